@@ -276,11 +276,3 @@ const std::vector<std::string>& aenComponentFactory::s_GetWaitingPools()
     static const std::vector<std::string> s_vWaiting = {"LVICOLIVEINFOCONTAINER"};
     return s_vWaiting;
 }
-
-const std::vector<std::string>& aenComponentFactory::s_GetWaitingManagers()
-{
-    // The managers of rows whose pools exist while the manager's class does not yet (the live
-    // contexts' manager): those pools are made without a manager and without an Error.
-    static const std::vector<std::string> s_vWaiting = {"lsnContextManager"};
-    return s_vWaiting;
-}

@@ -99,7 +99,7 @@ void aenComponentFactory::CreatePools()
         if (!pool)
             continue;
         ceComponentManager* manager = FindComponentManager(row.m_pManager);
-        if (!manager && !s_IsWaitingManager(row.m_pManager))
+        if (!manager)
             OX_ERROR(kModule, "Cant't find component manager <%s> associated with <%s>", row.m_pManager, row.m_pName);
         pool->SetManager(manager);
         pool->SetName(row.m_pName);
@@ -136,12 +136,6 @@ void aenComponentFactory::CreatePools()
 bool aenComponentFactory::s_IsWaitingPool(const char* name)
 {
     const std::vector<std::string>& waiting = s_GetWaitingPools();
-    return name && std::find(waiting.begin(), waiting.end(), name) != waiting.end();
-}
-
-bool aenComponentFactory::s_IsWaitingManager(const char* name)
-{
-    const std::vector<std::string>& waiting = s_GetWaitingManagers();
     return name && std::find(waiting.begin(), waiting.end(), name) != waiting.end();
 }
 

@@ -43,10 +43,6 @@ public:
     // manager names them all in one Info line.
     static const std::vector<std::string>& s_GetWaitingPools();
     static bool s_IsWaitingPool(const char* name);
-    // The managers whose classes are not in the program yet: a row naming one of them makes its
-    // pool without manager and without an Error.
-    static const std::vector<std::string>& s_GetWaitingManagers();
-    static bool s_IsWaitingManager(const char* name);
 
     // Base Ignite, then CreatePools; the base's answer.
     bool Ignite(const cmIgniteContext& context) override;

@@ -4,7 +4,7 @@
 #include "lsnContextController.h"
 #include "oxLog.h"
 
-lsnCoContext::lsnCoContext() { BindPool(s_szTypeName); }
+lsnCoContext::lsnCoContext() : m_uSequence(ms_uNextSequence++) { BindPool(s_szTypeName); }
 
 lsnCoContext::~lsnCoContext() = default;
 

@@ -48,8 +48,13 @@ public:
     lsnBinding* GetFirstBinding() const { return m_pFirstBinding; }
     void SetInRange(bool inRange) { m_bInRange = inRange; }
     bool IsInRange() const { return m_bInRange; }
+    // The number the context took when it was made, one more than the one before: the order of
+    // the context manager's sets, the same in every run of one city.
+    u64 GetSequence() const { return m_uSequence; }
 
 private:
+    static inline u64 ms_uNextSequence = 0;
+    u64 m_uSequence = 0;
     lsnBinding* m_pFirstBinding = nullptr;
     bool m_bInRange = false;
 };

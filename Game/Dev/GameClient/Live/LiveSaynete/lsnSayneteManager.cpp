@@ -1,12 +1,19 @@
 #include "lsnSayneteManager.h"
 
+#include "cglTimer.h"
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
+#include "lsnContextManager.h"
 #include "lsnSaynete.h"
 
 lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
 
-lsnSayneteManager::~lsnSayneteManager() = default;
+lsnSayneteManager::~lsnSayneteManager()
+{
+    if (m_FrameConnection.connected())
+        m_FrameConnection.disconnect();
+    delete m_pContextManager;
+}
 
 bool lsnSayneteManager::Init()
 {
@@ -16,11 +23,48 @@ bool lsnSayneteManager::Init()
     lsnActor::s_CreateTransformActors(s_uTransformActorsRoom);
     lsnSaynete::s_CreateDeferredSaynetes(lsnSaynete::s_uDeferredRoom);
     lenBloc_Switch::s_CreateSwitchStack();
+    m_pContextManager = new lsnContextManager();
+    m_pContextManager->Init();
     return result;
+}
+
+bool lsnSayneteManager::Ignite(const cmIgniteContext& context)
+{
+    const bool result = clManagerBase::Ignite(context);
+    if (m_pContextManager)
+        m_pContextManager->Ignite(context);
+    if (context.m_pFirstSignal && !m_FrameConnection.connected())
+        m_FrameConnection =
+            cglTimer::Connect(context.m_pFirstSignal, [this](const cglTimeDesc& time) { FrameUpdate(time); });
+    return result;
+}
+
+bool lsnSayneteManager::Stop()
+{
+    if (m_FrameConnection.connected())
+        m_FrameConnection.disconnect();
+    if (m_pContextManager)
+        m_pContextManager->Stop();
+    return clManagerBase::Stop();
+}
+
+void lsnSayneteManager::FrameUpdate(const cglTimeDesc& time)
+{
+    lsnContextManager::s_ResetCounters();
+    if (m_pContextManager)
+        m_pContextManager->FrameUpdate(time);
 }
 
 bool lsnSayneteManager::Exit()
 {
+    if (m_FrameConnection.connected())
+        m_FrameConnection.disconnect();
+    if (m_pContextManager)
+    {
+        m_pContextManager->Exit();
+        delete m_pContextManager;
+        m_pContextManager = nullptr;
+    }
     lenBloc_Switch::s_DestroySwitchStack();
     lsnSaynete::s_DestroyDeferredSaynetes();
     lsnActor::s_DestroyTransformActors();

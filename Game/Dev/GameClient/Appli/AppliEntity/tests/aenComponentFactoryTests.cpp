@@ -194,20 +194,26 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
     EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(81).m_pCreator);
 }
 
-// The contexts' pool is made while its manager's class is not in the program: without a manager
-// and without an Error; any other missing manager is still one.
-TEST_F(ComponentFactoryTest, AWaitingManagersPoolIsMadeWithoutManagerOrError)
+// The contexts' pool binds to the context manager by name; without that manager it is an Error
+// like any other row, and the pool is made without manager.
+TEST_F(ComponentFactoryTest, TheContextsPoolBindsToTheContextManager)
 {
+    RegisterManagersBut("");
+    ASSERT_TRUE(factory->Ignite(cmIgniteContext()));
+    ASSERT_NE(nullptr, factory->GetPool(lsnCoContext::E_COMPONENT_TYPE));
+    EXPECT_EQ(&manager, factory->GetPool(lsnCoContext::E_COMPONENT_TYPE)->GetManager());
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    for (const std::string& name : m_vRegistered)
+        cmComponentManagerRegistry::s_Unregister(oxFixedString(name.c_str()), &manager);
+    m_vRegistered.clear();
     RegisterManagersBut("lsnContextManager");
     ASSERT_TRUE(factory->Ignite(cmIgniteContext()));
     ceComponentPool* contexts = factory->GetPool(lsnCoContext::E_COMPONENT_TYPE);
     ASSERT_NE(nullptr, contexts);
     EXPECT_EQ(nullptr, contexts->GetManager());
     EXPECT_EQ(contexts, cmComponentPoolRegistry::s_GetInstance()->Find(oxFixedString("LSNCOCONTEXT")));
-    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
-    EXPECT_TRUE(aenComponentFactory::s_IsWaitingManager("lsnContextManager"));
-    EXPECT_FALSE(aenComponentFactory::s_IsWaitingManager("stHubManager"));
-    EXPECT_FALSE(aenComponentFactory::s_IsWaitingManager(nullptr));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR,
+                            "Cant't find component manager <lsnContextManager> associated with <LSNCOCONTEXT>"));
 }
 
 TEST_F(ComponentFactoryTest, PluginPoolsTakeIdsNeverGivenBefore)
