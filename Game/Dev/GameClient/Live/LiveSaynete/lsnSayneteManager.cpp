@@ -51,8 +51,12 @@ bool lsnSayneteManager::Stop()
 void lsnSayneteManager::FrameUpdate(const cglTimeDesc& time)
 {
     lsnContextManager::s_ResetCounters();
+    // The actors moved since the last frame reach their display objects before the contexts
+    // are bound, then the scenes queued during the frame take their step.
+    lsnActor::s_PostProcess(time);
     if (m_pContextManager)
         m_pContextManager->FrameUpdate(time);
+    lsnSaynete::s_PostProcess(time);
 }
 
 bool lsnSayneteManager::Exit()

@@ -34,7 +34,8 @@ public:
     bool Ignite(const cmIgniteContext& context) override;
     // The frame handler disconnected, the context manager's Stop, the base Stop.
     bool Stop() override;
-    // The frame: the context manager's counters reset, then its FrameUpdate.
+    // The frame: the context manager's counters reset, the actors' pending transforms applied,
+    // the context manager's FrameUpdate, then the queued scenes stepped.
     void FrameUpdate(const cglTimeDesc& time);
 
     lsnContextManager* GetContextManager() const { return m_pContextManager; }

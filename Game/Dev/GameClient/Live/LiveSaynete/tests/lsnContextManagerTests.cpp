@@ -27,28 +27,28 @@
 namespace
 {
 // The camera as the test sets it: eye, target, height and live group.
-struct TestCamera
+struct ContextTestCamera
 {
     P3f m_Eye{0.f, 0.f, 0.f};
     // The target stays at the origin: the eye alone moves the camera.
     P3f m_Target{0.f, 0.f, 0.f};
     lbLiveCameraData m_Data;
 };
-TestCamera g_Camera;
+ContextTestCamera g_ContextCamera;
 
-bool EyeTarget(P3f& eye, P3f& target)
+bool ContextEyeTarget(P3f& eye, P3f& target)
 {
-    eye = g_Camera.m_Eye;
-    target = g_Camera.m_Target;
+    eye = g_ContextCamera.m_Eye;
+    target = g_ContextCamera.m_Target;
     return true;
 }
-bool CameraData(lbLiveCameraData& out)
+bool ContextCameraData(lbLiveCameraData& out)
 {
-    out = g_Camera.m_Data;
+    out = g_ContextCamera.m_Data;
     return true;
 }
 // A camera-data record of the test is an lbLiveCameraData itself.
-bool Describe(const void* record, lbLiveCameraData& out)
+bool ContextDescribe(const void* record, lbLiveCameraData& out)
 {
     if (!record)
         return false;
@@ -101,11 +101,11 @@ protected:
     {
         m_SavedLinks = lbLiveLinks::s_Get();
         lbLiveLinks& links = lbLiveLinks::s_Get();
-        links.m_pfnCameraEyeTarget = &EyeTarget;
-        links.m_pfnCameraData = &CameraData;
-        links.m_pfnDescribeCameraData = &Describe;
-        g_Camera = TestCamera();
-        g_Camera.m_Data.m_LiveData = LiveData(true, true, true, false);
+        links.m_pfnCameraEyeTarget = &ContextEyeTarget;
+        links.m_pfnCameraData = &ContextCameraData;
+        links.m_pfnDescribeCameraData = &ContextDescribe;
+        g_ContextCamera = ContextTestCamera();
+        g_ContextCamera.m_Data.m_LiveData = LiveData(true, true, true, false);
         lsnContextManager::s_SetEnabled(true);
         lsnContextManager::s_SetSuspended(false);
         lsnContextManager::s_SetTimeOut(1.0f);
@@ -115,7 +115,7 @@ protected:
         ASSERT_TRUE(m_Manager.Init());
         ASSERT_TRUE(m_Manager.Ignite(cmIgniteContext()));
         // The stored live group comes with a camera-data switch.
-        m_Record = g_Camera.m_Data;
+        m_Record = g_ContextCamera.m_Data;
         m_Manager.OnNotify(lsnContextManager::E_NOTIFY_CAMERA_DATA, 0, &m_Record);
     }
     void TearDown() override
@@ -145,7 +145,7 @@ protected:
         return binding;
     }
     // Moves the eye so the next frame rescans.
-    void Move() { g_Camera.m_Eye.x += 1.f; }
+    void Move() { g_ContextCamera.m_Eye.x += 1.f; }
     bool InSet(u32 mask, const lsnCoContext* context) const
     {
         for (const lsnCoContext* c : m_Manager.GetContexts(mask))
@@ -278,7 +278,7 @@ TEST_F(ContextManager, ContextsLeavingRangeStayInTheSetAndLoseTheirFreeBindings)
     m_Manager.Rescan();
     ASSERT_TRUE(context->IsInRange());
     Bind(lsnContextManager::E_TRAFIC, context);
-    g_Camera.m_Eye = P3f(500.f, 0.f, 0.f);
+    g_ContextCamera.m_Eye = P3f(500.f, 0.f, 0.f);
     m_Manager.Rescan();
     EXPECT_TRUE(InSet(lsnContextRegistry::E_BUILDING, context));
     EXPECT_FALSE(context->IsInRange());
@@ -322,7 +322,7 @@ TEST_F(ContextManager, ACameraHidingLiveContentStepsOnlyTrafficAndScenesAndDrops
     lsnCoContext* context = NewBuilding(P3f(10.f, 0.f, 0.f));
     m_Manager.FrameUpdate(Step(0.1f));
     ASSERT_TRUE(InSet(lsnContextRegistry::E_BUILDING, context));
-    g_Camera.m_Data.m_LiveData = LiveData(false, false, false, false);
+    g_ContextCamera.m_Data.m_LiveData = LiveData(false, false, false, false);
     CountedBinding* decoration = Bind(lsnContextManager::E_DECORATION, context);
     CountedBinding* traffic = Bind(lsnContextManager::E_TRAFIC, context);
     m_Manager.GetController(lsnContextManager::E_DECORATION)->QueueRemoval(decoration);
@@ -338,7 +338,7 @@ TEST_F(ContextManager, ACameraHidingLiveContentStepsOnlyTrafficAndScenesAndDrops
     Bind(lsnContextManager::E_TRAFIC, context);
     CountedBinding* kept = Bind(lsnContextManager::E_DECORATION, context, true);
     Bind(lsnContextManager::E_SAYNETE, nullptr);
-    lbLiveCameraData hidden = g_Camera.m_Data;
+    lbLiveCameraData hidden = g_ContextCamera.m_Data;
     m_Manager.OnNotify(lsnContextManager::E_NOTIFY_CAMERA_DATA, 0, &hidden);
     EXPECT_EQ(4u, m_uDeletions);
     EXPECT_EQ(kept, context->GetFirstBinding());
@@ -508,10 +508,10 @@ TEST(ContextManagerOwner, TheSayneteManagerMakesRegistersAndStepsTheContextManag
     ceTestStringTable strings;
     cmRegistrySet registries;
     lbLiveLinks saved = lbLiveLinks::s_Get();
-    g_Camera = TestCamera();
-    g_Camera.m_Data.m_LiveData = LiveData(true, true, true, false);
-    lbLiveLinks::s_Get().m_pfnCameraEyeTarget = &EyeTarget;
-    lbLiveLinks::s_Get().m_pfnCameraData = &CameraData;
+    g_ContextCamera = ContextTestCamera();
+    g_ContextCamera.m_Data.m_LiveData = LiveData(true, true, true, false);
+    lbLiveLinks::s_Get().m_pfnCameraEyeTarget = &ContextEyeTarget;
+    lbLiveLinks::s_Get().m_pfnCameraData = &ContextCameraData;
     {
         lsnSayneteManager saynetes;
         ASSERT_TRUE(saynetes.Init());
