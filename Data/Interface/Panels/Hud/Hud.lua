@@ -14,15 +14,13 @@ function HUD:OnUpdate()
     self.Updates = (self.Updates or 0) + 1
     self:ShowFigures()
 end
--- The cash and the day of the city in the bar: the day counts night-and-day lengths of game time.
+-- The cash and the date of the city in the bar: a turn of the city clock is a month, counted from
+-- month 01 of year 1.
 function HUD:ShowFigures()
     Interface:SetElemString("HUD", "HUD", "cashText", string.format("$ %d", City:GetCurCityCash()))
-    local length = Time:GetRasterDuration(ERaster_NIGHTDAY)
-    local day = 1
-    if length > 0 then
-        day = math.floor(Time:GetGameTime() / length) + 1
-    end
-    Interface:SetElemString("HUD", "HUD", "dateText", "Day " .. day)
+    local turn = City:GetCurrentTurn()
+    Interface:SetElemString("HUD", "HUD", "dateText",
+        string.format("Year %d month %02d", math.floor(turn / 12) + 1, turn % 12 + 1))
 end
 -- A menu button shows its items under the bar; the same button again hides them.
 function HUD:OpenMenu(name)

@@ -1,5 +1,5 @@
 // The shipped heads-up panel in the started sample city (headless, in a child process): its
-// bar shows the cash and day texts the panel sets, its Roads button opens the road menu's list
+// bar shows the cash and date texts the panel sets, its Roads button opens the road menu's list
 // through the panel's own command, a picked row closes it, and a click beside the panel is
 // left to the game.
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ int HudScenario()
         return Finish(application, TF_CHILD_FAILED(2, "HUD._visible", Variable(hud, "HUD._visible")));
     if (!IsCashText(Variable(hud, "HUD.cashText")))
         return Finish(application, TF_CHILD_FAILED(3, "IsCashText", Variable(hud, "HUD.cashText")));
-    if (Variable(hud, "HUD.dateText").compare(0, 4, "Day ") != 0)
+    if (Variable(hud, "HUD.dateText") != "Year 1 month 01")
         return Finish(application, TF_CHILD_FAILED(4, "dateText", Variable(hud, "HUD.dateText")));
 
     // Movie units to the window's pixels.
@@ -75,7 +75,7 @@ int HudScenario()
 }
 } // namespace
 
-TEST(HudDeathTest, TheHeadsUpBarShowsCashAndDayAndItsRoadsButtonOpensTheRoadMenu)
+TEST(HudDeathTest, TheHeadsUpBarShowsCashAndDateAndItsRoadsButtonOpensTheRoadMenu)
 {
     EXPECT_EXIT(std::exit(HudScenario()), ::testing::ExitedWithCode(0), "");
 }
