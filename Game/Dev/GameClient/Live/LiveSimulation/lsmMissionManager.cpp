@@ -31,8 +31,7 @@ lsmMissionManager::lsmMissionManager() { m_sName = "lsmMissionManager"; }
 
 lsmMissionManager::~lsmMissionManager()
 {
-    m_pProcessBlock.reset();
-    m_oProcessConnection.disconnect();
+    m_oProcess.Disconnect();
     // Missions still listed when the manager goes without its Stop are freed with it.
     if (m_pCtCtMissions)
         for (std::vector<lsmMission*>& list : *m_pCtCtMissions)
@@ -42,10 +41,7 @@ lsmMissionManager::~lsmMissionManager()
 bool lsmMissionManager::Init()
 {
     const bool result = clManagerBase::Init();
-    m_vpControllers.reserve(2);
-    m_vpControllers.push_back(OX_NEW(E_POOL_LIVE) lsmDBMission());
-    for (clSimpleton* controller : m_vpControllers)
-        controller->Init();
+    m_oControllers.Add(OX_NEW(E_POOL_LIVE) lsmDBMission());
     m_pCtCtMissions = std::make_unique<lsmMissionLists>();
     for (std::vector<lsmMission*>& list : *m_pCtCtMissions)
         list.reserve(s_uListRoom);
@@ -58,27 +54,15 @@ bool lsmMissionManager::Exit()
     // Stop has destroyed the missions.
     m_pCtCtMissions.reset();
     lsmMission::s_DeleteQueue();
-    for (clSimpleton* controller : m_vpControllers)
-    {
-        if (controller->GetInternalState() == clSimpleton::EState_STAGE1)
-            controller->Destroy();
-        OX_DELETE(controller);
-    }
-    m_vpControllers.clear();
+    m_oControllers.Delete();
     return clManagerBase::Exit();
 }
 
 bool lsmMissionManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = clManagerBase::Ignite(context);
-    m_pProcessBlock.reset();
-    m_oProcessConnection.disconnect();
-    if (context.m_pFirstSignal)
-        m_oProcessConnection = context.m_pFirstSignal->GetSignal().connect(
-            kMissionGroup, [this](const cglTimeDesc& time) { Process(time); });
-    m_pProcessBlock = std::make_unique<boost::signals2::shared_connection_block>(m_oProcessConnection, true);
-    for (clSimpleton* controller : m_vpControllers)
-        controller->Start();
+    m_oProcess.Connect(context, kMissionGroup, [this](const cglTimeDesc& time) { Process(time); });
+    m_oControllers.Start();
     return result;
 }
 
@@ -88,18 +72,12 @@ bool lsmMissionManager::Stop()
     if (m_pCtCtMissions)
         for (std::vector<lsmMission*>& list : *m_pCtCtMissions)
             DestroyMissions(list);
-    for (clSimpleton* controller : m_vpControllers)
-        if (controller->GetInternalState() == clSimpleton::EState_STAGE2)
-            controller->Shutdown();
-    m_pProcessBlock.reset();
-    m_oProcessConnection.disconnect();
+    m_oControllers.Shutdown();
+    m_oProcess.Disconnect();
     return clManagerBase::Stop();
 }
 
-bool lsmMissionManager::IsProcessBlocked() const
-{
-    return !m_oProcessConnection.connected() || !m_pProcessBlock || m_pProcessBlock->blocking();
-}
+bool lsmMissionManager::IsProcessBlocked() const { return m_oProcess.IsBlocked(); }
 
 s32 lsmMissionManager::CurrentViewState()
 {
@@ -113,18 +91,16 @@ void lsmMissionManager::OnNotify(s32 type, s32 param, void* data)
     switch (type)
     {
     case 1:
-        OX_ASSERT_TEXT(m_oProcessConnection.connected(), "LIVE", "m_oProcessConnection.connected()", "Corruption!");
-        if (m_pProcessBlock)
-            m_pProcessBlock->block();
+        OX_ASSERT_TEXT(m_oProcess.IsConnected(), "LIVE", "m_oProcessConnection.connected()", "Corruption!");
+        m_oProcess.Block();
         if (param != other)
             SuspendAll();
         break;
     case 2:
-        OX_ASSERT_TEXT(m_oProcessConnection.connected(), "LIVE", "m_oProcessConnection.connected()", "Corruption!");
+        OX_ASSERT_TEXT(m_oProcess.IsConnected(), "LIVE", "m_oProcessConnection.connected()", "Corruption!");
         if (param > kMissionLastRunningState)
             break;
-        if (m_pProcessBlock)
-            m_pProcessBlock->unblock();
+        m_oProcess.Unblock();
         if (param != other)
             Resume();
         break;

@@ -10,11 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include <boost/signals2/connection.hpp>
-#include <boost/signals2/shared_connection_block.hpp>
-
 #include "clManagerBase.h"
 #include "clSingleton.h"
+#include "lsmManagerParts.h"
 #include "oxTypes.h"
 
 class cglTimeDesc;
@@ -84,8 +82,7 @@ private:
     bool WriteMissions(oxStreamIO& stream, cbSave& save);
 
     u32 m_uTurnFlag = 0;
-    boost::signals2::connection m_oProcessConnection;
-    std::unique_ptr<boost::signals2::shared_connection_block> m_pProcessBlock;
-    std::vector<clSimpleton*> m_vpControllers;
+    lsmProcessHandler m_oProcess;
+    lsmControllerList m_oControllers;
     std::unique_ptr<lsmMissionLists> m_pCtCtMissions;
 };

@@ -21,19 +21,12 @@ constexpr s32 kReportStatePlay = 0;
 
 lsmReportManager::lsmReportManager() { m_sName = "lsmReportManager"; }
 
-lsmReportManager::~lsmReportManager()
-{
-    m_pProcessBlock.reset();
-    m_oProcessConnection.disconnect();
-}
+lsmReportManager::~lsmReportManager() = default;
 
 bool lsmReportManager::Init()
 {
     const bool result = clManagerBase::Init();
-    m_vpControllers.reserve(2);
-    m_vpControllers.push_back(OX_NEW(E_POOL_LIVE) lsmDBReport());
-    for (clSimpleton* controller : m_vpControllers)
-        controller->Init();
+    m_oControllers.Add(OX_NEW(E_POOL_LIVE) lsmDBReport());
     m_pCtPublished = std::make_unique<std::vector<lsmReport*>>();
     m_pCtPublished->reserve(s_uListRoom);
     lsmReport::s_CreateQueue(s_uListRoom);
@@ -45,27 +38,15 @@ bool lsmReportManager::Exit()
     // Stop has emptied both lists.
     m_pCtPublished.reset();
     lsmReport::s_DeleteQueue();
-    for (clSimpleton* controller : m_vpControllers)
-    {
-        if (controller->GetInternalState() == clSimpleton::EState_STAGE1)
-            controller->Destroy();
-        OX_DELETE(controller);
-    }
-    m_vpControllers.clear();
+    m_oControllers.Delete();
     return clManagerBase::Exit();
 }
 
 bool lsmReportManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = clManagerBase::Ignite(context);
-    m_pProcessBlock.reset();
-    m_oProcessConnection.disconnect();
-    if (context.m_pFirstSignal)
-        m_oProcessConnection = context.m_pFirstSignal->GetSignal().connect(
-            kReportGroup, [this](const cglTimeDesc& time) { Process(time); });
-    m_pProcessBlock = std::make_unique<boost::signals2::shared_connection_block>(m_oProcessConnection, true);
-    for (clSimpleton* controller : m_vpControllers)
-        controller->Start();
+    m_oProcess.Connect(context, kReportGroup, [this](const cglTimeDesc& time) { Process(time); });
+    m_oControllers.Start();
     return result;
 }
 
@@ -73,34 +54,27 @@ bool lsmReportManager::Stop()
 {
     ClearQueue();
     ClearPublished();
-    for (clSimpleton* controller : m_vpControllers)
-        if (controller->GetInternalState() == clSimpleton::EState_STAGE2)
-            controller->Shutdown();
-    m_pProcessBlock.reset();
-    m_oProcessConnection.disconnect();
+    m_oControllers.Shutdown();
+    m_oProcess.Disconnect();
     return clManagerBase::Stop();
 }
 
-bool lsmReportManager::IsProcessBlocked() const
-{
-    return !m_oProcessConnection.connected() || !m_pProcessBlock || m_pProcessBlock->blocking();
-}
+bool lsmReportManager::IsProcessBlocked() const { return m_oProcess.IsBlocked(); }
 
 void lsmReportManager::OnNotify(s32 type, s32 param, void* data)
 {
     switch (type)
     {
     case 1:
-        OX_ASSERT_TEXT(m_oProcessConnection.connected(), "LIVE", "m_oProcessConnection.connected()", "Corruption!");
+        OX_ASSERT_TEXT(m_oProcess.IsConnected(), "LIVE", "m_oProcessConnection.connected()", "Corruption!");
         ClearQueue();
         ClearPublished();
-        if (m_pProcessBlock)
-            m_pProcessBlock->block();
+        m_oProcess.Block();
         break;
     case 2:
-        OX_ASSERT_TEXT(m_oProcessConnection.connected(), "LIVE", "m_oProcessConnection.connected()", "Corruption!");
-        if (param == kReportStatePlay && m_pProcessBlock)
-            m_pProcessBlock->unblock();
+        OX_ASSERT_TEXT(m_oProcess.IsConnected(), "LIVE", "m_oProcessConnection.connected()", "Corruption!");
+        if (param == kReportStatePlay)
+            m_oProcess.Unblock();
         break;
     case 10:
         AgeReports();

@@ -8,11 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include <boost/signals2/connection.hpp>
-#include <boost/signals2/shared_connection_block.hpp>
-
 #include "clManagerBase.h"
 #include "clSingleton.h"
+#include "lsmManagerParts.h"
 #include "oxTypes.h"
 
 class cglTimeDesc;
@@ -72,8 +70,7 @@ private:
     void ClearPublished();
 
     u32 m_uChanges = 0;
-    boost::signals2::connection m_oProcessConnection;
-    std::unique_ptr<boost::signals2::shared_connection_block> m_pProcessBlock;
-    std::vector<clSimpleton*> m_vpControllers;
+    lsmProcessHandler m_oProcess;
+    lsmControllerList m_oControllers;
     std::unique_ptr<std::vector<lsmReport*>> m_pCtPublished;
 };
