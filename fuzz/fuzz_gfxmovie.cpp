@@ -74,7 +74,16 @@ public:
     void DrawImage(const std::string& path, float x, float y, float w, float h) override
     {
         Check(x, y, w, h);
-        TF_FUZZ_CHECK(path.compare(0, 23, "Data/Interface/Texture/") == 0 && path.find("..") == std::string::npos);
+        TF_FUZZ_CHECK(path.compare(0, 23, "Data/Interface/Texture/") == 0);
+        // No step up out of the folder: no component of the path is "..".
+        size_t start = 0;
+        while (start <= path.size())
+        {
+            const size_t end = path.find_first_of("/\\", start);
+            const size_t stop = end == std::string::npos ? path.size() : end;
+            TF_FUZZ_CHECK(path.compare(start, stop - start, "..") != 0);
+            start = stop + 1;
+        }
     }
     void DrawText(const std::string&, float size, uint32_t, TextAlign, float x, float y, float w, float h,
                   const std::u16string&) override

@@ -64,7 +64,8 @@ bool lenBloc_Loop::OnStart()
     }
     if (m_vpChildren.empty())
     {
-        OX_ERROR_BUILD("LIVE", "[lenBloc_Loop] OnStart : empty bloc!");
+        // A scene file's empty LOOP is bad data: an Error, and the bloc ends.
+        OX_ERROR("LIVE", "[lenBloc_Loop] OnStart : empty bloc!");
         return false;
     }
     if (m_vpChildren.size() > 1)

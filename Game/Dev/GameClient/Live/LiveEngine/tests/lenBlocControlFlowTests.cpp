@@ -220,7 +220,7 @@ TEST_F(ControlFlow, BadChildCountsAreReported)
         lenEBlocStatus m_eAfterFirstUpdate;
     };
     const Case cases[] = {
-        {lenEBlocType_LOOP, 0, oxLogType_ERROR_BUILD, "[lenBloc_Loop] OnStart : empty bloc!", lenEBlocStatus_DONE},
+        {lenEBlocType_LOOP, 0, oxLogType_ERROR, "[lenBloc_Loop] OnStart : empty bloc!", lenEBlocStatus_DONE},
         {lenEBlocType_LOOP, 2, oxLogType_ERROR,
          "[lenBloc_Loop] OnStart : too many blocs! will only execute the first one.", lenEBlocStatus_RUNNING},
         {lenEBlocType_WHILE, 0, oxLogType_ERROR, "[lenBloc_While] OnStart : empty bloc!", lenEBlocStatus_DONE},
