@@ -1,12 +1,15 @@
 // The bloc definition reader on raw XML bytes: every element of the document is read as a
 // bloc tree. What reads is written and read back to the same types and switch cases in the
 // same order, and the runtime tree made from it starts, runs a few updates and is destroyed
-// (it never has more children than its definition).
+// (it never has more children than its definition). LUA blocs run
+// under a small instruction budget.
 #include <string>
 
+#include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "lenBloc.h"
 #include "lenBlocDefinition.h"
+#include "lenBloc_Lua.h"
 #include "lenBloc_Switch.h"
 #include "mpPropertyManager.h"
 #include "oxMem.h"
@@ -74,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!mpPropertyManager::s_GetInstance())
             mpPropertyManager::Create(false);
         mpPropertyManager::s_GetInstance()->RegisterTypes();
+        // A LUA bloc's chunk stops at a small instruction budget: an endless chunk ends its
+        // run quickly instead of spending the game's budget on every call.
+        if (!cbGlobalSettings::s_GetInstanceIfAny())
+            cbGlobalSettings::Create();
+        cbGlobalSettings::s_GetInstance()->GetUIntOrAddUnsigned(kLenInstructionLimitSetting, 20000);
         lenBloc_Switch::s_CreateSwitchStack();
         return true;
     }();
