@@ -51,7 +51,10 @@ u32 ascTestAPI::Hire(u32 workplace, u32 culture)
     ceEntity* entity = citizens->CreateCitizen(culture);
     auto* citizen =
         entity ? static_cast<sczCoCitizen*>(entity->GetComponentExact(sczCoCitizen::E_COMPONENT_TYPE)) : nullptr;
-    if (!citizen || !jobs->AddWorker(citizen))
+    // Through the citizen manager, so the citizen knows its job and leaves it when it goes.
+    if (citizen)
+        citizens->SetCitizenJob(citizen, jobs);
+    if (!citizen || citizen->GetJob() != jobs)
         throw LuaPlus::LuaException("Hire: the citizen was not taken on");
     return entities->GetEntityHandle(entity);
 }

@@ -104,5 +104,8 @@ void ascTestAPI::Lodge(u32 hotelId, u32 touristId)
         entity ? static_cast<stoCoTourist*>(entity->GetComponentExact(stoCoTourist::E_COMPONENT_TYPE)) : nullptr;
     if (!tourist)
         throw LuaPlus::LuaException("Lodge: no tourist of that ID");
-    hotel.AddTourist(tourist);
+    // Through the tourist, so both sides hold each other and either going leaves the other.
+    tourist->SetHotel(&hotel);
+    if (!hotel.HasTourist(tourist))
+        throw LuaPlus::LuaException("Lodge: the hotel did not take the tourist");
 }
