@@ -59,12 +59,12 @@ int HudScenario()
         const bool up = ui->OnMouseButton(false, 0, x, y);
         return down || up;
     };
-    if (!click(710.0f, 22.0f))
+    if (!click(860.0f, 22.0f))
         return Finish(application, TF_CHILD_FAILED(5, "click on Roads", "not taken by the interface"));
     if (Variable(hud, "HUD.menu._visible") != "1" || Variable(hud, "HUD.menuItems").find("Road=road") != 0)
         return Finish(application, TF_CHILD_FAILED(6, "road menu", Variable(hud, "HUD.menuItems")));
     // The first row of the list under the bar.
-    if (!click(600.0f, 64.0f))
+    if (!click(720.0f, 64.0f))
         return Finish(application, TF_CHILD_FAILED(7, "click on the Road row", "not taken by the interface"));
     if (Variable(hud, "HUD.menu._visible") != "0")
         return Finish(application, TF_CHILD_FAILED(8, "menu closed", Variable(hud, "HUD.menu._visible")));
