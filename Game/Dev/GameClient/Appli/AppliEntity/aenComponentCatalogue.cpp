@@ -271,7 +271,7 @@ const s32* aenComponentFactory::s_GetCreationOrder() { return g_aCreationOrder; 
 
 const std::vector<std::string>& aenComponentFactory::s_GetWaitingPools()
 {
-    // The rows whose classes belong to subsystems the program does not have yet (the live info
+    // The rows whose classes belong to subsystems the program does not have (the live info
     // containers): their pools are left out, named once at start instead of one Error each.
     static const std::vector<std::string> s_vWaiting = {"LVICOLIVEINFOCONTAINER"};
     return s_vWaiting;

@@ -38,9 +38,9 @@ public:
     void* GetRouteEntity(const char* gem, s32 index);
     void SetForcedPreviewTag(const char* tag);
 
-    // Bus and Metro answer for the traffic object whose condition runs; the traffic
-    // layer that holds that object and the bus and metro registries is not in the
-    // game yet, so each raises "not built".
+    // Bus and Metro answer for the traffic object whose condition runs; the game has no
+    // traffic layer holding that object nor bus and metro registries, so each raises
+    // "not built".
     bool IsBusGoingToStop() { RaiseNotBuilt(); }
     bool IsBusStopped() { RaiseNotBuilt(); }
     u32 BusGetWaitingPeopleNumber() { RaiseNotBuilt(); }

@@ -3,7 +3,7 @@
 // the instance text it was queued with. The class keeps the queue of new missions (made and
 // deleted by the mission manager); s_Create resolves a definition through the mission database
 // and reuses the mission of that definition when there is one, so a definition has at most one
-// mission. The mission's own saved data is an empty record for now: it writes and reads nothing.
+// mission. The mission's own saved data is an empty record: it writes and reads nothing.
 #include <memory>
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The first context controller: the owner of the traffic bindings of roads, junctions and
-// buildings. This program has no traffic bindings yet: TryBind binds nothing and answers false,
+// buildings. It makes no traffic bindings: TryBind binds nothing and answers false,
 // the reset step and the traffic rebuild of one context find nothing to do.
 #include "clSingleton.h"
 #include "lsnContextController.h"

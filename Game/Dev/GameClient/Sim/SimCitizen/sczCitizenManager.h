@@ -129,13 +129,13 @@ public:
     f32 GetReputationPercentOfRichness(u32 richness) const { return GetReputation((s32)richness); }
     // The reputation of a richness id (1 to E_RICHNESS_COUNT): 100 while its record
     // holds no value (count 0) and for an id without a record, else the value kept
-    // within 0 .. 100. No city rule fills the records yet, so they read 100.
+    // within 0 .. 100. No city rule fills the records, so they read 100.
     f32 GetReputation(s32 richness) const;
     // Sets the record of a richness id (an id without a record changes nothing).
     void SetReputationRecord(s32 richness, f32 value, u32 count);
     // The demand tables of richness ids 1 to E_RICHNESS_COUNT: a whole number per name
     // (the name a layer rule stores its demand under). 0 for a name a table lacks and for
-    // an id without a table. No city rule fills them yet, so every demand reads 0.
+    // an id without a table. No city rule fills them, so every demand reads 0.
     u32 GetCurExigence(s32 richness, const char* name) const;
     // Sets the value of a name in a table (an id without a table changes nothing).
     void SetCurExigence(s32 richness, const char* name, u32 value);
