@@ -544,12 +544,7 @@ u32 aenEntityManager::PlaceSceneRoad(ceEntityPrototype& prototype, ceEntity* fir
                      name.c_str());
             ++failures;
             if (road)
-            {
-                auto listed = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), road);
-                if (listed != m_vpListedEntity.end())
-                    m_vpListedEntity.erase(listed);
                 DestroyEntity(road, false);
-            }
         }
         road = nullptr;
     }
@@ -669,13 +664,7 @@ void aenEntityManager::Update(const cglTimeDesc&)
     oxVector<ceEntity*> batch;
     batch.swap(m_vDestroyedEntities[m_iDestroyBuffer]);
     for (ceEntity* entity : batch)
-    {
-        auto listed = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity);
-        if (listed != m_vpListedEntity.end())
-            m_vpListedEntity.erase(listed);
-        UnlistEntity(entity);
         DestroyEntity(entity, true);
-    }
 }
 
 void aenEntityManager::DestroyEntity(ceEntity* entity, bool disable)

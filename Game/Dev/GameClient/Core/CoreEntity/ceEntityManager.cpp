@@ -312,14 +312,7 @@ void ceEntityManager::DestroyEntity(ceEntity* entity, bool disable)
     delete entity;
 }
 
-void ceEntityManager::ReleaseEntity(ceEntity* entity)
-{
-    auto it = std::find(m_vpListedEntity.begin(), m_vpListedEntity.end(), entity);
-    if (it != m_vpListedEntity.end())
-        m_vpListedEntity.erase(it);
-    UnlistEntity(entity);
-    DestroyEntity(entity, true);
-}
+void ceEntityManager::ReleaseEntity(ceEntity* entity) { DestroyEntity(entity, true); }
 
 void ceEntityManager::DestroyAllEntities()
 {
