@@ -252,6 +252,15 @@ public:
     void SetServiceSatisfaction(u32 richness, const char* service, float value);
     // The value of a name in the citizen manager's demand table of a richness id.
     void SetExigence(s32 richness, const char* name, u32 value);
+    // The citizen of an ID moved into the home of an ID (0: made homeless); the citizen
+    // fired and every jobless citizen of its richness given a token virtual job; a leg
+    // found by the path finder from one end of the city's first road to its farthest end
+    // added to the citizen's paths (its node count); the lanes of the first road of the
+    // citizen's commute made one-way against it (blocked) or given back their directions.
+    void House(u32 citizen, u32 home);
+    void GiveTokenVirtualJob(u32 citizen);
+    u32 Commute(u32 citizen);
+    void BlockCommute(u32 citizen, bool blocked);
     // Tourism and city-state probes (ascTestTourism.cpp): the scheduler's clock set to a
     // hand clock at that many milliseconds, one input event now, the game command
     // manager's replay started or ended, and a hotel's power and waste coverages.
@@ -261,6 +270,9 @@ public:
     void SetHotelCoverage(u32 id, float electricity, float waste);
     // The tourist of an ID checked into the hotel.
     void Lodge(u32 hotel, u32 tourist);
+    // The company agent of the entity of an ID made a member of its gem's flagged company
+    // (made flagged when the gem has none).
+    void JoinFlaggedCompany(u32 member);
     // Highlight probes (ascTestHighlights.cpp): the placement highlight of the entity's
     // building display (on, r, g, b, a) and the highlight the City tables build from four
     // numbers (with its kind and opacity byte).

@@ -1,6 +1,7 @@
 // The Test table's probes of the City tables' tourism and city-state functions on the
 // running test city: a clock moved by hand for the scheduler, an input event, the replay
-// state of the game command manager, a hotel's service coverages and its tourists.
+// state of the game command manager, a hotel's service coverages and its tourists, and a
+// building taken into its gem's flagged company.
 #include <memory>
 
 #include "agGameCommandManager.h"
@@ -11,6 +12,11 @@
 #include "ceEntity.h"
 #include "cglTimer.h"
 #include "oxTimer.h"
+#include "sgmCityGemsManager.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "sgmGemManager.h"
+#include "sgmPsCompany.h"
 #include "stoCoTourist.h"
 #include "stoCoTouristHotel.h"
 
@@ -39,6 +45,7 @@ void ascTestAPI::RegisterTourismProbes()
     RegisterFunction("Test", "SetReplaying", &ascTestAPI::SetReplaying);
     RegisterFunction("Test", "SetHotelCoverage", &ascTestAPI::SetHotelCoverage);
     RegisterFunction("Test", "Lodge", &ascTestAPI::Lodge);
+    RegisterFunction("Test", "JoinFlaggedCompany", &ascTestAPI::JoinFlaggedCompany);
 }
 
 void ascTestAPI::SetHandClock(double ms)
@@ -108,4 +115,27 @@ void ascTestAPI::Lodge(u32 hotelId, u32 touristId)
     tourist->SetHotel(&hotel);
     if (!hotel.HasTourist(tourist))
         throw LuaPlus::LuaException("Lodge: the hotel did not take the tourist");
+}
+
+void ascTestAPI::JoinFlaggedCompany(u32 member)
+{
+    ceEntity* entity = m_pCity ? ascEntAPI::s_FindEntity(member) : nullptr;
+    auto* agent = entity
+                      ? static_cast<sgmCoCompanyAgent*>(entity->GetComponentExact(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+                      : nullptr;
+    if (!agent || !agent->GetSection())
+        throw LuaPlus::LuaException("JoinFlaggedCompany: no company agent with its record on that ID");
+    const sgmCityGemsManager* gems = sgmCityGemsManager::s_FindInstance();
+    sgmGemManager* gem = gems ? gems->FindGemManagerByGemName(agent->GetSection()->GetGemType()) : nullptr;
+    if (!gem)
+        throw LuaPlus::LuaException("JoinFlaggedCompany: no gem of the company agent's gem type");
+    sgmCompany* company = gem->GetTopLevelCompany();
+    if (!company)
+        company = gem->CreateCompany(true);
+    if (!company || !company->IsTopLevel())
+        throw LuaPlus::LuaException("JoinFlaggedCompany: the gem made no flagged company");
+    if (sgmCompany* old = agent->GetCompany())
+        old->RemoveMember(agent);
+    company->AddMember(agent);
+    agent->SetCompany(company);
 }

@@ -124,3 +124,42 @@ case("times_no_clock_gives_are_not_measured", function()
 	eq(10, r.fJobTravelTimeMax)
 	eq(4, r.nbJobPathStepsMin)
 end)
+
+local RESIDENCE = "Data/Design/Buildings/Residence/ResidenceR1.class"
+
+local function report()
+	local r = {}
+	CitizenMgr:GetJobsStats(r)
+	return r
+end
+
+-- A housed worker of culture 0 with a commute over the city's road, found by the path
+-- finder: measured, then left out once made homeless, given a token virtual job instead
+-- of its real one, or once a road of its commute turned one-way against it.
+cases("a_real_commute_is_measured_until_a_filter_leaves_it_out", {
+	{ "homeless", function(c) Test:House(c, 0) end },
+	{ "token_virtual_job", function(c) Test:GiveTokenVirtualJob(c) end },
+	{ "unreachable", function(c) Test:BlockCommute(c, true) end, function(c) Test:BlockCommute(c, false) end },
+}, function(row)
+	local work = Test:Spawn(WORKPLACE, -150, -60)
+	Test:SetConstructionState(work, 1)
+	Test:SetConstructionState(work, 2)
+	local home = Test:Spawn(RESIDENCE, -150, -90)
+	Test:SetConstructionState(home, 1)
+	Test:SetConstructionState(home, 2)
+	local before = report()
+	local c = Test:Hire(work, 0)
+	Test:House(c, home)
+	local steps = Test:Commute(c)
+	eq(true, steps >= 2, "a leg of two nodes or more")
+	local measured = report()
+	eq(before.nbPaths + 1, measured.nbPaths, "the commute is measured")
+	eq(true, measured.nbJobPathStepsMax >= steps)
+	eq(true, measured.fJobTravelTimeMax > 0 and measured.fJobTravelTimeMax < FLT_MAX, "a finite travel time")
+	row[2](c)
+	eq(before.nbPaths, report().nbPaths, row[1] .. " is not measured")
+	if row[3] then
+		row[3](c)
+		eq(measured.nbPaths, report().nbPaths, "measured again once the road is open")
+	end
+end)

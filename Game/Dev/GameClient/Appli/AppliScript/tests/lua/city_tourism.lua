@@ -78,6 +78,32 @@ case("visitors_of_a_company_ignore_the_company_index", function()
 	eq(true, byLevel <= all)
 end)
 
+local ECONOMY = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/Economy/"
+
+case("visitors_are_the_guests_of_the_flagged_company_s_hotels", function()
+	Test:UseTouristSet("GemSki")
+	local function visitors(level)
+		if level then return CitizenMgr:GetCompanyNbVisitorsByCulture("GemSki", 0, level) end
+		return CitizenMgr:GetCompanyNbVisitors("GemSki", 0)
+	end
+	local all, first, second = visitors(), visitors(0), visitors(1)
+	local owned = Test:Spawn(ECONOMY .. "CompanyTouristHotel.class", -150, -90)
+	local ownedR2 = Test:Spawn(ECONOMY .. "CompanyTouristHotelR2.class", -120, -90)
+	local outside = Test:Spawn(ECONOMY .. "CompanyTouristHotel.class", -90, -90)
+	local plain = hotel()
+	Test:JoinFlaggedCompany(owned)
+	Test:JoinFlaggedCompany(ownedR2)
+	for _, row in ipairs({ { owned, 3 }, { ownedR2, 2 }, { outside, 4 }, { plain, 6 } }) do
+		for _ = 1, row[2] do Test:Lodge(row[1], Test:Spawn(TOURIST, -150, -60)) end
+	end
+	eq(all + 5, visitors(), "the two hotels of the flagged company")
+	eq(visitors(), CitizenMgr:GetCompanyNbVisitors("GemSki", 5), "company index 5")
+	eq(first + 3, visitors(0), "level 0: the richness-1 hotel only")
+	eq(second + 2, visitors(1), "level 1: the richness-2 hotel only")
+	eq(visitors(0), CitizenMgr:GetCompanyNbVisitorsByCulture("GemSki", 7, 0), "company index 7")
+	eq(0, CitizenMgr:GetCompanyNbVisitors("GemBeach", 0), "another gem's company")
+end)
+
 case("the_activity_gauges_of_a_new_record", function()
 	Test:UseTouristSet("GemSki")
 	local a, b = Entity:GetEntityByID(hotel()), Entity:GetEntityByID(hotel())
