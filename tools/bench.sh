@@ -211,6 +211,8 @@ scenegraph_bench cpu LoadModelFromPack LoadModelFromCache min 3
 script_dispatch_bench cpu BM_DispatchedTableCall BM_BareCFunction max 1.5
 script_rankings_bench cpu RankingProfit5k RankingPlainLoop5k max 2
 script_counts_bench cpu CountWaste20k CountWastePlainLoop20k max 2
+script_jobstats_bench cpu JobsStats100k JobsPlainLoop100k max 1.5
+script_jobstats_bench cpu JobsCostFloor100k JobsPlainLoop100k - -
 section_layout_bench cpu RebuildChangedSection RebuildAllSections max 0.3
 sim_city_bench counter BM_SampleCityMonth ratio max 20
 sim_city_bench counter BM_MonthDisplayedOverBare ratio - -
@@ -381,6 +383,7 @@ FLOORS = {
     ("pluginsim_beach_bench", "RulesChooseActivitiesForAnHour / PlainScoreOverArrays"):
         "PlainScoreReadingActivitiesFloor / PlainScoreOverArrays",
     ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"): "RawTablesReadAndPlainArraysInTurn:ratio",
+    ("script_jobstats_bench", "JobsStats100k / JobsPlainLoop100k"): "JobsCostFloor100k / JobsPlainLoop100k",
     ("tourist_manager_bench", "BM_TouristManagerAddRemove / BM_PlainVectorAddRemove"):
         "BM_PlainOrderedAddRemoveFloor / BM_PlainVectorAddRemove",
     ("transport_frame_bench", "TransportFrame / PlainFrameLoop"): "FrameWalkFloor / PlainFrameLoop",
