@@ -26,6 +26,7 @@
 #include "lsnActorStatic.h"
 #include "lsnBehaviour.h"
 #include "lsnCameraData.h"
+#include "lsnContextManager.h"
 #include "lsnFactory.h"
 #include "mgCamera.h"
 #include "mgShape3D.h"
@@ -62,7 +63,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
-    "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
     "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
     "vbViewLinks, player avatar node state (provider: the live avatar manager (gc_live))",
     "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
@@ -479,6 +479,8 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
     scene.SetEntity(owner);
     EXPECT_EQ((void*)owner, cglLinks::s_Get().m_pfnSayneteEntity(&scene));
     EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnSayneteEntity(nullptr));
+    // The display's live-context debug step draws the context manager's statistics.
+    EXPECT_EQ(&lsnContextManager::s_DrawStatistics, dbDisplayLinks::s_Get().m_pfnLiveContextDebug);
     // The settings reader is the global settings' own.
     EXPECT_EQ(cbGlobalSettings::s_GetSettingsReader(), cglLinks::s_Get().m_pSettingsReader);
     // The key state is the window system's.
