@@ -4,7 +4,7 @@
 // distance in two sets (network, building), and asks its five controllers (traffic, decoration,
 // scene, orphan, beacon) to bind content to them in timed passes, one bound building per pass. It
 // drops content when the live layer is switched off, on a world reset and on scene types without
-// live content, and formats the live statistics text.
+// live content, and formats and draws the live statistics text.
 #include <boost/signals2/connection.hpp>
 
 #include <set>
