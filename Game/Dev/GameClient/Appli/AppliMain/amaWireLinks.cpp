@@ -30,6 +30,7 @@
 #include "lbLiveLinks.h"
 #include "lsmSelectionManager.h"
 #include "lsnActor.h"
+#include "lsnContextManager.h"
 #include "lsnSaynete.h"
 #include "dbDisplayManager.h"
 #include "dbPlacementSnapshot.h"
@@ -548,10 +549,11 @@ void StartNetwork() { Netapi_WinsockInit(); }
 
 // The entries no built subsystem provides yet: the program leaves them empty and
 // their records answer as their comments say.
+// One entry a line, so that each leaves the list on its own line.
+// clang-format off
 const char* const kWaitingLinks[] = {
     "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
-    "dbDisplayLinks, live context debug drawing",
     "vbViewLinks, player avatar",
     "vbViewLinks, player avatar node state",
     "pesViewLinks, find balloon container",
@@ -561,6 +563,7 @@ const char* const kWaitingLinks[] = {
     "pesViewLinks, set ski lanes enabled",
     "pesViewLinks, set max bubbles",
 };
+// clang-format on
 
 // The display frame's interface step: the interface manager already updates itself once a frame
 // from its own frame slot, so filling the entry would update it twice.
@@ -640,6 +643,7 @@ void amaWireLinks()
     dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = &vplParticlePlacement::s_LinkDrawAxis;
     dbDisplayLinks::s_Get().m_pfnInterfaceDraw = &vinInterfaceManager::s_LinkRender;
     dbDisplayLinks::s_Get().m_pfnInterfaceShown = &vinInterfaceManager::s_LinkShown;
+    dbDisplayLinks::s_Get().m_pfnLiveContextDebug = &lsnContextManager::s_DrawStatistics;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -709,6 +713,7 @@ void amaUnwireLinks()
 
     dbDisplayLinks::s_Get().m_pfnActiveCamera = nullptr;
     dbDisplayLinks::s_Get().m_pfnSelectCamera = nullptr;
+    dbDisplayLinks::s_Get().m_pfnLiveContextDebug = nullptr;
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnEditMode = nullptr;
     dbDisplayLinks::s_Get().m_pfnEnteredPlanet = nullptr;

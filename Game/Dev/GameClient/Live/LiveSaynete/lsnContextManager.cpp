@@ -421,7 +421,17 @@ void lsnContextManager::FrameUpdate(const cglTimeDesc& time)
         return;
     UpdateCamera(time);
     if (m_uFlags & E_FLAG_RESCAN)
+    {
+        // The display's lists are read while rescanning only and let go after it, so that no
+        // entity they name is kept beyond this frame.
+        const bool drawn = TakeDrawnNodes();
         Rescan();
+        if (drawn)
+        {
+            m_avVisible[0].clear();
+            m_avVisible[1].clear();
+        }
+    }
     if (!ms_bEnabled)
     {
         static_cast<lsnTraficController*>((*m_pControllers)[E_TRAFIC])->ResetBindings();

@@ -26,6 +26,7 @@
 #include "lsnActorStatic.h"
 #include "lsnBehaviour.h"
 #include "lsnCameraData.h"
+#include "lsnContextManager.h"
 #include "lsnFactory.h"
 #include "mgCamera.h"
 #include "mgShape3D.h"
@@ -62,7 +63,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
-    "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
     "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
     "vbViewLinks, player avatar node state (provider: the live avatar manager (gc_live))",
     "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
@@ -278,6 +278,13 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
         ASSERT_TRUE(live.m_pfnCameraEyeTarget(eye, target));
         EXPECT_EQ(engineCamera->m_Position, eye);
         EXPECT_EQ(engineCamera->m_Target, target);
+        // The shipped street camera shows every kind of live content within 150 m of its eye.
+        cameras->SetCamera(oxFixedString("STREET"));
+        ASSERT_TRUE(live.m_pfnCameraData(data));
+        EXPECT_EQ("STREET", data.m_sName);
+        EXPECT_TRUE(data.m_LiveData.m_bSayneteVisible && data.m_LiveData.m_bVehicleVisible &&
+                    data.m_LiveData.m_bPedestrianVisible && data.m_LiveData.m_bAutofillEnabled);
+        EXPECT_EQ(150u, data.m_LiveData.m_uDistanceMax);
         ASSERT_NE(nullptr, view.GetStateManager());
         EXPECT_EQ(view.GetStateManager()->GetState(), live.m_pfnViewState());
         EXPECT_TRUE(view.Stop());
@@ -479,6 +486,8 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
     scene.SetEntity(owner);
     EXPECT_EQ((void*)owner, cglLinks::s_Get().m_pfnSayneteEntity(&scene));
     EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnSayneteEntity(nullptr));
+    // The display's live-context debug step draws the context manager's statistics.
+    EXPECT_EQ(&lsnContextManager::s_DrawStatistics, dbDisplayLinks::s_Get().m_pfnLiveContextDebug);
     // The settings reader is the global settings' own.
     EXPECT_EQ(cbGlobalSettings::s_GetSettingsReader(), cglLinks::s_Get().m_pSettingsReader);
     // The key state is the window system's.
