@@ -194,7 +194,7 @@ smtMetaTrack* lsnMetaBehaviour::ChooseNextTrack()
 
 smtMetaTrack* lsnMetaBehaviour::ChooseRouteTrack(smtMetaTrack* current)
 {
-    const oxVector<stPathNode2>& nodes = m_ptrRoute->m_spPath->GetNodes();
+    const oxVector<stPathNode2>& nodes = m_ptrRoute->m_spPath->GetPath()->GetNodeList();
     if (nodes.size() < 2)
         return nullptr;
     for (u32 i = 0; i + 1 < nodes.size(); ++i)
