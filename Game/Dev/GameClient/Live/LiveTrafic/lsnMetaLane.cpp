@@ -221,26 +221,36 @@ void lsnMetaLane::RunSpawnTimer(const cglTimeDesc& time)
 
 void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
 {
-    lsnMetaBehaviourPtr leader;
+    static const lsnMetaBehaviourPtr s_NoLeader;
+    // The leader is the last entry kept; entries are erased only at or after the current one,
+    // so its index stays valid.
+    s32 leader = -1;
     u32 i = 0;
     while (i < m_vBehaviours.size())
     {
-        lsnMetaBehaviourPtr current = m_vBehaviours[i];
+        lsnMetaBehaviour* current = m_vBehaviours[i].get();
+        // The behaviours live apart in memory: the next one is fetched while this one moves.
+        if (i + 1 < m_vBehaviours.size())
+        {
+            const char* next = reinterpret_cast<const char*>(m_vBehaviours[i + 1].get());
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
         const lsnEActorClass actorClass = current->GetActorClass();
-        if (actorClass == lsnEActorClass_VEHICLE_TUGGING &&
-            !static_cast<lsnMetaBehaviour_VTugging*>(current.get())->GetTug())
+        if (actorClass == lsnEActorClass_VEHICLE_TUGGING && !static_cast<lsnMetaBehaviour_VTugging*>(current)->GetTug())
         {
             m_vBehaviours.erase(m_vBehaviours.begin() + i);
             continue;
         }
-        current->Update(time, leader);
+        current->Update(time, leader >= 0 ? m_vBehaviours[(u32)leader] : s_NoLeader);
         smtMetaTrack* reached = current->m_oPosition.m_pMetaTrack;
         if (reached != m_pMetaTrack)
         {
             lsnBindingMeta* binding = lsnBindingMeta::s_GetBinding(reached);
             if (binding && binding->IsEnabled())
             {
-                binding->AddBehaviour(current);
+                binding->AddBehaviour(m_vBehaviours[i]);
                 current->ResetDistance();
             }
             m_vBehaviours.erase(m_vBehaviours.begin() + i);
@@ -250,7 +260,7 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
         {
             if (actorClass == lsnEActorClass_VEHICLE_METRO)
             {
-                lsnMetaBehaviourPtr car = current;
+                lsnMetaBehaviourPtr car = m_vBehaviours[i];
                 while (car && i < m_vBehaviours.size() && m_vBehaviours[i] == car)
                 {
                     auto* metro = static_cast<lsnMetaBehaviour_Metro*>(car.get());
@@ -266,11 +276,11 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
         lsnMetaLanePtr next = current->TakeNewLane();
         if (next && next.get() != this)
         {
-            next->TransferBehaviour(current);
+            next->TransferBehaviour(m_vBehaviours[i]);
             m_vBehaviours.erase(m_vBehaviours.begin() + i);
             continue;
         }
-        leader = current;
+        leader = (s32)i;
         ++i;
     }
 }
@@ -333,14 +343,6 @@ bool lsnMetaLane::HasEntryRoom() const { return true; }
 
 f32 lsnMetaLane::GetSoundHeight() const { return 1.0f; }
 
-smtMetaLane* lsnMetaLane::GetMetaLane() const { return m_pMetaTrack ? m_pMetaTrack->GetLane(m_uLaneIndex) : nullptr; }
-
-f32 lsnMetaLane::GetLength() const
-{
-    const smtMetaLane* lane = GetMetaLane();
-    return lane ? lane->GetLength() : 0.0f;
-}
-
 f32 lsnMetaLane::GetSpeedLimit(u32 vehicleType) const
 {
     const smtMetaLane* lane = GetMetaLane();
@@ -375,10 +377,12 @@ bool lsnMetaLane::IsDeadEnd() const
 
 void lsnMetaLane::ComputeTrafficPosition(smtTrafficPosition& position, f32 distance)
 {
-    const f32 along = GetDirection() == strETrackOrientation_REVERT ? -distance : distance;
+    const smtMetaLane* metaLane = GetMetaLane();
+    const bool reverted = metaLane && metaLane->GetOrientation() == strETrackOrientation_REVERT;
     bool moved = false;
-    if (m_pMetaTrack && lmdLiveRandom::s_HasInstance())
-        moved = m_pMetaTrack->ComputeTrafficPosition(position, along, lmdLiveRandom::s_GetInstance()->GetGenerator());
+    if (metaLane && lmdLiveRandom::s_HasInstance())
+        moved = m_pMetaTrack->ComputeTrafficPosition(position, reverted ? -distance : distance,
+                                                     lmdLiveRandom::s_GetInstance()->GetGenerator());
     if (!moved && !m_bMoveFailureReported)
     {
         m_bMoveFailureReported = true;
@@ -392,9 +396,12 @@ void lsnMetaLane::ComputeTrafficPosition(smtTrafficPosition& position, f32 dista
 
 void lsnMetaLane::SortBehaviours()
 {
-    std::sort(
-        m_vBehaviours.begin(), m_vBehaviours.end(),
-        [](const lsnMetaBehaviourPtr& a, const lsnMetaBehaviourPtr& b) { return a->m_fDistance > b->m_fDistance; });
+    // The list is usually in order already (one frame moves every behaviour alike): checked first.
+    const auto ahead = [](const lsnMetaBehaviourPtr& a, const lsnMetaBehaviourPtr& b) {
+        return a->m_fDistance > b->m_fDistance;
+    };
+    if (!std::is_sorted(m_vBehaviours.begin(), m_vBehaviours.end(), ahead))
+        std::sort(m_vBehaviours.begin(), m_vBehaviours.end(), ahead);
 }
 
 void lsnMetaLane::TransferBehaviour(const lsnMetaBehaviourPtr& behaviour)

@@ -15,13 +15,13 @@
 #include "lsnMetaBehaviour.h"
 #include "oxTypes.h"
 #include "oxVector.h"
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
 #include "strTrackTypes.h"
 
 class cglTimeDesc;
 class lsnBindingMeta;
 class smtMetaJunction;
-class smtMetaLane;
-class smtMetaTrack;
 class stCoTransportRoute;
 class stPathVector;
 struct smtTrafficPosition;
@@ -108,8 +108,12 @@ public:
 
     // --- the lane's geometry
     // The metatrack's lane of the index; null without a metatrack.
-    smtMetaLane* GetMetaLane() const;
-    f32 GetLength() const;
+    smtMetaLane* GetMetaLane() const { return m_pMetaTrack ? m_pMetaTrack->GetLane(m_uLaneIndex) : nullptr; }
+    f32 GetLength() const
+    {
+        const smtMetaLane* lane = GetMetaLane();
+        return lane ? lane->GetLength() : 0.0f;
+    }
     // The speed the lane's track parameters keep for the vehicle type; 0 when not listed.
     f32 GetSpeedLimit(u32 vehicleType) const;
     // 1: the lane runs against its metatrack.
