@@ -1,12 +1,14 @@
-// The meta behaviour base on the demo city's metatracks: placing, fading, and the random choice
-// of the next metatrack (never out of a building's tracks, skipping unsampled and unbound
-// candidates).
+// The meta behaviour base on the demo city's metatracks: placing, fading, and the choice of the
+// next metatrack (by route while its path leads through the exit, else at random; never out of
+// a building's tracks; unsampled and unbound candidates skipped).
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "lsnMetaLaneKit.h"
 #include "smtMetaJunction.h"
+#include "stPath.h"
+#include "stPathNode2.h"
 
 namespace
 {
@@ -142,6 +144,46 @@ TEST_F(MetaBehaviour, UnsampledAndUnboundCandidatesAreSkipped)
         for (smtMetaTrack* track : lane.GetEndNode()->GetLanes())
             m_vBindings[i]->UnlinkMetaTrack(track);
     EXPECT_EQ(nullptr, behaviour->ChooseNextTrack());
+}
+
+TEST_F(MetaBehaviour, ARouteLeadsUntilItsNextTrackIsNotAtTheExit)
+{
+    tfStepLane& lane = LaneWithExits();
+    lsnMetaBehaviourPtr behaviour = lane.Make(0.0f);
+    ASSERT_TRUE(behaviour->PlaceAt(5.0f));
+    lane.AttachBehaviour(behaviour);
+    // The route's next metatrack: one of the exit that the random choice also takes.
+    smtMetaTrack* exit = behaviour->ChooseNextTrack();
+    ASSERT_NE(nullptr, exit);
+    smtMetaTrack* far = nullptr;
+    for (smtMetaTrack* other : RoadTracks())
+        if (other->GetEnd(0) != lane.GetEndNode() && other->GetEnd(1) != lane.GetEndNode())
+            far = other;
+    ASSERT_NE(nullptr, far);
+    stPath path;
+    oxVector<stPathNode2> nodes(2);
+    nodes[0].m_pMetaTrack = lane.GetMetaTrack();
+    nodes[1].m_pMetaTrack = exit;
+    path.SetNodes(nodes, lane.GetMetaTrack()->GetEnd(0), lane.GetEndNode());
+    behaviour->m_ptrRoute = lsnRouteStepPtr(new lsnRouteStep{std::make_shared<stPathVector>(&path)});
+    ASSERT_TRUE(behaviour->m_ptrRoute->IsValid());
+    for (u32 draw = 0; draw < 10; ++draw)
+        EXPECT_EQ(exit, behaviour->ChooseNextTrack());
+    // A route from elsewhere (the current metatrack not among its elements but the last) gives
+    // none and keeps its path.
+    nodes[0].m_pMetaTrack = far;
+    nodes[1].m_pMetaTrack = lane.GetMetaTrack();
+    path.SetNodes(nodes, far->GetEnd(0), lane.GetEndNode());
+    EXPECT_EQ(nullptr, behaviour->ChooseNextTrack());
+    EXPECT_TRUE(behaviour->m_ptrRoute->m_spPath);
+    // A next element not at the exit: the path is dropped, no track is chosen.
+    nodes[0].m_pMetaTrack = lane.GetMetaTrack();
+    nodes[1].m_pMetaTrack = far;
+    path.SetNodes(nodes, lane.GetMetaTrack()->GetEnd(0), far->GetEnd(1));
+    EXPECT_EQ(nullptr, behaviour->ChooseNextTrack());
+    EXPECT_FALSE(behaviour->m_ptrRoute->m_spPath);
+    // With the path gone the choice is random again.
+    EXPECT_NE(nullptr, behaviour->ChooseNextTrack());
 }
 
 TEST_F(MetaBehaviour, ASingleTrackExitGivesNoNextTrack)
