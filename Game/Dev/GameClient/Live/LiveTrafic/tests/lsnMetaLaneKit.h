@@ -22,6 +22,7 @@
 #include "lsnMetaBehaviour.h"
 #include "lsnMetaLane.h"
 #include "lsnPrototype.h"
+#include "lsnTraficSampling.h"
 #include "oxMem.h"
 #include "smtMetaLane.h"
 #include "smtMetaTrack.h"
@@ -116,10 +117,12 @@ public:
             lane->AddBehaviour(behaviour);
     }
     bool IsSampled(const oxString& service) const override { return m_sRejected != service.c_str(); }
+    boost::shared_ptr<lsnTraficSampling> GetSampler() const override { return m_ptrSampling; }
 
     s32 m_iKind;
     u32 m_uAdded = 0;
     std::string m_sRejected = "never";
+    boost::shared_ptr<lsnTraficSampling> m_ptrSampling;
 };
 
 class tfMetaLaneCity : public stDemoCityKit

@@ -7,6 +7,8 @@
 #include "lsnMetaBehaviour_Metro.h"
 #include "lsnMetaLaneKit.h"
 #include "smtMetaJunction.h"
+#include "lsnTraficSampler.h"
+#include "oxXML.h"
 #include "strTrackParams.h"
 
 namespace
@@ -268,4 +270,32 @@ TEST_F(MetaLane, AMobileReachingAnotherMetatrackGoesToItsBinding)
         EXPECT_EQ(1u, binding->m_uAdded);
         EXPECT_EQ(1u, dropped.use_count());
     }
+}
+
+TEST_F(MetaLane, SamplingSpawnsNothingWithoutBindingSamplerOrSample)
+{
+    smtMetaTrack* track = InnerTrack(false);
+    ASSERT_NE(nullptr, track);
+    tfStepLane& lane = AddLane(track, (u32)CarLane(track, false), 10, 0.0f);
+    lsnMetaLane_V bare;
+    EXPECT_FALSE(bare.Spawn_Sampling());
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "lsnMetaLane_V::Spawn_Sampling::NULL Binding", "m_pBinding"));
+    m_Log.Clear();
+    // No sampler on the binding.
+    EXPECT_FALSE(lane.Spawn_Sampling());
+    // A sampler with a layer whose sample set weighs nothing: no sample is drawn, no actor.
+    lsnTraficSampler sampler;
+    ASSERT_TRUE(sampler.Init());
+    oxXML document;
+    ASSERT_TRUE(document.Parse("<sampler><t><layer type=\"pop\">Pop<multiplier>1</multiplier><behaviours>"
+                               "<VEHICLE>/type==car</VEHICLE></behaviours></layer></t></sampler>"));
+    sampler.ReadConfiguration(&document);
+    tfLaneBinding& binding = *m_vBindings.back();
+    binding.m_ptrSampling.reset(lsnTraficSampling::s_CreateSampling(), &lsnTraficSampling::s_DestroySampling);
+    ASSERT_EQ(1u, binding.m_ptrSampling->GetSamples().size());
+    EXPECT_EQ(nullptr, binding.m_ptrSampling->PickSample());
+    EXPECT_FALSE(lane.Spawn_Sampling());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+    binding.m_ptrSampling.reset();
+    sampler.Destroy();
 }
