@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../../Sim/SimTransport/tests/stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "cglTimeDesc.h"
 #include "lmdLiveRandom.h"
