@@ -16,6 +16,7 @@
 #include "lsnTraficSampler.h"
 #include "lsnTraficSampling.h"
 #include "oxXML.h"
+#include "rsManager.h"
 #include "slaLayerCombination.h"
 #include "slaLayerManager.h"
 #include "mpPropertySet.h"
@@ -420,4 +421,21 @@ TEST_F(TraficSampler, PropertiesAreBoundToTheMembers)
     m_pSampler->UnregisterProperties(&settings);
     for (const char* path : paths)
         EXPECT_EQ(nullptr, settings.FindByPath(path)) << path;
+}
+
+TEST_F(TraficSampler, StartRegistersTheRenderQualitySettingsAndShutdownTakesThemBack)
+{
+    rsManager::Create();
+    ASSERT_TRUE(rsManager::s_GetInstance());
+    mpPropertyTree& tree = rsManager::s_GetInstance()->GetProperties();
+    const char* paths[] = {"Live/Capacity", "Live/Sampling", "Live/Autofill", "Live/Enable"};
+    for (const char* path : paths)
+        EXPECT_EQ(nullptr, tree.FindByPath(path)) << path;
+    EXPECT_TRUE(m_pSampler->Start());
+    for (const char* path : paths)
+        EXPECT_NE(nullptr, tree.FindByPath(path)) << path;
+    m_pSampler->Shutdown();
+    for (const char* path : paths)
+        EXPECT_EQ(nullptr, tree.FindByPath(path)) << path;
+    rsManager::Destroy();
 }
