@@ -5,16 +5,34 @@
 
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
 #include "lsnMetaBehaviour_Metro.h"
+#include "lsnMetaBehaviour_VTugging.h"
 #include "lsnMetaLaneKit.h"
-#include "smtMetaJunction.h"
 #include "lsnTraficSampler.h"
 #include "oxXML.h"
+#include "smtMetaJunction.h"
 #include "strTrackParams.h"
 
 namespace
 {
 class MetaLane : public tfMetaLaneCity
 {};
+
+// A step lane whose behaviours bring a trailer kept 4 behind them.
+class TrailerLane : public tfStepLane
+{
+public:
+    using tfStepLane::tfStepLane;
+    lsnMetaBehaviourPtr CreateFollower(const lsnMetaBehaviourPtr& tug) override
+    {
+        auto* trailer = OX_NEW(10) lsnMetaBehaviour_VTugging();
+        lsnMetaBehaviourPtr held = lsnMetaBehaviour::s_Wrap(trailer);
+        trailer->Init(s_NewActor("data/design/actor/vehicle/trailer"), this);
+        trailer->m_iVehicleType = m_iVehicle;
+        trailer->m_wpTug = tug;
+        trailer->m_fDistanceToCabin = 4.0f;
+        return held;
+    }
+};
 } // namespace
 
 TEST_F(MetaLane, TheFactoryMakesTheKindOfTheTrackParameters)
@@ -298,4 +316,29 @@ TEST_F(MetaLane, SamplingSpawnsNothingWithoutBindingSamplerOrSample)
     EXPECT_EQ(0u, m_Log.CountAsserts());
     binding.m_ptrSampling.reset();
     sampler.Destroy();
+}
+
+TEST_F(MetaLane, ATrailerFollowsItsTugAndGoesWithIt)
+{
+    smtMetaTrack* track = InnerTrack(false);
+    ASSERT_NE(nullptr, track);
+    m_vBindings.push_back(std::make_unique<tfLaneBinding>());
+    auto* raw =
+        OX_NEW(10) TrailerLane(track, (u32)CarLane(track, false), m_vBindings.back().get(), 10, (s32)m_uCar, 0.0f);
+    lsnMetaLanePtr lane = lsnMetaLane::s_Wrap(raw);
+    lsnMetaBehaviourPtr tug = raw->Make(0.0f);
+    ASSERT_TRUE(tug->PlaceAt(20.0f));
+    raw->AddBehaviour(tug);
+    ASSERT_EQ(2u, raw->GetBehaviours().size());
+    const lsnMetaBehaviourPtr trailer = raw->GetBehaviours()[1];
+    EXPECT_EQ(lsnEActorClass_VEHICLE_TUGGING, trailer->GetActorClass());
+    EXPECT_FLOAT_EQ(16.0f, trailer->m_fDistance);
+    EXPECT_EQ(raw, trailer->GetLane());
+    raw->Update(Frame(0.0f));
+    EXPECT_EQ(2u, raw->GetBehaviours().size());
+    // The tug leaves the lane and is gone: the trailer is dropped in the next pass.
+    raw->RemoveBehaviour(tug);
+    tug.reset();
+    raw->Update(Frame(0.0f));
+    EXPECT_TRUE(raw->GetBehaviours().empty());
 }
