@@ -229,13 +229,15 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
     while (i < m_vBehaviours.size())
     {
         lsnMetaBehaviour* current = m_vBehaviours[i].get();
-        // The behaviours live apart in memory: the next one is fetched while this one moves.
-        if (i + 1 < m_vBehaviours.size())
+        // The behaviours live apart in memory: the one two places on is fetched while this one
+        // moves.
+        if (i + 2 < m_vBehaviours.size())
         {
-            const char* next = reinterpret_cast<const char*>(m_vBehaviours[i + 1].get());
+            const char* next = reinterpret_cast<const char*>(m_vBehaviours[i + 2].get());
             __builtin_prefetch(next);
             __builtin_prefetch(next + 64);
             __builtin_prefetch(next + 128);
+            __builtin_prefetch(next + 192);
         }
         const lsnEActorClass actorClass = current->GetActorClass();
         if (actorClass == lsnEActorClass_VEHICLE_TUGGING && !static_cast<lsnMetaBehaviour_VTugging*>(current)->GetTug())
