@@ -56,8 +56,9 @@ public:
     // way down ("root/1/0"), and its definition's name in quotes when it has one.
     oxString GetTreePath() const;
 
-    // The Lua table objective chunks run in, set by a mission for one update of its tree;
-    // null otherwise. The mission's name, for the reports of that update.
+    // The Lua table objective chunks run in, set by a mission for one update of its tree
+    // (through lsmObjectiveMissionScope); null otherwise. The mission's name, for the reports
+    // of that update.
     static const LuaPlus::LuaObject* ms_pMissionTable;
     static const char* ms_szMissionName;
 
@@ -70,4 +71,29 @@ private:
     lsmBloc_Objective* GetObjectiveChild(u32 index) const;
 
     u32 m_eObjectiveState = E_STATE_NOT_STARTED;
+};
+
+// Sets the mission table and name the objective chunks see for its lifetime, then puts back
+// the ones it found.
+class lsmObjectiveMissionScope
+{
+public:
+    lsmObjectiveMissionScope(const LuaPlus::LuaObject* table, const char* missionName)
+        : m_pTable(lsmBloc_Objective::ms_pMissionTable)
+        , m_szName(lsmBloc_Objective::ms_szMissionName)
+    {
+        lsmBloc_Objective::ms_pMissionTable = table;
+        lsmBloc_Objective::ms_szMissionName = missionName;
+    }
+    ~lsmObjectiveMissionScope()
+    {
+        lsmBloc_Objective::ms_pMissionTable = m_pTable;
+        lsmBloc_Objective::ms_szMissionName = m_szName;
+    }
+    lsmObjectiveMissionScope(const lsmObjectiveMissionScope&) = delete;
+    lsmObjectiveMissionScope& operator=(const lsmObjectiveMissionScope&) = delete;
+
+private:
+    const LuaPlus::LuaObject* m_pTable;
+    const char* m_szName;
 };

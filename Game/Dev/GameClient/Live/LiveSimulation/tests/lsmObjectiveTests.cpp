@@ -172,7 +172,7 @@ TEST_F(Objective, TheCheckAnswerReadAsABooleanDecides)
 TEST_F(Objective, AChunkThatDoesNotRunIsNotMetAndNamesTheMissionAndThePlace)
 {
     const char* const broken[] = {"return (", "error('broken')", "return nil + 1", "while true do end"};
-    lsmBloc_Objective::ms_szMissionName = "data/design/mission/harbour";
+    const lsmObjectiveMissionScope scope(nullptr, "data/design/mission/harbour");
     for (const char* check : broken)
     {
         SCOPED_TRACE(check);
@@ -330,13 +330,26 @@ TEST_F(Objective, ChunksReadTheMissionTableAndThroughItTheGlobalMissionTable)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.m_pCheck);
-        lsmBloc_Objective::ms_pMissionTable = row.m_pTable;
+        const lsmObjectiveMissionScope scope(row.m_pTable, "data/design/mission/harbour");
         DefinitionPtr definition(MakeObjective(row.m_pCheck, "written = 'here'"));
         BlocPtr bloc = Run(*definition);
         ASSERT_NE(nullptr, bloc);
         bloc->Update(m_Time);
         EXPECT_EQ(row.m_bMet ? 2u : 1u, State(bloc.get()));
     }
+    // Each scope puts back what it found.
+    EXPECT_EQ(nullptr, lsmBloc_Objective::ms_pMissionTable);
+    {
+        const lsmObjectiveMissionScope outer(&table, "outer");
+        {
+            const lsmObjectiveMissionScope inner(nullptr, "inner");
+            EXPECT_EQ(nullptr, lsmBloc_Objective::ms_pMissionTable);
+            EXPECT_STREQ("inner", lsmBloc_Objective::ms_szMissionName);
+        }
+        EXPECT_EQ(&table, lsmBloc_Objective::ms_pMissionTable);
+        EXPECT_STREQ("outer", lsmBloc_Objective::ms_szMissionName);
+    }
+    EXPECT_EQ(nullptr, lsmBloc_Objective::ms_szMissionName);
     // A realisation writes into the mission's table, not into the globals.
     lua_getglobal(L, "written");
     EXPECT_STREQ("here", lua_tostring(L, -1)) << "written by the runs without a table";
