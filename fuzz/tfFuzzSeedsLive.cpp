@@ -1,7 +1,8 @@
 // Seeds of the live readers: layout entries, brand lists, actor prototypes, motion titles and
 // attachment entries (fuzz_live_entries), bloc trees (fuzz_live_blocs), saynete files
 // (fuzz_live_saynete), the live controller's scene chunk (fuzz_live_chunk), the ambiance
-// file (fuzz_live_ambiances) and the traffic sampler's configuration (fuzz_live_sampler).
+// file (fuzz_live_ambiances), the traffic sampler's configuration (fuzz_live_sampler), mission files
+// (fuzz_mission_file) and the objective state chunk (fuzz_objective_state).
 #include <memory>
 #include <string>
 
@@ -241,5 +242,19 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
         };
         seed("fuzz_live_chunk", 7, macroChunk(2, 2));
         seed("fuzz_live_chunk", 8, macroChunk(10000, 2));
+    }
+    // Mission files: the missions test data and its written golden, and a document whose root is
+    // not "mission". The objective state chunks: the goldens of versions 2 and 1 of the and_s
+    // tree.
+    {
+        const std::string data = TF_SOURCE_DIR "/Game/Dev/GameClient/Live/LiveSimulation/tests/data/";
+        const char* const missions[] = {"and_s.mission",      "and_s_written.mission", "empty.mission",   "or.mission",
+                                        "statetypes.mission", "version7.mission",      "volatile.mission"};
+        int number = 0;
+        for (const char* file : missions)
+            seed("fuzz_mission_file", number++, tfFuzzReadFile((data + file).c_str()));
+        seed("fuzz_mission_file", number++, "<missions><mission><statetypes>PLAY</statetypes></mission></missions>");
+        seed("fuzz_objective_state", 0, tfFuzzReadFile((data + "objective_state_v2.bin").c_str()));
+        seed("fuzz_objective_state", 1, tfFuzzReadFile((data + "objective_state_v1.bin").c_str()));
     }
 }
