@@ -16,6 +16,7 @@
 #include "amaSchedulerManager.h"
 #include "ascInterfaceAPI.h"
 #include "ascScriptManager.h"
+#include "lavAvatarManager.h"
 #include "lmdAmbianceManager.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
@@ -116,6 +117,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"sdbSoundStreamManager", sdbSoundStreamManager::s_GetSettings()},
         {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
         {"lmdAmbianceManager", lmdAmbianceManager::s_GetSettings()},
+        {"lavAvatarManager", lavAvatarManager::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
         {"amaLightFX", amaGetLightFXSettings()},
