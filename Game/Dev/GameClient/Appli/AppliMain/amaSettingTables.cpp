@@ -18,6 +18,7 @@
 #include "ascScriptManager.h"
 #include "lavAvatarManager.h"
 #include "lmdAmbianceManager.h"
+#include "vcmCommandCursorAvatar.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -118,6 +119,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
         {"lmdAmbianceManager", lmdAmbianceManager::s_GetSettings()},
         {"lavAvatarManager", lavAvatarManager::s_GetSettings()},
+        {"vcmCommandCursorAvatar", vcmCommandCursorAvatar::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
         {"amaLightFX", amaGetLightFXSettings()},

@@ -17,6 +17,7 @@
 #include "oxMem.h"
 #include "oxStringUtils.h"
 #include "sbCoBasePosition.h"
+#include "sgNode.h"
 #include "snetNetworkManager.h"
 #include "stConnectorBuilding.h"
 #include "stConnectorPlug.h"
@@ -324,6 +325,16 @@ bool lavAvatarManager::IsAvatarActor(const lsnActor* actor) const
         if (entry.second->GetActor().get() == actor)
             return true;
     return false;
+}
+
+lsnActorPtr lavAvatarManager::FindActorOfNode(const sgNode* node) const
+{
+    if (!node || !m_pCtAvatars)
+        return lsnActorPtr();
+    for (const auto& entry : *m_pCtAvatars)
+        if (const lsnActorPtr actor = entry.second->GetActor(); actor && actor->GetNode().Get() == node)
+            return actor;
+    return lsnActorPtr();
 }
 
 bool lavAvatarManager::PlaceInFrontOf(const lsnActor* actor, mmTransform& out) const

@@ -24,6 +24,7 @@ class cglTimeDesc;
 class lsnActor;
 struct mmRay;
 struct dbPickHit;
+class sgNode;
 
 class lavAvatarManager : public cmBaseManager, public cmManagerInstance<lavAvatarManager>
 {
@@ -90,6 +91,8 @@ public:
     void ClearAvatars();
     // Whether the actor is the actor of one of the table's avatars.
     bool IsAvatarActor(const lsnActor* actor) const;
+    // The actor of the table's avatar whose actor node is the node; empty for none.
+    lsnActorPtr FindActorOfNode(const sgNode* node) const;
     // The place in front of an avatar's actor (or of a pedestrian that is an avatar's actor),
     // facing it, at the sum of both actors' box radii; false without a local avatar or for any
     // other actor.
