@@ -27,6 +27,7 @@
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxPath.h"
 #include "oxStringUtils.h"
 #include "sbGridManager.h"
 #include "sgNode.h"
@@ -239,6 +240,16 @@ void lavAvatar::StepBuild()
 {
     if (m_Desc.m_strDescription.IsEmpty())
         return;
+    // The description is a visitor's text that becomes a file name: only a place below the
+    // install tree is taken (reported once per refused text).
+    if (!oxIsConfinedPath(m_Desc.m_strDescription.c_str()))
+    {
+        if (m_strRefusedDescription != m_Desc.m_strDescription)
+            OX_ERROR(kChannel, "[lavAvatar] refused description \"%s\" for avatar \"%s\": not below the install tree.",
+                     m_Desc.m_strDescription.c_str(), m_Desc.m_strName.c_str());
+        m_strRefusedDescription = m_Desc.m_strDescription;
+        return;
+    }
     lsnDBPrototype* prototypes = lsnDBPrototype::s_HasInstance() ? lsnDBPrototype::s_GetInstance() : nullptr;
     lsnActorPtr actor;
     if (HasActorExtension(m_Desc.m_strDescription))

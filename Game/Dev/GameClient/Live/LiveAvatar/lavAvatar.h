@@ -213,4 +213,5 @@ private:
     bool m_bInstant = false;
     bool m_bVisitor = false;
     fxEffectPtr m_pChatBalloon;
+    oxString m_strRefusedDescription;
 };

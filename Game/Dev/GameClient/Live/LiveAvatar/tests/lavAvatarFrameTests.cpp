@@ -593,3 +593,33 @@ TEST_F(AvatarsInCity, NameBalloonSitsAtTheHead)
     EXPECT_FLOAT_EQ(ann->GetHeadHeight(), ann->GetNameBalloon()->GetLocalTransform().m_Position.z);
     EXPECT_TRUE(ann->GetNameBalloon()->GetParent() == ann->GetActor()->GetNode().Get());
 }
+
+// A visitor's texts become file names: a look, an actor file or a scene path outside the install
+// tree is refused with an Error and nothing is read.
+TEST_F(AvatarsInCity, VisitorTextsOutsideTheInstallTreeAreRefused)
+{
+    const char* const descriptions[] = {"../../look.sgbin", "/etc/look.sgbin", "../outside.actor"};
+    for (const char* description : descriptions)
+    {
+        SCOPED_TRACE(description);
+        const size_t errors = m_Log.Count(oxLogType_ERROR);
+        boost::shared_ptr<lavAvatar> ann = Make("Ann", description);
+        Frames(4);
+        EXPECT_EQ(lavEStatus_BUILD, ann->GetStatus());
+        EXPECT_FALSE(ann->GetOwnPrototype());
+        EXPECT_FALSE(ann->GetActor());
+        const std::string text = std::string("[lavAvatar] refused description \"") + description +
+                                 "\" for avatar \"Ann\": not below the install tree.";
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, text)) << "once, however many frames";
+        EXPECT_EQ(errors + 1, m_Log.Count(oxLogType_ERROR)) << "nothing is read";
+    }
+    boost::shared_ptr<lavAvatar> cid = Idle("Cid");
+    const size_t before = m_Log.Count(oxLogType_ERROR);
+    ASSERT_TRUE(m_pManager->SetSaynete("Cid", "../../scene.saynete", nullptr, -1));
+    Frames(1);
+    EXPECT_FALSE(cid->GetRunningSaynete());
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR,
+                              "[lsnDBSaynete] Resolve : (../../scene.saynete) Refused: the path is not below the "
+                              "install tree."));
+    EXPECT_EQ(before + 1, m_Log.Count(oxLogType_ERROR));
+}
