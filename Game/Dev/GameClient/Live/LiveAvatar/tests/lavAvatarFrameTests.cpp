@@ -623,3 +623,31 @@ TEST_F(AvatarsInCity, VisitorTextsOutsideTheInstallTreeAreRefused)
                               "install tree."));
     EXPECT_EQ(before + 1, m_Log.Count(oxLogType_ERROR));
 }
+
+// The staged steps' faults: an avatar stepped without a status, or destroyed with commands left.
+TEST_F(AvatarsInCity, StagedStepsReportTheirFaults)
+{
+    const auto asserted = [this](const char* text) {
+        return m_Log.CountIf([text](const tfRecordingLog::Record& r) {
+            return r.m_iType == oxLogType_ASSERT && r.m_sText.find(text) != std::string::npos;
+        });
+    };
+    lavAvatar avatar;
+    ASSERT_TRUE(avatar.Init());
+    EXPECT_EQ(lavEStatus_UNDEFINED, avatar.FrameUpdate(cglTimeDesc()));
+    EXPECT_EQ(1u, asserted("[lavAvatar] FrameUpdate: Corruption."));
+    avatar.QueueMove(At(1.f));
+    avatar.Destroy();
+    EXPECT_EQ(1u, asserted("[lavAvatar] Corruption."));
+    EXPECT_TRUE(avatar.GetCommands().empty()) << "the list is freed all the same";
+    lavAvatar started;
+    ASSERT_TRUE(started.Init());
+    lavAvatarDesc desc;
+    desc.m_strName = "Dan";
+    ASSERT_TRUE(started.Setup(desc));
+    EXPECT_EQ(lavEStatus_CREATED, started.GetStatus());
+    started.QueueMove(At(1.f));
+    started.Shutdown();
+    started.Destroy();
+    EXPECT_EQ(1u, asserted("[lavAvatar] Corruption.")) << "Shutdown empties the list";
+}

@@ -275,3 +275,21 @@ TEST_F(AvatarCursorCommand, AnotherAvatarsActorSendsToThePlaceInFrontOfIt)
     m_Avatars.ClearAvatars();
     EXPECT_FALSE(vcmCommandCursorAvatar::s_MoveAlong({hit}));
 }
+
+// The visitors are told through the script function: a missing one and a failing one are both
+// reported, and neither leaves the call.
+TEST_F(AvatarCursorCommand, TheVisitorsCallReportsAMissingOrFailingFunction)
+{
+    Eval("AVATAR_SendPRSToVisitors = 3");
+    lavAvatar::s_CallSendPRSToVisitors();
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't find LUA function : AVATAR_SendPRSToVisitors"));
+    Eval("function AVATAR_SendPRSToVisitors() error('visitors gone') end");
+    const size_t errors = m_Log.Count(oxLogType_ERROR);
+    lavAvatar::s_CallSendPRSToVisitors();
+    EXPECT_EQ(errors + 1, m_Log.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_ERROR && r.m_sText.find("visitors gone") != std::string::npos;
+    }));
+    lua_State* L = m_Scripts.GetLuaState()->GetCState();
+    EXPECT_EQ(0, lua_gettop(L)) << "the stack is left as it was";
+}
