@@ -651,3 +651,44 @@ TEST_F(AvatarsInCity, StagedStepsReportTheirFaults)
     started.Destroy();
     EXPECT_EQ(1u, asserted("[lavAvatar] Corruption.")) << "Shutdown empties the list";
 }
+
+// A move ends a conversation of the local avatar: its own face target, and that of an avatar
+// the local one is facing; other avatars keep theirs.
+TEST_F(AvatarsInCity, MovesEndOnlyTheLocalAvatarsConversations)
+{
+    snetNetworkManager network;
+    network.SetNickName("Ann");
+    boost::shared_ptr<lavAvatar> ann = Idle("Ann");
+    boost::shared_ptr<lavAvatar> bob = Idle("Bob");
+    boost::shared_ptr<lavAvatar> cid = Idle("Cid");
+    ASSERT_EQ(ann, m_pManager->GetLocalAvatar());
+    struct Row
+    {
+        const char* m_szSpeaker;
+        const char* m_szListener;
+        bool m_bKept;
+    };
+    const Row rows[] = {
+        {"Ann", "Bob", false}, // the local avatar
+        {"Cid", "Bob", true},  // neither local nor faced by the local one
+        {"Bob", "Ann", true},  // faces the local one, which faces nobody
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szSpeaker);
+        ASSERT_TRUE(m_pManager->ChatText(row.m_szSpeaker, row.m_szListener, oxUniString(u"hi"), true, false, nullptr));
+        Frames(1);
+        ASSERT_TRUE(m_pManager->SetPRS(row.m_szSpeaker, At(0.f, 0.1f), -1));
+        Frames(1);
+        EXPECT_EQ(row.m_bKept, m_pManager->FindAvatar(row.m_szSpeaker)->GetFaceTarget() != nullptr);
+    }
+    // The local avatar facing Cid: Cid's move ends Cid's conversation too.
+    ASSERT_TRUE(m_pManager->ChatText("Cid", "Ann", oxUniString(u"hi"), true, false, nullptr));
+    ASSERT_TRUE(m_pManager->ChatText("Ann", "Cid", oxUniString(u"hi"), true, false, nullptr));
+    Frames(1);
+    ASSERT_TRUE(m_pManager->SetPRS("Cid", At(0.f, 0.2f), -1));
+    Frames(1);
+    EXPECT_FALSE(cid->GetFaceTarget());
+    EXPECT_TRUE(ann->GetFaceTarget());
+    m_pManager->ClearAvatars();
+}
