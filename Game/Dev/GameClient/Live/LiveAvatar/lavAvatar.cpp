@@ -287,6 +287,9 @@ void lavAvatar::StepBuild()
     const sgNodePtr node = m_pActor->GetNode();
     if (sgNodePtr head = FindNamed(node, kHeadBone))
         m_fHeadHeight = head->GetWorldPosition().z - node->GetWorldPosition().z + 0.25f;
+    // A rebuild's new balloon replaces the one over the previous actor.
+    if (m_pNameBalloon)
+        m_pNameBalloon->DetachFromParent();
     m_pNameBalloon = ggTextBalloonPtr();
     if (dgBalloonManager* balloons = dgBalloonManager::s_GetInstance(); balloons && node)
     {

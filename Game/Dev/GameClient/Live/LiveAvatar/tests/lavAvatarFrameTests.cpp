@@ -592,6 +592,14 @@ TEST_F(AvatarsInCity, NameBalloonSitsAtTheHead)
     EXPECT_EQ(std::string("Ann"), ann->GetNameBalloon()->GetText().c_str());
     EXPECT_FLOAT_EQ(ann->GetHeadHeight(), ann->GetNameBalloon()->GetLocalTransform().m_Position.z);
     EXPECT_TRUE(ann->GetNameBalloon()->GetParent() == ann->GetActor()->GetNode().Get());
+    // A rebuild moves the name over the new actor.
+    const ggTextBalloonPtr first = ann->GetNameBalloon();
+    ann->SetStatus(lavEStatus_CREATED);
+    Frames(2);
+    ASSERT_TRUE(ann->GetNameBalloon());
+    EXPECT_NE(first, ann->GetNameBalloon());
+    EXPECT_EQ(nullptr, first->GetParent());
+    EXPECT_TRUE(ann->GetNameBalloon()->GetParent() == ann->GetActor()->GetNode().Get());
 }
 
 // A visitor's texts become file names: a look, an actor file or a scene path outside the install
