@@ -16,7 +16,9 @@
 #include "amaSchedulerManager.h"
 #include "ascInterfaceAPI.h"
 #include "ascScriptManager.h"
+#include "lavAvatarManager.h"
 #include "lmdAmbianceManager.h"
+#include "vcmCommandCursorAvatar.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -116,6 +118,8 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"sdbSoundStreamManager", sdbSoundStreamManager::s_GetSettings()},
         {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
         {"lmdAmbianceManager", lmdAmbianceManager::s_GetSettings()},
+        {"lavAvatarManager", lavAvatarManager::s_GetSettings()},
+        {"vcmCommandCursorAvatar", vcmCommandCursorAvatar::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
         {"amaLightFX", amaGetLightFXSettings()},

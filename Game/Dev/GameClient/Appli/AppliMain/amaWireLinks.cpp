@@ -27,11 +27,13 @@
 #include "dbCoBuildingDisplay.h"
 #include "dbCoEditorDisplay.h"
 #include "dbDisplayLinks.h"
+#include "lavAvatarManager.h"
 #include "lbLiveLinks.h"
 #include "lsmSelectionManager.h"
 #include "lsnActor.h"
 #include "lsnContextManager.h"
 #include "lsnSaynete.h"
+#include "sgNode.h"
 #include "dbDisplayManager.h"
 #include "dbPlacementSnapshot.h"
 #include "sbSimLinks.h"
@@ -201,6 +203,37 @@ bool SelectedLiveActor(vbLiveActorPose& out)
     out.m_fHeading = actor->GetRotation().z;
     out.m_bValid = true;
     return true;
+}
+
+// The local avatar: its state and its actor's position; while it faces another avatar, that
+// avatar's actor's position and heading.
+bool PlayerAvatarPose(vbPlayerAvatarPose& out)
+{
+    const lavAvatarManager* avatars = lavAvatarManager::s_FindInstance();
+    const boost::shared_ptr<lavAvatar> local = avatars ? avatars->GetLocalAvatar() : boost::shared_ptr<lavAvatar>();
+    if (!local)
+        return false;
+    out.m_iState = local->GetStatus();
+    local->GetActorPosition(out.m_Position);
+    const boost::shared_ptr<lavAvatar> partner = local->GetFaceTarget();
+    const lsnActorPtr partnerActor = partner ? partner->GetActor() : lsnActorPtr();
+    out.m_bInConversation = partner != nullptr;
+    if (partnerActor)
+    {
+        out.m_PartnerPosition = partnerActor->GetPosition();
+        out.m_fPartnerHeading = partnerActor->GetRotation().z;
+    }
+    return true;
+}
+
+// The local avatar's actor node and everything below it take the state.
+void SetPlayerAvatarNodeState(u32 state)
+{
+    const lavAvatarManager* avatars = lavAvatarManager::s_FindInstance();
+    const boost::shared_ptr<lavAvatar> local = avatars ? avatars->GetLocalAvatar() : boost::shared_ptr<lavAvatar>();
+    const lsnActorPtr actor = local ? local->GetActor() : lsnActorPtr();
+    if (const sgNodePtr node = actor ? actor->GetNode() : sgNodePtr())
+        node->SetStateRecursive(state);
 }
 
 // A level shot switches the camera manager to its camera by name and back afterwards.
@@ -554,8 +587,6 @@ void StartNetwork() { Netapi_WinsockInit(); }
 const char* const kWaitingLinks[] = {
     "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
-    "vbViewLinks, player avatar",
-    "vbViewLinks, player avatar node state",
     "pesViewLinks, find balloon container",
     "pesViewLinks, clear balloons",
     "pesViewLinks, balloon count",
@@ -656,6 +687,8 @@ void amaWireLinks()
     live.m_pfnSwitchCursorCamera = &LiveSwitchCursorCamera;
     live.m_pfnHasCameraManager = &LiveHasCameraManager;
     vbViewLinks::s_Get().m_pfnSelectedActor = &SelectedLiveActor;
+    vbViewLinks::s_Get().m_pfnPlayerAvatar = &PlayerAvatarPose;
+    vbViewLinks::s_Get().m_pfnSetPlayerAvatarNodeState = &SetPlayerAvatarNodeState;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
@@ -738,6 +771,8 @@ void amaUnwireLinks()
     live.m_pfnSwitchCursorCamera = nullptr;
     live.m_pfnHasCameraManager = nullptr;
     vbViewLinks::s_Get().m_pfnSelectedActor = nullptr;
+    vbViewLinks::s_Get().m_pfnPlayerAvatar = nullptr;
+    vbViewLinks::s_Get().m_pfnSetPlayerAvatarNodeState = nullptr;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;

@@ -47,8 +47,10 @@
 #include "v3CursorTypes.h"
 #include "vbStateManager.h"
 #include "vbViewLinks.h"
+#include "lavAvatarManager.h"
 #include "lbLiveLinks.h"
 #include "lsnSaynete.h"
+#include "snetNetworkManager.h"
 #include "vbViewManager.h"
 #include "vplPlacementManager.h"
 #include "vplPsPlacingZone.h"
@@ -63,8 +65,6 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
-    "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
-    "vbViewLinks, player avatar node state (provider: the live avatar manager (gc_live))",
     "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
     "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
     "pesViewLinks, balloon count (provider: the live information containers (gc_live))",
@@ -568,4 +568,39 @@ TEST_F(amaWiredLinks, TheDayRasterRunsTheNightAndDayManagerOfTheGraphicsRoot)
         root->Exit();
     }
     EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnNightDaySource(&hasGraphics));
+}
+
+// The player avatar entries answer from the avatar manager's local avatar: nothing without a
+// manager or without a local avatar, its state once there is one.
+TEST_F(amaWiredLinks, ThePlayerAvatarEntriesAnswerFromTheLocalAvatar)
+{
+    const vbViewLinks& links = vbViewLinks::s_Get();
+    ASSERT_TRUE(links.m_pfnPlayerAvatar && links.m_pfnSetPlayerAvatarNodeState);
+    vbPlayerAvatarPose pose;
+    EXPECT_FALSE(links.m_pfnPlayerAvatar(pose)) << "no avatar manager";
+    links.m_pfnSetPlayerAvatarNodeState(1);
+    lavAvatarManager avatars;
+    ASSERT_TRUE(avatars.Init());
+    EXPECT_FALSE(links.m_pfnPlayerAvatar(pose)) << "no local avatar";
+    {
+        snetNetworkManager network;
+        network.SetNickName("Me");
+        lavAvatarDesc other;
+        other.m_strName = "Bob";
+        ASSERT_TRUE(avatars.Create(other, -1));
+        EXPECT_FALSE(links.m_pfnPlayerAvatar(pose)) << "another player's avatar";
+        lavAvatarDesc mine;
+        mine.m_strName = "me";
+        ASSERT_TRUE(avatars.Create(mine, -1));
+    }
+    pose.m_bInConversation = true;
+    ASSERT_TRUE(links.m_pfnPlayerAvatar(pose));
+    EXPECT_EQ(lavEStatus_CREATED, pose.m_iState);
+    EXPECT_FALSE(pose.m_bInConversation);
+    ASSERT_TRUE(avatars.ChatText("me", "Bob", oxUniString(u"hi"), true, false, nullptr));
+    ASSERT_TRUE(links.m_pfnPlayerAvatar(pose));
+    EXPECT_TRUE(pose.m_bInConversation);
+    links.m_pfnSetPlayerAvatarNodeState(1);
+    avatars.Stop();
+    EXPECT_TRUE(avatars.Exit());
 }
