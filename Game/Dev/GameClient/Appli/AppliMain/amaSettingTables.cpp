@@ -17,6 +17,8 @@
 #include "ascInterfaceAPI.h"
 #include "ascScriptManager.h"
 #include "lmdAmbianceManager.h"
+#include "lsnBalloonManager.h"
+#include "lsnMessageManager.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -116,6 +118,8 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"sdbSoundStreamManager", sdbSoundStreamManager::s_GetSettings()},
         {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
         {"lmdAmbianceManager", lmdAmbianceManager::s_GetSettings()},
+        {"lsnMessageManager", lsnMessageManager::s_GetSettings()},
+        {"lsnBalloonManager", lsnBalloonManager::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
         {"amaLightFX", amaGetLightFXSettings()},

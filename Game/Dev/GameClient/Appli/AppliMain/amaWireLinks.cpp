@@ -27,6 +27,7 @@
 #include "dbCoBuildingDisplay.h"
 #include "dbCoEditorDisplay.h"
 #include "dbDisplayLinks.h"
+#include "amaLiveMessageLinks.h"
 #include "lbLiveLinks.h"
 #include "lsmSelectionManager.h"
 #include "lsnActor.h"
@@ -549,17 +550,9 @@ void StartNetwork() { Netapi_WinsockInit(); }
 // The entries no built subsystem provides yet: the program leaves them empty and
 // their records answer as their comments say.
 const char* const kWaitingLinks[] = {
-    "sbSimLinks, spawn request factory",
-    "dbDisplayLinks, interface 3D step",
-    "dbDisplayLinks, live context debug drawing",
-    "vbViewLinks, player avatar",
-    "vbViewLinks, player avatar node state",
-    "pesViewLinks, find balloon container",
-    "pesViewLinks, clear balloons",
-    "pesViewLinks, balloon count",
-    "pesViewLinks, add balloon",
-    "pesViewLinks, set ski lanes enabled",
-    "pesViewLinks, set max bubbles",
+    "sbSimLinks, spawn request factory",          "dbDisplayLinks, interface 3D step",
+    "dbDisplayLinks, live context debug drawing", "vbViewLinks, player avatar",
+    "vbViewLinks, player avatar node state",      "pesViewLinks, set ski lanes enabled",
 };
 
 // The display frame's interface step: the interface manager already updates itself once a frame
@@ -651,6 +644,7 @@ void amaWireLinks()
     live.m_pfnCursorCamera = &LiveCursorCamera;
     live.m_pfnSwitchCursorCamera = &LiveSwitchCursorCamera;
     live.m_pfnHasCameraManager = &LiveHasCameraManager;
+    amaFillLiveMessageLinks();
     vbViewLinks::s_Get().m_pfnSelectedActor = &SelectedLiveActor;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
@@ -732,6 +726,7 @@ void amaUnwireLinks()
     live.m_pfnCursorCamera = nullptr;
     live.m_pfnSwitchCursorCamera = nullptr;
     live.m_pfnHasCameraManager = nullptr;
+    amaClearLiveMessageLinks();
     vbViewLinks::s_Get().m_pfnSelectedActor = nullptr;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;

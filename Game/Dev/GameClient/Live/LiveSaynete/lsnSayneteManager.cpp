@@ -4,7 +4,10 @@
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
 #include "lsnContextManager.h"
+#include "lsnMessageManager.h"
 #include "lsnSaynete.h"
+#include "lviLiveInfoContainerManager.h"
+#include "lviLiveInfoPool.h"
 
 lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
 
@@ -12,6 +15,9 @@ lsnSayneteManager::~lsnSayneteManager()
 {
     if (m_FrameConnection.connected())
         m_FrameConnection.disconnect();
+    delete m_pLiveInfoContainerManager;
+    delete m_pLiveInfoPool;
+    delete m_pMessageManager;
     delete m_pContextManager;
 }
 
@@ -24,8 +30,16 @@ bool lsnSayneteManager::Init()
     lsnSaynete::s_CreateDeferredSaynetes(lsnSaynete::s_uDeferredRoom);
     lenBloc_Switch::s_CreateSwitchStack();
     m_pContextManager = new lsnContextManager();
-    m_pContextManager->Init();
-    return result;
+    bool made = m_pContextManager->Init();
+    m_pMessageManager = new lsnMessageManager(m_pContextManager);
+    made = m_pMessageManager->Init() && made;
+    m_pLiveInfoPool = new lviLiveInfoPool();
+    if (m_pLiveInfoPool->SetUp())
+    {
+        m_pLiveInfoContainerManager = new lviLiveInfoContainerManager();
+        m_pLiveInfoContainerManager->Init();
+    }
+    return made;
 }
 
 bool lsnSayneteManager::Ignite(const cmIgniteContext& context)
@@ -33,6 +47,10 @@ bool lsnSayneteManager::Ignite(const cmIgniteContext& context)
     const bool result = clManagerBase::Ignite(context);
     if (m_pContextManager)
         m_pContextManager->Ignite(context);
+    if (m_pMessageManager)
+        m_pMessageManager->Ignite(context);
+    if (m_pLiveInfoContainerManager)
+        m_pLiveInfoContainerManager->Ignite(context);
     if (context.m_pFirstSignal && !m_FrameConnection.connected())
         m_FrameConnection =
             cglTimer::Connect(context.m_pFirstSignal, [this](const cglTimeDesc& time) { FrameUpdate(time); });
@@ -45,7 +63,32 @@ bool lsnSayneteManager::Stop()
         m_FrameConnection.disconnect();
     if (m_pContextManager)
         m_pContextManager->Stop();
+    if (m_pMessageManager)
+        m_pMessageManager->Stop();
+    if (m_pLiveInfoContainerManager)
+        m_pLiveInfoContainerManager->Stop();
     return clManagerBase::Stop();
+}
+
+void lsnSayneteManager::OnNotify(s32 type, s32 param, void* data)
+{
+    clManagerBase::OnNotify(type, param, data);
+    if (type != E_NOTIFY_RESET)
+        return;
+    if (m_pLiveInfoPool)
+    {
+        m_pLiveInfoPool->Clear();
+        m_pLiveInfoPool->SetUp();
+    }
+    if (m_pMessageManager)
+        m_pMessageManager->Reset(param);
+}
+
+bool lsnSayneteManager::Reset(s32 flag)
+{
+    if (m_pMessageManager)
+        m_pMessageManager->Reset(flag);
+    return true;
 }
 
 void lsnSayneteManager::FrameUpdate(const cglTimeDesc& time)
@@ -56,6 +99,8 @@ void lsnSayneteManager::FrameUpdate(const cglTimeDesc& time)
     lsnActor::s_PostProcess(time);
     if (m_pContextManager)
         m_pContextManager->FrameUpdate(time);
+    if (m_pMessageManager)
+        m_pMessageManager->FrameUpdate(time);
     lsnSaynete::s_PostProcess(time);
 }
 
@@ -63,6 +108,24 @@ bool lsnSayneteManager::Exit()
 {
     if (m_FrameConnection.connected())
         m_FrameConnection.disconnect();
+    if (m_pLiveInfoContainerManager)
+    {
+        m_pLiveInfoContainerManager->Exit();
+        delete m_pLiveInfoContainerManager;
+        m_pLiveInfoContainerManager = nullptr;
+    }
+    if (m_pLiveInfoPool)
+    {
+        m_pLiveInfoPool->Clear();
+        delete m_pLiveInfoPool;
+        m_pLiveInfoPool = nullptr;
+    }
+    if (m_pMessageManager)
+    {
+        m_pMessageManager->Exit();
+        delete m_pMessageManager;
+        m_pMessageManager = nullptr;
+    }
     if (m_pContextManager)
     {
         m_pContextManager->Exit();
