@@ -11,6 +11,7 @@
 #include "dbCoBaseDisplay.h"
 #include "dbCursorManager.h"
 #include "dgBalloonManager.h"
+#include "gtTextEntry.h"
 #include "gtTextManager.h"
 #include "lbLiveLinks.h"
 #include "lsnActor.h"
@@ -29,6 +30,9 @@ constexpr f32 kBalloonHalfPi = 1.57079632679489661923f;
 constexpr cbSettingDecl kBalloonSettings[] = {
     cbSettingDecl::F32(lsnBalloonManager::s_szAnimationDurationSetting, "0.5"),
 };
+
+// The full form's text: centred across in its frame, drawn above its point, with its shadow.
+constexpr u8 kBalloonTextStyle = gtTextEntry::E_CENTRE | gtTextEntry::E_SHADOW;
 
 u32 BalloonWithAlpha(u32 colour, u32 alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
 
@@ -262,7 +266,7 @@ void lsnBalloonManager::Draw(const lsnMessageRecord& record, const P3f& point, c
     // The icon index picks the renderer's frame style, the two style indices its two icon slots.
     const mgColor balloonColour = mgColor::FromARGB(message->m_uBalloonColour);
     if (inside)
-        renderer->AddTextIconBalloon(point, s_LocalisedText(message->m_TextKey.c_str()), 0,
+        renderer->AddTextIconBalloon(point, s_LocalisedText(message->m_TextKey.c_str()), kBalloonTextStyle,
                                      mgColor::FromARGB(textColour), balloonColour, record.m_Offset, message->m_uIcon,
                                      message->m_uStyle1, message->m_uStyle2, scale.x, scale.y);
     else

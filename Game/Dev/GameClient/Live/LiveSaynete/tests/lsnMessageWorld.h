@@ -3,7 +3,8 @@
 // lists and container manager), buildings with a context, a live info container and a display
 // node at a given place, listed as drawn so the context scan finds them in range, a seeded live
 // random generator and a camera that sees 256 x 256 pixels of the x-z plane: the world point
-// (x, y, z) is at pixel (128 + x, 128 - z).
+// (x, y, z) is at pixel (128 + x, 128 - z). The world is set up over a base fixture's own
+// SetUp (a plain test, or a picture test on the GL back end).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -83,11 +84,17 @@ inline cglTimeDesc lsnMessageStep(f32 dt)
     return time;
 }
 
-class lsnMessageWorld : public ::testing::Test
+template <class Base>
+class lsnMessageWorldOn : public Base
 {
 protected:
+    using Base::Base;
     void SetUp() override
     {
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        m_bWorld = true;
         m_SavedLinks = lbLiveLinks::s_Get();
         lbLiveLinks& links = lbLiveLinks::s_Get();
         links.m_pfnCameraEyeTarget = &lsnMessageCamera::EyeTarget;
@@ -120,11 +127,16 @@ protected:
     }
     void TearDown() override
     {
-        ceTestWorld::DestroyEntities(m_vEntities);
-        m_pSaynetes->Stop();
-        m_pSaynetes->Exit();
-        m_pSaynetes.reset();
-        lbLiveLinks::s_Get() = m_SavedLinks;
+        if (m_bWorld)
+        {
+            ceTestWorld::DestroyEntities(m_vEntities);
+            m_pSaynetes->Stop();
+            m_pSaynetes->Exit();
+            m_pSaynetes.reset();
+            lbLiveLinks::s_Get() = m_SavedLinks;
+        }
+        m_bWorld = false;
+        Base::TearDown();
     }
 
     lsnContextManager* Contexts() const { return m_pSaynetes->GetContextManager(); }
@@ -177,4 +189,7 @@ protected:
     ceEntityPattern* m_pBare = nullptr;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
     lbLiveCameraData m_Record;
+    bool m_bWorld = false;
 };
+
+typedef lsnMessageWorldOn<::testing::Test> lsnMessageWorld;

@@ -14,6 +14,7 @@
 #include "cloLocalizationManager.h"
 #include "dbCursorManager.h"
 #include "dgBalloonManager.h"
+#include "gtTextEntry.h"
 #include "gtTextEntryList.h"
 #include "gtTextManager.h"
 #include "lsnBalloonManager.h"
@@ -214,7 +215,9 @@ TEST_F(SpeechBalloons, TheCursorOverABoxOpensThatBalloonIntoItsText)
         const gtTextEntry& text = Texts()[0];
         EXPECT_EQ(std::string("Hello"), oxStringUtil::WideToUtf8(text.m_Text));
         EXPECT_EQ(mgColor::FromARGB(0xFF102030u).GetARGB(), text.m_Colour.GetARGB());
-        EXPECT_EQ(second.m_Offset, text.m_Offset);
+        // Centred in the frame, which stands half the offset up.
+        EXPECT_EQ(P2f(second.m_Offset.x * 0.5f, (f32)h * 0.5f - second.m_Offset.y * 0.5f), text.m_Offset);
+        EXPECT_EQ(gtTextEntry::E_CENTRE | gtTextEntry::E_SHADOW | gtTextEntry::E_WORLD, (s32)text.m_uFlags);
     }
 }
 

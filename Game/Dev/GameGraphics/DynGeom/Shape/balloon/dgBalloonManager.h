@@ -100,7 +100,8 @@ public:
     void AddIconBalloon(const P3f& anchor, const mgColor& colour, const P2f& offset, u32 style, u32 icon,
                         u32 secondIcon, f32 horizontalScale, f32 verticalScale);
     // The text (the second font) and a frame of the style holding the icons, widened by the text
-    // margin; the size is the frame's offset.
+    // margin; the size is the frame's offset. A text style that centres the text across and does
+    // not raise it puts it at the frame's centre.
     void AddTextIconBalloon(const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& colour,
                             const P2f& size, u32 style, u32 icon, u32 secondIcon, f32 horizontalScale,
                             f32 verticalScale);
