@@ -8,6 +8,7 @@
 #include "lsnSaynete.h"
 #include "lviLiveInfoContainerManager.h"
 #include "lviLiveInfoPool.h"
+#include "mpPropertySet.h"
 
 lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
 
@@ -54,11 +55,26 @@ bool lsnSayneteManager::Ignite(const cmIgniteContext& context)
     if (context.m_pFirstSignal && !m_FrameConnection.connected())
         m_FrameConnection =
             cglTimer::Connect(context.m_pFirstSignal, [this](const cglTimeDesc& time) { FrameUpdate(time); });
+    if (!m_pSettings)
+        m_pSettings = std::make_unique<mpPropertyTree>();
+    m_pSettings->ResetTree();
+    if (m_pContextManager)
+        m_pContextManager->RegisterSettings(m_pSettings.get());
+    if (m_pMessageManager)
+        m_pMessageManager->RegisterSettings(m_pSettings.get());
     return result;
 }
 
 bool lsnSayneteManager::Stop()
 {
+    if (m_pSettings)
+    {
+        if (m_pContextManager)
+            m_pContextManager->UnregisterSettings(m_pSettings.get());
+        if (m_pMessageManager)
+            m_pMessageManager->UnregisterSettings(m_pSettings.get());
+        m_pSettings->ResetTree();
+    }
     if (m_FrameConnection.connected())
         m_FrameConnection.disconnect();
     if (m_pContextManager)
@@ -106,6 +122,7 @@ void lsnSayneteManager::FrameUpdate(const cglTimeDesc& time)
 
 bool lsnSayneteManager::Exit()
 {
+    m_pSettings.reset();
     if (m_FrameConnection.connected())
         m_FrameConnection.disconnect();
     if (m_pLiveInfoContainerManager)

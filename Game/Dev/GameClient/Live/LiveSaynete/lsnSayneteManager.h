@@ -6,6 +6,8 @@
 // with their container manager.
 #include <boost/signals2/connection.hpp>
 
+#include <memory>
+
 #include "clManagerBase.h"
 #include "clSingleton.h"
 
@@ -14,6 +16,7 @@ class lsnContextManager;
 class lsnMessageManager;
 class lviLiveInfoContainerManager;
 class lviLiveInfoPool;
+class mpPropertyTree;
 
 class lsnSayneteManager : public clSingleton<lsnSayneteManager, clManagerBase>
 {
@@ -37,10 +40,11 @@ public:
     // deferred list and the post-transform list deleted, then the base Exit.
     bool Exit() override;
     // The base Ignite, the context manager's, the message manager's and the container manager's
-    // Ignite and, given the first update signal, the frame handler connected to it.
+    // Ignite and, given the first update signal, the frame handler connected to it; then the
+    // settings tree emptied and filled with the context and message managers' settings.
     bool Ignite(const cmIgniteContext& context) override;
-    // The frame handler disconnected, the context manager's, the message manager's and the
-    // container manager's Stop, the base Stop.
+    // The settings taken out of the tree, the frame handler disconnected, the context manager's,
+    // the message manager's and the container manager's Stop, the base Stop.
     bool Stop() override;
     // Notification 5 (the world is about to be reset): the live-info lists cleared and set up
     // again, then the message manager's Reset.
@@ -56,6 +60,8 @@ public:
     lsnMessageManager* GetMessageManager() const { return m_pMessageManager; }
     lviLiveInfoContainerManager* GetLiveInfoContainerManager() const { return m_pLiveInfoContainerManager; }
     lviLiveInfoPool* GetLiveInfoPool() const { return m_pLiveInfoPool; }
+    // The tunable settings of the managers it owns, for the debug views.
+    mpPropertyTree* GetSettings() const { return m_pSettings.get(); }
 
     static constexpr s32 E_NOTIFY_RESET = 5;
 
@@ -64,5 +70,6 @@ private:
     lsnMessageManager* m_pMessageManager = nullptr;
     lviLiveInfoContainerManager* m_pLiveInfoContainerManager = nullptr;
     lviLiveInfoPool* m_pLiveInfoPool = nullptr;
+    std::unique_ptr<mpPropertyTree> m_pSettings;
     boost::signals2::connection m_FrameConnection;
 };

@@ -129,8 +129,9 @@ TEST_F(MessageManager, AContextRemovedHandsItsMessagesBackAndResetDropsRecordsOn
 
 TEST_F(MessageManager, TheSettingsReachTheLimitsAndTheAccessorReportsAMissingInstance)
 {
-    mpPropertyTree tree;
-    Messages()->RegisterSettings(&tree);
+    // The saynete manager's settings tree holds them once it is ignited.
+    ASSERT_NE(nullptr, m_pSaynetes->GetSettings());
+    mpPropertyTree& tree = *m_pSaynetes->GetSettings();
     auto variable = [&](const char* path) -> mpBaseVariable* {
         mpProperty* node = tree.FindByPath(path);
         return node ? node->GetVariable(mpPropertyTree::s_GetPlaceholderInstance()) : nullptr;
@@ -163,6 +164,11 @@ TEST_F(MessageManager, TheSettingsReachTheLimitsAndTheAccessorReportsAMissingIns
     EXPECT_EQ(std::string("8"), text.c_str());
 
     // Ignite restores the defaults, then takes the global settings over them.
+    // Stopped, the tree no longer holds them.
+    m_pSaynetes->Stop();
+    EXPECT_EQ(nullptr, variable("Live/MessageManager/Max Bubbles"));
+    ASSERT_TRUE(m_pSaynetes->Ignite(cmIgniteContext()));
+    EXPECT_NE(nullptr, variable("Live/MessageManager/Max Bubbles"));
     const bool made = cbGlobalSettings::Create();
     cbGlobalSettings::s_GetInstance()->GetUIntOrAdd(lsnMessageManager::s_szMaxBubblesSetting, 12);
     Messages()->Stop();
