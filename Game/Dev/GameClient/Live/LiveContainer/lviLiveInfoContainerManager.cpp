@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cmNotification.h"
 #include "lviCoLiveInfoContainer.h"
 
 lviLiveInfoContainerManager* lviLiveInfoContainerManager::ms_pInstance = nullptr;
@@ -47,6 +48,7 @@ void lviLiveInfoContainerManager::OnComponentAdded(ceEntity* entity, ceComponent
     {
         m_vContainers.push_back(static_cast<lviCoLiveInfoContainer*>(component));
         m_bChanged = true;
+        cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_LISTED, 0, component);
     }
     ceComponentManager::OnComponentAdded(entity, component);
 }
@@ -59,6 +61,7 @@ void lviLiveInfoContainerManager::OnComponentRemoved(ceEntity* entity, ceCompone
     {
         m_vContainers.erase(found);
         m_bChanged = true;
+        cmNotification::SendAll(cmNotification::E_NOTIFY_ALL, E_NOTIFY_UNLISTED, 0, component);
     }
     ceComponentManager::OnComponentRemoved(entity, component);
 }

@@ -12,6 +12,10 @@ class lviCoLiveInfoContainer;
 class lviLiveInfoContainerManager : public ceComponentManager
 {
 public:
+    // Broadcast to every manager, the container as data, when a container joins or leaves the list.
+    static constexpr s32 E_NOTIFY_LISTED = 37;
+    static constexpr s32 E_NOTIFY_UNLISTED = 38;
+
     lviLiveInfoContainerManager();
     ~lviLiveInfoContainerManager() override;
 
@@ -24,9 +28,10 @@ public:
     // A false flag empties the list; true.
     bool Reset(s32 flag) override;
     bool IsBusy() override { return true; }
-    // A container of the served type joins the list; the changed flag is raised.
+    // A container of the served type joins the list; the changed flag is raised; notification 37.
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
-    // A listed container of the served type leaves the list; the changed flag is raised.
+    // A listed container of the served type leaves the list; the changed flag is raised;
+    // notification 38.
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
 
     const std::vector<lviCoLiveInfoContainer*>& GetContainers() const { return m_vContainers; }

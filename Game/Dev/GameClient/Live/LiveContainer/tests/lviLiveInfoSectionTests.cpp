@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport/ceTestWorld.h"
@@ -43,6 +44,20 @@ std::shared_ptr<oxStreamBin> ReadStream(const std::vector<unsigned char>& bytes)
     return stream;
 }
 
+// A component manager that keeps the broadcasts it hears.
+class HeardNotifications : public ceComponentManager
+{
+public:
+    HeardNotifications() { m_sName = "HeardNotifications"; }
+    void OnNotify(s32 type, s32, void* data) override
+    {
+        if (type == lviLiveInfoContainerManager::E_NOTIFY_LISTED ||
+            type == lviLiveInfoContainerManager::E_NOTIFY_UNLISTED)
+            m_vHeard.emplace_back(type, data);
+    }
+    std::vector<std::pair<s32, void*>> m_vHeard;
+};
+
 class LiveInfoSection : public ::testing::Test
 {
 protected:
@@ -60,10 +75,12 @@ protected:
         m_Entities.AddPrototypeSectionPool(&m_Sections);
         ASSERT_TRUE(m_Containers.Init());
         ASSERT_TRUE(m_Containers.Ignite(cmIgniteContext()));
+        ASSERT_TRUE(m_Heard.Init());
     }
     void TearDown() override
     {
         ceTestWorld::DestroyEntities(m_vEntities);
+        m_Heard.Exit();
         m_Containers.Stop();
         m_Containers.Exit();
         m_Entities.Stop();
@@ -99,6 +116,7 @@ protected:
     ceTestWorld m_World;
     ceTypedPrototypeSectionPool<lviPsLiveInfoContainer> m_Sections;
     lviLiveInfoContainerManager m_Containers;
+    HeardNotifications m_Heard;
     ceEntityManager m_Entities;
     std::vector<std::unique_ptr<ceEntity>> m_vEntities;
     bool m_bLoaded = false;
@@ -122,6 +140,10 @@ TEST_F(LiveInfoSection, AnEmptySectionLoadsAndTheEntitysContainerHoldsIt)
     EXPECT_EQ(container, m_Containers.GetContainers()[0]);
     ceTestWorld::DestroyEntities(m_vEntities);
     EXPECT_TRUE(m_Containers.GetContainers().empty());
+    // Joining and leaving were broadcast with the container.
+    const std::vector<std::pair<s32, void*>> heard = {{lviLiveInfoContainerManager::E_NOTIFY_LISTED, container},
+                                                      {lviLiveInfoContainerManager::E_NOTIFY_UNLISTED, container}};
+    EXPECT_EQ(heard, m_Heard.m_vHeard);
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
 }
 
