@@ -90,6 +90,13 @@ void lviCoLiveInfoContainer::RemoveAll(bool force)
             TakeOut(record, force);
 }
 
+void lviCoLiveInfoContainer::Forget()
+{
+    m_vInfos1.clear();
+    m_vInfos2.clear();
+    m_vInfos3.clear();
+}
+
 void lviCoLiveInfoContainer::Update(const cglTimeDesc& time)
 {
     for (s32 kind = lviLiveInfo::E_KIND_BALLOON; kind <= lviLiveInfo::E_KIND_ANIMATION; ++kind)

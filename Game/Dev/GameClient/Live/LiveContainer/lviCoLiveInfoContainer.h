@@ -42,6 +42,8 @@ public:
     void RemoveInfo(lviLiveInfo* record);
     // Every record taken out, the held ones too when force is true.
     void RemoveAll(bool force);
+    // The lists emptied without touching their records: for a pool about to free them all.
+    void Forget();
     // Records in use gain the first raster step; those past their duration and not held go.
     void Update(const cglTimeDesc& time);
     // A copy of the kind's list (empty for another kind).

@@ -6,9 +6,21 @@
 #include "lsnContextManager.h"
 #include "lsnMessageManager.h"
 #include "lsnSaynete.h"
+#include "lviCoLiveInfoContainer.h"
 #include "lviLiveInfoContainerManager.h"
 #include "lviLiveInfoPool.h"
 #include "mpPropertySet.h"
+
+void lsnSayneteManager::ClearLiveInfos()
+{
+    // The containers forget their records first: the pool frees every one of them.
+    if (m_pLiveInfoContainerManager)
+        for (lviCoLiveInfoContainer* container : m_pLiveInfoContainerManager->GetContainers())
+            if (container)
+                container->Forget();
+    if (m_pLiveInfoPool)
+        m_pLiveInfoPool->Clear();
+}
 
 lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
 
@@ -16,6 +28,9 @@ lsnSayneteManager::~lsnSayneteManager()
 {
     if (m_FrameConnection.connected())
         m_FrameConnection.disconnect();
+    if (m_pMessageManager)
+        m_pMessageManager->Reset(0);
+    ClearLiveInfos();
     delete m_pLiveInfoContainerManager;
     delete m_pLiveInfoPool;
     delete m_pMessageManager;
@@ -91,13 +106,12 @@ void lsnSayneteManager::OnNotify(s32 type, s32 param, void* data)
     clManagerBase::OnNotify(type, param, data);
     if (type != E_NOTIFY_RESET)
         return;
-    if (m_pLiveInfoPool)
-    {
-        m_pLiveInfoPool->Clear();
-        m_pLiveInfoPool->SetUp();
-    }
+    // The records go first, so no shown balloon is left pointing at a freed record.
     if (m_pMessageManager)
         m_pMessageManager->Reset(param);
+    ClearLiveInfos();
+    if (m_pLiveInfoPool)
+        m_pLiveInfoPool->SetUp();
 }
 
 bool lsnSayneteManager::Reset(s32 flag)
@@ -125,18 +139,17 @@ bool lsnSayneteManager::Exit()
     m_pSettings.reset();
     if (m_FrameConnection.connected())
         m_FrameConnection.disconnect();
+    if (m_pMessageManager)
+        m_pMessageManager->Reset(0);
+    ClearLiveInfos();
     if (m_pLiveInfoContainerManager)
     {
         m_pLiveInfoContainerManager->Exit();
         delete m_pLiveInfoContainerManager;
         m_pLiveInfoContainerManager = nullptr;
     }
-    if (m_pLiveInfoPool)
-    {
-        m_pLiveInfoPool->Clear();
-        delete m_pLiveInfoPool;
-        m_pLiveInfoPool = nullptr;
-    }
+    delete m_pLiveInfoPool;
+    m_pLiveInfoPool = nullptr;
     if (m_pMessageManager)
     {
         m_pMessageManager->Exit();

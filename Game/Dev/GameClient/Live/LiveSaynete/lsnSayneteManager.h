@@ -35,8 +35,9 @@ public:
     // (made and Init), the live-info lists and their container manager (made and Init). The AND
     // of the base's, the context manager's and the message manager's answers.
     bool Init() override;
-    // The container manager's Exit and deletion, the live-info lists cleared and deleted, the
-    // context manager's and the message manager's Exit and deletion, the switch stack, the
+    // The message manager's records dropped, the live-info lists cleared (the containers
+    // forgetting their records) and the container manager's Exit and deletion, the lists deleted,
+    // the message manager's and the context manager's Exit and deletion, the switch stack, the
     // deferred list and the post-transform list deleted, then the base Exit.
     bool Exit() override;
     // The base Ignite, the context manager's, the message manager's and the container manager's
@@ -46,8 +47,8 @@ public:
     // The settings taken out of the tree, the frame handler disconnected, the context manager's,
     // the message manager's and the container manager's Stop, the base Stop.
     bool Stop() override;
-    // Notification 5 (the world is about to be reset): the live-info lists cleared and set up
-    // again, then the message manager's Reset.
+    // Notification 5 (the world is about to be reset): the message manager's Reset, then the
+    // live-info lists cleared (every container forgetting its records first) and set up again.
     void OnNotify(s32 type, s32 param, void* data) override;
     // The message manager's Reset; true.
     bool Reset(s32 flag) override;
@@ -66,6 +67,8 @@ public:
     static constexpr s32 E_NOTIFY_RESET = 5;
 
 private:
+    void ClearLiveInfos();
+
     lsnContextManager* m_pContextManager = nullptr;
     lsnMessageManager* m_pMessageManager = nullptr;
     lviLiveInfoContainerManager* m_pLiveInfoContainerManager = nullptr;

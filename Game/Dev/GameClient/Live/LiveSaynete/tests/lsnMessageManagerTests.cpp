@@ -127,6 +127,26 @@ TEST_F(MessageManager, AContextRemovedHandsItsMessagesBackAndResetDropsRecordsOn
     EXPECT_EQ(std::vector<lviLiveInfo*>{keptMessage}, kept->GetInfos(lviLiveInfo::E_KIND_BALLOON));
 }
 
+// A world reset (notification 5): the shown records go, every container forgets its records and
+// the pool is emptied and ready again; new messages are picked as before.
+TEST_F(MessageManager, AWorldResetEmptiesTheRecordsTheContainersAndThePool)
+{
+    lviCoLiveInfoContainer* container = NewBuilding(P3f(10.f, 0.f, 0.f));
+    for (int i = 0; i < 3; ++i)
+        Add(container, lviLiveInfo::E_KIND_BALLOON, 5);
+    Frame(1.01f);
+    ASSERT_EQ(1u, Records(lsnMessageManager::E_KIND_BALLOON));
+    m_pSaynetes->OnNotify(lsnSayneteManager::E_NOTIFY_RESET, 0, nullptr);
+    EXPECT_EQ(0u, Records(lsnMessageManager::E_KIND_BALLOON));
+    EXPECT_TRUE(container->GetInfos(lviLiveInfo::E_KIND_BALLOON).empty());
+    ASSERT_NE(nullptr, m_pSaynetes->GetLiveInfoPool());
+    EXPECT_EQ(0u, m_pSaynetes->GetLiveInfoPool()->GetCount(lviLiveInfo::E_KIND_BALLOON));
+    lviLiveInfo* fresh = Add(container, lviLiveInfo::E_KIND_BALLOON, 5);
+    Frame(1.01f);
+    EXPECT_TRUE(fresh->m_bHeld);
+    EXPECT_EQ(1u, Records(lsnMessageManager::E_KIND_BALLOON));
+}
+
 TEST_F(MessageManager, TheSettingsReachTheLimitsAndTheAccessorReportsAMissingInstance)
 {
     // The saynete manager's settings tree holds them once it is ignited.
