@@ -242,6 +242,15 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
         };
         seed("fuzz_live_chunk", 7, macroChunk(2, 2));
         seed("fuzz_live_chunk", 8, macroChunk(10000, 2));
+        // The live info section's, container's and record pool's empty chunk of version 1.
+        {
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            {
+                cbSerializeTag tag(*out, 1);
+            }
+            seed("fuzz_live_chunk", 9, LiveBytes(*out));
+        }
     }
     // Mission files: the missions test data and its written golden, and a document whose root is
     // not "mission". The objective state chunks: the goldens of versions 2 and 1 of the and_s

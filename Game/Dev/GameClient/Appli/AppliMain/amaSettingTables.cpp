@@ -18,6 +18,8 @@
 #include "ascScriptManager.h"
 #include "lavAvatarManager.h"
 #include "lmdAmbianceManager.h"
+#include "lsnBalloonManager.h"
+#include "lsnMessageManager.h"
 #include "vcmCommandCursorAvatar.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
@@ -120,6 +122,8 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"lmdAmbianceManager", lmdAmbianceManager::s_GetSettings()},
         {"lavAvatarManager", lavAvatarManager::s_GetSettings()},
         {"vcmCommandCursorAvatar", vcmCommandCursorAvatar::s_GetSettings()},
+        {"lsnMessageManager", lsnMessageManager::s_GetSettings()},
+        {"lsnBalloonManager", lsnBalloonManager::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
         {"amaLightFX", amaGetLightFXSettings()},

@@ -28,6 +28,7 @@
 #include "dbCoEditorDisplay.h"
 #include "dbDisplayLinks.h"
 #include "lavAvatarManager.h"
+#include "amaLiveMessageLinks.h"
 #include "lbLiveLinks.h"
 #include "lsmSelectionManager.h"
 #include "lsnActor.h"
@@ -587,12 +588,7 @@ void StartNetwork() { Netapi_WinsockInit(); }
 const char* const kWaitingLinks[] = {
     "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
-    "pesViewLinks, find balloon container",
-    "pesViewLinks, clear balloons",
-    "pesViewLinks, balloon count",
-    "pesViewLinks, add balloon",
     "pesViewLinks, set ski lanes enabled",
-    "pesViewLinks, set max bubbles",
 };
 // clang-format on
 
@@ -686,6 +682,7 @@ void amaWireLinks()
     live.m_pfnCursorCamera = &LiveCursorCamera;
     live.m_pfnSwitchCursorCamera = &LiveSwitchCursorCamera;
     live.m_pfnHasCameraManager = &LiveHasCameraManager;
+    amaFillLiveMessageLinks();
     vbViewLinks::s_Get().m_pfnSelectedActor = &SelectedLiveActor;
     vbViewLinks::s_Get().m_pfnPlayerAvatar = &PlayerAvatarPose;
     vbViewLinks::s_Get().m_pfnSetPlayerAvatarNodeState = &SetPlayerAvatarNodeState;
@@ -770,6 +767,7 @@ void amaUnwireLinks()
     live.m_pfnCursorCamera = nullptr;
     live.m_pfnSwitchCursorCamera = nullptr;
     live.m_pfnHasCameraManager = nullptr;
+    amaClearLiveMessageLinks();
     vbViewLinks::s_Get().m_pfnSelectedActor = nullptr;
     vbViewLinks::s_Get().m_pfnPlayerAvatar = nullptr;
     vbViewLinks::s_Get().m_pfnSetPlayerAvatarNodeState = nullptr;

@@ -15,6 +15,7 @@
 #include "lsnCoContext.h"
 #include "lsnDBPrototype.h"
 #include "lsnDecorationController.h"
+#include "lsnMessageManager.h"
 #include "lsnOrphanController.h"
 #include "lsnSayneteController.h"
 #include "lsnTraficController.h"
@@ -211,6 +212,9 @@ void lsnContextManager::OnComponentRemoved(ceEntity* entity, ceComponent* compon
         if (m_pRegistry)
             m_pRegistry->Erase(lsnContextRegistry::E_BOTH, context);
         context->RemoveAllBindings();
+        // The entity's shown messages go back to its live info container.
+        if (lsnMessageManager::s_HasInstance())
+            lsnMessageManager::s_GetInstance()->RemoveEntity(entity);
     }
     ceComponentManager::OnComponentRemoved(entity, component);
 }

@@ -132,7 +132,8 @@ public:
     // Both sets cleared, the controllers shut down, the base Stop.
     bool Stop() override;
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
-    // The context erased from both sets, its bindings removed, then the base hook.
+    // The context erased from both sets, its bindings removed, the entity's messages taken back by
+    // the message manager, then the base hook.
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
     // Simulation message 8 (a layout was rebuilt): the traffic of the entity's context rebuilt.
     virtual void OnMessage(const cmeMessage& message);

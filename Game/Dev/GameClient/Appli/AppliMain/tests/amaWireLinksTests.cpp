@@ -2,6 +2,7 @@
 // which it leaves empty, what unwiring empties, and the start-up report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@
 #include "lsnCameraData.h"
 #include "lsnContextManager.h"
 #include "lsnFactory.h"
+#include "lsnMessageManager.h"
+#include "lviCoLiveInfoContainer.h"
+#include "lviLiveInfo.h"
+#include "lviLiveInfoPool.h"
 #include "mgCamera.h"
 #include "mgShape3D.h"
 #include "mgViewport.h"
@@ -65,12 +70,7 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
-    "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
-    "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
-    "pesViewLinks, balloon count (provider: the live information containers (gc_live))",
-    "pesViewLinks, add balloon (provider: the live information containers (gc_live))",
     "pesViewLinks, set ski lanes enabled (provider: the live traffic controller (gc_live))",
-    "pesViewLinks, set max bubbles (provider: the live message manager (gc_live))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -118,7 +118,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(74u, amaListLinks().size());
+    EXPECT_EQ(75u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -603,4 +603,72 @@ TEST_F(amaWiredLinks, ThePlayerAvatarEntriesAnswerFromTheLocalAvatar)
     links.m_pfnSetPlayerAvatarNodeState(1);
     avatars.Stop();
     EXPECT_TRUE(avatars.Exit());
+}
+
+// A tourism building's balloon, as the plug-in hands it over, reaches the entity's live info
+// container through the view links and the bubble limit reaches the message manager; the
+// viewport projection goes through the camera manager, absent here.
+TEST_F(amaWiredLinks, ATourismBalloonReachesTheLiveInfoContainerThroughTheViewLinks)
+{
+    ceTestWorld world;
+    world.AddPool<lviCoLiveInfoContainer>(lviCoLiveInfoContainer::s_szTypeName,
+                                          lviCoLiveInfoContainer::E_COMPONENT_TYPE);
+    ceEntityPattern* pattern = world.AddPattern("BUILDING", {lviCoLiveInfoContainer::s_szTypeName});
+    ceEntityPattern* bare = world.AddPattern("BARE", {});
+    lviLiveInfoPool pool;
+    ceEntity building, other;
+    ASSERT_TRUE(building.Init(world.AddPrototype(pattern)));
+    ASSERT_TRUE(other.Init(world.AddPrototype(bare)));
+    const pesViewLinks& links = pesViewLinks::s_Get();
+    EXPECT_EQ(nullptr, links.m_pfnFindBalloonContainer(nullptr));
+    EXPECT_EQ(nullptr, links.m_pfnFindBalloonContainer(&other));
+    void* container = links.m_pfnFindBalloonContainer(&building);
+    ASSERT_EQ(building.GetComponentExact(lviCoLiveInfoContainer::E_COMPONENT_TYPE), container);
+
+    pesGemBalloon balloon;
+    balloon.m_iDelay = 42;
+    balloon.m_fLifeTime = 6.f;
+    balloon.m_Text = "#Bulle_SkiRun";
+    const u8 green[4] = {0, 128, 0, 255};
+    std::copy(green, green + 4, balloon.m_auColour);
+    balloon.m_iBalloon = 2;
+    balloon.m_iIcon = 3;
+    balloon.m_bIsOK = true;
+    balloon.m_iSection = 4;
+    balloon.m_bOnRoad = true;
+    links.m_pfnAddBalloon(container, balloon);
+    links.m_pfnAddBalloon(container, balloon);
+    EXPECT_EQ(2u, links.m_pfnBalloonCount(container));
+    const std::vector<lviLiveInfo*> records =
+        static_cast<lviCoLiveInfoContainer*>(container)->GetInfos(lviLiveInfo::E_KIND_BALLOON);
+    ASSERT_EQ(2u, records.size());
+    const auto* record = dynamic_cast<const lviLiveInfoBalloon*>(records[0]);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(42u, record->m_uOrder);
+    EXPECT_EQ(6.f, record->m_fDuration);
+    EXPECT_EQ(std::string("#Bulle_SkiRun"), record->m_TextKey.c_str());
+    EXPECT_EQ(0xFF008000u, record->m_uTextColour);
+    EXPECT_EQ(0xFFFFFFFFu, record->m_uBalloonColour);
+    EXPECT_EQ((std::vector<u32>{2, 3, 1, 1, 2, 4}),
+              (std::vector<u32>{record->m_uIcon, record->m_uStyle1, record->m_uStyle2, record->m_uFadeIn,
+                                record->m_uFadeOut, record->m_uAnchor}));
+    EXPECT_TRUE(record->m_bFollow);
+    // A shown balloon survives the plug-in's ordinary clearing, not the full one.
+    records[0]->m_bHeld = true;
+    links.m_pfnClearBalloons(container, false);
+    EXPECT_EQ(1u, links.m_pfnBalloonCount(container));
+    links.m_pfnClearBalloons(container, true);
+    EXPECT_EQ(0u, links.m_pfnBalloonCount(container));
+
+    links.m_pfnSetMaxBubbles(7);
+    {
+        lsnMessageManager messages(nullptr);
+        links.m_pfnSetMaxBubbles(5);
+        EXPECT_EQ(5, messages.GetMaxBubbles());
+    }
+    P2f uv(0.f, 0.f);
+    P4f viewport(0.f, 0.f, 0.f, 0.f);
+    EXPECT_FALSE(lbLiveLinks::s_Get().m_pfnProjectToViewport(P3f(0.f, 0.f, 0.f), uv, viewport));
+    building.Destroy();
+    other.Destroy();
 }
