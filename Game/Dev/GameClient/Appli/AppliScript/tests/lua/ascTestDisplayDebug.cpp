@@ -130,7 +130,8 @@ struct FrameWatch
     u32 m_uOverlayDraws = 0;
     // The last presented picture sampled at 64 x 64, whether it differs from the clear colour.
     std::string m_sLit;
-    u32 m_uPicture = 0; // presents read
+    u32 m_uPicture = 0;     // presents read
+    u32 m_uPictureHash = 0; // of the sampled colours of the last picture
 };
 FrameWatch g_Frame;
 
@@ -138,6 +139,7 @@ void ReadPresent(void*, const uint8_t* bytes, UINT width, UINT height, UINT rowP
 {
     ++g_Frame.m_uPicture;
     g_Frame.m_sLit.assign(size_t(k_uSide) * k_uSide, '0');
+    g_Frame.m_uPictureHash = 2166136261u;
     if (!width || !height)
         return;
     const u8* clear = dbDisplayManager::k_ClearColour;
@@ -147,6 +149,8 @@ void ReadPresent(void*, const uint8_t* bytes, UINT width, UINT height, UINT rowP
             const uint8_t* p = bytes + size_t(y * height / k_uSide) * rowPitch + size_t(x * width / k_uSide) * 4;
             if (p[0] != clear[0] || p[1] != clear[1] || p[2] != clear[2])
                 g_Frame.m_sLit[size_t(y) * k_uSide + x] = '1';
+            for (u32 c = 0; c < 3; ++c)
+                g_Frame.m_uPictureHash = (g_Frame.m_uPictureHash ^ p[c]) * 16777619u;
         }
 }
 
@@ -196,13 +200,15 @@ int FramesSeen(lua_State* L)
     for (char c : g_Frame.m_sLit)
         lit += c == '1';
     char text[200];
-    std::snprintf(
-        text, sizeof(text), "world %u interface %u presents %u advances %u displays %u terraforming %u lit %u",
-        now.m_uWorldFrames - g_Frame.m_Counts.m_uWorldFrames,
-        now.m_uInterfaceDrawn - g_Frame.m_Counts.m_uInterfaceDrawn, now.m_uPresents - g_Frame.m_Counts.m_uPresents,
-        unsigned(tfGFxFindCalls("View.Advance").size() - g_Frame.m_uAdvances),
-        unsigned(tfGFxFindCalls("View.Display").size() - g_Frame.m_uDisplays),
-        g_Frame.m_Overlay.m_uDraws - g_Frame.m_uOverlayDraws, g_Frame.m_uPicture ? lit : 0u);
+    std::snprintf(text, sizeof(text),
+                  "world %u interface %u presents %u advances %u displays %u terraforming %u lit %u picture %u",
+                  now.m_uWorldFrames - g_Frame.m_Counts.m_uWorldFrames,
+                  now.m_uInterfaceDrawn - g_Frame.m_Counts.m_uInterfaceDrawn,
+                  now.m_uPresents - g_Frame.m_Counts.m_uPresents,
+                  unsigned(tfGFxFindCalls("View.Advance").size() - g_Frame.m_uAdvances),
+                  unsigned(tfGFxFindCalls("View.Display").size() - g_Frame.m_uDisplays),
+                  g_Frame.m_Overlay.m_uDraws - g_Frame.m_uOverlayDraws, g_Frame.m_uPicture ? lit : 0u,
+                  g_Frame.m_uPicture ? g_Frame.m_uPictureHash : 0u);
     StartWatch(*display);
     lua_pushstring(L, text);
     return 1;

@@ -11,8 +11,9 @@
 // Test:WatchFrames(on): reads every presented picture, counts the terraforming debug drawing
 // the display's frames ask for, and has the next frame drawn (off: as before);
 // Test:FramesSeen(): what the frames since then did, as "world W interface I presents P
-// advances A displays D terraforming T lit L" (frames that drew the 3D world, the interface,
-// presented; movie advances and displays of the interface kit; terraforming debug drawings; the
-// last picture's pixels, sampled at 64 x 64, that differ from the clear colour), then starts
-// counting again and has the next frame drawn.
+// advances A displays D terraforming T lit L picture H" (frames that drew the 3D world, the
+// interface, presented; movie advances and displays of the interface kit; terraforming debug
+// drawings; the last picture's pixels, sampled at 64 x 64, that differ from the clear colour,
+// and a hash of their colours, 0 for no picture), then starts counting again and has the next
+// frame drawn.
 void ascRegisterDisplayDebugProbes();

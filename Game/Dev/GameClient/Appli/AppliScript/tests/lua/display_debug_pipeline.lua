@@ -7,9 +7,9 @@ local function state()
 	return Test:RenderSwitches() .. "|" .. Test:InstancingSwitches() .. "|" .. Test:StatsBits()
 end
 
--- One drawn frame, then what it did as a table of numbers.
-local function frame()
-	Test:Frame(0.1)
+-- One drawn frame (of dt seconds, 0.1 by default), then what it did as a table of numbers.
+local function frame(dt)
+	Test:Frame(dt or 0.1)
 	local seen = {}
 	for key, value in string.gmatch(Test:FramesSeen(), "(%a+) (%d+)") do seen[key] = tonumber(value) end
 	return seen
@@ -84,6 +84,24 @@ case("without_the_simulation_overlays_no_terraforming_debug_is_drawn", function(
 		eq(1, off.world)
 		DisplayDebug:SetRenderSim(true)
 		eq(1, frame().terraforming)
+	end)
+end)
+
+case("without_the_simulation_overlays_no_layer_is_drawn", function()
+	local TEXTURE = "Data/Engine/SimInfosGradient.tga"
+	watched(function()
+		Test:ClearLayerDisplays()
+		frame(0)
+		local plain = frame(0).picture
+		Layer:AddLayerTexture("ScriptBitmap", TEXTURE, 102)
+		Layer:DisplayLayerTexture("ScriptBitmap")
+		local layered = frame(0).picture
+		DisplayDebug:SetRenderSim(false)
+		local hidden = frame(0).picture
+		Test:ClearLayerDisplays()
+		local bare = frame(0).picture
+		eq(false, plain == layered, "the layer is drawn over the scene")
+		eq(bare, hidden, "with the overlays off the layer changes no pixel")
 	end)
 end)
 
