@@ -4,6 +4,7 @@
 #include "ascTestAvatar3D.h"
 #include "ascTestMainTables.h"
 #include "ascTestAvatarEditor.h"
+#include "ascTestDisplayDebug.h"
 
 #include <algorithm>
 #include <chrono>
@@ -162,6 +163,7 @@ bool ascTestAPI::Register()
     RegisterTourismProbes();
     RegisterHighlightProbes();
     ascRegisterAvatarEditorProbes();
+    ascRegisterDisplayDebugProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
