@@ -23,6 +23,7 @@
 #include "smtMetaJunction.h"
 #include "smtMetaLane.h"
 #include "smtMetaTrack.h"
+#include "smtPsMetaLane.h"
 #include "smtTrafficPosition.h"
 #include "stCoPath.h"
 #include "stCoTransportRoute.h"
@@ -410,6 +411,25 @@ void lsnMetaLane::TransferBehaviour(const lsnMetaBehaviourPtr& behaviour)
 {
     AttachBehaviour(behaviour);
     SortBehaviours();
+}
+
+lsnMetaLanePtr lsnMetaLane::FindAdjacentLane(bool side, s32 section) const
+{
+    const smtMetaLane* lane = GetMetaLane();
+    if (!lane || !m_pBinding || section < 0)
+        return lsnMetaLanePtr();
+    const smtPsMetaLane* segment = lane->GetPrototypeAt((u32)section);
+    const smtPsMetaLane* neighbour = segment ? segment->GetSide(side ? 1u : 0u) : nullptr;
+    if (!neighbour)
+        return lsnMetaLanePtr();
+    for (u32 index = 0; index < m_pMetaTrack->GetLaneCount(); ++index)
+    {
+        lsnMetaLanePtr other = m_pBinding->FindLane(m_pMetaTrack, index);
+        const smtMetaLane* otherLane = other ? other->GetMetaLane() : nullptr;
+        if (otherLane && otherLane->IsPrototypeAt(neighbour, (u32)section))
+            return other;
+    }
+    return lsnMetaLanePtr();
 }
 
 void lsnMetaLane::RemoveBehaviour(const lsnMetaBehaviourPtr& behaviour)

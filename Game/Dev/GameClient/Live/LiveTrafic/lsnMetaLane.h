@@ -122,6 +122,11 @@ public:
     // length - distance on a lane running against its metatrack, the distance otherwise (its
     // own inverse).
     f32 ToTrackDistance(f32 distance) const;
+    // The lane of the binding beside this one at the section: this lane's prototype there, its
+    // side neighbour (the second when side is true, the first otherwise), then the binding's lane
+    // of the metatrack whose prototype at the same section is that neighbour. Empty without a
+    // prototype, a neighbour, a binding or such a lane.
+    lsnMetaLanePtr FindAdjacentLane(bool side, s32 section) const;
     // The junction the lane runs into: the metatrack's start on a reversed lane, else its end.
     smtMetaJunction* GetEndNode() const;
     // True unless both metatrack ends exist and each joins more than one metatrack.

@@ -10,6 +10,7 @@
 #include "lsnTraficSampler.h"
 #include "oxXML.h"
 #include "smtMetaJunction.h"
+#include "smtPsMetaLane.h"
 #include "strTrackParams.h"
 
 namespace
@@ -341,4 +342,61 @@ TEST_F(MetaLane, ATrailerFollowsItsTugAndGoesWithIt)
     tug.reset();
     raw->Update(Frame(0.0f));
     EXPECT_TRUE(raw->GetBehaviours().empty());
+}
+
+// Three side-linked lane prototypes a | b | c on one metatrack, the third lane changing to an
+// unlinked prototype d from section 3: the lane beside is the binding's lane whose prototype at
+// the same section is the neighbour, and nothing without neighbour, binding or section.
+TEST(MetaLaneSides, TheAdjacentLaneIsTheBindingsLaneOfTheNeighbourPrototypeAtTheSection)
+{
+    smtPsMetaLane a, b, c, d;
+    a.SetSide(1, &b);
+    b.SetSide(0, &a);
+    b.SetSide(1, &c);
+    c.SetSide(0, &b);
+    smtMetaTrack track;
+    ASSERT_TRUE(track.AddLane(&a, 0));
+    ASSERT_TRUE(track.AddLane(&b, 0));
+    ASSERT_TRUE(track.AddLane(&c, 0));
+    track.GetLane(2)->AppendPrototype(&d, 3);
+    tfLaneBinding binding;
+    std::vector<tfStepLane*> lanes;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        lanes.push_back(OX_NEW(10) tfStepLane(&track, i, &binding, 10, 0, 1.0f));
+        binding.m_vLanes.push_back(lsnMetaLane::s_Wrap(lanes.back()));
+    }
+    struct Case
+    {
+        u32 lane;
+        bool side;
+        s32 section;
+        s32 expected; // -1: none
+    };
+    const Case cases[] = {
+        {1, true, 0, 2},   // b's second neighbour is c
+        {1, false, 0, 0},  // b's first neighbour is a
+        {0, true, 2, 1},   // a's second neighbour is b, in a later section too
+        {0, false, 0, -1}, // a has no first neighbour
+        {2, true, 0, -1},  // c has no second neighbour
+        {1, true, 3, -1},  // from section 3 the third lane runs on d, not c
+        {2, false, 3, -1}, // d has no neighbour
+        {1, true, -1, -1}, // no section before the first
+    };
+    for (const Case& row : cases)
+    {
+        lsnMetaLanePtr found = lanes[row.lane]->FindAdjacentLane(row.side, row.section);
+        if (row.expected < 0)
+            EXPECT_EQ(nullptr, found.get())
+                << "lane " << row.lane << " side " << row.side << " section " << row.section;
+        else
+            EXPECT_EQ(lanes[(u32)row.expected], found.get())
+                << "lane " << row.lane << " side " << row.side << " section " << row.section;
+    }
+    // A neighbour the binding holds no lane for, and a lane without binding, give none.
+    binding.m_vLanes.pop_back();
+    EXPECT_EQ(nullptr, lanes[1]->FindAdjacentLane(true, 0).get());
+    EXPECT_EQ(lanes[0], lanes[1]->FindAdjacentLane(false, 0).get());
+    tfStepLane unbound(&track, 1, nullptr, 10, 0, 1.0f);
+    EXPECT_EQ(nullptr, unbound.FindAdjacentLane(false, 0).get());
 }
