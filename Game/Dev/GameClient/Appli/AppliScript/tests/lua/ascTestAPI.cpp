@@ -2,6 +2,7 @@
 #include "ascTestLayers.h"
 #include "ascTestTransit.h"
 #include "ascTestAvatar3D.h"
+#include "ascTestChatLive.h"
 #include "ascTestMainTables.h"
 #include "ascTestAvatarEditor.h"
 
@@ -170,6 +171,7 @@ bool ascTestAPI::Register()
         ascRegisterMainTableProbes(meta);
         ascRegisterLayerProbes(meta);
         ascRegisterAvatar3DProbes(meta);
+        ascRegisterChatLiveProbes(meta);
     }
     return ascScriptBaseAPI::Register();
 }
