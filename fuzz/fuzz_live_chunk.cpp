@@ -7,8 +7,10 @@
 // the mission manager's own chunk too, over mission files of the scratch folder: two reads keep
 // one mission per definition, and the missions read are written, read back and written again to
 // the same bytes; and as the selection and report managers' chunks, which restore nothing and
-// write their empty chunk.
+// write their empty chunk. They are read as the live info container section's, component's and
+// record pool's chunks too, which keep nothing and write their empty chunk of version 1.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +27,9 @@
 #include "lsmMissionManager.h"
 #include "lsmReportManager.h"
 #include "lsmSelectionManager.h"
+#include "lviCoLiveInfoContainer.h"
+#include "lviLiveInfoPool.h"
+#include "lviPsLiveInfoContainer.h"
 #include "mktCoBuilding.h"
 #include "oxStreamBin.h"
 #include "tfFuzzSupport.h"
@@ -128,6 +133,40 @@ void ReadEmptyChunk(const uint8_t* data, size_t size)
     manager.Exit();
 }
 
+// The live info chunks: whatever they read, each writes the same empty chunk of version 1.
+void ReadLiveInfoChunks(const uint8_t* data, size_t size)
+{
+    auto empty = std::make_shared<oxStreamBin>();
+    empty->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        cbSerializeTag tag(*empty, 1);
+    }
+    const u8* emptyBytes = static_cast<const u8*>(empty->GetBuffer());
+    const std::vector<u8> expected(emptyBytes, emptyBytes + empty->GetSize());
+    auto written = [](const std::function<bool(oxStreamIO&)>& serialize) {
+        auto stream = std::make_shared<oxStreamBin>();
+        stream->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+        TF_FUZZ_CHECK(serialize(*stream));
+        const u8* bytes = static_cast<const u8*>(stream->GetBuffer());
+        return std::vector<u8>(bytes, bytes + stream->GetSize());
+    };
+    lviPsLiveInfoContainer section;
+    lviCoLiveInfoContainer container;
+    lviLiveInfoPool pool;
+    const std::function<bool(oxStreamIO&)> readers[] = {
+        [&](oxStreamIO& stream) { return section.Serialize(stream); },
+        [&](oxStreamIO& stream) { return container.Serialize(stream, nullptr); },
+        [&](oxStreamIO& stream) { return pool.Serialize(stream); },
+    };
+    for (const std::function<bool(oxStreamIO&)>& serialize : readers)
+    {
+        auto stream = tfFuzzReadStream(data, size);
+        serialize(*stream);
+        TF_FUZZ_CHECK(written(serialize) == expected);
+    }
+    TF_FUZZ_CHECK(container.GetInfos(1).empty() && pool.GetCount(1) == 0);
+}
+
 std::vector<u8> Write(lbLiveController& live)
 {
     auto stream = std::make_shared<oxStreamBin>();
@@ -167,6 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadMissionChunk(data, size);
     ReadEmptyChunk<lsmSelectionManager>(data, size);
     ReadEmptyChunk<lsmReportManager>(data, size);
+    ReadLiveInfoChunks(data, size);
 
     mktCoBuilding marker;
     marker.SetEnabled(true);

@@ -1,7 +1,8 @@
 // Seeds of the live readers: layout entries, brand lists, actor prototypes, motion titles and
 // attachment entries (fuzz_live_entries), bloc trees (fuzz_live_blocs), saynete files
-// (fuzz_live_saynete), the live controller's scene chunk (fuzz_live_chunk) and the ambiance
-// file (fuzz_live_ambiances).
+// (fuzz_live_saynete), the live controller's scene chunk (fuzz_live_chunk), the ambiance
+// file (fuzz_live_ambiances), the traffic sampler's configuration (fuzz_live_sampler), mission files
+// (fuzz_mission_file) and the objective state chunk (fuzz_objective_state).
 #include <memory>
 #include <string>
 
@@ -73,6 +74,14 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
          "<ambiances><layer>Noise<threshold>1</threshold></layer><traffic>4<type>SOUND</type><sound>A</sound>"
          "</traffic><traffic>PLANE<type>SOUND</type><sound>B</sound></traffic><layer>X<multiplier>1e99"
          "</multiplier><threshold>z</threshold><sound>C</sound><soundheight>1</soundheight></layer></ambiances>");
+    // The traffic sampler's configuration: the shipped file, then layers without type, without a
+    // multiplier, with a number that does not read and with a behaviour that names no kind.
+    seed("fuzz_live_sampler", 0, tfFuzzReadFile(TF_SOURCE_DIR "/Data/Config/sampler.cfg"));
+    seed("fuzz_live_sampler", 1,
+         "<sampler><t><mod_capacity>2</mod_capacity><behaviourssettings><SKI><mod_sampling>x</mod_sampling></SKI>"
+         "<COUNT/></behaviourssettings><layer>A<multiplier>1</multiplier></layer><layer type=\"plus\">B</layer>"
+         "<layer type=\"gem\">C<multiplier>1e99</multiplier></layer><layer type=\"pop\">D<multiplier>1"
+         "</multiplier><behaviours><TRUCK>/x</TRUCK></behaviours></layer></t></sampler>");
     // Bloc trees: the example scene code (a SERIAL of a LOG and a TIMER), a SWITCH with its
     // case over two SERIAL cases by number, and a root with an unknown type and a type
     // without a class beside a kept sibling.
@@ -233,5 +242,28 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
         };
         seed("fuzz_live_chunk", 7, macroChunk(2, 2));
         seed("fuzz_live_chunk", 8, macroChunk(10000, 2));
+        // The live info section's, container's and record pool's empty chunk of version 1.
+        {
+            auto out = std::make_shared<oxStreamBin>();
+            out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            {
+                cbSerializeTag tag(*out, 1);
+            }
+            seed("fuzz_live_chunk", 9, LiveBytes(*out));
+        }
+    }
+    // Mission files: the missions test data and its written golden, and a document whose root is
+    // not "mission". The objective state chunks: the goldens of versions 2 and 1 of the and_s
+    // tree.
+    {
+        const std::string data = TF_SOURCE_DIR "/Game/Dev/GameClient/Live/LiveSimulation/tests/data/";
+        const char* const missions[] = {"and_s.mission",      "and_s_written.mission", "empty.mission",   "or.mission",
+                                        "statetypes.mission", "version7.mission",      "volatile.mission"};
+        int number = 0;
+        for (const char* file : missions)
+            seed("fuzz_mission_file", number++, tfFuzzReadFile((data + file).c_str()));
+        seed("fuzz_mission_file", number++, "<missions><mission><statetypes>PLAY</statetypes></mission></missions>");
+        seed("fuzz_objective_state", 0, tfFuzzReadFile((data + "objective_state_v2.bin").c_str()));
+        seed("fuzz_objective_state", 1, tfFuzzReadFile((data + "objective_state_v1.bin").c_str()));
     }
 }

@@ -139,6 +139,9 @@ live_postprocess_bench counter PostProcessInTurn ratio max 1.5
 live_pool_bench counter AcquireReleaseInTurn ratio max 1.5
 live_deferred_saynetes_bench counter DeferredSaynetesInTurn ratio max 1.2
 live_bloc_bench counter BlocTreesInTurn ratio max 1.5
+live_context_rescan_bench counter RescanInTurn ratio max 1.5
+live_lane_bench counter LanePassInTurn ratio max 1.5
+live_lane_bench counter LanePassInTurn allocations max 0
 lnd_height_bench cpu LandscapeGetHeight PlainBilinear max 1.5
 lnd_terrain_pass_bench cpu TerrainPassRenderer PlainIndexedDraws max 1.3
 motion_bench cpu MotionChannels FlatKeyArrays max 2

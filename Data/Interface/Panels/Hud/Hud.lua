@@ -39,8 +39,27 @@ end
 function HUD:OpenBuildMenu() self:OpenMenu("Build") end
 function HUD:OpenRoadMenu() self:OpenMenu("Roads") end
 function HUD:OpenOptions() self:OpenMenu("Options") end
--- A picked item closes the menu; the item's argument names what it asks for.
+-- The class each tool item opens, under Data/Design: the placement the class asks for (road, zone,
+-- building or bulldozer) is the tool.
+HUD.Tools = {
+    road = "Buildings/Construction/Road/r_Road.class",
+    zoning = "Buildings/Construction/Zone/ObbZone.class",
+    building = "Buildings/Residence/House.class",
+    bulldozer = "Buildings/Construction/Bulldozer.class",
+}
+-- A picked item closes the menu and opens its tool through the open-placement command, which
+-- makes the placement cursor current; "close" closes the tool in use and goes back to play.
 function HUD:PickMenuItem(item)
     self.PickedItem = item
     self:CloseMenu()
+    if item == "close" then
+        Command:Post("OPENPLACEMENT", "close", "")
+        return
+    end
+    local class = self.Tools[item]
+    if class then
+        Command:Post("OPENPLACEMENT", class, "")
+    else
+        LOG_WARNING("HUD: the menu item <" .. tostring(item) .. "> opens no tool")
+    end
 end

@@ -109,6 +109,12 @@ u32 ggLightFXManager::PackColour(u8 red, u8 green, u8 blue, u8 brightness)
 
 bool ggLightFXManager::HasLibrary() const { return m_pHidden->HasLibrary(); }
 
+void ggLightFXManager::ReloadLibrary()
+{
+    m_pHidden->Unload();
+    m_pHidden->Load();
+}
+
 void ggLightFXManager::SetColour(u8 red, u8 green, u8 blue, u8 brightness)
 {
     m_pHidden->Light(PackColour(red, green, blue, brightness));

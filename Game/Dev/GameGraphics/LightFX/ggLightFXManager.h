@@ -45,6 +45,9 @@ public:
     f64 GetBalance() const { return m_dBalance; }
     f32 GetPulsePhase() const { return m_fPulsePhase; }
     bool HasLibrary() const;
+    // Unloads the device library and loads it again as at construction (the stand-in a test
+    // installed in between, or none).
+    void ReloadLibrary();
     const ggLightFXManagerHidden& GetHidden() const { return *m_pHidden; }
 
 private:

@@ -23,6 +23,8 @@ public:
     // kept, when there is no library, an entry point is missing or the initialisation fails
     // (that one with a Warning: the lights are then left alone).
     bool Load();
+    // Releases and unloads the library when one is loaded; nothing otherwise.
+    void Unload();
     void CreateWorkTextures();
     void ReleaseWorkTextures();
 
@@ -35,8 +37,6 @@ public:
     bool IsConnectedToDevice() const { return m_LostDevice.connected() && m_ResetDevice.connected(); }
 
 private:
-    void Unload();
-
     WrapperDx11::SurfacePtr m_pWorkImage;
     WrapperDx11::TexturePtr m_pWorkTextures[2];
     boost::signals2::connection m_LostDevice;

@@ -90,6 +90,45 @@ const char* BareName(const char* name)
     return name;
 }
 
+// The switches the show-everything call writes: every kind of scene object, the terrain, sky,
+// water, shadows, cube maps, particles and interface, with the road level of detail, the
+// instanced buildings and the vehicles' level-of-detail switch.
+constexpr ggERenderFlag k_ShowAllSet[] = {
+    ggERenderFlag_ShowAll,
+    ggERenderFlag_RenderCubeMap,
+    ggERenderFlag_ShowCharacter,
+    ggERenderFlag_AnimateCharacter,
+    ggERenderFlag_ShowVehicle,
+    ggERenderFlag_VehicleCastShadow,
+    ggERenderFlag_ShowBuilding,
+    ggERenderFlag_ShowFundament,
+    ggERenderFlag_RenderShadow,
+    ggERenderFlag_RenderShadowFurniture,
+    ggERenderFlag_ShowRoad,
+    ggERenderFlag_ShowRoadCorner,
+    ggERenderFlag_ShowRoadDeck,
+    ggERenderFlag_RoadDetail,
+    ggERenderFlag_ShowFurniture,
+    ggERenderFlag_ShowSpeedTree,
+    ggERenderFlag_ShowCityTrees,
+    ggERenderFlag_ShowSurface,
+    ggERenderFlag_ShowLandscape,
+    ggERenderFlag_ShowUI,
+    ggERenderFlag_ShowQuad,
+    ggERenderFlag_ShowSky,
+    ggERenderFlag_Water,
+    ggERenderFlag_ShowParticles,
+    ggERenderFlag_InstancedBuildings,
+};
+
+constexpr u64 ShowAllMask()
+{
+    u64 mask = 0;
+    for (ggERenderFlag flag : k_ShowAllSet)
+        mask |= u64(1) << flag;
+    return mask;
+}
+
 ggRenderFlags* s_pPublished = nullptr;
 } // namespace
 
@@ -109,6 +148,17 @@ void ggRenderFlags::Set(ggERenderFlag flag, bool on)
     else
         m_uBits.fetch_and(~bit, std::memory_order_relaxed);
 }
+
+void ggRenderFlags::SetShowAll(bool on)
+{
+    constexpr u64 mask = ShowAllMask();
+    if (on)
+        m_uBits.fetch_or(mask, std::memory_order_relaxed);
+    else
+        m_uBits.fetch_and(~mask, std::memory_order_relaxed);
+}
+
+u64 ggRenderFlags::s_GetShowAllMask() { return ShowAllMask(); }
 
 const char* ggRenderFlags::s_GetScriptName(ggERenderFlag flag)
 {

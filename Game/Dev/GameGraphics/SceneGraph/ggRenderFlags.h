@@ -82,6 +82,11 @@ public:
     }
     // Sets or clears that switch alone; a value outside the list changes nothing.
     void Set(ggERenderFlag flag, bool on);
+    // Writes the value into every switch of the show-everything set (s_GetShowAllMask) in one
+    // step; the bounding-box, debug-box, instancing and pipeline switches keep theirs.
+    void SetShowAll(bool on);
+    // One bit per switch of that set, bit n for switch n.
+    static u64 s_GetShowAllMask();
 
     // By script name, spelt exactly ("ShowBuilding", also as "SetShowBuilding"/"GetShowBuilding");
     // false for a name that is no script switch.

@@ -4,6 +4,7 @@
 #include "gtTextRenderer.h"
 #include "mgEngineDx.h"
 #include "mgFontCtrl.h"
+#include "mmMatrix44.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -18,7 +19,13 @@ gtTextView gtTextView::s_FromEngine()
     if (mgEngineDx* engine = mgEngineDx::s_GetInstance())
     {
         view.m_CameraPosition = engine->GetCameraPosition();
-        view.m_ViewDirection = engine->GetViewDirection();
+        // The engine's direction is the view space +z axis in the world; a right-handed
+        // projection (its z column negative: w = -z, or an orthographic z scale below 0) looks
+        // down -z, so the camera faces the other way.
+        const mmMatrix44& projection = engine->GetProjMatrix();
+        const f32 handedness = projection.m[11] != 0.f ? projection.m[11] : projection.m[10];
+        const P3f axis = engine->GetViewDirection();
+        view.m_ViewDirection = handedness < 0.f ? P3f(-axis.x, -axis.y, -axis.z) : axis;
         view.m_ViewProj = engine->GetViewProjMatrix();
         const mgViewport& viewport = engine->GetViewport();
         view.m_fLeft = viewport.m_fX;

@@ -21,6 +21,7 @@
 #include "ebCoEditedPrototype.h"
 #include "lmcCoTransportRoute.h"
 #include "lsnCoContext.h"
+#include "lviCoLiveInfoContainer.h"
 #include "mktCoBuilding.h"
 #include "elCoDisplayActor.h"
 #include "elCoDisplaySaynete.h"
@@ -249,8 +250,9 @@ const aenComponentRow g_aComponentRows[aenComponentFactory::E_BUILTIN_COUNT] = {
      &aenMakeTypedPool<stCoTransportRoutePortal>},                                                 // 78
     {"VPLZCOMULTIMETRO", "VPLZCOZONE", "vplzZoningManager", E_GAME, kMMetro},                      // 79
     {"DTCOTRANSPORTMETROROUTE", "DTCOTRANSPORTROUTE", "dtTransportRouteManager", E_GAME, kSubway}, // 80
-    {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME, nullptr},           // 81
-    {"STCOHUB", nullptr, "stHubManager", E_GAME, kHubPool},                                        // 82
+    {"LVICOLIVEINFOCONTAINER", nullptr, "lviLiveInfoContainerManager", E_GAME,
+     &aenMakeTypedPool<lviCoLiveInfoContainer>},            // 81
+    {"STCOHUB", nullptr, "stHubManager", E_GAME, kHubPool}, // 82
 };
 
 // Ids in the order their pools are made.
@@ -271,8 +273,8 @@ const s32* aenComponentFactory::s_GetCreationOrder() { return g_aCreationOrder; 
 
 const std::vector<std::string>& aenComponentFactory::s_GetWaitingPools()
 {
-    // The rows whose classes belong to subsystems the program does not have (the live info
-    // containers): their pools are left out, named once at start instead of one Error each.
-    static const std::vector<std::string> s_vWaiting = {"LVICOLIVEINFOCONTAINER"};
+    // The rows whose classes belong to subsystems the program does not have: their pools are left
+    // out, named once at start instead of one Error each. Every row has its class.
+    static const std::vector<std::string> s_vWaiting;
     return s_vWaiting;
 }

@@ -5,6 +5,7 @@
 #include "dbPsDisplay.h"
 #include "dbPsLandscape.h"
 #include "cePrototypeSection.h"
+#include "lviPsLiveInfoContainer.h"
 #include "sbPsEntityPosition.h"
 #include "scPsBonus.h"
 #include "scPsBudgetAgent.h"
@@ -89,7 +90,7 @@ const aenSectionPoolRow g_aSectionPoolRows[sbEPrototypeSection_COUNT] = {
     {sbEPrototypeSection_GEMDOMAIN, "GemDomain", &Make<stoPsGemDomain>},
     {sbEPrototypeSection_VIEW, "View", &Make<vbPsView>},
     {sbEPrototypeSection_CITYBONUS, "CityBonus", &Make<scPsBonus>},
-    {sbEPrototypeSection_LIVEINFOCONTAINER, "LiveInfoContainer", nullptr},
+    {sbEPrototypeSection_LIVEINFOCONTAINER, "LiveInfoContainer", &Make<lviPsLiveInfoContainer>},
 };
 
 const aenPatternRow g_aPatternRows[aenEEntity_COUNT] = {
@@ -216,7 +217,7 @@ const char* aenEntityName(u32 entity) { return EnumName<aenEEntity>(entity, aenE
 
 const std::vector<std::string>& aenWaitingSectionTags()
 {
-    // The live info containers' section belongs to a subsystem the program does not have yet.
-    static const std::vector<std::string> s_vWaiting = {"LIVEINFOCONTAINER"};
+    // Every section row has its class.
+    static const std::vector<std::string> s_vWaiting;
     return s_vWaiting;
 }

@@ -16,7 +16,11 @@
 #include "amaSchedulerManager.h"
 #include "ascInterfaceAPI.h"
 #include "ascScriptManager.h"
+#include "lavAvatarManager.h"
 #include "lmdAmbianceManager.h"
+#include "lsnBalloonManager.h"
+#include "lsnMessageManager.h"
+#include "vcmCommandCursorAvatar.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -116,6 +120,10 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"sdbSoundStreamManager", sdbSoundStreamManager::s_GetSettings()},
         {"sdbListenerSettings", sdbListenerSettings::s_GetSettings()},
         {"lmdAmbianceManager", lmdAmbianceManager::s_GetSettings()},
+        {"lavAvatarManager", lavAvatarManager::s_GetSettings()},
+        {"vcmCommandCursorAvatar", vcmCommandCursorAvatar::s_GetSettings()},
+        {"lsnMessageManager", lsnMessageManager::s_GetSettings()},
+        {"lsnBalloonManager", lsnBalloonManager::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
         {"amaLightFX", amaGetLightFXSettings()},

@@ -27,10 +27,14 @@
 #include "dbCoBuildingDisplay.h"
 #include "dbCoEditorDisplay.h"
 #include "dbDisplayLinks.h"
+#include "lavAvatarManager.h"
+#include "amaLiveMessageLinks.h"
 #include "lbLiveLinks.h"
 #include "lsmSelectionManager.h"
 #include "lsnActor.h"
+#include "lsnContextManager.h"
 #include "lsnSaynete.h"
+#include "sgNode.h"
 #include "dbDisplayManager.h"
 #include "dbPlacementSnapshot.h"
 #include "sbSimLinks.h"
@@ -200,6 +204,37 @@ bool SelectedLiveActor(vbLiveActorPose& out)
     out.m_fHeading = actor->GetRotation().z;
     out.m_bValid = true;
     return true;
+}
+
+// The local avatar: its state and its actor's position; while it faces another avatar, that
+// avatar's actor's position and heading.
+bool PlayerAvatarPose(vbPlayerAvatarPose& out)
+{
+    const lavAvatarManager* avatars = lavAvatarManager::s_FindInstance();
+    const boost::shared_ptr<lavAvatar> local = avatars ? avatars->GetLocalAvatar() : boost::shared_ptr<lavAvatar>();
+    if (!local)
+        return false;
+    out.m_iState = local->GetStatus();
+    local->GetActorPosition(out.m_Position);
+    const boost::shared_ptr<lavAvatar> partner = local->GetFaceTarget();
+    const lsnActorPtr partnerActor = partner ? partner->GetActor() : lsnActorPtr();
+    out.m_bInConversation = partner != nullptr;
+    if (partnerActor)
+    {
+        out.m_PartnerPosition = partnerActor->GetPosition();
+        out.m_fPartnerHeading = partnerActor->GetRotation().z;
+    }
+    return true;
+}
+
+// The local avatar's actor node and everything below it take the state.
+void SetPlayerAvatarNodeState(u32 state)
+{
+    const lavAvatarManager* avatars = lavAvatarManager::s_FindInstance();
+    const boost::shared_ptr<lavAvatar> local = avatars ? avatars->GetLocalAvatar() : boost::shared_ptr<lavAvatar>();
+    const lsnActorPtr actor = local ? local->GetActor() : lsnActorPtr();
+    if (const sgNodePtr node = actor ? actor->GetNode() : sgNodePtr())
+        node->SetStateRecursive(state);
 }
 
 // A level shot switches the camera manager to its camera by name and back afterwards.
@@ -548,19 +583,14 @@ void StartNetwork() { Netapi_WinsockInit(); }
 
 // The entries no built subsystem provides yet: the program leaves them empty and
 // their records answer as their comments say.
+// One entry a line, so that each leaves the list on its own line.
+// clang-format off
 const char* const kWaitingLinks[] = {
     "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
-    "dbDisplayLinks, live context debug drawing",
-    "vbViewLinks, player avatar",
-    "vbViewLinks, player avatar node state",
-    "pesViewLinks, find balloon container",
-    "pesViewLinks, clear balloons",
-    "pesViewLinks, balloon count",
-    "pesViewLinks, add balloon",
     "pesViewLinks, set ski lanes enabled",
-    "pesViewLinks, set max bubbles",
 };
+// clang-format on
 
 // The display frame's interface step: the interface manager already updates itself once a frame
 // from its own frame slot, so filling the entry would update it twice.
@@ -640,6 +670,7 @@ void amaWireLinks()
     dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = &vplParticlePlacement::s_LinkDrawAxis;
     dbDisplayLinks::s_Get().m_pfnInterfaceDraw = &vinInterfaceManager::s_LinkRender;
     dbDisplayLinks::s_Get().m_pfnInterfaceShown = &vinInterfaceManager::s_LinkShown;
+    dbDisplayLinks::s_Get().m_pfnLiveContextDebug = &lsnContextManager::s_DrawStatistics;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
 
@@ -651,7 +682,10 @@ void amaWireLinks()
     live.m_pfnCursorCamera = &LiveCursorCamera;
     live.m_pfnSwitchCursorCamera = &LiveSwitchCursorCamera;
     live.m_pfnHasCameraManager = &LiveHasCameraManager;
+    amaFillLiveMessageLinks();
     vbViewLinks::s_Get().m_pfnSelectedActor = &SelectedLiveActor;
+    vbViewLinks::s_Get().m_pfnPlayerAvatar = &PlayerAvatarPose;
+    vbViewLinks::s_Get().m_pfnSetPlayerAvatarNodeState = &SetPlayerAvatarNodeState;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = &CreateArrow;
     pesViewLinks::s_Get().m_pfnFadeArrows = &FadeArrows;
@@ -709,6 +743,7 @@ void amaUnwireLinks()
 
     dbDisplayLinks::s_Get().m_pfnActiveCamera = nullptr;
     dbDisplayLinks::s_Get().m_pfnSelectCamera = nullptr;
+    dbDisplayLinks::s_Get().m_pfnLiveContextDebug = nullptr;
     dbDisplayLinks::s_Get().m_pfnViewState = nullptr;
     dbDisplayLinks::s_Get().m_pfnEditMode = nullptr;
     dbDisplayLinks::s_Get().m_pfnEnteredPlanet = nullptr;
@@ -732,7 +767,10 @@ void amaUnwireLinks()
     live.m_pfnCursorCamera = nullptr;
     live.m_pfnSwitchCursorCamera = nullptr;
     live.m_pfnHasCameraManager = nullptr;
+    amaClearLiveMessageLinks();
     vbViewLinks::s_Get().m_pfnSelectedActor = nullptr;
+    vbViewLinks::s_Get().m_pfnPlayerAvatar = nullptr;
+    vbViewLinks::s_Get().m_pfnSetPlayerAvatarNodeState = nullptr;
 
     pesViewLinks::s_Get().m_pfnCreateArrow = nullptr;
     pesViewLinks::s_Get().m_pfnFadeArrows = nullptr;

@@ -89,6 +89,7 @@ bool ascDisplayAPI::Register()
     RegisterFunction(d, "RestoreDefaultCursor", &ascDisplayAPI::RestoreDefaultCursor);
     RegisterFunction(d, "SetMetroRendering", &ascDisplayAPI::SetMetroRendering);
     RegisterFunction(d, "GetMetroRendering", &ascDisplayAPI::GetMetroRendering);
+    RegisterDebug();
     return ascScriptBaseAPI::Register();
 }
 

@@ -2,10 +2,13 @@
 // The script tables Display and DisplayDebug, served by one object: the options screens and
 // panels change the screen mode, anti-aliasing, window and v-sync and hear back when the
 // resolution changed; tutorials put markers over entities; the editor switches the landscape
-// grid and measures slopes; the planet screen drives its transport lines and resources map.
+// grid and measures slopes; the planet screen drives its transport lines and resources map;
+// the debug panels switch parts of the renderer, the statistics overlays and the room lights.
 #include <boost/signals2/connection.hpp>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "LuaPlus.h"
@@ -132,6 +135,35 @@ public:
     // Display:GetMetroRendering(): the switch, false at start.
     bool GetMetroRendering();
 
+    // ---- DisplayDebug (ascDisplayAPIDebug.cpp) ----
+    // Entry I of the DisplayDebug function list: the getter or setter of one render switch (its
+    // name less "Get" or "Set") or of one group of the engine's statistics bits (a group reads
+    // true only while all its bits are on).
+    template <u32 I>
+    bool DebugGet();
+    template <u32 I>
+    void DebugSet(bool on);
+    // Nothing: the engine keeps no managed resources to evict.
+    void EvictManagedResources();
+    // Writes the show-everything set of the render switches.
+    void SetShowAll(bool on);
+    // The sky's scattering switch; setting it switches the "_SCATTERING" macro and has the
+    // effects rebuilt on every call.
+    bool GetShowScattering();
+    void SetShowScattering(bool on);
+    // The instancing controller's scene and shadow-map drawing; false without the controller.
+    bool GetBuildingInstancingRenderEnable();
+    void SetBuildingInstancingRenderEnable(bool on);
+    bool GetBuildingInstancingRenderShadowEnable();
+    void SetBuildingInstancingRenderShadowEnable(bool on);
+    // Every light of the lighting device to the low bytes of the three numbers at full
+    // brightness; nothing while no device library is loaded.
+    void LightFx(u32 red, u32 green, u32 blue);
+    bool LightFxGetBudgetAlarm();
+    void LightFxSetBudgetAlarm(bool on);
+    bool LightFxGetUseAmbiLight();
+    void LightFxSetUseAmbiLight(bool on);
+
     // The arrow registered under the name; null for none.
     dgRainbowArrow* FindRainbowArrow(const char* name) const;
 
@@ -142,6 +174,13 @@ public:
     void OnResolutionChanged(u32 width, u32 height);
 
 private:
+    // The DisplayDebug functions in their order.
+    void RegisterDebug();
+    template <size_t... I>
+    void RegisterDebugEntries(std::index_sequence<I...>);
+    template <size_t I>
+    void RegisterDebugEntry();
+
     oxString m_sVideoMode;
     oxString m_sAAOption;
     bool m_bHasAAOption = false; // nil until a named option was asked

@@ -21,6 +21,7 @@
 #include "lsnBehaviour.h"
 #include "lsnDBPrototype.h"
 #include "lsnTraficController.h"
+#include "lsnTraficSampler.h"
 #include "mpBaseVariable.h"
 #include "mpIterator.h"
 #include "oxLog.h"
@@ -159,11 +160,26 @@ bool ascLiveAPI::Unregister()
 
 f32 ascLiveAPI::GetLiveFactor()
 {
-    ReportMissingSingleton();
-    return 0.0f;
+    if (!lsnTraficSampler::s_HasInstance())
+    {
+        ReportMissingSingleton();
+        return 0.0f;
+    }
+    return lsnTraficSampler::s_GetInstance()->m_fCapacity;
 }
 
-void ascLiveAPI::SetLiveFactor(f32) { ReportMissingSingleton(); }
+void ascLiveAPI::SetLiveFactor(f32 factor)
+{
+    if (!lsnTraficSampler::s_HasInstance())
+    {
+        ReportMissingSingleton();
+        return;
+    }
+    lsnTraficSampler* sampler = lsnTraficSampler::s_GetInstance();
+    sampler->m_fCapacity = factor;
+    sampler->m_fSampling = factor;
+    sampler->m_fAutofill = factor;
+}
 
 const char* ascLiveAPI::actorGetPrototypeString(void* pointer, const char* path)
 {

@@ -27,8 +27,8 @@ public:
     // The thirteen functions and SwitchCase taken out of the Lua state.
     bool Unregister() override;
 
-    // The traffic sampler's first live factor; without a sampler the singleton's assertion
-    // and 0.
+    // The traffic sampler's first live factor (its capacity); without a sampler the
+    // singleton's assertion and 0.
     f32 GetLiveFactor();
     // The three live factors of the traffic sampler; without one, the assertion only.
     void SetLiveFactor(f32 factor);

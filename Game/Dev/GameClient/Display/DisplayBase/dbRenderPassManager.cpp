@@ -502,12 +502,14 @@ void dbRenderPassManager::OnPassBegin(bool& answer, sgRenderContext& context)
         if (lgManager* landscape = m_pGraphics ? m_pGraphics->GetLandscapeManager() : nullptr)
             if (auto* shader = dynamic_cast<lgShader*>(landscape->GetShader()))
                 shader->SetSimInfoMode(0);
-        if (m_pLayerDisplay)
+        // With the simulation overlays off ("RenderSim") no layer is drawn, on the terrain or over it.
+        const bool layers = m_pLayerDisplay && RenderSimOn();
+        if (layers)
         {
             mgCamera camera;
             m_pLayerDisplay->Render(camera);
         }
-        if (m_pLayerDisplay && m_pLayerDisplay->HasOverlay())
+        if (layers && m_pLayerDisplay->HasOverlay())
         {
             if (!m_pSimInfosTarget || !m_pSimInfosShader)
                 CreateSimInfosTarget();

@@ -18,6 +18,18 @@ bool dsDisplayTraversal::s_OwnedByTransportBuilding(const sgNode& node)
     return entity->GetComponentExact(stCoTransportBuilding::E_COMPONENT_TYPE) != nullptr;
 }
 
+ceEntity* dsDisplayTraversal::s_OwnerEntity(const sgNode& node)
+{
+    const dsNodeUserData* record = static_cast<const dsNodeUserData*>(node.GetUserData());
+    if (!record || !record->GetOwner())
+        return nullptr;
+    if (record->GetOwnerKind() == dsNodeUserData::eOwner_COMPONENT)
+        return static_cast<const ceComponent*>(record->GetOwner())->GetEntity();
+    if (record->GetOwnerKind() == dsNodeUserData::eOwner_ENTITY)
+        return static_cast<ceEntity*>(record->GetOwner());
+    return nullptr;
+}
+
 void dsDisplayTraversal::Visit(f32 priority, const sgNodePtr& node)
 {
     if (node && !s_OwnedByTransportBuilding(*node) &&

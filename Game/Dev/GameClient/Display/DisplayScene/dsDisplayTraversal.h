@@ -6,6 +6,8 @@
 #include "ggTraversalPriorityDepthFirst.h"
 #include "oxVector.h"
 
+class ceEntity;
+
 class dsDisplayTraversal : public ggTraversalPriorityDepthFirst
 {
 public:
@@ -23,6 +25,9 @@ public:
     // Whether the node's owner record names a component whose entity has a transport
     // building component (of exactly that type).
     static bool s_OwnedByTransportBuilding(const sgNode& node);
+    // The entity the node's owner record names: the owner's entity when the owner is a
+    // component, the owner itself when it is an entity, null for any other kind or no record.
+    static ceEntity* s_OwnerEntity(const sgNode& node);
 
 private:
     oxVector<sgNodePtr> m_vRoadList;

@@ -1,128 +1,30 @@
 #pragma once
-// The players' avatars in the city, by name (case-sensitive): each keeps its
-// description, the transform it was last sent to and the moves queued for it.
-// The view layer's avatar manager derives from this one and is its instance.
+// The players' avatars in the city, by name (case-sensitive), and which one is the local
+// player's. Its frame handler (group 100 of the game-loop timer) updates every avatar while the
+// view is in the play, avatar or visit state. The view layer's avatar manager derives from this
+// one and is its instance.
 #include <boost/shared_ptr.hpp>
 
-#include <map>
-#include <string>
+#include <memory>
 #include <vector>
 
+#include "cbSettingDecl.h"
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
+#include "lavAvatar.h"
+#include "lsmManagerParts.h"
 #include "mmTransform.h"
 #include "mpColor.h"
 #include "oxRandom.h"
 #include "oxString.h"
+#include "oxStringMap.h"
 
 class ceEntity;
-
-struct lavAvatarDesc
-{
-    oxString m_strName;
-    oxString m_strDescription;
-    bool m_bLocal = false;
-};
-
-// A queued command: its kind (4 move, 5 motion, 6 saynete, 7 chat) and stamp.
-struct lavAvatarCommand
-{
-    s32 m_iType = 0;
-    s32 m_iStamp = -1;
-};
-
-// The avatar's state: CREATED asks for the actor to be built again.
-enum lavEStatus : s32
-{
-    lavEStatus_UNDEFINED = 0,
-    lavEStatus_CREATED,
-    lavEStatus_BUILD,
-    lavEStatus_IDLE,
-    lavEStatus_MOVE,
-    lavEStatus_MOTION,
-    lavEStatus_SAYNETE,
-    lavEStatus_CHAT,
-};
-
-class lavAvatar
-{
-public:
-    enum : s32
-    {
-        E_COMMAND_MOVE = 4,
-        E_COMMAND_MOTION = 5,
-        E_COMMAND_SAYNETE = 6,
-        E_COMMAND_CHAT = 7,
-    };
-
-    explicit lavAvatar(const lavAvatarDesc& desc) : m_Desc(desc) {}
-
-    const lavAvatarDesc& GetDesc() const { return m_Desc; }
-    void SetDescription(const oxString& description) { m_Desc.m_strDescription = description; }
-    const mmTransform& GetTarget() const { return m_Target; }
-    mmTransform GetPRS() const { return m_Target; }
-    bool IsInstant() const { return m_bInstant; }
-    const std::vector<lavAvatarCommand>& GetCommands() const { return m_vCommands; }
-    const oxString& GetMotionName() const { return m_strMotion; }
-    bool IsMotionLooped() const { return m_bLoop; }
-    const oxString& GetSaynetePath() const { return m_strSaynetePath; }
-    ceEntity* GetPlace() const { return m_pPlace; }
-    ceEntity* GetPendingPlace() const { return m_pPendingPlace; }
-    boost::shared_ptr<lavAvatar> GetFaceTarget() const { return m_pFaceTarget; }
-    const oxUniString& GetChatText() const { return m_strChatText; }
-    bool IsChatFlag() const { return m_bChat; }
-    bool IsRed() const { return m_bRed; }
-    const mgColor& GetChatColor() const { return m_ChatColor; }
-    f32 GetHeadHeight() const { return m_fHeadHeight; }
-    s32 GetCurrentStamp() const { return m_iCurrentStamp; }
-    bool HasGivenPath() const { return m_bPathGiven; }
-    std::vector<P3f> GetGivenPath() const { return m_vGivenPath; }
-
-    // The target becomes the transform and a move is queued with the stamp.
-    void QueuePRS(const mmTransform& target, s32 stamp);
-    // The target becomes the transform and a move is queued with stamp -1.
-    void QueueMove(const mmTransform& target) { QueuePRS(target, -1); }
-    // The emote's name and loop flag are kept and an emote queued with the stamp.
-    void QueueMotion(const oxString& motion, bool loop, s32 stamp);
-    // The pending place becomes the entity (the current place when null), the
-    // path is kept and a scene queued with the stamp.
-    void QueueSaynete(const oxString& path, ceEntity* place, s32 stamp);
-    // The face target, text and flags are kept, the colour is white unless one
-    // is given, and a chat line is queued with stamp -1.
-    void QueueChat(const boost::shared_ptr<lavAvatar>& faceTarget, const oxUniString& text, bool chat, bool red,
-                   const mgColor* color);
-    void SetInstant(bool instant) { m_bInstant = instant; }
-    // Every change keeps the status it replaces as the previous one.
-    void SetStatus(lavEStatus status)
-    {
-        m_ePreviousStatus = m_eStatus;
-        m_eStatus = status;
-    }
-    lavEStatus GetStatus() const { return m_eStatus; }
-    lavEStatus GetPreviousStatus() const { return m_ePreviousStatus; }
-
-private:
-    lavAvatarDesc m_Desc;
-    mmTransform m_Target;
-    bool m_bInstant = false;
-    std::vector<lavAvatarCommand> m_vCommands;
-    s32 m_iCurrentStamp = -1;
-    ceEntity* m_pPlace = nullptr;
-    ceEntity* m_pPendingPlace = nullptr;
-    oxString m_strMotion;
-    bool m_bLoop = true;
-    oxString m_strSaynetePath;
-    boost::shared_ptr<lavAvatar> m_pFaceTarget;
-    oxUniString m_strChatText;
-    bool m_bChat = true;
-    bool m_bRed = false;
-    mgColor m_ChatColor{255, 255, 255, 255};
-    f32 m_fHeadHeight = 1.7f;
-    std::vector<P3f> m_vGivenPath;
-    bool m_bPathGiven = false;
-    lavEStatus m_eStatus = lavEStatus_CREATED;
-    lavEStatus m_ePreviousStatus = lavEStatus_UNDEFINED;
-};
+class cglTimeDesc;
+class lsnActor;
+struct mmRay;
+struct dbPickHit;
+class sgNode;
 
 class lavAvatarManager : public cmBaseManager, public cmManagerInstance<lavAvatarManager>
 {
@@ -130,16 +32,27 @@ public:
     static constexpr const char* s_szInstanceName = "lavAvatarManager";
     static constexpr const char* s_szInstanceModule = "clSingleton<>";
     static constexpr const char* s_szInstanceTaken = "Corruption!";
+    static constexpr const char* s_szMinDistanceToTurnSetting = "Live/Avatar/MinDistanceToTurnToVisitor";
+    static constexpr f32 s_fMinDistanceToTurnDefault = 5.0f;
+    static constexpr int s_iFrameGroup = 100;
 
     lavAvatarManager();
     ~lavAvatarManager() override;
 
-    // The base's; the avatar table starts empty.
+    // The settings the avatars read.
+    static cbSettingTable s_GetSettings();
+
+    // The base's; the avatar table made empty.
     bool Init() override;
-    // Avatars left at this point are a fault (reported); they go all the same.
+    // A table missing or not empty is a fault (reported); the avatars go all the same.
     bool Exit() override;
-    // Every avatar goes, then the base's.
+    // The base's, then the frame handler connected to the timer, blocked.
+    bool Ignite(const cmIgniteContext& context) override;
+    // The frame handler disconnected, every avatar gone, then the base's.
     bool Stop() override;
+    // Leaving a view state (1) blocks the frame handler; entering the play, avatar or visit
+    // state (2) unblocks it.
+    void OnNotify(s32 type, s32 param, void* data) override;
     // One empty chunk with tag 0: avatars are never saved or loaded.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
 
@@ -173,12 +86,30 @@ public:
 
     boost::shared_ptr<lavAvatar> FindAvatar(const char* name) const;
     boost::shared_ptr<lavAvatar> GetLocalAvatar() const { return m_pLocalAvatar; }
-    u32 GetAvatarCount() const { return (u32)m_mAvatars.size(); }
-    // The local avatar is forgotten and the table emptied.
+    u32 GetAvatarCount() const { return m_pCtAvatars ? (u32)m_pCtAvatars->size() : 0u; }
+    // The local avatar forgotten, every avatar's running scene stopped, the table emptied.
     void ClearAvatars();
+    // Whether the actor is the actor of one of the table's avatars.
+    bool IsAvatarActor(const lsnActor* actor) const;
+    // The actor of the table's avatar whose actor node is the node; empty for none.
+    lsnActorPtr FindActorOfNode(const sgNode* node) const;
+    // The place in front of an avatar's actor (or of a pedestrian that is an avatar's actor),
+    // facing it, at the sum of both actors' box radii; false without a local avatar or for any
+    // other actor.
+    bool PlaceInFrontOf(const lsnActor* actor, mmTransform& out) const;
+    // One pick record per avatar whose actor the ray meets (in table order); how many were added.
+    s32 PickAvatars(const mmRay& ray, std::vector<dbPickHit>& results) const;
+    // Every avatar's FrameUpdate, in table order.
+    void FrameUpdate(const cglTimeDesc& time);
+    bool IsFrameBlocked() const { return m_oFrame.IsBlocked(); }
 
 private:
-    std::map<std::string, boost::shared_ptr<lavAvatar>> m_mAvatars;
+    typedef oxStringHashMapOf<boost::shared_ptr<lavAvatar>> AvatarTable;
+    // The avatar stepped down from its stage and deleted.
+    static void s_DeleteAvatar(lavAvatar* avatar);
+
+    std::unique_ptr<AvatarTable> m_pCtAvatars;
     boost::shared_ptr<lavAvatar> m_pLocalAvatar;
+    lsmProcessHandler m_oFrame;
     oxRandom m_Random;
 };

@@ -23,6 +23,8 @@ const EntryRow kRows[] = {
      [](const lbLiveLinks& l) { return l.m_pfnSwitchCursorCamera != nullptr; }},
     {"camera manager present", "the camera manager (gc_view)",
      [](const lbLiveLinks& l) { return l.m_pfnHasCameraManager != nullptr; }},
+    {"viewport projection", "the camera manager (gc_view)",
+     [](const lbLiveLinks& l) { return l.m_pfnProjectToViewport != nullptr; }},
 };
 
 // Every entry is one pointer: an entry added without its row stops the build here.

@@ -41,6 +41,10 @@ struct lbLiveLinks
     bool (*m_pfnSwitchCursorCamera)(const char* name, const P3f* position) = nullptr;
     // Whether the camera manager exists (gc_view). Empty: false.
     bool (*m_pfnHasCameraManager)() = nullptr;
+    // The current camera's projection of a world point into viewport coordinates (0 to 1 across
+    // and down) and the viewport (left, top, width, height in pixels) (the camera manager,
+    // gc_view): false when there is no camera. Empty: false, balloons stand at the screen's corner.
+    bool (*m_pfnProjectToViewport)(const P3f& point, P2f& uv, P4f& viewport) = nullptr;
 
     // The record the program and the tests fill.
     static lbLiveLinks& s_Get();

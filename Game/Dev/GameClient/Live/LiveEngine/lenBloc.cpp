@@ -12,6 +12,7 @@
 #include "lenBloc_Function.h"
 #include "lenBloc_Lua.h"
 #include "lenBloc_Switch.h"
+#include "lsmBloc_Objective.h"
 #include "lsnPlaybackNotifier.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -40,7 +41,7 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_WHILE, &lenMakeBloc<lenBloc_While>},       {lenEBlocType_IF, &lenMakeBloc<lenBloc_If>},
     {lenEBlocType_LOG, &lenMakeBloc<lenBloc_Log>},           {lenEBlocType_TIMER, &lenMakeBloc<lenBloc_Timer>},
     {lenEBlocType_SOUND2D, &lenMakeBloc<lenBloc_Sound2D>},   {lenEBlocType_LUA, &lenMakeBloc<lenBloc_Lua>},
-    {lenEBlocType_CALL, &lenMakeBloc<lenBloc_Call>},
+    {lenEBlocType_CALL, &lenMakeBloc<lenBloc_Call>},         {lenEBlocType_OBJECTIVE, &lenMakeBloc<lsmBloc_Objective>},
 };
 
 constexpr bool lenBlocCreatorsAreSound()

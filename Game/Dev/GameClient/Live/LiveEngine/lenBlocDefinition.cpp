@@ -10,6 +10,7 @@
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
 #include "lenBloc_Lua.h"
+#include "lsmBlocDefinition_Objective.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxLog.h"
@@ -46,6 +47,7 @@ constexpr lenDefinitionCreatorEntry kDefinitionCreators[] = {
     {lenEBlocType_SOUND2D, &lenMakeDefinition<lenBlocDefinition_Sound2D>},
     {lenEBlocType_LUA, &lenMakeDefinition<lenBlocDefinition_Lua>},
     {lenEBlocType_CALL, &lenMakeDefinition<lenBlocDefinition_Call>},
+    {lenEBlocType_OBJECTIVE, &lenMakeDefinition<lsmBlocDefinition_Objective>},
 };
 
 constexpr bool lenDefinitionCreatorsAreSound()

@@ -33,17 +33,24 @@ void lenChunkCountHook(lua_State* L, lua_Debug*)
     luaL_error(L, "instruction limit reached");
 }
 
-// The scene's Lua table pushed when the context is a scene with one in this state; false
-// (nothing pushed) otherwise.
-bool lenPushContextTable(lua_State* L, clSimpleton* context)
+// The table pushed when it is a table of this state; false (nothing pushed) otherwise.
+bool lenPushTable(lua_State* L, const LuaPlus::LuaObject* table)
 {
-    lsnSaynete* scene = dynamic_cast<lsnSaynete*>(context);
-    LuaPlus::LuaObject* table = scene ? scene->GetLuaObject() : nullptr;
     if (!table || table->GetCState() != L || !table->IsTable())
         return false;
     table->Push(L);
     return true;
 }
+
+// The scene's Lua table, when the context is a scene with one; else null.
+const LuaPlus::LuaObject* lenContextTable(clSimpleton* context)
+{
+    lsnSaynete* scene = dynamic_cast<lsnSaynete*>(context);
+    return scene ? scene->GetLuaObject() : nullptr;
+}
+
+bool lenRunChunkIn(const oxString& script, const char* chunkName, lsnSaynete* scene,
+                   const LuaPlus::LuaObject* environment, bool& result);
 } // namespace
 
 u32 lenInstructionLimit()
@@ -56,6 +63,21 @@ u32 lenInstructionLimit()
 }
 
 bool lenRunChunk(const oxString& script, const char* chunkName, clSimpleton* context, bool& result)
+{
+    return lenRunChunkIn(script, chunkName, dynamic_cast<lsnSaynete*>(context), lenContextTable(context), result);
+}
+
+bool lenRunChunk(const oxString& script, const char* chunkName, const LuaPlus::LuaObject* environment, bool& result)
+{
+    return lenRunChunkIn(script, chunkName, nullptr, environment, result);
+}
+
+namespace
+{
+// Runs the chunk with the table (when usable) as its environment and the scene as the script
+// manager's current scene during the call.
+bool lenRunChunkIn(const oxString& script, const char* chunkName, lsnSaynete* scene,
+                   const LuaPlus::LuaObject* environment, bool& result)
 {
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     csLuaState* state = scripts ? scripts->GetLuaState() : nullptr;
@@ -73,7 +95,7 @@ bool lenRunChunk(const oxString& script, const char* chunkName, clSimpleton* con
             lua_settop(L, top);
             return false;
         }
-        if (lenPushContextTable(L, context))
+        if (lenPushTable(L, environment))
             lua_setfenv(L, -2);
 
         lua_Hook oldHook = lua_gethook(L);
@@ -88,7 +110,7 @@ bool lenRunChunk(const oxString& script, const char* chunkName, clSimpleton* con
         lua_sethook(L, &lenChunkCountHook, LUA_MASKCOUNT, g_iChunkStep);
 
         lsnSaynete* previous = scripts->GetCurrentSaynete();
-        scripts->SetCurrentSaynete(dynamic_cast<lsnSaynete*>(context));
+        scripts->SetCurrentSaynete(scene);
         const int status = lua_pcall(L, 0, 1, 0);
         scripts->SetCurrentSaynete(previous);
 
@@ -122,6 +144,7 @@ bool lenRunChunk(const oxString& script, const char* chunkName, clSimpleton* con
     lua_settop(L, top);
     return ran;
 }
+} // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(lenBlocDefinition_Lua, lenBlocDefinition)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(lenBlocDefinition_Lua, GetProperties)

@@ -12,6 +12,10 @@
 class clSimpleton;
 class mpIterator;
 class mpProperty;
+namespace LuaPlus
+{
+class LuaObject;
+}
 
 // The setting holding the instruction limit of one chunk run, and its default.
 constexpr const char* kLenInstructionLimitSetting = "Live/Script/InstructionLimit";
@@ -27,6 +31,9 @@ u32 lenInstructionLimit();
 // "SCRIPT" (a stopped run also as a "LIVE" Error naming the chunk) and result is left
 // as it was. The stack height is restored on every path.
 bool lenRunChunk(const oxString& script, const char* chunkName, clSimpleton* context, bool& result);
+// The same run in the given environment: the table when it is a table of the game's state,
+// else the globals; no current scene is set during the call.
+bool lenRunChunk(const oxString& script, const char* chunkName, const LuaPlus::LuaObject* environment, bool& result);
 
 class lenBlocDefinition_Lua : public lenBlocDefinition
 {

@@ -15,6 +15,7 @@
 #include "lsnCoContext.h"
 #include "lsnDBPrototype.h"
 #include "lsnDecorationController.h"
+#include "lsnMessageManager.h"
 #include "lsnOrphanController.h"
 #include "lsnSayneteController.h"
 #include "lsnTraficController.h"
@@ -211,6 +212,9 @@ void lsnContextManager::OnComponentRemoved(ceEntity* entity, ceComponent* compon
         if (m_pRegistry)
             m_pRegistry->Erase(lsnContextRegistry::E_BOTH, context);
         context->RemoveAllBindings();
+        // The entity's shown messages go back to its live info container.
+        if (lsnMessageManager::s_HasInstance())
+            lsnMessageManager::s_GetInstance()->RemoveEntity(entity);
     }
     ceComponentManager::OnComponentRemoved(entity, component);
 }
@@ -421,7 +425,17 @@ void lsnContextManager::FrameUpdate(const cglTimeDesc& time)
         return;
     UpdateCamera(time);
     if (m_uFlags & E_FLAG_RESCAN)
+    {
+        // The display's lists are read while rescanning only and let go after it, so that no
+        // entity they name is kept beyond this frame.
+        const bool drawn = TakeDrawnNodes();
         Rescan();
+        if (drawn)
+        {
+            m_avVisible[0].clear();
+            m_avVisible[1].clear();
+        }
+    }
     if (!ms_bEnabled)
     {
         static_cast<lsnTraficController*>((*m_pControllers)[E_TRAFIC])->ResetBindings();

@@ -4,7 +4,7 @@
 // distance in two sets (network, building), and asks its five controllers (traffic, decoration,
 // scene, orphan, beacon) to bind content to them in timed passes, one bound building per pass. It
 // drops content when the live layer is switched off, on a world reset and on scene types without
-// live content, and formats the live statistics text.
+// live content, and formats and draws the live statistics text.
 #include <boost/signals2/connection.hpp>
 
 #include <set>
@@ -19,6 +19,7 @@
 #include "oxTypes.h"
 
 class ceEntity;
+class dsDisplayTraversal;
 class lsnCoContext;
 class lsnContextController;
 class mpBasePropertySet;
@@ -131,7 +132,8 @@ public:
     // Both sets cleared, the controllers shut down, the base Stop.
     bool Stop() override;
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
-    // The context erased from both sets, its bindings removed, then the base hook.
+    // The context erased from both sets, its bindings removed, the entity's messages taken back by
+    // the message manager, then the base hook.
     void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
     // Simulation message 8 (a layout was rebuilt): the traffic of the entity's context rebuilt.
     virtual void OnMessage(const cmeMessage& message);
@@ -153,6 +155,12 @@ public:
     // The statistics text with the counters and the pool's figures (0 without a pool); the
     // traffic spawn counters are 0, the program having no traffic sampler.
     static std::string s_FormatStatistics();
+    // The statistics text drawn with the engine's debug font at (back-buffer width - 250, 100),
+    // depth 0, in opaque white; nothing without an engine or a debug font. The display frame
+    // calls it while its live-context debug flag is on.
+    static void s_DrawStatistics();
+    static constexpr f32 s_fStatisticsRightMargin = 250.f;
+    static constexpr f32 s_fStatisticsTop = 100.f;
 
     static void s_SetEnabled(bool enabled) { ms_bEnabled = enabled; }
     static bool s_IsEnabled() { return ms_bEnabled; }
@@ -174,6 +182,14 @@ public:
     // The lists the scans read: the network nodes (roads, junctions) and the building nodes the
     // display drew this frame.
     std::vector<lsnVisibleNode>& GetVisibleNodes(u32 mask) { return m_avVisible[mask == 1 ? 0 : 1]; }
+    // Both lists refilled from a traversal the display has culled: the network list from its road
+    // list (roads and junctions), the building list from its building list. Each node carries the
+    // entity of its owner record, its world position (a graphic's world sphere centre) and
+    // whether it is of the building class (32).
+    void TakeVisibleNodes(const dsDisplayTraversal& drawn);
+    // With a display manager whose scene engine holds a drawn display traversal: its lists taken
+    // (TakeVisibleNodes), true. Otherwise the lists stay as they are, false.
+    bool TakeDrawnNodes();
 
     u32 GetFlags() const { return m_uFlags; }
     lsnContextController* GetController(u32 index) const;

@@ -52,14 +52,15 @@ lsmMissionDefinitionPtr lsmDBMission::Resolve(const char* name)
     if (!document)
         return lsmMissionDefinitionPtr();
     lsmMissionDefinition* made = OX_NEW(E_POOL_LIVE) lsmMissionDefinition();
-    if (!made->ReadXML(document.get()))
+    // Named first, so that the reports of its reading name it.
+    made->SetName(key.c_str());
+    if (!made->SerializeXML(document.get(), 0))
     {
-        OX_ERROR_BUILD("LIVE", "[lsmDBMission] Resolve : mission file seems corrupted.");
+        OX_ERROR("LIVE", "[lsmDBMission] Resolve : mission file seems corrupted.");
         OX_DELETE(made);
         return lsmMissionDefinitionPtr();
     }
     lsmMissionDefinitionPtr definition(made, &DeleteMissionDefinition);
-    definition->SetName(key.c_str());
     if (m_pCache)
         (*m_pCache)[key] = definition;
     return definition;

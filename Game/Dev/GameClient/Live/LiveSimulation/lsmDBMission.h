@@ -7,11 +7,14 @@
 #include <string>
 #include <unordered_map>
 
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
 #include "clDB.h"
 #include "clSingleton.h"
 #include "lsmMissionDefinition.h"
 
-typedef std::shared_ptr<lsmMissionDefinition> lsmMissionDefinitionPtr;
+typedef boost::shared_ptr<lsmMissionDefinition> lsmMissionDefinitionPtr;
 
 class lsmDBMission : public clSingleton<lsmDBMission, clDB>
 {
@@ -28,11 +31,11 @@ public:
 
     // The shared definition of the name: the cached one while a holder keeps it, else the one
     // read from the document the XML bank gives for the name as written. Empty for a missing
-    // file, for a file without a "mission" element (an ErrorBuild), and for a name that is not a
+    // file, for a file without a "mission" element (an Error), and for a name that is not a
     // plain relative path (refused with an Error before anything is read).
     lsmMissionDefinitionPtr Resolve(const char* name);
 
 private:
-    typedef std::unordered_map<std::string, std::weak_ptr<lsmMissionDefinition>> Cache;
+    typedef std::unordered_map<std::string, boost::weak_ptr<lsmMissionDefinition>> Cache;
     std::unique_ptr<Cache> m_pCache;
 };

@@ -124,7 +124,7 @@ bool lsmMission::HasStateType(s32 state) const
 {
     if (!m_pDefinition)
         return false;
-    const std::vector<s32>& states = m_pDefinition->GetStateTypes();
+    const oxVector<vbEStateType>& states = m_pDefinition->GetStateTypes();
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 

@@ -4,8 +4,9 @@
 // deleted by the mission manager); s_Create resolves a definition through the mission database
 // and reuses the mission of that definition when there is one, so a definition has at most one
 // mission. The mission's own saved data is an empty record: it writes and reads nothing.
-#include <memory>
 #include <vector>
+
+#include <boost/shared_ptr.hpp>
 
 #include "clSimpleton.h"
 #include "lsmMissionDefinition.h"
@@ -15,7 +16,7 @@
 class cbSave;
 class oxStreamIO;
 
-typedef std::shared_ptr<lsmMissionDefinition> lsmMissionDefinitionPtr;
+typedef boost::shared_ptr<lsmMissionDefinition> lsmMissionDefinitionPtr;
 
 class lsmMission : public clSimpleton
 {

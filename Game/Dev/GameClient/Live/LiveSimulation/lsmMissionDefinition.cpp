@@ -3,124 +3,175 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "cbPools.h"
+#include "lenBlocDefinition.h"
+#include "lsmBlocDefinition_Objective.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "mpValueTypes.h"
 #include "oxLog.h"
+#include "oxMem.h"
 #include "oxXML.h"
-#include "sbScene.h"
 
 namespace
 {
-// The view state names, at the index of their value.
-const char* const kMissionStateNames[] = {
-    "PLAY",          "SCREENGENERIC", "BEQ",   "LANDSCAPE",     "EARTHVIEW", "PLAYBACK_SAYNETE", "PLAYBACK_BEQ",
-    "PLANET_EDITOR", "AVATAR",        "VISIT", "AVATAR_EDITOR", "LOADING",   "SPACEVIEW",        "MENULOADSAVE",
-};
-// The scene type names, at the index of their value.
-const char* const kMissionSceneNames[] = {"GAME",         "EARTHVIEW", "BUILDINGEDITOR", "PLAYBACKSAYNETE",
-                                          "AVATAREDITOR", "COUNT"};
-static_assert(sizeof(kMissionSceneNames) / sizeof(kMissionSceneNames[0]) == sbESceneType_COUNT + 1,
-              "one name per scene type");
-
-std::string Upper(const char* text)
+bool lsmSameNameNoCase(const char* a, const char* b)
 {
-    std::string out(text ? text : "");
-    for (char& c : out)
-        c = (char)std::toupper((unsigned char)c);
-    return out;
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower((unsigned char)*a) != std::tolower((unsigned char)*b))
+            return false;
+    return *a == *b;
 }
 
-// A decimal integer that fills the whole text.
-bool ReadMissionInteger(const std::string& text, s32& out)
+// The first direct child element of that name, whatever the case of its name.
+oxXMLElement* lsmFindChild(const oxXMLElement& element, const char* name)
 {
-    if (text.empty())
+    for (oxXMLElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
+        if (lsmSameNameNoCase(child->GetName(), name))
+            return child;
+    return nullptr;
+}
+
+// The first direct child element named exactly "bloc".
+oxXMLElement* lsmFindBloc(const oxXMLElement& element)
+{
+    for (oxXMLElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
+        if (std::strcmp(child->GetName(), "bloc") == 0)
+            return child;
+    return nullptr;
+}
+
+// After the values were read: an enumeration element whose text is neither a value name nor
+// a number has left the field at its value; the file is named in an Error.
+template <class E>
+void lsmCheckEnumText(const oxXMLElement& mission, const char* path, E kept)
+{
+    const oxXMLElement* element = lsmFindChild(mission, path);
+    if (!element)
+        return;
+    s32 value = 0;
+    if (mpEnumFromString(*oxEnumText<E>::s_GetInstance(), value, oxString(element->GetData())))
+        return;
+    oxString name;
+    oxEnum<E>(kept).WriteText(name);
+    OX_ERROR("LIVE", "[lsmMissionDefinition] SerializeXML : %s '%s' is no value name nor number, %s kept.", path,
+             element->GetData(), name.c_str());
+}
+
+// A real view state of its name, without case: UNKNOWN and COUNT are no state.
+bool lsmFindStateName(const std::string& token, vbEStateType& out)
+{
+    s32 value = 0;
+    if (!oxEnumText<vbEStateType>::s_GetInstance()->FromText(token.c_str(), value) || value <= vbEStateType_UNKNOWN ||
+        value >= vbEStateType_COUNT)
         return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX)
-        return false;
-    out = (s32)value;
+    out = (vbEStateType)value;
     return true;
 }
 
-// A value name of the table (without case) or a decimal integer.
-template <size_t N>
-bool ReadEnumValue(const char* text, const char* const (&names)[N], s32& out)
+// A token made of decimal digits only, within the 32-bit range.
+bool lsmReadStateNumber(const std::string& token, vbEStateType& out)
 {
-    const std::string upper = Upper(text);
-    for (size_t i = 0; i < N; ++i)
-        if (upper == names[i])
-        {
-            out = (s32)i;
-            return true;
-        }
-    return ReadMissionInteger(upper, out);
+    if (token.empty() || !std::isdigit((unsigned char)token[0]))
+        return false;
+    for (char c : token)
+        if (!std::isdigit((unsigned char)c))
+            return false;
+    errno = 0;
+    const long long value = std::strtoll(token.c_str(), nullptr, 10);
+    if (errno != 0 || value > INT_MAX)
+        return false;
+    out = (vbEStateType)value;
+    return true;
 }
 
-const char* ChildText(const oxXMLElement* mission, const char* name)
-{
-    const oxXMLElement* child = mission->FindPath(name);
-    return child ? child->GetData() : nullptr;
-}
+void lsmDeleteObjective(lsmBlocDefinition_Objective* objective) { lenBlocDefinition::s_Destroy(objective); }
 } // namespace
 
-lsmMissionDefinition::lsmMissionDefinition() = default;
+MP_IMPLEMENT_PROPERTY_SET(lsmMissionDefinition)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(lsmMissionDefinition, GetProperties)
 
-lsmMissionDefinition::~lsmMissionDefinition() = default;
-
-bool lsmMissionDefinition::ReadXML(const oxXMLElement* document)
+void lsmMissionDefinition::s_FillPropertySet(mpPropertySet<lsmMissionDefinition>& set)
 {
-    const oxXMLElement* mission = document ? document->FindPath("mission") : nullptr;
+    set.AddVariable("statetypes", &lsmMissionDefinition::m_strStateTypes, mpEFlag_NONE, "");
+    set.AddVariable("filter", &lsmMissionDefinition::m_strFilter, mpEFlag_NONE, "");
+    set.AddVariable("synchronisation", &lsmMissionDefinition::m_eSynchronisation, mpEFlag_NONE, "");
+    set.AddVariable("period", &lsmMissionDefinition::m_fPeriod, mpEFlag_NONE, "");
+    set.AddVariable("scene", &lsmMissionDefinition::m_eScene, mpEFlag_NONE, "");
+    set.AddVariable("version", &lsmMissionDefinition::m_uVersion, mpEFlag_READONLY, "");
+}
+
+lsmMissionDefinition::lsmMissionDefinition() : m_pObjectiveDefinition(OX_NEW(E_POOL_LIVE) lsmBlocDefinition_Objective())
+{}
+
+lsmMissionDefinition::~lsmMissionDefinition()
+{
+    lsmDeleteObjective(m_pObjectiveDefinition);
+    m_pObjectiveDefinition = nullptr;
+}
+
+bool lsmMissionDefinition::SerializeXML(oxXMLElement* document, s32 mode)
+{
+    if (mode != 0 && mode != 1)
+        return false;
+    oxXMLElement* mission = document ? document->FindPath("mission") : nullptr;
+    if (mode == 1 && document)
+    {
+        if (mission)
+            document->RemoveChild(mission);
+        mission = document->AddChild("mission");
+    }
     if (!mission)
     {
-        OX_ERROR_BUILD("LIVE", "[lsmMissionDefinition] SerializeXML : cannot find <mission> root node.");
+        // A file of the data: an Error, never an end of the game.
+        OX_ERROR("LIVE", "[lsmMissionDefinition] SerializeXML : cannot find <mission> root node.");
         return false;
     }
-    if (const char* text = ChildText(mission, "statetypes"))
-        m_sStateTypes = text;
-    if (const char* text = ChildText(mission, "filter"))
-        m_sFilter = text;
-    if (const char* text = ChildText(mission, "synchronisation"))
+    mpIterator iterator;
+    GetProperties(iterator);
+    if (mode == 1)
     {
-        static const char* const kModes[] = {"TIME_BASED", "TURN_BASED"};
-        ReadEnumValue(text, kModes, m_iSynchronisation);
+        ++m_uVersion;
+        iterator.SerializeXML(mission, 2);
+        if (oxXMLElement* bloc = mission->AddChild("bloc"))
+            m_pObjectiveDefinition->SerializeXML(bloc, true);
+        return true;
     }
-    if (const char* text = ChildText(mission, "scene"))
-        ReadEnumValue(text, kMissionSceneNames, m_iScene);
-    if (const char* text = ChildText(mission, "period"))
-    {
-        char* end = nullptr;
-        const f32 value = std::strtof(text, &end);
-        if (end != text && *end == '\0' && std::isfinite(value))
-            m_fPeriod = value;
-    }
-    if (const char* text = ChildText(mission, "version"))
-    {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long value = std::strtoul(text, &end, 10);
-        if (end != text && *end == '\0' && errno == 0 && value <= 0xFFFFFFFFul && text[0] != '-')
-            m_uVersion = (u32)value;
-    }
+
+    const lsmEMissionSynchronisation synchronisation = m_eSynchronisation;
+    const sbESceneType scene = m_eScene;
+    iterator.SerializeXML(mission, 0);
+    lsmCheckEnumText(*mission, "synchronisation", synchronisation);
+    lsmCheckEnumText(*mission, "scene", scene);
     ParseStateTypes();
+    if (oxXMLElement* bloc = lsmFindBloc(*mission))
+        m_pObjectiveDefinition->SerializeXML(bloc, false);
     return true;
 }
 
 void lsmMissionDefinition::ParseStateTypes()
 {
-    m_vStateTypes.clear();
-    const std::string text = Upper(m_sStateTypes.c_str());
+    m_veStateTypes.clear();
+    std::string text(m_strStateTypes.c_str());
+    for (char& c : text)
+        c = (char)std::toupper((unsigned char)c);
     size_t start = 0;
     while (start <= text.size())
     {
         const size_t end = text.find_first_of(";, :./", start);
         const std::string token = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        s32 state = 0;
-        if (!token.empty() && ReadEnumValue(token.c_str(), kMissionStateNames, state))
-            m_vStateTypes.push_back(state);
+        vbEStateType state = vbEStateType_UNKNOWN;
+        if (token.empty())
+        {}
+        else if (lsmFindStateName(token, state) || lsmReadStateNumber(token, state))
+            m_veStateTypes.push_back(state);
+        else
+            OX_ERROR("LIVE", "[lsmMissionDefinition] ParseStateTypes : mission '%s': '%s' is no view state, dropped.",
+                     m_strName.c_str(), token.c_str());
         if (end == std::string::npos)
             break;
         start = end + 1;

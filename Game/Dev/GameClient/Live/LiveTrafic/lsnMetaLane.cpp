@@ -1,11 +1,40 @@
 #include "lsnMetaLane.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "cglTimeDesc.h"
 #include "ceComponent.h"
 #include "ceEntity.h"
+#include "lbLiveLinks.h"
+#include "lmdAmbianceManager.h"
+#include "lmdLiveRandom.h"
+#include "lsnActor.h"
+#include "lsnBindingMeta.h"
 #include "lsnBusSpawnController.h"
+#include "lsnDBPrototype.h"
+#include "lsnFactory.h"
+#include "lsnMetaBehaviour_Metro.h"
+#include "lsnMetaBehaviour_VTugging.h"
+#include "lsnTraficSampling.h"
+#include "lsnTraficSampler.h"
+#include "oxLog.h"
+#include "oxMem.h"
+#include "smtMetaJunction.h"
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
+#include "smtTrafficPosition.h"
 #include "stCoPath.h"
 #include "stCoTransportRoute.h"
 #include "stPath.h"
+#include "strTrackManager.h"
+#include "strTrackParams.h"
+
+namespace
+{
+constexpr const char* kLaneModule = "LIVE";
+constexpr u32 kLanePool = 10;
+} // namespace
 
 const std::string& lsnTransportBinding::GetParameter(const std::string& name) const
 {
@@ -27,12 +56,367 @@ stCoTransportRoute* lsnTransportBinding::s_RouteOf(const stPathVector* path)
                   : nullptr;
 }
 
-lsnMetaLane::lsnMetaLane(u32 laneId, f32 laneWeight) : m_uLaneId(laneId), m_fLaneWeight(laneWeight) {}
+lsnMetaLane::lsnMetaLane() { DrawSpawnPeriod(); }
+
+lsnMetaLane::lsnMetaLane(u32 laneId, f32 laneWeight) : m_uLaneIndex(laneId), m_fLaneWeight(laneWeight)
+{
+    DrawSpawnPeriod();
+}
 
 lsnMetaLane::~lsnMetaLane()
 {
+    for (lsnMetaBehaviourPtr& behaviour : m_vBehaviours)
+        behaviour.reset();
+    m_vBehaviours.clear();
     if (lsnBusSpawnController* controller = lsnBusSpawnController::s_GetInstance())
         controller->Unregister(this);
+}
+
+void lsnMetaLane::DrawSpawnPeriod()
+{
+    const f32 u = lmdLiveRandom::s_HasInstance() ? lmdLiveRandom::s_GetInstance()->RandomFloat(1.0f) : 0.0f;
+    m_fSpawnPeriod = u * 3.0f + 1.0f;
+    m_fSpawnTimer = m_fSpawnPeriod;
+}
+
+namespace
+{
+void DeleteLane(lsnMetaLane* lane)
+{
+    if (!lane)
+        return;
+    lane->ClearBehaviours();
+    OX_DELETE(lane);
+}
+} // namespace
+
+lsnMetaLanePtr lsnMetaLane::s_Wrap(lsnMetaLane* lane)
+{
+    return lsnMetaLanePtr(lane, [](lsnMetaLane* held) {
+        if (held)
+        {
+            held->m_pBinding = nullptr;
+            held->m_pMetaTrack = nullptr;
+        }
+        DeleteLane(held);
+    });
+}
+
+lsnMetaLanePtr lsnMetaLane::s_Create(smtMetaTrack* metaTrack, u32 laneIndex, lsnBindingMeta* binding)
+{
+    OX_ASSERT_TEXT(metaTrack != nullptr, kLaneModule, "_pMetaTrack != NULL", "MetaTrack : Null pointer");
+    OX_ASSERT_TEXT(!metaTrack || laneIndex < metaTrack->GetLaneCount(), kLaneModule,
+                   "_uLaneIndex < _pMetaTrack->GetMetaLaneCount()", "Lane index out of bounds");
+    const smtMetaLane* metaLane = metaTrack ? metaTrack->GetLane(laneIndex) : nullptr;
+    const strTrackParams* params = metaLane ? metaLane->GetParams() : nullptr;
+    if (!params)
+        return lsnMetaLanePtr();
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    const u32 metro = tracks ? tracks->GetVehicleTypeId("metro", false) : (u32)-1;
+    const bool metroTrack = metro != (u32)-1 && params->HasVehicle(metro);
+    lsnMetaLane* lane = nullptr;
+    switch (params->GetTrafficBehaviour())
+    {
+    case stETrafficBehaviour_VEHICLE:
+        lane = metroTrack ? static_cast<lsnMetaLane*>(OX_NEW(kLanePool) lsnMetaLane_Metro())
+                          : static_cast<lsnMetaLane*>(OX_NEW(kLanePool) lsnMetaLane_V());
+        break;
+    case stETrafficBehaviour_PEDESTRIAN:
+        lane = OX_NEW(kLanePool) lsnMetaLane_P();
+        break;
+    case stETrafficBehaviour_SKI:
+        lane = OX_NEW(kLanePool) lsnMetaLane_S();
+        break;
+    case stETrafficBehaviour_CONVEYOR:
+        lane = OX_NEW(kLanePool) lsnMetaLane_C();
+        break;
+    default:
+        return lsnMetaLanePtr();
+    }
+    lsnMetaLanePtr held = s_Wrap(lane);
+    lane->m_pMetaTrack = metaTrack;
+    lane->m_uLaneIndex = laneIndex;
+    lane->m_pBinding = binding;
+    lane->m_bMetroTrack = metroTrack;
+    return held;
+}
+
+void lsnMetaLane::AddBehaviour(const lsnMetaBehaviourPtr& behaviour)
+{
+    if (!behaviour)
+        return;
+    const lsnActorPtr& actor = behaviour->GetActor();
+    const lsnPrototypePtr* prototype = actor ? &actor->GetPrototype() : nullptr;
+    if (prototype && *prototype && (*prototype)->GetKey().find("cabin") != std::string::npos)
+    {
+        const u32 available =
+            lsnDBPrototype::s_HasInstance() ? lsnDBPrototype::s_GetInstance()->GetAvailableActorCount() : 0u;
+        if (available < 2)
+            return;
+    }
+    AttachBehaviour(behaviour);
+    lsnMetaBehaviourPtr follower = CreateFollower(behaviour);
+    if (!follower)
+        return;
+    if (follower->GetActorClass() == lsnEActorClass_VEHICLE_TUGGING)
+        static_cast<lsnMetaBehaviour_VTugging*>(follower.get())->PlaceBehindTug();
+    AttachBehaviour(follower);
+}
+
+void lsnMetaLane::AttachBehaviour(const lsnMetaBehaviourPtr& behaviour)
+{
+    if (!behaviour)
+        return;
+    m_vBehaviours.push_back(behaviour);
+    behaviour->SetLane(this);
+}
+
+lsnMetaBehaviourPtr lsnMetaLane::CreateFollower(const lsnMetaBehaviourPtr&) { return lsnMetaBehaviourPtr(); }
+
+void lsnMetaLane::Update(const cglTimeDesc& time)
+{
+    if (!IsVisible())
+        return;
+    ReportAmbiance(time);
+    RunSpawnTimer(time);
+    UpdateBehaviours(time);
+}
+
+void lsnMetaLane::ReportAmbiance(const cglTimeDesc& time) const
+{
+    if (m_bMetroTrack || !lmdAmbianceManager::s_HasInstance())
+        return;
+    const smtMetaLane* metaLane = GetMetaLane();
+    if (!metaLane)
+        return;
+    f32 height = 1.0f;
+    const lbLiveLinks& links = lbLiveLinks::s_Get();
+    lbLiveCameraData camera;
+    if (links.m_pfnCameraData && links.m_pfnCameraData(camera))
+        height = camera.m_fHeight;
+    if (!(height >= 1.0f))
+        height = 1.0f;
+    const f32 factor = std::min(1.0f, GetSoundHeight() / height);
+    const f32 intensity = metaLane->GetCapacityFactor() * metaLane->GetLoad(nullptr, (u32)-1);
+    lmdAmbianceManager::s_GetInstance()->ReportTraffic((u32)m_eBehaviour, intensity, time, factor);
+}
+
+void lsnMetaLane::RunSpawnTimer(const cglTimeDesc& time)
+{
+    m_fSpawnTimer -= time.m_fRasterDelta[0];
+    if (!(m_fSpawnTimer < 0.0f))
+        return;
+    if (CanSpawn())
+    {
+        lsnMetaBehaviourPtr spawned = SpawnBehaviour();
+        if (spawned && spawned->PlaceAt(0.0f))
+        {
+            AddBehaviour(spawned);
+            if (spawned->m_fDistance != 0.0f)
+                SortBehaviours();
+        }
+    }
+    m_fSpawnTimer = m_fSpawnPeriod;
+}
+
+void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
+{
+    static const lsnMetaBehaviourPtr s_NoLeader;
+    // The leader is the last entry kept; entries are erased only at or after the current one,
+    // so its index stays valid.
+    s32 leader = -1;
+    u32 i = 0;
+    while (i < m_vBehaviours.size())
+    {
+        lsnMetaBehaviour* current = m_vBehaviours[i].get();
+        // The behaviours live apart in memory: the one two places on is fetched while this one
+        // moves.
+        if (i + 2 < m_vBehaviours.size())
+        {
+            const char* next = reinterpret_cast<const char*>(m_vBehaviours[i + 2].get());
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+            __builtin_prefetch(next + 192);
+        }
+        const lsnEActorClass actorClass = current->GetActorClass();
+        if (actorClass == lsnEActorClass_VEHICLE_TUGGING && !static_cast<lsnMetaBehaviour_VTugging*>(current)->GetTug())
+        {
+            m_vBehaviours.erase(m_vBehaviours.begin() + i);
+            continue;
+        }
+        current->Update(time, leader >= 0 ? m_vBehaviours[(u32)leader] : s_NoLeader);
+        smtMetaTrack* reached = current->m_oPosition.m_pMetaTrack;
+        if (reached != m_pMetaTrack)
+        {
+            lsnBindingMeta* binding = lsnBindingMeta::s_GetBinding(reached);
+            if (binding && binding->IsEnabled())
+            {
+                binding->AddBehaviour(m_vBehaviours[i]);
+                current->ResetDistance();
+            }
+            m_vBehaviours.erase(m_vBehaviours.begin() + i);
+            continue;
+        }
+        if (!current->m_oPosition.m_pNextMetaTrack && current->IsAtEnd())
+        {
+            if (actorClass == lsnEActorClass_VEHICLE_METRO)
+            {
+                lsnMetaBehaviourPtr car = m_vBehaviours[i];
+                while (car && i < m_vBehaviours.size() && m_vBehaviours[i] == car)
+                {
+                    auto* metro = static_cast<lsnMetaBehaviour_Metro*>(car.get());
+                    metro->m_ptrFront.reset();
+                    car = metro->m_wpBack.lock();
+                    m_vBehaviours.erase(m_vBehaviours.begin() + i);
+                }
+            }
+            else
+                m_vBehaviours.erase(m_vBehaviours.begin() + i);
+            continue;
+        }
+        lsnMetaLanePtr next = current->TakeNewLane();
+        if (next && next.get() != this)
+        {
+            next->TransferBehaviour(m_vBehaviours[i]);
+            m_vBehaviours.erase(m_vBehaviours.begin() + i);
+            continue;
+        }
+        leader = (s32)i;
+        ++i;
+    }
+}
+
+lsnActorPtr lsnMetaLane::Spawn_Casting() { return lsnActorPtr(); }
+
+lsnActorPtr lsnMetaLane::Spawn_Sampling()
+{
+    OX_ASSERT_TEXT(m_pBinding != nullptr, kLaneModule, "m_pBinding", "lsnMetaLane_V::Spawn_Sampling::NULL Binding");
+    if (!m_pBinding || (u32)m_eBehaviour >= stETrafficBehaviour_COUNT)
+        return lsnActorPtr();
+    boost::shared_ptr<lsnTraficSampling> sampling = m_pBinding->GetSampler();
+    const lsnTraficSample* sample = sampling ? sampling->PickSample() : nullptr;
+    if (!sample || !sample->m_pReferenceSample)
+        return lsnActorPtr();
+    const oxFixedString& query = sample->m_pReferenceSample->m_afsQueries[m_eBehaviour];
+    if (query.IsEmpty() || !lsnFactory::s_HasInstance())
+        return lsnActorPtr();
+    oxString filter(query.c_str());
+    lsnFactory::AddCountryFilter(filter);
+    lsnActorPtr actor = lsnFactory::s_GetInstance()->AcquireOrSpawnByName(filter.c_str(), GetActorClass());
+    if (actor)
+        actor->SetVisible(true);
+    return actor;
+}
+
+void lsnMetaLane::Fill() {}
+
+void lsnMetaLane::ClearBehaviours()
+{
+    for (lsnMetaBehaviourPtr& behaviour : m_vBehaviours)
+        behaviour.reset();
+    m_vBehaviours.clear();
+}
+
+lsnMetaBehaviourPtr lsnMetaLane::SpawnBehaviour() { return lsnMetaBehaviourPtr(); }
+
+lsnMetaBehaviourPtr lsnMetaLane::SpawnAt(f32 distance)
+{
+    lsnMetaBehaviourPtr spawned = SpawnBehaviour();
+    if (!spawned)
+        return spawned;
+    if (spawned->PlaceAt(distance))
+        AddBehaviour(spawned);
+    return spawned;
+}
+
+u32 lsnMetaLane::GetCapacity() const { return 0; }
+
+lsnEActorClass lsnMetaLane::GetActorClass() const { return lsnEActorClass_UNDEFINED; }
+
+bool lsnMetaLane::CanSpawn() const
+{
+    return GetLength() > s_fMinSpawnLength && m_vBehaviours.size() < GetCapacity() && !IsDeadEnd();
+}
+
+bool lsnMetaLane::IsVisible() const { return false; }
+
+bool lsnMetaLane::HasEntryRoom() const { return true; }
+
+f32 lsnMetaLane::GetSoundHeight() const { return 1.0f; }
+
+f32 lsnMetaLane::GetSpeedLimit(u32 vehicleType) const
+{
+    const smtMetaLane* lane = GetMetaLane();
+    const strTrackParams* params = lane ? lane->GetParams() : nullptr;
+    return params ? params->GetMaxSpeed(vehicleType) : 0.0f;
+}
+
+s32 lsnMetaLane::GetDirection() const
+{
+    const smtMetaLane* lane = GetMetaLane();
+    return lane ? (s32)lane->GetOrientation() : (s32)strETrackOrientation_NONE;
+}
+
+f32 lsnMetaLane::ToTrackDistance(f32 distance) const
+{
+    return GetDirection() == strETrackOrientation_REVERT ? GetLength() - distance : distance;
+}
+
+smtMetaJunction* lsnMetaLane::GetEndNode() const
+{
+    if (!m_pMetaTrack)
+        return nullptr;
+    return m_pMetaTrack->GetEnd(GetDirection() == strETrackOrientation_REVERT ? 0 : 1);
+}
+
+bool lsnMetaLane::IsDeadEnd() const
+{
+    const smtMetaJunction* start = m_pMetaTrack ? m_pMetaTrack->GetEnd(0) : nullptr;
+    const smtMetaJunction* end = m_pMetaTrack ? m_pMetaTrack->GetEnd(1) : nullptr;
+    return !(start && end && start->GetLanes().size() > 1 && end->GetLanes().size() > 1);
+}
+
+void lsnMetaLane::ComputeTrafficPosition(smtTrafficPosition& position, f32 distance)
+{
+    const smtMetaLane* metaLane = GetMetaLane();
+    const bool reverted = metaLane && metaLane->GetOrientation() == strETrackOrientation_REVERT;
+    bool moved = false;
+    if (metaLane && lmdLiveRandom::s_HasInstance())
+        moved = m_pMetaTrack->ComputeTrafficPosition(position, reverted ? -distance : distance,
+                                                     lmdLiveRandom::s_GetInstance()->GetGenerator());
+    if (!moved && !m_bMoveFailureReported)
+    {
+        m_bMoveFailureReported = true;
+        OX_ERROR(kLaneModule, "smtMetaTrack::ComputeTrafficPosition returned false ");
+    }
+    P3f& direction = position.m_vDirection;
+    const f32 length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (length > 0.0f)
+        direction = P3f(direction.x / length, direction.y / length, direction.z / length);
+}
+
+void lsnMetaLane::SortBehaviours()
+{
+    // The list is usually in order already (one frame moves every behaviour alike): checked first.
+    const auto ahead = [](const lsnMetaBehaviourPtr& a, const lsnMetaBehaviourPtr& b) {
+        return a->m_fDistance > b->m_fDistance;
+    };
+    if (!std::is_sorted(m_vBehaviours.begin(), m_vBehaviours.end(), ahead))
+        std::sort(m_vBehaviours.begin(), m_vBehaviours.end(), ahead);
+}
+
+void lsnMetaLane::TransferBehaviour(const lsnMetaBehaviourPtr& behaviour)
+{
+    AttachBehaviour(behaviour);
+    SortBehaviours();
+}
+
+void lsnMetaLane::RemoveBehaviour(const lsnMetaBehaviourPtr& behaviour)
+{
+    const auto found = std::find(m_vBehaviours.begin(), m_vBehaviours.end(), behaviour);
+    if (found != m_vBehaviours.end())
+        m_vBehaviours.erase(found);
 }
 
 lsnEActorClass lsnMetaLane::GetSpawnClass() const { return lsnEActorClass_VEHICLE; }

@@ -23,6 +23,19 @@ const char* const k_SceneModule = "SimBase";
 
 } // namespace
 
+const char* const* oxEnumGetDeclaration(sbESceneType*)
+{
+    static const char* const s_Declarations[] = {"sbESceneType_GAME = 0",
+                                                 "sbESceneType_EARTHVIEW",
+                                                 "sbESceneType_BUILDINGEDITOR",
+                                                 "sbESceneType_PLAYBACKSAYNETE",
+                                                 "sbESceneType_AVATAREDITOR",
+                                                 "sbESceneType_COUNT",
+                                                 nullptr,
+                                                 "sbESceneType_"};
+    return s_Declarations;
+}
+
 const char* sbGetSceneTypeName(s32 sceneType)
 {
     return sceneType >= 0 && sceneType < sbESceneType_COUNT ? k_SceneTypeNames[sceneType] : nullptr;

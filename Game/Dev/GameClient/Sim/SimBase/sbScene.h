@@ -30,6 +30,9 @@ enum : s32
     E_SCENE_CITY = sbESceneType_GAME,
 };
 
+// The declaration texts of the scene types ("sbESceneType_GAME = 0" ...), from which their
+// oxEnumText table is built: enumeration properties read and write them by value name.
+const char* const* oxEnumGetDeclaration(sbESceneType*);
 // The value name without the common prefix ("GAME", ...); null out of range.
 const char* sbGetSceneTypeName(s32 sceneType);
 // The scene type of a value name (exact case); false for any other text.

@@ -201,6 +201,8 @@ bool slaLayerBase::IsInUse() const { return true; }
 
 void slaLayerBase::ResetUse() {}
 
+f32 slaLayerBase::GetLineSectionValue(stCoTransportLine*, u32) { return 0.0f; }
+
 const char* slaGetLayerNameText(slaELayerName name)
 {
     const oxFixedString* text = oxEnumText<slaELayerName>::s_GetInstance()->GetText((s32)name);

@@ -20,6 +20,7 @@ class oxStreamIO;
 class oxXMLElement;
 class sbCoBasePosition;
 class slaShape;
+class stCoTransportLine;
 
 OX_ENUM(slaELayerType, slaELayerType_ARRAY = 0, slaELayerType_SHAPE, slaELayerType_HEIGHTMAP, slaELayerType_SOILMAP,
         slaELayerType_COMBINATION, slaELayerType_TRANSPORT, slaELayerType_TRANSPORTDIFFUSION, slaELayerType_BITMAP)
@@ -87,6 +88,9 @@ public:
     virtual f32 GetValueAt(const P3f& position);
     virtual bool IsInUse() const;
     virtual void ResetUse();
+    // The value the layer keeps for one section of a transport line; 0 here (the transport
+    // layers answer their section's value).
+    virtual f32 GetLineSectionValue(stCoTransportLine* line, u32 section);
 
     slaELayerType GetClassType() const
     {

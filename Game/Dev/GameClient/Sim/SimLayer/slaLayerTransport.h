@@ -29,6 +29,8 @@ public:
     // second argument), a junction, or a building through the section its first
     // plug on a line feeds; 0 for anything else.
     f32 GetValue(sbCoBasePosition* component, void* sectionIndex) override;
+    // GetValue of the line's section; 0 for a null line or a section past its list.
+    f32 GetLineSectionValue(stCoTransportLine* line, u32 section) override;
     // The value of the line section whose outline edge lies nearest the point,
     // within 40; 0 when no line is that near.
     f32 GetValueAt(const P3f& position) override;

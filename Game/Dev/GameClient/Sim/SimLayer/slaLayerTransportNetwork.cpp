@@ -455,6 +455,11 @@ f32 slaLayerTransportBase::GetValue(sbCoBasePosition* component, void* sectionIn
     return block ? GetBlockValue(*block) : 0.0f;
 }
 
+f32 slaLayerTransportBase::GetLineSectionValue(stCoTransportLine* line, u32 section)
+{
+    return line ? GetValue(line, reinterpret_cast<void*>((uintptr_t)section)) : 0.0f;
+}
+
 f32 slaLayerTransportBase::GetPreviewedValue(sbCoBasePosition* component, void* sectionIndex,
                                              const slaTransportPreviewInfo* preview)
 {

@@ -12,16 +12,10 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "oxEnumText.h"
+#include "vbEStateType.h"
 
 class cglTimeDesc;
 class vbState;
-
-// The view states by number.
-OX_ENUM(vbEStateType, vbEStateType_UNKNOWN = -1, vbEStateType_PLAY = 0, vbEStateType_SCREENGENERIC = 1,
-        vbEStateType_BEQ = 2, vbEStateType_LANDSCAPE = 3, vbEStateType_EARTHVIEW = 4, vbEStateType_PLAYBACK_SAYNETE = 5,
-        vbEStateType_PLAYBACK_BEQ = 6, vbEStateType_PLANET_EDITOR = 7, vbEStateType_AVATAR = 8, vbEStateType_VISIT = 9,
-        vbEStateType_AVATAR_EDITOR = 10, vbEStateType_LOADING = 11, vbEStateType_SPACEVIEW = 12,
-        vbEStateType_MENULOADSAVE = 13, vbEStateType_COUNT = 14)
 
 class vbStateManager : public cmBaseManager, public cmManagerInstance<vbStateManager>
 {

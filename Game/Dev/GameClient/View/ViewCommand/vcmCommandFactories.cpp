@@ -13,6 +13,7 @@
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandCursorPlay.h"
+#include "vcmCommandCursorAvatar.h"
 #include "vcmCommandCursorVisit.h"
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandEditionChangeProperty.h"
@@ -70,7 +71,7 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_CLIPBOARD, &vcmMakePrototype<vcmCommandEditionClipboard>},
     {vcmECommandType_PLAYBACKPLACEMENT, nullptr},
     {vcmECommandType_FORESTEDITION, &vcmMakePrototype<vcmCommandForestEdition>},
-    {vcmECommandType_CURSORAVATAR, nullptr},
+    {vcmECommandType_CURSORAVATAR, &vcmMakePrototype<vcmCommandCursorAvatar>},
     {vcmECommandType_CURSORVISIT, &vcmMakePrototype<vcmCommandCursorVisit>},
     {vcmECommandType_LEVELSCREENSHOT, &vcmMakePrototype<vcmCommandLevelScreenshot>},
     {vcmECommandType_PROJECTOPENPLACEMENT, &vcmMakePrototype<vcmCommandProjectOpenPlacement>},

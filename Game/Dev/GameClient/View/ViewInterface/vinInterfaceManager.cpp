@@ -324,7 +324,8 @@ void vinInterfaceManager::Update(const cglTimeDesc& timeDesc)
     if (m_pPlanetIconManager)
         m_pPlanetIconManager->Update();
     m_pVideo->UpdateMovies();
-    if (m_pScaleform)
+    // With the display switch "DoUIUpdate" off the movies stand still where they are.
+    if (m_pScaleform && ggRenderFlagOn(ggERenderFlag_DoUIUpdate, true))
         m_pScaleform->Advance(timeDesc);
     UpdatePanelsAndGarbage(timeDesc.m_fGameDeltaTime);
 }

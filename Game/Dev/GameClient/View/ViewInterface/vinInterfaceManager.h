@@ -108,9 +108,9 @@ public:
     static constexpr f32 s_fGarbageCollectMaxTime = 60.0f;
 
     // The frame handler: the building and bus events, the planet icons' picking,
-    // the videos, then advances the movies; then, by the frame's game time
-    // (nothing passes while paused), the panel update every "Interface/UpdateTime"
-    // seconds and the script garbage collection on its timer.
+    // the videos, then advances the movies (unless the display switch "DoUIUpdate" is off);
+    // then, by the frame's game time (nothing passes while paused), the panel update every
+    // "Interface/UpdateTime" seconds and the script garbage collection on its timer.
     void Update(const cglTimeDesc& timeDesc);
 
     // The periodic collection ("InterfaceManager/ExecuteGarbageCollect"); on by default.

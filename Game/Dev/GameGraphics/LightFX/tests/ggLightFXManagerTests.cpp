@@ -76,6 +76,24 @@ TEST_F(LightFX, AScriptColourIsOneLightCallThenOneUpdate)
     EXPECT_EQ(std::vector<std::string>{"release"}, s_Calls);
 }
 
+TEST_F(LightFX, AReloadTakesTheLibraryInstalledSince)
+{
+    ggLightFXManager manager;
+    EXPECT_FALSE(manager.HasLibrary());
+    lfxSetEntryTable(&m_Table);
+    manager.ReloadLibrary();
+    ASSERT_TRUE(manager.HasLibrary());
+    manager.SetColour(44, 0, 0, 255);
+    EXPECT_EQ((std::vector<std::string>{"init", Lit(44, 0, 0, 255), "update"}), s_Calls);
+    s_Calls.clear();
+    lfxSetEntryTable(nullptr);
+    manager.ReloadLibrary();
+    EXPECT_FALSE(manager.HasLibrary());
+    EXPECT_EQ(std::vector<std::string>{"release"}, s_Calls);
+    manager.SetColour(1, 2, 3, 4);
+    EXPECT_EQ(std::vector<std::string>{"release"}, s_Calls);
+}
+
 TEST_F(LightFX, ATableMissingAnyEntryPointDrivesNoLight)
 {
     for (int missing = 0; missing < 5; ++missing)

@@ -168,6 +168,123 @@ TEST(RenderFlags, ScriptNamesReadAndWrite)
         EXPECT_EQ(flags.Get((ggERenderFlag)i), ggRenderFlags::s_GetInitialValue((ggERenderFlag)i)) << i;
 }
 
+struct NamedCase
+{
+    const char* m_szName; // the switch's name in the debug panels
+    ggERenderFlag m_eFlag;
+    bool m_bInitial;
+    bool m_bInShowAll; // written by SetShowAll
+};
+
+// Every switch the debug panels name, with its initial value and whether the show-everything
+// call writes it; the road level of detail, the instanced objects and the level-of-detail
+// objects are the landed RoadDetail, InstancedBuildings and VehicleCastShadow switches.
+const NamedCase k_Named[] = {
+    {"ShowAll", ggERenderFlag_ShowAll, true, true},
+    {"RenderCubeMap", ggERenderFlag_RenderCubeMap, true, true},
+    {"ShowCharacter", ggERenderFlag_ShowCharacter, true, true},
+    {"ShowCharacterBoundings", ggERenderFlag_ShowCharacterBoundings, false, false},
+    {"AnimateCharacter", ggERenderFlag_AnimateCharacter, true, true},
+    {"ShowVehicle", ggERenderFlag_ShowVehicle, true, true},
+    {"ShowLodObjects", ggERenderFlag_VehicleCastShadow, true, true},
+    {"ShowVehicleBoundings", ggERenderFlag_ShowVehicleBoundings, false, false},
+    {"ShowBuilding", ggERenderFlag_ShowBuilding, true, true},
+    {"ShowBuildingBoundings", ggERenderFlag_ShowBuildingBoundings, false, false},
+    {"BuildingInstancing", ggERenderFlag_BuildingInstancing, true, false},
+    {"ShowFundament", ggERenderFlag_ShowFundament, true, true},
+    {"RenderShadow", ggERenderFlag_RenderShadow, true, true},
+    {"RenderShadowFurniture", ggERenderFlag_RenderShadowFurniture, true, true},
+    {"ShowRoad", ggERenderFlag_ShowRoad, true, true},
+    {"ShowRoadCorner", ggERenderFlag_ShowRoadCorner, true, true},
+    {"ShowRoadDeck", ggERenderFlag_ShowRoadDeck, true, true},
+    {"ShowRoadLod", ggERenderFlag_RoadDetail, true, true},
+    {"ShowFurniture", ggERenderFlag_ShowFurniture, true, true},
+    {"ShowFurnitureBoundings", ggERenderFlag_ShowFurnitureBoundings, false, false},
+    {"ShowSpeedTree", ggERenderFlag_ShowSpeedTree, true, true},
+    {"ShowCityTrees", ggERenderFlag_ShowCityTrees, true, true},
+    {"ShowSurface", ggERenderFlag_ShowSurface, true, true},
+    {"ShowSurfaceBoundings", ggERenderFlag_ShowSurfaceBoundings, false, false},
+    {"ShowLandscape", ggERenderFlag_ShowLandscape, true, true},
+    {"ShowUI", ggERenderFlag_ShowUI, true, true},
+    {"DoUIUpdate", ggERenderFlag_DoUIUpdate, true, false},
+    {"ShowQuad", ggERenderFlag_ShowQuad, true, true},
+    {"ShowSky", ggERenderFlag_ShowSky, true, true},
+    {"ShowKdTree", ggERenderFlag_ShowKdTree, false, false},
+    {"CullingKdTree", ggERenderFlag_CullingKdTree, true, false},
+    {"RenderSim", ggERenderFlag_RenderSim, true, false},
+    {"DisplayRender", ggERenderFlag_DisplayRender, true, false},
+    {"LockFrustum", ggERenderFlag_LockFrustum, false, false},
+    {"FurnitureInstancing", ggERenderFlag_FurnitureInstancing, true, false},
+    {"FundamentInstancing", ggERenderFlag_FundamentInstancing, true, false},
+    {"Water", ggERenderFlag_Water, true, true},
+    {"RenderByShader", ggERenderFlag_RenderByShader, true, false},
+    {"FlushQueries", ggERenderFlag_FlushQueries, true, false},
+    {"ApplyTreePolicy", ggERenderFlag_ApplyTreePolicy, true, false},
+    {"TestLandscapePicking", ggERenderFlag_TestLandscapePicking, false, false},
+    {"DebugForestBoxes", ggERenderFlag_DebugForestBoxes, false, false},
+    {"DebugFurnitureBoxes", ggERenderFlag_DebugFurnitureBoxes, false, false},
+    {"DebugRoadBoundings", ggERenderFlag_DebugRoadBoundings, false, false},
+    {"DebugTerraforming", ggERenderFlag_DebugTerraforming, false, false},
+    {"ShowParticles", ggERenderFlag_ShowParticles, true, true},
+    {"ShowInstancedObjects", ggERenderFlag_InstancedBuildings, true, true},
+};
+
+// The switches as one word, bit n for switch n.
+u64 Image(const ggRenderFlags& flags)
+{
+    u64 bits = 0;
+    for (u32 i = 0; i < ggERenderFlag_COUNT; ++i)
+        if (flags.Get((ggERenderFlag)i))
+            bits |= u64(1) << i;
+    return bits;
+}
+
+TEST(RenderFlags, NamedSwitchesStartAtTheirValues)
+{
+    const ggRenderFlags flags;
+    for (const NamedCase& c : k_Named)
+    {
+        SCOPED_TRACE(c.m_szName);
+        EXPECT_EQ(flags.Get(c.m_eFlag), c.m_bInitial);
+        EXPECT_EQ(ggRenderFlags::s_GetInitialValue(c.m_eFlag), c.m_bInitial);
+    }
+    EXPECT_EQ(flags.m_iKdTreeDebugDepth, -1);
+    EXPECT_EQ(flags.m_uFurnitureGroupShown, 255);
+}
+
+TEST(RenderFlags, ShowAllWritesItsSetAndNothingElse)
+{
+    u64 set = 0;
+    for (const NamedCase& c : k_Named)
+        if (c.m_bInShowAll)
+            set |= u64(1) << c.m_eFlag;
+    EXPECT_EQ(ggRenderFlags::s_GetShowAllMask(), set);
+
+    ggRenderFlags flags;
+    // Debug switches turned on beforehand keep their value through both calls.
+    flags.Set(ggERenderFlag_ShowVehicleBoundings, true);
+    flags.Set(ggERenderFlag_LockFrustum, true);
+    flags.Set(ggERenderFlag_ParticleDisplayA, true);
+    const u64 before = Image(flags);
+    flags.SetShowAll(false);
+    EXPECT_EQ(Image(flags), before & ~set) << "off: exactly the set is cleared";
+    for (const NamedCase& c : k_Named)
+        EXPECT_EQ(flags.Get(c.m_eFlag), !c.m_bInShowAll && ((before >> c.m_eFlag) & 1u) != 0) << c.m_szName;
+    EXPECT_TRUE(flags.Get(ggERenderFlag_ShowVehicleBoundings));
+    EXPECT_TRUE(flags.Get(ggERenderFlag_DoUIUpdate));
+    EXPECT_FALSE(flags.Get(ggERenderFlag_ShowUI));
+
+    // One switch of the set turned back on by itself; the call with true sets the whole set.
+    flags.Set(ggERenderFlag_ShowBuilding, true);
+    EXPECT_FALSE(flags.Get(ggERenderFlag_ShowAll));
+    for (u32 i = 0; i < ggERenderFlag_COUNT; ++i)
+        flags.Set((ggERenderFlag)i, false);
+    flags.SetShowAll(true);
+    EXPECT_EQ(Image(flags), set) << "on: exactly the set is set";
+    EXPECT_EQ(flags.m_iKdTreeDebugDepth, -1);
+    EXPECT_EQ(flags.m_uFurnitureGroupShown, 255);
+}
+
 // The graphics root publishes its record while it lives and clears it when it dies.
 TEST(RenderFlags, GraphicsRootPublishesItsRecord)
 {

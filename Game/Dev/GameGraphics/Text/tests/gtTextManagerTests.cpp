@@ -12,6 +12,7 @@
 #include "Texture.h"
 #include "gtTextManager.h"
 #include "gtTextRenderer.h"
+#include "mgCamera.h"
 #include "mgFontTestFixture.h"
 #include "mgGlPixelFixture.h"
 
@@ -203,6 +204,34 @@ TEST_F(TextManager, ShadowAndDepthAndScreenEntries)
                 EXPECT_EQ(mgColor(0, 0, 0, 255), copy.m_Colour);
             }
         }
+    }
+}
+
+// The engine's view: the camera faces its target for right-handed cameras, perspective and
+// orthographic, so world entries in front of it are drawn.
+TEST_F(TextManager, TheEngineViewFacesTheCamerasTarget)
+{
+    for (bool ortho : {false, true})
+    {
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        mgCamera camera;
+        camera.m_bOrtho = ortho;
+        camera.m_fOrthoHeight = 64.f;
+        camera.m_fAspect = 1.f;
+        camera.m_fNear = 1.f;
+        camera.m_fFar = 200.f;
+        camera.m_Position = P3f(0.f, -100.f, 0.f);
+        camera.m_Target = P3f(0.f, 0.f, 0.f);
+        camera.m_Up = P3f(0.f, 0.f, 1.f);
+        camera.Activate();
+        const gtTextView view = gtTextView::s_FromEngine();
+        EXPECT_NEAR(0.f, view.m_ViewDirection.x, 1e-5f);
+        EXPECT_NEAR(1.f, view.m_ViewDirection.y, 1e-5f);
+        EXPECT_NEAR(0.f, view.m_ViewDirection.z, 1e-5f);
+        m_pText->GetQueue(0)->Add(Entry(P3f(0.f, 0.f, 11.f), gtTextEntry::E_WORLD, u"A"));
+        m_pText->Render(view);
+        EXPECT_FALSE(Glyphs(0).empty());
+        m_pText->Clear();
     }
 }
 

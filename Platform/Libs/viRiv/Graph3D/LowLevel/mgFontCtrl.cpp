@@ -382,10 +382,14 @@ bool mgFontDx::CreateGeometry()
     return true;
 }
 
-void mgFontDx::NoteDrawnText(const char* text)
+void mgFontDx::NoteDrawnText(f32 x, f32 y, f32 z, const mgColor& colour, const char* text)
 {
     ++m_uDrawnTexts;
     m_LastText = text;
+    m_afLastPlace[0] = x;
+    m_afLastPlace[1] = y;
+    m_afLastPlace[2] = z;
+    m_LastColour = colour;
 }
 
 // ---- Controller ----

@@ -148,9 +148,12 @@ public:
     u32 GetPageCount() const { return (u32)m_vPages.size(); }
     const mgFontTexture* GetPage(u32 index) const { return index < m_vPages.size() ? m_vPages[index] : nullptr; }
     const boost::shared_ptr<WrapperDx11::VertexBuffer>& GetVertexBuffer() const { return m_pVertexBuffer; }
-    // Texts handed to DrawText, and the last of them.
+    // Texts handed to DrawText, and the last of them with the place (x, y, depth) and colour
+    // it was asked for.
     u32 GetDrawnTextCount() const { return m_uDrawnTexts; }
     const char* GetLastDrawnText() const { return m_LastText.c_str(); }
+    const f32* GetLastDrawnPlace() const { return m_afLastPlace; }
+    const mgColor& GetLastDrawnColour() const { return m_LastColour; }
 
 private:
     friend class mgFontCtrl;
@@ -168,7 +171,7 @@ private:
     bool WriteCell(FontData& glyph, u32 slot);
     template <class Char>
     s32 DrawChars(f32 x, f32 y, f32 z, const mgColor& colour, const Char* text, u32 height, u32 flags);
-    void NoteDrawnText(const char* text);
+    void NoteDrawnText(f32 x, f32 y, f32 z, const mgColor& colour, const char* text);
 
     mgFontCtrl* m_pCtrl;
     u32 m_uFontHeight = 0;
@@ -194,6 +197,8 @@ private:
     oxRefPtr<WrapperDx11::VertexDeclaration> m_pDeclaration;
     u32 m_uDrawnTexts = 0;
     oxString m_LastText;
+    f32 m_afLastPlace[3] = {0.f, 0.f, 0.f};
+    mgColor m_LastColour;
 };
 
 class mgFontCtrl

@@ -169,7 +169,7 @@ void mgFontDx::DrawText(f32 x, f32 y, f32 z, const mgColor& colour, const char* 
 {
     if (!text || !*text)
         return;
-    NoteDrawnText(text);
+    NoteDrawnText(x, y, z, colour, text);
     const s32 result = DrawTxt(x, y, z, colour, text, 0, flags);
     OX_ASSERT_TEXT(result >= 0, "CORE", "(((HRESULT)(Result)) >= 0)",
                    "mgFontDx::DrawText(): Impossible to draw text, Call Create() before ?");

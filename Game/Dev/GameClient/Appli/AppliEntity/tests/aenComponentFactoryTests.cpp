@@ -22,6 +22,7 @@
 #include "dlvCoLandscape.h"
 #include "lmcCoTransportRoute.h"
 #include "lsnCoContext.h"
+#include "lviCoLiveInfoContainer.h"
 #include "slvCoLevel.h"
 #include "stCoHub.h"
 #include "stCoTransportBuilding.h"
@@ -125,22 +126,19 @@ TEST_F(ComponentFactoryTest, RowsWithoutClassReportTheirMissingPool)
     EXPECT_NE(nullptr, factory->GetPool(4));
 }
 
-// A row waiting for its subsystem's class is left out without an Error and kept for the one
-// Info line; every waiting name is a row that has no class yet.
+// A row without class that is not waiting for its subsystem is an Error; no row waits any more
+// (the live info containers have their class), so no pool is kept for the Info line; every
+// waiting name would be a row that has no class yet.
 TEST_F(ComponentFactoryTest, WaitingRowsAreLeftOutWithoutAnError)
 {
     RegisterManagersBut("");
-    const s32 waitingIds[] = {81};
-    for (s32 id : waitingIds)
-        factory->SetCreator(id, nullptr);
     factory->SetCreator(3, nullptr);
     factory->Ignite(cmIgniteContext());
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
     EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "Null pointer, missing component pool <STCOPATH> declaration"));
-    const std::vector<std::string> expected = {"LVICOLIVEINFOCONTAINER"};
-    EXPECT_EQ(expected, factory->GetMissingWaitingPools());
-    for (s32 id : waitingIds)
-        EXPECT_EQ(nullptr, factory->GetPool(id)) << id;
+    EXPECT_TRUE(factory->GetMissingWaitingPools().empty());
+    EXPECT_NE(nullptr, aenComponentFactory::s_GetRow(81).m_pCreator);
+    EXPECT_NE(nullptr, factory->GetPool(81));
     // The catalogue has no class for any waiting row (a name whose class landed would be stale).
     for (const std::string& name : aenComponentFactory::s_GetWaitingPools())
     {
@@ -168,6 +166,8 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         {69, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<saCoSimAlert>*>(p) != nullptr; }},
         {16, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<dlvCoLandscape>*>(p) != nullptr; }},
         {70, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoLevel>*>(p) != nullptr; }},
+        {81,
+         [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<lviCoLiveInfoContainer>*>(p) != nullptr; }},
         {39, [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<slvCoForestPosition>*>(p) != nullptr; }},
         {71,
          [](ceComponentPool* p) { return dynamic_cast<ceTypedComponentPool<stCoTransportBuilding>*>(p) != nullptr; }},
@@ -190,8 +190,9 @@ TEST_F(ComponentFactoryTest, PositionAlertAndLevelRowsMakePoolsOfTheirClasses)
         std::unique_ptr<ceComponentPool> pool(creator());
         EXPECT_TRUE(row.m_fnIsOfClass(pool.get()));
     }
-    // A row of a class the program lacks has none.
-    EXPECT_EQ(nullptr, aenComponentFactory::s_GetRow(81).m_pCreator);
+    // Every row has its class now.
+    for (s32 id = 0; id < aenComponentFactory::E_BUILTIN_COUNT; ++id)
+        EXPECT_NE(nullptr, aenComponentFactory::s_GetRow(id).m_pCreator) << id;
 }
 
 // The contexts' pool binds to the context manager by name; without that manager it is an Error

@@ -165,13 +165,13 @@ TEST_F(AppliEntityTest, BuiltInTables)
         EXPECT_EQ(c.m_iId, pattern->GetId());
         EXPECT_EQ(c.m_iScene, pattern->GetScene());
     }
-    // The one row without a section class waits for its subsystem: no Error, it is kept for the
-    // start-up's one line of waiting classes.
+    // Every row has its section class: no Error, and none waits for its subsystem.
     log.Clear();
     manager->RegisterPrototypeSectionPools();
     EXPECT_EQ(0u, log.CountFrom(oxLogType_ERROR, "AppliEntity"));
-    EXPECT_EQ(std::vector<std::string>{"LIVEINFOCONTAINER"}, manager->GetMissingWaitingSections());
-    for (const char* section : {"JOBPROVIDER",
+    EXPECT_TRUE(manager->GetMissingWaitingSections().empty());
+    for (const char* section : {"LIVEINFOCONTAINER",
+                                "JOBPROVIDER",
                                 "CITIZENHOME",
                                 "CULTURE",
                                 "LAYER",

@@ -108,6 +108,10 @@ TEST_F(agCommandFixture, RegistersThirtySevenNamedTypesAndPostsByName)
 // whose class is there (here the journal in the editor cursor's slot 9) stays open.
 TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
 {
+    // Every type a tool posts has its class: the avatar cursor's loses it for this test.
+    const vcmCommandFactories::Factory avatarClicks = vcmCommandFactories::s_Get(17);
+    ASSERT_NE(nullptr, avatarClicks);
+    vcmCommandFactories::s_Set(17, nullptr);
     agGameCommandManager& manager = MakeManager();
     const struct
     {
@@ -153,7 +157,7 @@ TEST_F(agCommandFixture, ToolsPostingATypeWithoutClassAreRefusedOnceAtStart)
                                                  "has no command class: that action of the tool is disabled"));
     for (const auto& row : refused)
         EXPECT_EQ(row.m_uType != 17, again.IsRefused(row.m_uType)) << row.m_pCommand;
-    vcmCommandFactories::s_Set(17, nullptr);
+    vcmCommandFactories::s_Set(17, avatarClicks);
 }
 
 TEST_F(agCommandFixture, RecordsQueuedCommandsButNotRefusedOnes)

@@ -1,16 +1,25 @@
 // The shipped heads-up panel in the started sample city (headless, in a child process): its
 // bar shows the cash and date texts the panel sets, its Roads button opens the road menu's list
 // through the panel's own command, a picked row closes it, and a click beside the panel is
-// left to the game.
+// left to the game. Each tool row of the three menus makes the placement cursor current with
+// its tool open (road, bulldozer, zone surface, building), and Options' Close row closes the
+// tool in use and makes the play cursor current again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "amaStartApplication.h"
 #include "ciScaleformManager.h"
 #include "tfGFx.h"
+#include "v3CursorManager.h"
+#include "v3CursorPlacement.h"
+#include "v3CursorPlay.h"
 #include "vinInterfaceManager.h"
+#include "vplPSPlacement.h"
+#include "vplPlacementManager.h"
 
 namespace
 {
@@ -71,11 +80,64 @@ int HudScenario()
     // The middle of the window holds no panel: the game has the click.
     if (click(640.0f, 400.0f))
         return Finish(application, TF_CHILD_FAILED(9, "click beside", "taken by the interface"));
+
+    // Each row, picked from its menu: the tool it leaves open (none for Close) and the cursor.
+    // The menu buttons' middles and the rows' middles, in movie units.
+    const float build = 710.0f, roads = 860.0f, options = 1010.0f;
+    const float first = 64.0f, second = 96.0f;
+    const struct
+    {
+        const char* name;
+        float button, row;
+        s32 tool; // the open placement's tool, or NONE when no placement is open
+    } rows[] = {
+        {"Roads, Road", roads, first, vplEPlacementType_ROAD},
+        {"Roads, Bulldozer", roads, second, vplEPlacementType_BULLDOZER},
+        {"Options, Close", options, first, vplEPlacementType_NONE},
+        {"Build, Zoning", build, first, vplEPlacementType_SURFACE},
+        {"Build, Building", build, second, vplEPlacementType_BUILDING},
+        {"Options, Close after a building", options, first, vplEPlacementType_NONE},
+    };
+    int code = 10;
+    for (const auto& row : rows)
+    {
+        if (!click(row.button, 22.0f) || Variable(hud, "HUD.menu._visible") != "1")
+            return Finish(application, TF_CHILD_FAILED(code, row.name, "the menu did not open"));
+        if (!click(720.0f, row.row) || Variable(hud, "HUD.menu._visible") != "0")
+            return Finish(application, TF_CHILD_FAILED(code + 1, row.name, "the row did not close the menu"));
+        vplPlacementManager* placement = vplPlacementManager::s_FindInstance();
+        v3CursorManager* cursors = v3CursorManager::s_FindInstance();
+        if (!placement || !cursors)
+            return Finish(application, TF_CHILD_FAILED(code + 2, row.name, "no placement or cursor manager"));
+        // The command runs at a step of the city clock and the cursor changes on the frame after:
+        // frames on the real clock until the tool of the row is the one in use, for two seconds at most.
+        auto inUse = [&] {
+            return placement->IsActive() ? placement->GetCurrentPlacementType() : vplEPlacementType_NONE;
+        };
+        for (int i = 0; i < 400 && inUse() != row.tool; ++i)
+        {
+            application->Frame(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // A few frames more: the tool stays open (or closed).
+        for (int i = 0; i < 5; ++i)
+            application->Frame(false);
+        const s32 tool = inUse();
+        const bool open = tool != vplEPlacementType_NONE;
+        if (tool != row.tool)
+            return Finish(application, TF_CHILD_FAILED(code + 3, row.name, "the tool in use is " << tool));
+        v3Cursor* cursor = cursors->GetCursorState();
+        const bool placing = dynamic_cast<v3CursorPlacement*>(cursor) != nullptr;
+        const bool playing = dynamic_cast<v3CursorPlay*>(cursor) != nullptr;
+        if (open ? !placing : !playing)
+            return Finish(application, TF_CHILD_FAILED(code + 4, row.name, "not the cursor of the tool"));
+        code += 5;
+    }
     return Finish(application, 0);
 }
 } // namespace
 
-TEST(HudDeathTest, TheHeadsUpBarShowsCashAndDateAndItsRoadsButtonOpensTheRoadMenu)
+TEST(HudDeathTest, TheHeadsUpBarShowsCashAndDateAndItsMenuRowsOpenAndCloseTheTools)
 {
     EXPECT_EXIT(std::exit(HudScenario()), ::testing::ExitedWithCode(0), "");
 }

@@ -3,7 +3,10 @@
 // camera's own matrices (logged as the run ends) put it, the blocks between the roads are the
 // terrain's green, the land shows no water and no sky; the keys and the wheel the shipped action
 // maps bind move, turn and zoom the camera, and the roads are then where the moved camera puts them;
-// the quick-shot key writes the frame to the pictures folder.
+// the quick-shot key writes the frame to the pictures folder. The heads-up bar shows the cash
+// and date texts, its Roads button opens the road menu, and the menu's Road row opens the road
+// tool, with which three clicks on the free ground east of the town lay a road that is then
+// drawn where the camera puts it and that the run's command record holds.
 // Without Xvfb the tests are skipped with a message; without GL they are skipped too.
 #include <gtest/gtest.h>
 
@@ -69,6 +72,7 @@ struct WindowRun
     std::array<double, 16> m_View{}, m_Projection{};
     bool m_bCamera = false;
     std::vector<Shot> m_vShots; // the quick shots the run took
+    fs::path m_Home;            // the run's home folder
 
     Colour At(int x, int y) const
     {
@@ -331,6 +335,7 @@ WindowRun RunInWindow(tfXvfbDisplay& display, const std::string& name,
         FindFrame(out, x, y, w, h);
     out.m_bCamera = ParseCamera(out.m_Result.m_sLog, out);
     out.m_vShots = FindShots(run.GetHome());
+    out.m_Home = run.GetHome();
     return out;
 }
 
@@ -610,4 +615,149 @@ TEST_F(SampleCityWindow, TheScreenModeKeysToggleFullScreenAndBackToTheAskedSize)
             EXPECT_EQ(row.sizes[i] == W ? std::make_pair(k_Width, k_Height) : std::make_pair(1280, 1024), sizes[i])
                 << (i == 0 ? "before the first press" : "after press " + std::to_string(i));
     }
+}
+
+namespace
+{
+// The pixels of a rectangle of the screen that pass a test.
+int CountIn(const std::vector<uint8_t>& rgba, int screenWidth, int left, int top, int width, int height,
+            const std::function<bool(const Colour&)>& test)
+{
+    int count = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+        {
+            const size_t at = ((size_t)y * (size_t)screenWidth + (size_t)x) * 4;
+            if (x < 0 || y < 0 || at + 2 >= rgba.size())
+                continue;
+            count += test(Colour{rgba[at], rgba[at + 1], rgba[at + 2]}) ? 1 : 0;
+        }
+    return count;
+}
+
+// The number of times a text occurs in another.
+size_t Occurrences(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+} // namespace
+
+// The heads-up bar in the window: its cash text is drawn in its yellow and its date text in its
+// light grey; a click on Roads opens the menu list under the bar and a click on its Road row opens
+// the road tool. Three clicks on the free ground east of the town (the start, a point on the way,
+// the end: the road tool's three clicks) lay a road: the ground there is the terrain's green before
+// and road grey after, and the run's command record holds the opened road class and the clicks.
+// TF_KEEP_MENU_SHOT names a PNG file to keep the window with the open menu in, for a look at it.
+TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWithTheMouse)
+{
+    const WindowRun before = RunInWindow(m_Display, "sample_city_window_hud_before");
+    ASSERT_TRUE(before.m_bCamera) << before.m_Result.m_sConsole;
+    // The road's clicked points and the points of its way checked on the screen, on the placement
+    // rules' 20 m build grid the clicks snap to: 60 m east of the grid, 60 m north of its south road.
+    const std::array<std::array<double, 2>, 3> clicks = {{{260.0, -140.0}, {320.0, -140.0}, {380.0, -140.0}}};
+    const std::array<std::array<double, 2>, 3> along = {{{280.0, -140.0}, {320.0, -140.0}, {360.0, -140.0}}};
+    std::array<std::array<int, 2>, 3> pixels{}; // the clicks' pixels, from the frame's corner
+    for (size_t i = 0; i < clicks.size(); ++i)
+    {
+        double u = 0, v = 0;
+        ASSERT_TRUE(before.PixelOf(clicks[i][0], clicks[i][1], 0.0, u, v)) << "click " << i << " outside the frame";
+        pixels[i] = {(int)std::lround(u) - before.m_iLeft, (int)std::lround(v) - before.m_iTop};
+    }
+    for (const auto& [x, y] : along)
+    {
+        bool inside = false;
+        const Colour c = before.SeenWorld(x, y, inside);
+        ASSERT_TRUE(inside) << x << ", " << y;
+        ASSERT_TRUE(IsTerrainGreen(c)) << "the ground at " << x << ", " << y << " before: " << c.r << " " << c.g << " "
+                                       << c.b;
+    }
+
+    int cashPixels = 0, datePixels = 0, menuChanged = 0;
+    const auto input = [&](tfXvfbDisplay& d, unsigned long, int cx, int cy) {
+        const int left = cx - k_Width / 2, top = cy - k_Height / 2;
+        // Movie units (1280 x 720) to the screen.
+        const auto screenX = [&](double x) { return left + (int)std::lround(x * k_Width / 1280.0); };
+        const auto screenY = [&](double y) { return top + (int)std::lround(y * k_Height / 720.0); };
+        // The mouse moved there in steps, so the game sees it move, then a press and a release.
+        int mouseX = cx, mouseY = cy;
+        const auto clickAt = [&](int x, int y) {
+            for (int step = 1; step <= 8; ++step)
+            {
+                d.MoveTo(mouseX + (x - mouseX) * step / 8, mouseY + (y - mouseY) * step / 8);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            mouseX = x;
+            mouseY = y;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            d.Button(1, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            d.Button(1, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        };
+        std::vector<uint8_t> bar, menu;
+        int sw = 0, sh = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!d.ReadScreen(bar, &sw, &sh))
+            return;
+        // The cash text's yellow (FFD860) and the date text's light grey (E0E8F0), in their fields.
+        cashPixels = CountIn(bar, sw, screenX(20), screenY(7), screenX(240) - screenX(20), screenY(37) - screenY(7),
+                             [](const Colour& c) { return c.r > 180 && c.g > 150 && c.b < 130; });
+        datePixels = CountIn(bar, sw, screenX(250), screenY(7), screenX(620) - screenX(250), screenY(37) - screenY(7),
+                             [](const Colour& c) { return c.r > 170 && c.g > 170 && c.b > 170; });
+        clickAt(screenX(860), screenY(22));
+        if (!d.ReadScreen(menu, &sw, &sh))
+            return;
+        // The open list (640, 48, 260 x 64 for its two rows) changed the city under it.
+        for (int y = screenY(48); y < screenY(112); ++y)
+            for (int x = screenX(640); x < screenX(900); ++x)
+            {
+                const size_t at = ((size_t)y * (size_t)sw + (size_t)x) * 4;
+                if (at + 2 < menu.size() && at + 2 < bar.size() &&
+                    std::abs(menu[at] - bar[at]) + std::abs(menu[at + 1] - bar[at + 1]) +
+                            std::abs(menu[at + 2] - bar[at + 2]) >
+                        30)
+                    ++menuChanged;
+            }
+        if (const char* keep = std::getenv("TF_KEEP_MENU_SHOT"); keep && *keep)
+        {
+            tfXvfbDisplay::s_WritePng(keep, menu, sw, sh);
+            std::cout << "the window with the open road menu: " << keep << std::endl;
+        }
+        clickAt(screenX(720), screenY(64));
+        for (const auto& [x, y] : pixels)
+            clickAt(left + x, top + y);
+    };
+    const WindowRun run =
+        RunInWindow(m_Display, "sample_city_window_hud_road", input, {"Game/RecordCommands=HudRoad.xml"});
+    ASSERT_TRUE(run.m_bShown) << "the window never appeared\n" << run.m_Result.m_sConsole;
+    EXPECT_EQ(0, run.m_Result.m_iExitCode) << run.m_Result.m_sConsole;
+    const int field = (k_Width * 200 / 1280) * (k_Height * 30 / 720);
+    EXPECT_GT(cashPixels, field / 50) << "the cash text is not drawn";
+    EXPECT_GT(datePixels, field / 50) << "the date text is not drawn";
+    const int list = (k_Width * 260 / 1280) * (k_Height * 64 / 720);
+    EXPECT_GT(menuChanged, list / 2) << "the road menu did not open under the bar";
+
+    // The record of the run's commands, written as the game stops: the road class opened, then
+    // the three clicks on the ground, pressed and released.
+    const std::string record = ReadFile(run.m_Home / "state/Kestrel Softworks/Townforge/Commands.xml");
+    ASSERT_FALSE(record.empty()) << run.m_Result.m_sLog;
+    const size_t opened = record.find("<PlacementClass>data/design/buildings/construction/road/r_road.class<");
+    EXPECT_NE(std::string::npos, opened) << record;
+    EXPECT_EQ(3u, Occurrences(record.substr(opened == std::string::npos ? 0 : opened), "MOUSEDOWNLEFT")) << record;
+    EXPECT_EQ(std::string::npos, run.m_Result.m_sLog.find("Can't open placement")) << run.m_Result.m_sLog;
+
+    // The laid road where the camera, unmoved, puts it.
+    ASSERT_TRUE(run.m_bCamera) << run.m_Result.m_sConsole;
+    for (const auto& [x, y] : along)
+    {
+        bool inside = false;
+        const Colour c = run.SeenWorld(x, y, inside);
+        ASSERT_TRUE(inside) << x << ", " << y;
+        EXPECT_TRUE(IsRoadGrey(c)) << "the ground at " << x << ", " << y << " after: " << c.r << " " << c.g << " "
+                                   << c.b;
+    }
+    ExpectTheCity(run, "after the road");
 }

@@ -2,6 +2,7 @@
 // which it leaves empty, what unwiring empties, and the start-up report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +27,12 @@
 #include "lsnActorStatic.h"
 #include "lsnBehaviour.h"
 #include "lsnCameraData.h"
+#include "lsnContextManager.h"
 #include "lsnFactory.h"
+#include "lsnMessageManager.h"
+#include "lviCoLiveInfoContainer.h"
+#include "lviLiveInfo.h"
+#include "lviLiveInfoPool.h"
 #include "mgCamera.h"
 #include "mgShape3D.h"
 #include "mgViewport.h"
@@ -46,8 +52,10 @@
 #include "v3CursorTypes.h"
 #include "vbStateManager.h"
 #include "vbViewLinks.h"
+#include "lavAvatarManager.h"
 #include "lbLiveLinks.h"
 #include "lsnSaynete.h"
+#include "snetNetworkManager.h"
 #include "vbViewManager.h"
 #include "vplPlacementManager.h"
 #include "vplPsPlacingZone.h"
@@ -62,15 +70,7 @@ const std::vector<std::string> kEmptyInTheProgram = {
     "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
-    "dbDisplayLinks, live context debug drawing (provider: the live context manager (gc_live))",
-    "vbViewLinks, player avatar (provider: the live avatar manager (gc_live))",
-    "vbViewLinks, player avatar node state (provider: the live avatar manager (gc_live))",
-    "pesViewLinks, find balloon container (provider: the live information containers (gc_live))",
-    "pesViewLinks, clear balloons (provider: the live information containers (gc_live))",
-    "pesViewLinks, balloon count (provider: the live information containers (gc_live))",
-    "pesViewLinks, add balloon (provider: the live information containers (gc_live))",
     "pesViewLinks, set ski lanes enabled (provider: the live traffic controller (gc_live))",
-    "pesViewLinks, set max bubbles (provider: the live message manager (gc_live))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
@@ -118,7 +118,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(74u, amaListLinks().size());
+    EXPECT_EQ(75u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -278,6 +278,13 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
         ASSERT_TRUE(live.m_pfnCameraEyeTarget(eye, target));
         EXPECT_EQ(engineCamera->m_Position, eye);
         EXPECT_EQ(engineCamera->m_Target, target);
+        // The shipped street camera shows every kind of live content within 150 m of its eye.
+        cameras->SetCamera(oxFixedString("STREET"));
+        ASSERT_TRUE(live.m_pfnCameraData(data));
+        EXPECT_EQ("STREET", data.m_sName);
+        EXPECT_TRUE(data.m_LiveData.m_bSayneteVisible && data.m_LiveData.m_bVehicleVisible &&
+                    data.m_LiveData.m_bPedestrianVisible && data.m_LiveData.m_bAutofillEnabled);
+        EXPECT_EQ(150u, data.m_LiveData.m_uDistanceMax);
         ASSERT_NE(nullptr, view.GetStateManager());
         EXPECT_EQ(view.GetStateManager()->GetState(), live.m_pfnViewState());
         EXPECT_TRUE(view.Stop());
@@ -479,6 +486,8 @@ TEST_F(amaWiredLinks, ProvidersAnswerThroughTheRecords)
     scene.SetEntity(owner);
     EXPECT_EQ((void*)owner, cglLinks::s_Get().m_pfnSayneteEntity(&scene));
     EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnSayneteEntity(nullptr));
+    // The display's live-context debug step draws the context manager's statistics.
+    EXPECT_EQ(&lsnContextManager::s_DrawStatistics, dbDisplayLinks::s_Get().m_pfnLiveContextDebug);
     // The settings reader is the global settings' own.
     EXPECT_EQ(cbGlobalSettings::s_GetSettingsReader(), cglLinks::s_Get().m_pSettingsReader);
     // The key state is the window system's.
@@ -559,4 +568,107 @@ TEST_F(amaWiredLinks, TheDayRasterRunsTheNightAndDayManagerOfTheGraphicsRoot)
         root->Exit();
     }
     EXPECT_EQ(nullptr, cglLinks::s_Get().m_pfnNightDaySource(&hasGraphics));
+}
+
+// The player avatar entries answer from the avatar manager's local avatar: nothing without a
+// manager or without a local avatar, its state once there is one.
+TEST_F(amaWiredLinks, ThePlayerAvatarEntriesAnswerFromTheLocalAvatar)
+{
+    const vbViewLinks& links = vbViewLinks::s_Get();
+    ASSERT_TRUE(links.m_pfnPlayerAvatar && links.m_pfnSetPlayerAvatarNodeState);
+    vbPlayerAvatarPose pose;
+    EXPECT_FALSE(links.m_pfnPlayerAvatar(pose)) << "no avatar manager";
+    links.m_pfnSetPlayerAvatarNodeState(1);
+    lavAvatarManager avatars;
+    ASSERT_TRUE(avatars.Init());
+    EXPECT_FALSE(links.m_pfnPlayerAvatar(pose)) << "no local avatar";
+    {
+        snetNetworkManager network;
+        network.SetNickName("Me");
+        lavAvatarDesc other;
+        other.m_strName = "Bob";
+        ASSERT_TRUE(avatars.Create(other, -1));
+        EXPECT_FALSE(links.m_pfnPlayerAvatar(pose)) << "another player's avatar";
+        lavAvatarDesc mine;
+        mine.m_strName = "me";
+        ASSERT_TRUE(avatars.Create(mine, -1));
+    }
+    pose.m_bInConversation = true;
+    ASSERT_TRUE(links.m_pfnPlayerAvatar(pose));
+    EXPECT_EQ(lavEStatus_CREATED, pose.m_iState);
+    EXPECT_FALSE(pose.m_bInConversation);
+    ASSERT_TRUE(avatars.ChatText("me", "Bob", oxUniString(u"hi"), true, false, nullptr));
+    ASSERT_TRUE(links.m_pfnPlayerAvatar(pose));
+    EXPECT_TRUE(pose.m_bInConversation);
+    links.m_pfnSetPlayerAvatarNodeState(1);
+    avatars.Stop();
+    EXPECT_TRUE(avatars.Exit());
+}
+
+// A tourism building's balloon, as the plug-in hands it over, reaches the entity's live info
+// container through the view links and the bubble limit reaches the message manager; the
+// viewport projection goes through the camera manager, absent here.
+TEST_F(amaWiredLinks, ATourismBalloonReachesTheLiveInfoContainerThroughTheViewLinks)
+{
+    ceTestWorld world;
+    world.AddPool<lviCoLiveInfoContainer>(lviCoLiveInfoContainer::s_szTypeName,
+                                          lviCoLiveInfoContainer::E_COMPONENT_TYPE);
+    ceEntityPattern* pattern = world.AddPattern("BUILDING", {lviCoLiveInfoContainer::s_szTypeName});
+    ceEntityPattern* bare = world.AddPattern("BARE", {});
+    lviLiveInfoPool pool;
+    ceEntity building, other;
+    ASSERT_TRUE(building.Init(world.AddPrototype(pattern)));
+    ASSERT_TRUE(other.Init(world.AddPrototype(bare)));
+    const pesViewLinks& links = pesViewLinks::s_Get();
+    EXPECT_EQ(nullptr, links.m_pfnFindBalloonContainer(nullptr));
+    EXPECT_EQ(nullptr, links.m_pfnFindBalloonContainer(&other));
+    void* container = links.m_pfnFindBalloonContainer(&building);
+    ASSERT_EQ(building.GetComponentExact(lviCoLiveInfoContainer::E_COMPONENT_TYPE), container);
+
+    pesGemBalloon balloon;
+    balloon.m_iDelay = 42;
+    balloon.m_fLifeTime = 6.f;
+    balloon.m_Text = "#Bulle_SkiRun";
+    const u8 green[4] = {0, 128, 0, 255};
+    std::copy(green, green + 4, balloon.m_auColour);
+    balloon.m_iBalloon = 2;
+    balloon.m_iIcon = 3;
+    balloon.m_bIsOK = true;
+    balloon.m_iSection = 4;
+    balloon.m_bOnRoad = true;
+    links.m_pfnAddBalloon(container, balloon);
+    links.m_pfnAddBalloon(container, balloon);
+    EXPECT_EQ(2u, links.m_pfnBalloonCount(container));
+    const std::vector<lviLiveInfo*> records =
+        static_cast<lviCoLiveInfoContainer*>(container)->GetInfos(lviLiveInfo::E_KIND_BALLOON);
+    ASSERT_EQ(2u, records.size());
+    const auto* record = dynamic_cast<const lviLiveInfoBalloon*>(records[0]);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(42u, record->m_uOrder);
+    EXPECT_EQ(6.f, record->m_fDuration);
+    EXPECT_EQ(std::string("#Bulle_SkiRun"), record->m_TextKey.c_str());
+    EXPECT_EQ(0xFF008000u, record->m_uTextColour);
+    EXPECT_EQ(0xFFFFFFFFu, record->m_uBalloonColour);
+    EXPECT_EQ((std::vector<u32>{2, 3, 1, 1, 2, 4}),
+              (std::vector<u32>{record->m_uIcon, record->m_uStyle1, record->m_uStyle2, record->m_uFadeIn,
+                                record->m_uFadeOut, record->m_uAnchor}));
+    EXPECT_TRUE(record->m_bFollow);
+    // A shown balloon survives the plug-in's ordinary clearing, not the full one.
+    records[0]->m_bHeld = true;
+    links.m_pfnClearBalloons(container, false);
+    EXPECT_EQ(1u, links.m_pfnBalloonCount(container));
+    links.m_pfnClearBalloons(container, true);
+    EXPECT_EQ(0u, links.m_pfnBalloonCount(container));
+
+    links.m_pfnSetMaxBubbles(7);
+    {
+        lsnMessageManager messages(nullptr);
+        links.m_pfnSetMaxBubbles(5);
+        EXPECT_EQ(5, messages.GetMaxBubbles());
+    }
+    P2f uv(0.f, 0.f);
+    P4f viewport(0.f, 0.f, 0.f, 0.f);
+    EXPECT_FALSE(lbLiveLinks::s_Get().m_pfnProjectToViewport(P3f(0.f, 0.f, 0.f), uv, viewport));
+    building.Destroy();
+    other.Destroy();
 }

@@ -431,8 +431,8 @@ TEST(WiringDeathTest, EveryLinkOfTheStartedProgramIsFilledOrListedAsWaiting)
 
 // The run command's play of the sample city, as the game runs it in its own process (two months,
 // the level shot at quit, the save): its log has no Error and no Assert, from the start to the
-// exit, and names the classes waiting for their subsystems in one Info line.
-TEST(Wiring, TheSampleCityRunLogsNoErrorNoAssertAndOneLineOfWaitingClasses)
+// exit, and no line of classes waiting for their subsystems (none waits).
+TEST(Wiring, TheSampleCityRunLogsNoErrorNoAssertAndNoLineOfWaitingClasses)
 {
     ProcessRun run("wiring_sample_city_log");
     run.CopyData();
@@ -455,7 +455,7 @@ TEST(Wiring, TheSampleCityRunLogsNoErrorNoAssertAndOneLineOfWaitingClasses)
         }
     }
     EXPECT_TRUE(bad.empty()) << Join(bad);
-    EXPECT_EQ(1u, waiting) << result.m_sLog;
+    EXPECT_EQ(0u, waiting) << result.m_sLog;
     // The log runs to the engine's shutdown, past the graphics root's exit and its instancing.
     EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
 }

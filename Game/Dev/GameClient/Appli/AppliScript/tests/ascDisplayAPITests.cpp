@@ -10,6 +10,7 @@
 #include "ascScriptTablesHarness.h"
 #include "cmNameRegistry.h"
 #include "dbRenderPassManager.h"
+#include "ggRenderFlags.h"
 
 namespace
 {
@@ -58,4 +59,34 @@ TEST_F(DisplayTable, TheMetroSwitchIsTheOneTheRenderPassesRead)
     }
     dbRenderPassManager::s_SetMetroRendering(true);
     EXPECT_EQ("true", m_oScripts.Eval("Display:GetMetroRendering()"));
+}
+
+// Without a graphics root, an engine or an instancing controller the debug getters answer false
+// and the setters change nothing; with a published switch record they read and write it.
+TEST_F(DisplayTable, DebugSwitchesReachThePublishedRecordOnly)
+{
+    ggRenderFlags* const previous = ggGetRenderFlags();
+    ggPublishRenderFlags(nullptr);
+    for (const char* getter : {"GetShowBuilding", "GetShowAll", "GetShowFPS", "GetShowScattering",
+                               "GetBuildingInstancingRenderEnable", "LightFxGetBudgetAlarm"})
+        EXPECT_EQ("false", m_oScripts.Eval((std::string("DisplayDebug:") + getter + "()").c_str())) << getter;
+    EXPECT_EQ(
+        "", m_oScripts.Do("DisplayDebug:SetShowAll(false) DisplayDebug:SetShowFPS(true) DisplayDebug:LightFx(1, 2, 3) "
+                          "DisplayDebug:SetShowScattering(true) DisplayDebug:EvictManagedResources()"));
+
+    ggRenderFlags flags;
+    ggPublishRenderFlags(&flags);
+    m_oScripts.Do("DisplayDebug:SetShowAll(false)");
+    EXPECT_FALSE(flags.Get(ggERenderFlag_ShowBuilding));
+    EXPECT_FALSE(flags.Get(ggERenderFlag_RoadDetail));
+    EXPECT_TRUE(flags.Get(ggERenderFlag_DoUIUpdate));
+    m_oScripts.Do("DisplayDebug:SetShowBuilding(true)");
+    EXPECT_TRUE(flags.Get(ggERenderFlag_ShowBuilding));
+    EXPECT_EQ("false", m_oScripts.Eval("DisplayDebug:GetShowAll()"));
+    EXPECT_EQ("true", m_oScripts.Eval("DisplayDebug:GetShowBuilding()"));
+    EXPECT_NE(std::string::npos, m_oScripts.Do("DisplayDebug:SetShowBuilding(1)").find("bad argument"));
+    EXPECT_TRUE(flags.Get(ggERenderFlag_ShowBuilding));
+    flags.Set(ggERenderFlag_LockFrustum, true);
+    EXPECT_EQ("true", m_oScripts.Eval("DisplayDebug:GetLockFrustum()"));
+    ggPublishRenderFlags(previous);
 }

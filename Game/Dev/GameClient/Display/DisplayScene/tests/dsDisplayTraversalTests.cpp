@@ -1,5 +1,6 @@
 // The display scenes' traversal: which road and junction nodes it sets aside for the transport
-// display and which it draws like any other node, judged by the owner record and the class.
+// display and which it draws like any other node, judged by the owner record and the class; the
+// entity a node's owner record leads to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +131,44 @@ TEST(DisplayTraversal, RoadsAndJunctionsAreListedUnlessATransportBuildingOwnsThe
     EXPECT_TRUE(traversal.GetRoadList().empty());
     EXPECT_EQ(before - 1, listed.front()->GetRefCount());
     station.Destroy();
+    house.Destroy();
+}
+
+TEST(DisplayTraversal, TheOwnerEntityIsTheComponentsEntityOrTheEntityItself)
+{
+    ceTestWorld world;
+    world.AddPool<dsOtherPart>("DSOTHERPART", 5);
+    ceEntity house;
+    ASSERT_TRUE(house.Init(world.AddPrototype(world.AddPattern("HOUSE", {"DSOTHERPART"}))));
+    ceComponent* part = house.GetComponentExact(5);
+    ASSERT_NE(nullptr, part);
+    struct Row
+    {
+        const char* m_szWhat;
+        bool m_bRecord;
+        s32 m_iKind;
+        void* m_pOwner;
+        ceEntity* m_pExpected;
+    };
+    const Row rows[] = {
+        {"no owner record", false, 0, nullptr, nullptr},
+        {"a record without owner", true, 0, nullptr, nullptr},
+        {"a component", true, dsNodeUserData::eOwner_COMPONENT, part, &house},
+        {"an entity", true, dsNodeUserData::eOwner_ENTITY, &house, &house},
+        {"a live actor", true, dsNodeUserData::eOwner_LIVE_ACTOR, &house, nullptr},
+        {"a dead actor", true, dsNodeUserData::eOwner_DEAD_ACTOR, part, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        sgNodePtr node(OX_NEW(0) sgGraphic());
+        dsNodeUserData record;
+        record.SetOwner(row.m_iKind, row.m_pOwner);
+        if (row.m_bRecord)
+            node->SetUserData(&record);
+        EXPECT_EQ(row.m_pExpected, dsDisplayTraversal::s_OwnerEntity(*node));
+        node->SetUserData(nullptr);
+    }
     house.Destroy();
 }
 } // namespace

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "../../../Sim/SimTransport/tests/stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "dsNodeUserData.h"
 #include "dtrTrackFilters.h"
 #include "dtrTrackManager.h"

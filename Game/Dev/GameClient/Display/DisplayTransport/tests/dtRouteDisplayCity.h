@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "../../../Sim/SimTransport/tests/stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "TestSupport/tfTestSupport.h"
 #include "dtCoTransportMetroRoute.h"
 #include "dtCoTransportRoute.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../../Sim/SimTransport/tests/stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "TestSupport/tfStringTable.h"
 #include "dtTransportRouteManager.h"
 #include "sbCoBasePosition.h"

@@ -9,6 +9,7 @@
 #include "TestSupport/tfRecordingLog.h"
 #include "cbSave.h"
 #include "lavAvatarManager.h"
+#include "snetNetworkManager.h"
 
 class Avatars : public ::testing::Test
 {
@@ -57,6 +58,8 @@ TEST_F(Avatars, UnknownNamesAreReportedAndRefused)
          [](lavAvatarManager& m) { return m.AvatarSetDescription("ann", "x"); }},
         {"[lavAvatarManager] SetPRSAvatar : unknown avatar \"ann\"",
          [](lavAvatarManager& m) { return m.SetPRSAvatar("ann", "Bob", -1); }},
+        {"[lavAvatarManager] GetPRS : unknown avatar \"ann\"",
+         [](lavAvatarManager& m) { return !(m.GetPRS("ann") == mmTransform()); }},
     };
     for (const Case& c : cases)
     {
@@ -182,9 +185,11 @@ TEST_F(Avatars, ExitWithAvatarsLeftIsReported)
 
 TEST_F(Avatars, StopEmptiesTheTable)
 {
+    // The player's nickname makes the new avatar the local one.
+    snetNetworkManager network;
+    network.SetNickName("Cid");
     lavAvatarDesc cid;
     cid.m_strName = "Cid";
-    cid.m_bLocal = true;
     ASSERT_TRUE(m_pManager->Create(cid, -1));
     ASSERT_TRUE(m_pManager->GetLocalAvatar());
     m_pManager->Stop();

@@ -7,6 +7,15 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "lsnActor.h"
+#include "lsnActorPool.h"
+#include "lsnActorStatic.h"
+#include "lsnDBPrototype.h"
+#include "lsnFactory.h"
+#include "mgEngineTestFixture.h"
+#include "mgFontCtrl.h"
+#include "mpColor.h"
+#include "mpPropertyManager.h"
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
 #include "cglTimer.h"
@@ -486,7 +495,33 @@ TEST_F(ContextManager, AutofillRunsTheNetworkPassInTheMovingFrameOtherwiseOneLat
     }
 }
 
-TEST(ContextStatistics, TheTextCarriesTheFrameCountersAndZeroPoolFiguresWithoutAPool)
+namespace
+{
+// The headless engine with the shipped debug font as the engine's font.
+class ContextStatistics : public mgEngineTest
+{
+protected:
+    ContextStatistics() : mgEngineTest(u"ContextStatistics", 640, 480) {}
+    void SetUp() override
+    {
+        mgEngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pFont = m_pEngine->GetFontCtrl()->LoadFont("Data/Fonte/debug.fnt", 256, 1, 1, false);
+        ASSERT_NE(nullptr, m_pFont);
+        m_pEngine->SetFont(m_pFont);
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        lsnContextManager::s_ResetCounters();
+        mgEngineTest::TearDown();
+    }
+    mgFontDx* m_pFont = nullptr;
+};
+} // namespace
+
+TEST_F(ContextStatistics, TheTextCarriesTheFrameCountersAndZeroPoolFiguresWithoutAPool)
 {
     lsnContextManager::s_ResetCounters();
     lsnContextManager::s_CountVehicle();
@@ -501,6 +536,63 @@ TEST(ContextStatistics, TheTextCarriesTheFrameCountersAndZeroPoolFiguresWithoutA
     lsnContextManager::s_ResetCounters();
     EXPECT_EQ(0, lsnContextManager::s_GetVehicleCount() + lsnContextManager::s_GetPedestrianCount() +
                      lsnContextManager::s_GetRoadCount());
+}
+
+TEST_F(ContextStatistics, ThePoolFiguresFollowTheCountersAndTheTextIsDrawnRightOfTheScreen)
+{
+    ceTestStringTable strings;
+    const bool ownsProperties = !mpPropertyManager::s_GetInstance();
+    if (ownsProperties)
+        mpPropertyManager::Create(false);
+    mpPropertyManager::s_GetInstance()->RegisterTypes();
+    lsnActor::s_CreateTransformActors(4);
+    {
+        lsnDBPrototype prototypes(3u);
+        ASSERT_TRUE(prototypes.Init());
+        lsnActorPool* pool = prototypes.GetPool();
+        ASSERT_NE(nullptr, pool);
+        // Limit 7, three slots of which one released, two requests that found nothing; no hit.
+        pool->SetLimit(7);
+        std::vector<lsnActor*> actors;
+        for (int i = 0; i < 3; ++i)
+        {
+            actors.push_back(new lsnActorStatic());
+            ASSERT_TRUE(pool->Register(actors.back()));
+        }
+        ASSERT_TRUE(pool->Release(actors.back()));
+        EXPECT_EQ(nullptr, pool->Acquire(nullptr, nullptr));
+        EXPECT_EQ(nullptr, pool->Acquire(nullptr, nullptr));
+        lsnContextManager::s_ResetCounters();
+        lsnContextManager::s_CountVehicle();
+        lsnContextManager::s_CountPedestrian();
+        lsnContextManager::s_CountPedestrian();
+        lsnContextManager::s_CountRoad();
+        const char* const golden = "    Stats Live    \n------------------\nVehicles    : 1\nPedestrians : 2\n"
+                                   "Roads       : 1\n\nSpawn\nCapacity : 0\nSampling : 0\n\nPool\nSize        : 7\n"
+                                   "Actors      : 3\nFreeSlots   : 1\nActor Creation : 2\nActor Retrieve : 0";
+        EXPECT_EQ(golden, lsnContextManager::s_FormatStatistics());
+
+        // The drawing reports nothing (the bare actors of the pool report their missing prototype).
+        m_Log.Clear();
+        const u32 drawnBefore = m_pFont->GetDrawnTextCount();
+        lsnContextManager::s_DrawStatistics();
+        EXPECT_EQ(drawnBefore + 1, m_pFont->GetDrawnTextCount());
+        EXPECT_STREQ(golden, m_pFont->GetLastDrawnText());
+        EXPECT_FLOAT_EQ(640.f - 250.f, m_pFont->GetLastDrawnPlace()[0]);
+        EXPECT_FLOAT_EQ(100.f, m_pFont->GetLastDrawnPlace()[1]);
+        EXPECT_FLOAT_EQ(0.f, m_pFont->GetLastDrawnPlace()[2]);
+        EXPECT_EQ(mgColor(255, 255, 255, 255), m_pFont->GetLastDrawnColour());
+        EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
+        EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+
+        // The released actor is the pool's to destroy; the two in use leave it and are ours.
+        prototypes.Destroy();
+        for (int i = 0; i < 2; ++i)
+            lsnFactory::DestroyActor(actors[(size_t)i]);
+    }
+    lsnActor::s_DestroyTransformActors();
+    if (ownsProperties)
+        mpPropertyManager::Destroy();
 }
 
 TEST(ContextManagerOwner, TheSayneteManagerMakesRegistersAndStepsTheContextManager)

@@ -371,47 +371,55 @@ TEST_F(lsmMissionManager, DefinitionsParseTheirStatesAndValues)
     {
         const char* m_pStates;
         std::vector<s32> m_vStates;
+        size_t m_uErrors;
     } rows[] = {
-        {"play; visit", {0, 9}},
-        {"PLAY/PLAY", {0, 0}},
-        {"unknown,PLAY", {0}},
-        {"2", {2}},
-        {"", {}},
-        {"avatar:loading.menuloadsave", {8, 11, 13}},
+        {"play; visit", {0, 9}, 0},
+        {"PLAY/PLAY", {0, 0}, 0},
+        {"unknown,PLAY", {0}, 1},
+        {"2", {2}, 0},
+        {"", {}, 0},
+        {"avatar:loading.menuloadsave", {8, 11, 13}, 0},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.m_pStates);
+        m_Log.Clear();
         Write("data/design/mission/parse.mission",
               std::string("<mission><statetypes>") + row.m_pStates + "</statetypes></mission>");
         const lsmMissionDefinitionPtr definition =
             lsmDBMission::s_GetInstance()->Resolve("data/design/mission/parse.mission");
         ASSERT_NE(nullptr, definition);
-        EXPECT_EQ(row.m_vStates, definition->GetStateTypes());
+        EXPECT_EQ(row.m_vStates,
+                  std::vector<s32>(definition->GetStateTypes().begin(), definition->GetStateTypes().end()));
+        // A word that is no view state is reported and dropped.
+        EXPECT_EQ(row.m_uErrors, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD));
         cbXMLBank::s_GetInstance()->Clear();
     }
+    m_Log.Clear();
     Write("data/design/mission/full.mission", "<mission><synchronisation>TURN_BASED</synchronisation><period>2.5"
                                               "</period><scene>AVATAREDITOR</scene><version>7</version></mission>");
     const lsmMissionDefinitionPtr full = lsmDBMission::s_GetInstance()->Resolve("data/design/mission/full.mission");
     ASSERT_NE(nullptr, full);
     EXPECT_EQ("data/design/mission/full", std::string(full->GetName().c_str()));
-    EXPECT_EQ(lsmMissionDefinition::ESynchronisation_TURN_BASED, full->GetSynchronisation());
+    EXPECT_EQ(lsmEMissionSynchronisation_TURN_BASED, full->GetSynchronisation());
     EXPECT_EQ(2.5f, full->GetPeriod());
-    EXPECT_EQ(4, full->GetScene());
+    EXPECT_EQ(sbESceneType_AVATAREDITOR, full->GetScene());
     EXPECT_EQ(7u, full->GetVersion());
     Write("data/design/mission/empty.mission", "<mission/>");
     const lsmMissionDefinitionPtr empty = lsmDBMission::s_GetInstance()->Resolve("data/design/mission/empty.mission");
     ASSERT_NE(nullptr, empty);
-    EXPECT_EQ(lsmMissionDefinition::ESynchronisation_TIME_BASED, empty->GetSynchronisation());
+    EXPECT_EQ(lsmEMissionSynchronisation_TIME_BASED, empty->GetSynchronisation());
     EXPECT_EQ(10.0f, empty->GetPeriod());
-    EXPECT_EQ(5, empty->GetScene());
+    EXPECT_EQ(sbESceneType_COUNT, empty->GetScene());
     EXPECT_EQ(1u, empty->GetVersion());
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD));
     Write("data/design/mission/wrong.mission", "<quest/>");
     EXPECT_EQ(nullptr, lsmDBMission::s_GetInstance()->Resolve("data/design/mission/wrong.mission"));
-    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD,
-                              "[lsmMissionDefinition] SerializeXML : cannot find <mission> root node."));
-    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD, "[lsmDBMission] Resolve : mission file seems corrupted."));
+    // A file of the data: Errors, never an end of the game.
+    EXPECT_EQ(1u,
+              m_Log.Count(oxLogType_ERROR, "[lsmMissionDefinition] SerializeXML : cannot find <mission> root node."));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "[lsmDBMission] Resolve : mission file seems corrupted."));
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR_BUILD));
 }
 
 TEST_F(lsmMissionManager, WithoutTheManagerNothingIsQueued)

@@ -906,3 +906,33 @@ TEST_F(NetworkLayerManager, AFuzzedChunkWritesWhatItsReaderReadsBack)
     ASSERT_TRUE(layer->Serialize(*again, save));
     EXPECT_EQ(first, BytesOf(*again));
 }
+
+TEST_F(NetworkLayerManager, TransportLayersAnswerTheValueOfALineSection)
+{
+    stCoTransportJunction& a = Junction();
+    stCoTransportJunction& b = Junction();
+    stCoTransportLine& road = Road(a, b, 3, 30.0f);
+    slaLayerTransport* police = Layer("PoliceServices");
+    road.GetSection(1)->GetLayerValues().WriteIfLarger(*police, police->GetGroupSlot(0), 2.0f);
+    const struct
+    {
+        const char* name;
+        stCoTransportLine* line;
+        u32 section;
+    } reads[] = {
+        {"the written section", &road, 1},
+        {"a section without values", &road, 0},
+        {"a section past the line's", &road, 3},
+        {"no line", nullptr, 1},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(r.line && r.section < 3 ? police->GetValue(r.line, reinterpret_cast<void*>((uintptr_t)r.section))
+                                          : 0.0f,
+                  police->GetLineSectionValue(r.line, r.section))
+            << r.name;
+    EXPECT_LT(0.0f, police->GetLineSectionValue(&road, 1));
+    // A layer of another kind keeps no value per line section.
+    std::unique_ptr<slaLayerBase> other(slaLayerManager::s_CreateLayer(slaELayerType_SHAPE));
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(0.0f, other->GetLineSectionValue(&road, 1));
+}

@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "../../SimTransport/tests/stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "mmQuat.h"
 #include "sltLayoutEntry.h"

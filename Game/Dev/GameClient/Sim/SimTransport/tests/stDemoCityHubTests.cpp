@@ -12,7 +12,7 @@
 #include "smtMetaLaneConnection.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
-#include "stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "smtMetaTrack.h"
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
-#include "stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "stPath.h"
 
 namespace

@@ -15,7 +15,7 @@
 #include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "cmNotificationIds.h"
-#include "stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "stCoTransportRoute.h"
 #include "stConnectorLine.h"
 #include "stCoTransportRouteBuilding.h"
-#include "stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "stGemRouteManager.h"
 #include "stPath.h"
 #include "stPsTransportRoute.h"

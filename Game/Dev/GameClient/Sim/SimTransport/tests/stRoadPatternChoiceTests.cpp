@@ -10,7 +10,7 @@
 #include "sltLayoutDefinition.h"
 #include "sltPsLayouts.h"
 #include "stConnectorLine.h"
-#include "stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "strTrackPattern.h"
 
 namespace

@@ -111,8 +111,9 @@ TEST_F(vbStatePlayTest, ViewManagerUpdatesThePlayStateOnTheFrameSignalOnceIgnite
     signal.Fire(); // not ignited yet
     EXPECT_EQ(0.0f, clock->GetEllapsedSecondsSinceCreate());
     view.Ignite(context);
-    // The state manager's frame, the camera manager's and the interface's sim-info frame.
-    EXPECT_EQ(3u, signal.GetHandlerCount());
+    // The state manager's frame, the camera manager's, the interface's sim-info frame and its
+    // avatar manager's frame.
+    EXPECT_EQ(4u, signal.GetHandlerCount());
     view.Stop();
     EXPECT_EQ(0u, signal.GetHandlerCount());
     view.Exit();

@@ -14,6 +14,7 @@
 #include "vcmCommandCursorBuildingEditor.h"
 #include "vcmCommandCursorPlacement.h"
 #include "vcmCommandCursorPlay.h"
+#include "vcmCommandCursorAvatar.h"
 #include "vcmCommandCursorVisit.h"
 #include "vcmCommandDisplaySimInfo.h"
 #include "vcmCommandEditionChangeProperty.h"
@@ -75,6 +76,7 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_SIMSTATE, &typeid(vcmCommandSimState)},
     {vcmECommandType_BUS, &typeid(vcmCommandBus)},
     {vcmECommandType_METRO, &typeid(vcmCommandMetro)},
+    {vcmECommandType_CURSORAVATAR, &typeid(vcmCommandCursorAvatar)},
     {vcmECommandType_CURSORVISIT, &typeid(vcmCommandCursorVisit)},
     {vcmECommandType_PROJECTOPENPLACEMENT, &typeid(vcmCommandProjectOpenPlacement)},
     {vcmECommandType_CHANGECAMERA, &typeid(vcmCommandChangeCamera)},
@@ -140,7 +142,7 @@ TEST_F(vcmViewCommandFixture, FactoryRefusesTypesOutOfRangeForReadingAndFilling)
 
 TEST_F(vcmViewCommandFixture, FactorySlotCanBeFilledAndEmptiedAgain)
 {
-    const u32 empty = (u32)vcmECommandType_CURSORAVATAR;
+    const u32 empty = (u32)vcmECommandType_PLAYBACKPLACEMENT;
     ASSERT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
     vcmCommandFactories::Factory maker = vcmCommandFactories::s_Get(vcmECommandType_TIME);
     vcmCommandFactories::s_Set(empty, maker);
@@ -149,11 +151,11 @@ TEST_F(vcmViewCommandFixture, FactorySlotCanBeFilledAndEmptiedAgain)
     EXPECT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
 }
 
-// The avatar's clicks and the playback placement come with the live layer (the player's
-// avatar, the playback definitions): until then their slots stay empty.
+// The playback placement comes with the live layer's playback definitions: until then its slot
+// stays empty.
 TEST_F(vcmViewCommandFixture, TypesWaitingForTheLiveLayerHaveNoFactory)
 {
-    const vcmECommandType waiting[] = {vcmECommandType_CURSORAVATAR, vcmECommandType_PLAYBACKPLACEMENT};
+    const vcmECommandType waiting[] = {vcmECommandType_PLAYBACKPLACEMENT};
     for (vcmECommandType type : waiting)
     {
         SCOPED_TRACE((u32)type);

@@ -13,6 +13,7 @@
 #include "ceEntity.h"
 #include "ctTagManager.h"
 #include "sbCoBasePosition.h"
+#include "snetNetworkManager.h"
 #include "stConnectorBuilding.h"
 #include "stConnectorPlug.h"
 #include "vinAvatar3DManager.h"
@@ -147,9 +148,11 @@ TEST_F(Avatar3DManager, MeetingPlacesNeedTheirTag)
 
 TEST_F(Avatar3DManager, ClearingForgetsEveryAvatar)
 {
+    // The player's nickname names the local avatar.
+    snetNetworkManager network;
+    network.SetNickName("Me");
     lavAvatarDesc local;
     local.m_strName = "Me";
-    local.m_bLocal = true;
     ASSERT_TRUE(m_pManager->Create(local, 0));
     EXPECT_EQ(m_pManager->GetLocalAvatar(), m_pManager->FindAvatar("Me"));
     EXPECT_FALSE(m_pManager->CreateAvatar("", "x", 0));

@@ -240,11 +240,14 @@ TEST_F(InterfaceManagerPanels, VisiblePanelsAreUpdatedOncePerMovieOnGameTime)
     flags.Set(ggERenderFlag_DoUIUpdate, false);
     ggRenderFlags* previous = ggGetRenderFlags();
     ggPublishRenderFlags(&flags);
+    const size_t advanced = tfGFxFindCalls("View.Advance").size();
     Frames(4, 0.25f);
     EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(tfGFxFindCalls("View.Advance").size(), advanced) << "the movies stand still";
     flags.Set(ggERenderFlag_DoUIUpdate, true);
     Frames(1, 0.25f);
     EXPECT_EQ(TakeCalls(), (Calls{"CONSOLE:OnUpdate", "TOPBAR:OnUpdate"}));
+    EXPECT_GT(tfGFxFindCalls("View.Advance").size(), advanced) << "and go on once the switch is back";
     ggPublishRenderFlags(previous);
 }
 

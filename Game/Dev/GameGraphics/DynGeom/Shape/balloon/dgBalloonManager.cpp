@@ -448,9 +448,21 @@ void dgBalloonManager::AddTextIconBalloon(const P3f& anchor, const oxString& tex
                                           const P2f& size, u32 style, u32 icon, u32 secondIcon, f32 horizontalScale,
                                           f32 verticalScale)
 {
+    AddTextIconBalloon(anchor, text, textStyle, colour, colour, size, style, icon, secondIcon, horizontalScale,
+                       verticalScale);
+}
+
+void dgBalloonManager::AddTextIconBalloon(const P3f& anchor, const oxString& text, u8 textStyle,
+                                          const mgColor& textColour, const mgColor& colour, const P2f& size, u32 style,
+                                          u32 icon, u32 secondIcon, f32 horizontalScale, f32 verticalScale)
+{
     EnsureResources();
     const P2f textSize = TextSize(text, 1);
-    AddText(1, anchor, text, textStyle, colour, mgColor(0, 0, 0, 255), size);
+    // The frame's centre stands half the offset up and across from the anchor (the shader halves
+    // frame offsets); a text centred across, not raised (its glyphs stand above the point), is
+    // moved there, screen y pointing down.
+    AddText(1, anchor, text, textStyle, textColour, mgColor(0, 0, 0, 255),
+            P2f(size.x * 0.5f, textSize.y * 0.5f - size.y * 0.5f));
     dgBalloonFrame frame;
     frame.m_Anchor = anchor;
     frame.m_CornerSize = P2f(horizontalScale * m_PieceSize.x, verticalScale * m_PieceSize.y);

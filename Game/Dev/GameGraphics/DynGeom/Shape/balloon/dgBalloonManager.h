@@ -100,10 +100,21 @@ public:
     void AddIconBalloon(const P3f& anchor, const mgColor& colour, const P2f& offset, u32 style, u32 icon,
                         u32 secondIcon, f32 horizontalScale, f32 verticalScale);
     // The text (the second font) and a frame of the style holding the icons, widened by the text
-    // margin; the size is the frame's offset.
+    // margin; the size is the frame's offset. A text style that centres the text across and does
+    // not raise it puts it at the frame's centre.
     void AddTextIconBalloon(const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& colour,
                             const P2f& size, u32 style, u32 icon, u32 secondIcon, f32 horizontalScale,
                             f32 verticalScale);
+    // The same with the text in its own colour and the frame and icons in the balloon colour
+    // (no frame for a clear balloon colour).
+    void AddTextIconBalloon(const P3f& anchor, const oxString& text, u8 textStyle, const mgColor& textColour,
+                            const mgColor& balloonColour, const P2f& size, u32 style, u32 icon, u32 secondIcon,
+                            f32 horizontalScale, f32 verticalScale);
+    // What a text-and-icons balloon adds to its text's size: the text margins on both sides and
+    // the piece width across, the piece height down.
+    f32 GetHorizontalTextMargin() const { return 2.f * m_fTextMargin; }
+    f32 GetVerticalTextMargin() const { return m_PieceSize.y; }
+    f32 GetBaseWidth() const { return m_PieceSize.x; }
     // One frame record into the renderer, when the frame switch is on and the colour is not
     // clear; false when nothing was added.
     bool AddFrame(const dgBalloonFrame& frame);

@@ -5,6 +5,7 @@
 #include "ascTestChatLive.h"
 #include "ascTestMainTables.h"
 #include "ascTestAvatarEditor.h"
+#include "ascTestDisplayDebug.h"
 
 #include <algorithm>
 #include <chrono>
@@ -163,6 +164,7 @@ bool ascTestAPI::Register()
     RegisterTourismProbes();
     RegisterHighlightProbes();
     ascRegisterAvatarEditorProbes();
+    ascRegisterDisplayDebugProbes();
     if (csScriptManager* scripts = csScriptManager::s_GetInstance())
     {
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");

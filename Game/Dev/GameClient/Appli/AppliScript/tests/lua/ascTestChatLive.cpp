@@ -28,6 +28,7 @@
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
 #include "lsnTraficController.h"
+#include "lsnTraficSampler.h"
 #include "oxXML.h"
 
 namespace
@@ -306,6 +307,21 @@ int LiveSwitch(lua_State* L)
         lua_pushnil(L);
     return 1;
 }
+// Test:LiveFactors(): the traffic sampler's capacity, sampling and autofill factors; nil
+// without a sampler.
+int LiveFactors(lua_State* L)
+{
+    if (!lsnTraficSampler::s_HasInstance())
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    const lsnTraficSampler* sampler = lsnTraficSampler::s_GetInstance();
+    lua_pushnumber(L, sampler->m_fCapacity);
+    lua_pushnumber(L, sampler->m_fSampling);
+    lua_pushnumber(L, sampler->m_fAutofill);
+    return 3;
+}
 } // namespace
 
 void ascRegisterChatLiveProbes(LuaPlus::LuaObject& meta)
@@ -324,4 +340,5 @@ void ascRegisterChatLiveProbes(LuaPlus::LuaObject& meta)
     meta.Register("LiveFollow", &LiveFollow);
     meta.Register("LiveGem", &LiveGem);
     meta.Register("LiveSwitch", &LiveSwitch);
+    meta.Register("LiveFactors", &LiveFactors);
 }

@@ -17,7 +17,7 @@
 #include "slaLayerTransport.h"
 #include "slaLayerTransportManager.h"
 #include "slaTransportValues.h"
-#include "stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 
 namespace
 {

@@ -24,7 +24,7 @@
 #include "sczPsCitizenHome.h"
 #include "sczPsJobProvider.h"
 #include "stCoPath.h"
-#include "stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "stPath.h"
 
 class pesPathRulesDemoWorld : public stDemoCityKit

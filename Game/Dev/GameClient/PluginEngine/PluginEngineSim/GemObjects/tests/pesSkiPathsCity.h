@@ -7,7 +7,7 @@
 
 #include "oxXML.h"
 #include "stCoPath.h"
-#include "stDemoCity.h"
+#include "TestSupport/stDemoCity.h"
 #include "stPath.h"
 #include "stoCoTourist.h"
 #include "strTrackParams.h"

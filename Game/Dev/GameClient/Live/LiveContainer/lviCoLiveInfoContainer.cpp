@@ -1,0 +1,123 @@
+#include "lviCoLiveInfoContainer.h"
+
+#include <algorithm>
+
+#include "cbSave.h"
+#include "ceEntityPrototype.h"
+#include "cglTimeDesc.h"
+#include "lviLiveInfo.h"
+#include "lviLiveInfoPool.h"
+#include "sbEPrototypeSection.h"
+
+lviCoLiveInfoContainer::lviCoLiveInfoContainer() = default;
+
+lviCoLiveInfoContainer::~lviCoLiveInfoContainer() = default;
+
+bool lviCoLiveInfoContainer::OnCreate(ceEntity*, ceEntityPrototype* prototype)
+{
+    m_pSection = prototype ? prototype->GetSection(sbEPrototypeSection_LIVEINFOCONTAINER, true) : nullptr;
+    return true;
+}
+
+bool lviCoLiveInfoContainer::OnDestroy()
+{
+    RemoveAll(true);
+    return true;
+}
+
+bool lviCoLiveInfoContainer::Serialize(oxStreamIO& stream, cbSave*)
+{
+    cbSerializeTag tag(stream, E_CHUNK_VERSION);
+    return true;
+}
+
+std::vector<lviLiveInfo*>* lviCoLiveInfoContainer::ListOf(s32 kind)
+{
+    switch (kind)
+    {
+    case lviLiveInfo::E_KIND_BALLOON:
+        return &m_vInfos1;
+    case lviLiveInfo::E_KIND_SAYNETE:
+        return &m_vInfos2;
+    case lviLiveInfo::E_KIND_ANIMATION:
+        return &m_vInfos3;
+    default:
+        return nullptr;
+    }
+}
+
+const std::vector<lviLiveInfo*>* lviCoLiveInfoContainer::ListOf(s32 kind) const
+{
+    return const_cast<lviCoLiveInfoContainer*>(this)->ListOf(kind);
+}
+
+lviLiveInfo* lviCoLiveInfoContainer::AddInfo(const lviLiveInfo& templ)
+{
+    std::vector<lviLiveInfo*>* list = ListOf(templ.m_eInfoType);
+    if (!list || !lviLiveInfoPool::s_HasInstance())
+        return nullptr;
+    lviLiveInfo* record = lviLiveInfoPool::s_GetInstance()->Allocate(templ.m_eInfoType);
+    if (!record)
+        return nullptr;
+    record->CopyFrom(templ);
+    record->m_iId = m_iNextId++;
+    record->m_fElapsed = 0.f;
+    list->push_back(record);
+    // Stable: records of equal keys keep the order they came in.
+    std::stable_sort(list->begin(), list->end(),
+                     [](const lviLiveInfo* a, const lviLiveInfo* b) { return a->m_uOrder > b->m_uOrder; });
+    return record;
+}
+
+void lviCoLiveInfoContainer::TakeOut(lviLiveInfo* record, bool force)
+{
+    std::vector<lviLiveInfo*>* list = record ? ListOf(record->m_eInfoType) : nullptr;
+    if (!list || std::find(list->begin(), list->end(), record) == list->end())
+        return;
+    if (record->m_bHeld && !force)
+        return;
+    list->erase(std::remove(list->begin(), list->end(), record), list->end());
+    if (lviLiveInfoPool::s_HasInstance())
+        lviLiveInfoPool::s_GetInstance()->Release(record);
+}
+
+void lviCoLiveInfoContainer::RemoveInfo(lviLiveInfo* record) { TakeOut(record, false); }
+
+void lviCoLiveInfoContainer::RemoveAll(bool force)
+{
+    for (s32 kind = lviLiveInfo::E_KIND_BALLOON; kind <= lviLiveInfo::E_KIND_ANIMATION; ++kind)
+        for (lviLiveInfo* record : GetInfos(kind))
+            TakeOut(record, force);
+}
+
+void lviCoLiveInfoContainer::Forget()
+{
+    m_vInfos1.clear();
+    m_vInfos2.clear();
+    m_vInfos3.clear();
+}
+
+void lviCoLiveInfoContainer::Update(const cglTimeDesc& time)
+{
+    for (s32 kind = lviLiveInfo::E_KIND_BALLOON; kind <= lviLiveInfo::E_KIND_ANIMATION; ++kind)
+        for (lviLiveInfo* record : GetInfos(kind))
+        {
+            if (record->m_iId == -1 || record->m_eInfoType == lviLiveInfo::E_KIND_NONE)
+                continue;
+            record->m_fElapsed += time.m_fRasterDelta[0];
+            if (record->m_fElapsed >= record->m_fDuration && !record->m_bHeld)
+                TakeOut(record, false);
+        }
+}
+
+std::vector<lviLiveInfo*> lviCoLiveInfoContainer::GetInfos(s32 kind) const
+{
+    const std::vector<lviLiveInfo*>* list = ListOf(kind);
+    return list ? *list : std::vector<lviLiveInfo*>();
+}
+
+u32 lviCoLiveInfoContainer::GetCount(s32 kind) const
+{
+    const std::vector<lviLiveInfo*>* list = ListOf(kind);
+    return list ? (u32)list->size() : 0u;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The component manager of the live info containers: the list of every container that exists,
+// the component type it serves (set at Ignite) and a flag set whenever the list changes. One
+// instance, owned by the saynete manager.
+#include <vector>
+
+#include "ceComponentManager.h"
+#include "oxFixedString.h"
+
+class lviCoLiveInfoContainer;
+
+class lviLiveInfoContainerManager : public ceComponentManager
+{
+public:
+    // Broadcast to every manager, the container as data, when a container joins or leaves the list.
+    static constexpr s32 E_NOTIFY_LISTED = 37;
+    static constexpr s32 E_NOTIFY_UNLISTED = 38;
+
+    lviLiveInfoContainerManager();
+    ~lviLiveInfoContainerManager() override;
+
+    // The instance; null when there is none.
+    static lviLiveInfoContainerManager* s_GetInstance() { return ms_pInstance; }
+
+    // The base Ignite; the served type name set and the changed flag raised.
+    bool Ignite(const cmIgniteContext& context) override;
+    bool CanSave(s32) override { return true; }
+    // A false flag empties the list; true.
+    bool Reset(s32 flag) override;
+    bool IsBusy() override { return true; }
+    // A container of the served type joins the list; the changed flag is raised; notification 37.
+    void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    // A listed container of the served type leaves the list; the changed flag is raised;
+    // notification 38.
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
+
+    const std::vector<lviCoLiveInfoContainer*>& GetContainers() const { return m_vContainers; }
+    const oxFixedString& GetServedType() const { return m_sServedType; }
+    bool HasChanged() const { return m_bChanged; }
+    void ClearChanged() { m_bChanged = false; }
+
+private:
+    static lviLiveInfoContainerManager* ms_pInstance;
+    // The component is a live info container of the served type.
+    bool Serves(ceComponent* component) const;
+
+    std::vector<lviCoLiveInfoContainer*> m_vContainers;
+    oxFixedString m_sServedType;
+    bool m_bChanged = false;
+};
