@@ -205,8 +205,9 @@ end)
 -- Every live function with the values a careless or hostile script may pass: no crash, a
 -- readable error at most, and the table still serves its calls.
 case("hostile_values_are_refused_or_ignored", function()
+	-- Index #values + 1 is nil: a missing argument.
 	local values = {
-		nil, true, 0, -1, 4294967295, 1 / 0, 0 / 0, "", string.rep("x", 10 * 1024), "../x", "/etc/passwd",
+		true, 0, -1, 4294967295, 1 / 0, 0 / 0, "", string.rep("x", 10 * 1024), "../x", "/etc/passwd",
 		{}, { 1, 2 }, Manager:NullPointer(), Test:LiveForged(), live,
 	}
 	log.during(function()
