@@ -78,6 +78,7 @@ void tfFuzzTourismSeeds(void (*seed)(const char* harness, int number, const std:
 void tfFuzzGemSectionSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzViewSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
+void tfFuzzChatSeeds(void (*seed)(const char* harness, int number, const std::string& bytes));
 
 namespace
 {
@@ -1331,6 +1332,7 @@ int main(int argc, char** argv)
     }
     tfFuzzViewSeeds(&Seed);
     tfFuzzLiveSeeds(&Seed);
+    tfFuzzChatSeeds(&Seed);
     PrototypeRecordSeeds();
     CitySaveSeeds();
     LayoutFileSeeds();

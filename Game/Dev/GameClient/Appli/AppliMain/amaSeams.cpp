@@ -74,6 +74,7 @@ const std::vector<amaSetterSeam> kSetters = {
     {"SetLevelCallback", amaESeamState_TEST, "Game/Dev/GameGraphics/Landscape/Edition/ledManager.h"},
     {"SetSendTable", amaESeamState_TEST, "Game/Dev/GameNetwork/Shared/librzcommon/rzservice/rzsThriftManager.h"},
     {"SetLoadFailHook", amaESeamState_TEST, "Platform/Compat/SpeedTree/SpeedWind.h"},
+    {"SetGemConnection", amaESeamState_TEST, "Game/Dev/GameClient/Live/LiveTrafic/lsnTraficController.h"},
     {"s_SetFactory", amaESeamState_TEST, "Game/Dev/GameClient/PluginEngine/PluginEngineSim/CityRules/pesManager.h"},
     {"s_SetFactory", amaESeamState_TEST, "Game/Dev/GameClient/Appli/AppliWorld/awdDomainController.h"},
     {"s_SetFactory", amaESeamState_TEST, "Game/Dev/GameClient/Appli/AppliWorld/awdWorldManager.h"},

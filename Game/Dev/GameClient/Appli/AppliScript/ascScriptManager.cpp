@@ -7,6 +7,7 @@
 #include "ascAvatar3DAPI.h"
 #include "ascAvatarEditorAPI.h"
 #include "ascCameraAPI.h"
+#include "ascChatAPI.h"
 #include "ascCityAPI.h"
 #include "ascCommandAPI.h"
 #include "ascConfigAPI.h"
@@ -16,6 +17,7 @@
 #include "ascFileSystemAPI.h"
 #include "ascInputAPI.h"
 #include "ascLayerAPI.h"
+#include "ascLiveAPI.h"
 #include "ascLocalizationAPI.h"
 #include "ascMainApplicationAPI.h"
 #include "ascManagerAPI.h"
@@ -77,9 +79,9 @@ const ApiFactory kApiSlots[ascScriptManager::s_uApiSlots] = {
     &ascFileSystemAPI::s_Create,
     &ascTimeAPI::s_Create,
     &ascPluginMgrAPI::s_Create,
-    nullptr,
+    &ascLiveAPI::s_Create,
     &ascAvatar3DAPI::s_Create,
-    nullptr,
+    &ascChatAPI::s_Create,
     &ascCameraAPI::s_Create,
     &ascLocalizationAPI::s_Create,
     &ascSoundAPI::s_Create,

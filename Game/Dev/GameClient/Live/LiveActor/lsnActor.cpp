@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_set>
 
 #include "LuaPlus.h"
 #include "cbPools.h"
@@ -35,6 +37,19 @@ void RemoveFromList(std::vector<lsnActor*>& list, const lsnActor* actor)
     list.erase(std::remove(list.begin(), list.end(), actor), list.end());
 }
 
+// Every actor between its construction and its destruction; actors may be made off the main
+// thread under the prototype database's lock, so the set has its own.
+std::mutex& LiveActorsLock()
+{
+    static std::mutex s_Lock;
+    return s_Lock;
+}
+std::unordered_set<const void*>& LiveActors()
+{
+    static std::unordered_set<const void*> s_Actors;
+    return s_Actors;
+}
+
 P3f WrapAngles(const P3f& angles)
 {
     return P3f(std::fmod(angles.x, kActorTwoPi), std::fmod(angles.y, kActorTwoPi), std::fmod(angles.z, kActorTwoPi));
@@ -57,10 +72,24 @@ lsnActor::lsnActor(lsnEActorClass actorClass) : m_eClass(actorClass)
 {
     OX_ASSERT_TEXT(lsnEActorClass_UNDEFINED != actorClass, kActorChannel, "( lsnEActorClass_UNDEFINED != _eClass)",
                    "Corruption!");
+    const std::lock_guard<std::mutex> lock(LiveActorsLock());
+    LiveActors().insert(this);
+}
+
+bool lsnActor::s_IsLive(const void* actor)
+{
+    if (!actor)
+        return false;
+    const std::lock_guard<std::mutex> lock(LiveActorsLock());
+    return LiveActors().count(actor) != 0;
 }
 
 lsnActor::~lsnActor()
 {
+    {
+        const std::lock_guard<std::mutex> lock(LiveActorsLock());
+        LiveActors().erase(this);
+    }
     // Children still held (no Shutdown came first) keep no pointer to an actor that is gone.
     DetachAll();
     if (ms_pCtTransformActors)

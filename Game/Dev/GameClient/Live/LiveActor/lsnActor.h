@@ -107,6 +107,10 @@ public:
     mmTransform GetWorldTransform() const;
     static void s_BuildWorldTransform(const P3f& position, const P3f& rotation, const P3f& scale, mmTransform& out);
 
+    // Whether the pointer names an actor constructed and not yet destroyed (the constructor
+    // and the destructor keep the set): what scripts hand back as an actor is checked here.
+    static bool s_IsLive(const void* actor);
+
     // --- the post-transform list, made and deleted by the saynete manager
     static void s_CreateTransformActors(u32 room);
     static void s_DestroyTransformActors();

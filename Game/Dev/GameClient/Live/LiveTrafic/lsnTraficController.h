@@ -4,6 +4,10 @@
 // and deletes in Destroy; it hands the sampler the live layer's settings. It makes no traffic
 // bindings: TryBind binds nothing and answers false, the reset step and the traffic rebuild of
 // one context find nothing to do.
+#include <string>
+
+#include <boost/signals2/connection.hpp>
+
 #include "clSingleton.h"
 #include "lsnContextController.h"
 
@@ -34,6 +38,14 @@ public:
 
     // Binds nothing; false.
     bool TryBind(lsnCoContext* context, bool force) override;
+
+    // The gem name the traffic shows (lower case, as the live script table sets it).
+    const std::string& GetGemName() const { return m_sGemName; }
+    void SetGemName(const char* name) { m_sGemName = name ? name : ""; }
+    // The controller's signal connection, blocked by the live script table while it replaces
+    // the gem name. Test seam: SetGemConnection hands it a connection made by a test.
+    const boost::signals2::connection& GetGemConnection() const { return m_oGemConnection; }
+    void SetGemConnection(const boost::signals2::connection& connection) { m_oGemConnection = connection; }
     // The reset step of each free binding, handed while the live layer is switched off; the
     // controller holds no binding with such a step.
     void ResetBindings();
@@ -45,4 +57,6 @@ public:
 
 private:
     lsnTraficSampler* m_pSampler = nullptr;
+    std::string m_sGemName;
+    boost::signals2::connection m_oGemConnection;
 };

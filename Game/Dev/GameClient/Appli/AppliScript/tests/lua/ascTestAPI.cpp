@@ -2,6 +2,7 @@
 #include "ascTestLayers.h"
 #include "ascTestTransit.h"
 #include "ascTestAvatar3D.h"
+#include "ascTestChatLive.h"
 #include "ascTestMainTables.h"
 #include "ascTestAvatarEditor.h"
 #include "ascTestDisplayDebug.h"
@@ -172,6 +173,7 @@ bool ascTestAPI::Register()
         ascRegisterMainTableProbes(meta);
         ascRegisterLayerProbes(meta);
         ascRegisterAvatar3DProbes(meta);
+        ascRegisterChatLiveProbes(meta);
     }
     return ascScriptBaseAPI::Register();
 }
