@@ -177,11 +177,18 @@ bool ascChatAPI::s_Decode(const char* action, const char* text, std::string& mot
         OX_ERROR(kChatModule, "ChatAPI:Decode(): a declaration in the message is refused");
         return false;
     }
+    // A message is free text followed by its fields ("hi <Count>1</Count>…"): the reader takes
+    // one document, so the rest is read inside an element of its own and the text around the
+    // fields is that element's own text, not a field.
+    const std::string wrapped = "<ChatMessage>" + rest + "</ChatMessage>";
     oxXML document;
-    if (!document.Parse(rest.c_str(), &RefuseInclude, nullptr))
+    if (!document.Parse(wrapped.c_str(), &RefuseInclude, nullptr))
         return false;
-    for (u32 i = 0; i < document.GetChildCount(); ++i)
-        if (const oxXMLElement* child = document.GetChild(i))
+    const oxXMLElement* root = document.GetChildCount() == 1 ? document.GetChild(0) : nullptr;
+    if (!root)
+        return false;
+    for (u32 i = 0; i < root->GetChildCount(); ++i)
+        if (const oxXMLElement* child = root->GetChild(i))
             fields.emplace_back(child->GetName(), child->GetData());
     return true;
 }

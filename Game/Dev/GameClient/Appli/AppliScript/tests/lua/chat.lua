@@ -82,11 +82,16 @@ case("decode_reads_the_fields_of_an_encoded_move", function()
 	-- The reader keeps the element's text as it stands, line feed included.
 	eq("1.5,-2,3;1,1,1;0,0,0.7071067691,0.7071067691\n, false", t.AvatarPRS)
 	eq(nil, t.Motion)
-	-- Text in front of the elements does not read as XML: nothing is set.
+	-- The message's own text in front of the fields is not a field.
 	local u = { Action = "say" }
-	log.during(function() ChatAPI:Decode(u, "hello there" .. text) end)
-	eq(nil, u.Count)
-	eq(nil, u.AvatarPRS)
+	ChatAPI:Decode(u, "hello there " .. ChatAPI:Encode({ Action = "avatar_move", From = "Ann" }, "go"))
+	eq(tostring(Test:ChatCounter()), u.Count)
+	eq("1.5,-2,3;1,1,1;0,0,0.7071067691,0.7071067691\n, false", u.AvatarPRS)
+	eq(nil, u.go)
+	-- A message closing the element it is read in does not parse: nothing is set.
+	local w = { Action = "say" }
+	log.during(function() ChatAPI:Decode(w, "</ChatMessage><Count>9</Count><ChatMessage>") end)
+	eq(nil, w.Count)
 end)
 
 cases("decode_rows", {
