@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "TestSupport/tfGolden.h"
 #include "lenActionBlocTestSupport.h"
+#include "lenBlocDefinition_Transform.h"
 #include "lenBloc_Action.h"
 #include "lsnActorEmitter.h"
 
@@ -129,5 +133,45 @@ TEST_F(ShowEmitterBlocs, AShowInALoopResolvesItsActorAgainAtEachPass)
     m_Scene.m_Actors["who"] = lsnActorPtr(second, [](lsnActor*) {});
     EXPECT_EQ(lenEBlocStatus_RUNNING, Step(0.1f));
     EXPECT_FALSE(second->IsVisible());
+}
+TEST_F(ShowEmitterBlocs, ACodeElementOfEveryActionBlocRoundTripsByteForByte)
+{
+    const std::string path = tfGoldenPath("LiveEngine", "action_blocs.xml");
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(tfReadGolden(path, bytes)) << path;
+    const std::string text(bytes.begin(), bytes.end());
+    oxXML source;
+    ASSERT_TRUE(source.Parse(text.c_str()));
+    lenBlocDefinition root(lenEBlocType_DEFINITION);
+    ASSERT_TRUE(root.SerializeXML(source.GetFirstChild(), false));
+    ASSERT_EQ(1u, root.GetChildCount());
+    const lenBlocDefinition& serial = *root.GetChild(0);
+    const lenEBlocType types[] = {lenEBlocType_SHOW,   lenEBlocType_EMITTER,   lenEBlocType_FADE,
+                                  lenEBlocType_SPAWN,  lenEBlocType_TRANSLATE, lenEBlocType_ROTATE,
+                                  lenEBlocType_LOOKAT, lenEBlocType_SCALE};
+    ASSERT_EQ(std::size(types), serial.GetChildCount());
+    for (u32 i = 0; i < serial.GetChildCount(); ++i)
+        EXPECT_EQ(types[i], serial.GetChild(i)->GetType()) << i;
+    EXPECT_FALSE(static_cast<const lenBlocDefinition_Show*>(serial.GetChild(0))->IsShowing());
+    EXPECT_FALSE(static_cast<const lenBlocDefinition_Emitter*>(serial.GetChild(1))->GetStartStop());
+    EXPECT_EQ(0.25f, static_cast<const lenBlocDefinition_Fade*>(serial.GetChild(2))->GetTarget());
+    const auto* spawn = static_cast<const lenBlocDefinition_Spawn*>(serial.GetChild(3));
+    EXPECT_STREQ("Door", spawn->GetTargetPosRot().c_str());
+    EXPECT_EQ(1.5f, spawn->GetDuration());
+    const auto* translate = static_cast<const lenBlocDefinition_Translate*>(serial.GetChild(4));
+    EXPECT_EQ(lenEBlocDefinition_TransformType_DURATION, translate->GetActionType());
+    EXPECT_EQ(lenEBlocDefinition_TransformOp_SET, translate->GetActionOperation());
+    EXPECT_EQ(2.5f, translate->GetPosition().y);
+    EXPECT_EQ(lenEBlocDefinition_TransformType_INSTANT_DT,
+              static_cast<const lenBlocDefinition_LookAt*>(serial.GetChild(6))->GetActionType());
+    EXPECT_EQ(0.5f, static_cast<const lenBlocDefinition_Scale*>(serial.GetChild(7))->GetScale().z);
+
+    oxXML written;
+    ASSERT_TRUE(written.Parse("<code/>"));
+    ASSERT_TRUE(root.SerializeXML(written.GetFirstChild(), true));
+    oxString out;
+    ASSERT_TRUE(written.WriteToString(out));
+    EXPECT_EQ(text, std::string(out.c_str()));
+    EXPECT_EQ(0u, Reports());
 }
 } // namespace
