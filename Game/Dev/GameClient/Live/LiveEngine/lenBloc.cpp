@@ -118,13 +118,17 @@ P3f lenSetDownPoint(const sgNodePtr& building, const P3f& from)
         sgPickRequest request;
         request.m_Origin = from;
         request.m_Direction = P3f(0.0f, 0.0f, -1.0f);
+        // The nearest hit along the ray, whichever way the face it meets is turned.
         request.m_uRayOptionA = 1;
+        request.m_uRayOptionB = 1;
         request.m_uSortedHits = 1;
         oxVector<sgPickHit> hits;
         sgNodePtr first;
         graphics->GetGraphEngine()->Pick(first, hits, request, building);
-        if (!hits.empty() && hits[0].m_Point.z >= terrain)
-            return hits[0].m_Point;
+        // The mesh test meets the whole line: a point above the start lies behind the ray.
+        for (const sgPickHit& hit : hits)
+            if (hit.m_Point.z <= from.z)
+                return hit.m_Point.z >= terrain ? hit.m_Point : P3f(from.x, from.y, terrain);
     }
     return P3f(from.x, from.y, terrain);
 }
