@@ -87,24 +87,22 @@ static_assert(lenBlocCreatorsAreSound(), "one creator per type, none for the tra
 // The LAYOUTS prototype section kind.
 constexpr s32 lenLayoutsSectionType = 8;
 
-// The node of the building display of the scene's entity, when the entity's LAYOUTS section
-// asks for actors to be set down on it; empty otherwise.
-sgNodePtr lenBuildingNode(const clSimpleton* context)
+// The building display of the scene's entity, when the entity's LAYOUTS section asks for
+// actors to be set down on it; null otherwise.
+const dbCoBuildingDisplay* lenBuildingDisplay(const clSimpleton* context)
 {
     const lsnSaynete* scene = dynamic_cast<const lsnSaynete*>(context);
     const ceEntity* entity = scene ? scene->GetEntity() : nullptr;
     if (!entity)
-        return sgNodePtr();
+        return nullptr;
     const auto* layouts = dynamic_cast<const sltPsLayouts*>(entity->GetPrototypeSection(lenLayoutsSectionType, true));
     if (!layouts || !layouts->GetUndefinedAdjustHeight())
-        return sgNodePtr();
-    ceComponent* component = entity->GetComponentByName("DBCOBUILDINGDISPLAY");
-    const auto* display = dynamic_cast<const dbCoBuildingDisplay*>(component);
-    return display ? display->GetNode() : sgNodePtr();
+        return nullptr;
+    return dynamic_cast<const dbCoBuildingDisplay*>(entity->GetComponentByName("DBCOBUILDINGDISPLAY"));
 }
 
 // The point on the building node straight below (x, y, z), or on the terrain when the ray
-// misses or meets the building below the terrain.
+// misses (or there is no node yet) or meets the building below the terrain.
 P3f lenSetDownPoint(const sgNodePtr& building, const P3f& from)
 {
     ggManager* graphics = ggManager::s_GetInstanceIfAny();
@@ -113,7 +111,7 @@ P3f lenSetDownPoint(const sgNodePtr& building, const P3f& from)
         if (lgManager* landscapes = graphics->GetLandscapeManager())
             if (const lndLandscape* landscape = landscapes->GetLandscape())
                 terrain = landscape->GetHeight(from.x, from.y);
-    if (graphics && graphics->GetGraphEngine())
+    if (graphics && graphics->GetGraphEngine() && building)
     {
         sgPickRequest request;
         request.m_Origin = from;
@@ -280,20 +278,20 @@ void lenBloc::s_Destroy(lenBloc* bloc)
 
 f32 lenBloc::SnapActorToBuilding(lsnActor& actor) const
 {
-    const sgNodePtr building = lenBuildingNode(m_pContext);
+    const dbCoBuildingDisplay* building = lenBuildingDisplay(m_pContext);
     if (!building)
         return actor.GetPosition().z;
-    const P3f point = lenSetDownPoint(building, actor.GetPosition());
+    const P3f point = lenSetDownPoint(building->GetNode(), actor.GetPosition());
     actor.SetPosition(point);
     return actor.GetPosition().z;
 }
 
 f32 lenBloc::GetHeightOnBuilding(f32 x, f32 y, f32 z) const
 {
-    const sgNodePtr building = lenBuildingNode(m_pContext);
+    const dbCoBuildingDisplay* building = lenBuildingDisplay(m_pContext);
     if (!building)
         return z;
-    return lenSetDownPoint(building, P3f(x, y, z)).z;
+    return lenSetDownPoint(building->GetNode(), P3f(x, y, z)).z;
 }
 
 void lenBloc::AddChild(lenBloc* child)

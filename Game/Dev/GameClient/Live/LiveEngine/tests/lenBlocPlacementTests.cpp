@@ -82,8 +82,8 @@ protected:
         m_oEntitySections.Exit();
         lenActionBlocTest::TearDown();
     }
-    // The scene's building: its LAYOUTS flag as given, its display holding the tower.
-    void Build(bool flagged)
+    // The scene's building: its LAYOUTS flag as given, its display holding the tower when asked.
+    void Build(bool flagged, bool withNode = true)
     {
         m_pPrototype = std::make_unique<ceEntityPrototype>();
         auto* entitySection = new cePsEntity();
@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(m_pEntity->Init(m_pPrototype.get()));
         auto* display = dynamic_cast<lenTestBuildingDisplay*>(m_pEntity->GetComponentByName("DBCOBUILDINGDISPLAY"));
         ASSERT_NE(nullptr, display);
-        display->HoldNode(m_pTower);
+        display->HoldNode(withNode ? m_pTower : sgNodePtr());
         m_Scene.SetEntity(m_pEntity.get());
     }
 
@@ -120,15 +120,17 @@ TEST_F(BlocPlacement, AnActorIsSetDownOnTheRoofOrTheTerrainOfAFlaggedBuildingOnl
         const char* m_szName;
         bool m_bEntity;
         bool m_bFlagged;
+        bool m_bNode;
         P3f m_vFrom;
         f32 m_fZ;
     };
     const Row rows[] = {
-        {"above the roof: onto it", true, true, P3f(1.f, 2.f, 20.f), 10.f},
-        {"under the roof: onto the terrain", true, true, P3f(1.f, 2.f, 5.f), 0.f},
-        {"beside the building: onto the terrain", true, true, P3f(30.f, 2.f, 20.f), 0.f},
-        {"an unflagged building: unchanged", true, false, P3f(1.f, 2.f, 20.f), 20.f},
-        {"no entity: unchanged", false, true, P3f(1.f, 2.f, 20.f), 20.f},
+        {"above the roof: onto it", true, true, true, P3f(1.f, 2.f, 20.f), 10.f},
+        {"under the roof: onto the terrain", true, true, true, P3f(1.f, 2.f, 5.f), 0.f},
+        {"beside the building: onto the terrain", true, true, true, P3f(30.f, 2.f, 20.f), 0.f},
+        {"a display without its node yet: onto the terrain", true, true, false, P3f(1.f, 2.f, 20.f), 0.f},
+        {"an unflagged building: unchanged", true, false, true, P3f(1.f, 2.f, 20.f), 20.f},
+        {"no entity: unchanged", false, true, true, P3f(1.f, 2.f, 20.f), 20.f},
     };
     lsnActor* actor = Named("actor", "waypoint");
     ASSERT_NE(nullptr, actor);
@@ -142,7 +144,7 @@ TEST_F(BlocPlacement, AnActorIsSetDownOnTheRoofOrTheTerrainOfAFlaggedBuildingOnl
         m_pEntity.reset();
         m_Scene.SetEntity(nullptr);
         if (row.m_bEntity)
-            Build(row.m_bFlagged);
+            Build(row.m_bFlagged, row.m_bNode);
         lenBloc* bloc = Start(*show);
         ASSERT_NE(nullptr, bloc);
         // The height query moves nothing.
