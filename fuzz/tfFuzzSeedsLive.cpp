@@ -107,6 +107,19 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
          "<code><bloc><type>CALL</type><saynete>data/design/saynete/sub.saynete</saynete><positionReference>Seller"
          "</positionReference><remap><remapentry><id>guest</id><reference>Seller</reference></remapentry><x/>"
          "<remapentry><id>other</id><reference>[NULLACTOR]</reference></remapentry></remap></bloc></code>");
+    // The actor blocs: SHOW, EMITTER, FADE and SPAWN with their properties, and the four
+    // transform blocs with both enumerations by name and by number and their vectors.
+    seed("fuzz_live_blocs", 5,
+         "<code><bloc><type>SERIAL</type><bloc><type>SHOW</type><reference>a</reference><isShowing>0</isShowing>"
+         "</bloc><bloc><type>EMITTER</type><reference>b</reference><startstop>1</startstop></bloc><bloc><type>FADE"
+         "</type><reference>a</reference><target>0.25</target><duration>-2</duration></bloc><bloc><type>SPAWN"
+         "</type><reference>a</reference><target>1</target><targetPosRot>m</targetPosRot></bloc></bloc></code>");
+    seed("fuzz_live_blocs", 6,
+         "<code><bloc><type>TRANSLATE</type><reference>a</reference><actionType>DURATION</actionType>"
+         "<actionOperation>SET</actionOperation><duration>0</duration><target>m</target><position>1,2,3</position>"
+         "</bloc><bloc><type>ROTATE</type><actionType>2</actionType><actionOperation>9</actionOperation><rotation>"
+         "6.2,1e39,-7</rotation></bloc><bloc><type>LOOKAT</type><actionType>INSTANT</actionType></bloc><bloc><type>"
+         "SCALE</type><actionType>NOPE</actionType><scale>1,1</scale></bloc></code>");
     // Saynete files, read as a definition (first byte even) and resolved by the database (odd): a
     // two-slot scene with an EXTERN slot, a private actor entry and a nested scene with its
     // remap list; section names in capitals; and a file without its map.

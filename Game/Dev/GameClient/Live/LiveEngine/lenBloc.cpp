@@ -3,19 +3,30 @@
 #include <iterator>
 
 #include "cbPools.h"
+#include "ceComponent.h"
+#include "ceEntity.h"
+#include "dbCoBuildingDisplay.h"
+#include "ggManager.h"
 #include "lenBlocDefinition.h"
 #include "lenBlocFactoryTraffic.h"
 #include "lenBlocStatusMessage.h"
-#include "lenBloc_Call.h"
+#include "lenBloc_Action.h"
 #include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
 #include "lenBloc_Lua.h"
 #include "lenBloc_Switch.h"
+#include "lenBloc_Transform.h"
+#include "lgManager.h"
+#include "lndLandscape.h"
+#include "lsnActor.h"
+#include "lsnSaynete.h"
 #include "lsmBloc_Objective.h"
 #include "lsnPlaybackNotifier.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sgGraphEngine.h"
+#include "sltPsLayouts.h"
 
 namespace
 {
@@ -36,12 +47,26 @@ struct lenBlocCreatorEntry
 // One creator per type that has a runtime class; the behaviour types go to the traffic
 // factory, every other type has no runtime bloc.
 constexpr lenBlocCreatorEntry kBlocCreators[] = {
-    {lenEBlocType_SERIAL, &lenMakeBloc<lenBloc_Serial>},     {lenEBlocType_SWITCH, &lenMakeBloc<lenBloc_Switch>},
-    {lenEBlocType_PARALLEL, &lenMakeBloc<lenBloc_Parallel>}, {lenEBlocType_LOOP, &lenMakeBloc<lenBloc_Loop>},
-    {lenEBlocType_WHILE, &lenMakeBloc<lenBloc_While>},       {lenEBlocType_IF, &lenMakeBloc<lenBloc_If>},
-    {lenEBlocType_LOG, &lenMakeBloc<lenBloc_Log>},           {lenEBlocType_TIMER, &lenMakeBloc<lenBloc_Timer>},
-    {lenEBlocType_SOUND2D, &lenMakeBloc<lenBloc_Sound2D>},   {lenEBlocType_LUA, &lenMakeBloc<lenBloc_Lua>},
-    {lenEBlocType_CALL, &lenMakeBloc<lenBloc_Call>},         {lenEBlocType_OBJECTIVE, &lenMakeBloc<lsmBloc_Objective>},
+    {lenEBlocType_SERIAL, &lenMakeBloc<lenBloc_Serial>},
+    {lenEBlocType_SWITCH, &lenMakeBloc<lenBloc_Switch>},
+    {lenEBlocType_PARALLEL, &lenMakeBloc<lenBloc_Parallel>},
+    {lenEBlocType_LOOP, &lenMakeBloc<lenBloc_Loop>},
+    {lenEBlocType_WHILE, &lenMakeBloc<lenBloc_While>},
+    {lenEBlocType_IF, &lenMakeBloc<lenBloc_If>},
+    {lenEBlocType_LOG, &lenMakeBloc<lenBloc_Log>},
+    {lenEBlocType_TIMER, &lenMakeBloc<lenBloc_Timer>},
+    {lenEBlocType_SOUND2D, &lenMakeBloc<lenBloc_Sound2D>},
+    {lenEBlocType_LUA, &lenMakeBloc<lenBloc_Lua>},
+    {lenEBlocType_CALL, &lenMakeBloc<lenBloc_Call>},
+    {lenEBlocType_OBJECTIVE, &lenMakeBloc<lsmBloc_Objective>},
+    {lenEBlocType_SHOW, &lenMakeBloc<lenBloc_Show>},
+    {lenEBlocType_EMITTER, &lenMakeBloc<lenBloc_Emitter>},
+    {lenEBlocType_FADE, &lenMakeBloc<lenBloc_Fade>},
+    {lenEBlocType_SPAWN, &lenMakeBloc<lenBloc_Spawn>},
+    {lenEBlocType_TRANSLATE, &lenMakeBloc<lenBloc_Translate>},
+    {lenEBlocType_ROTATE, &lenMakeBloc<lenBloc_Rotate>},
+    {lenEBlocType_LOOKAT, &lenMakeBloc<lenBloc_LookAt>},
+    {lenEBlocType_SCALE, &lenMakeBloc<lenBloc_Scale>},
 };
 
 constexpr bool lenBlocCreatorsAreSound()
@@ -58,6 +83,53 @@ constexpr bool lenBlocCreatorsAreSound()
     return true;
 }
 static_assert(lenBlocCreatorsAreSound(), "one creator per type, none for the traffic types");
+
+// The LAYOUTS prototype section kind.
+constexpr s32 lenLayoutsSectionType = 8;
+
+// The building display of the scene's entity, when the entity's LAYOUTS section asks for
+// actors to be set down on it; null otherwise.
+const dbCoBuildingDisplay* lenBuildingDisplay(const clSimpleton* context)
+{
+    const lsnSaynete* scene = dynamic_cast<const lsnSaynete*>(context);
+    const ceEntity* entity = scene ? scene->GetEntity() : nullptr;
+    if (!entity)
+        return nullptr;
+    const auto* layouts = dynamic_cast<const sltPsLayouts*>(entity->GetPrototypeSection(lenLayoutsSectionType, true));
+    if (!layouts || !layouts->GetUndefinedAdjustHeight())
+        return nullptr;
+    return dynamic_cast<const dbCoBuildingDisplay*>(entity->GetComponentByName("DBCOBUILDINGDISPLAY"));
+}
+
+// The point on the building node straight below (x, y, z), or on the terrain when the ray
+// misses (or there is no node yet) or meets the building below the terrain.
+P3f lenSetDownPoint(const sgNodePtr& building, const P3f& from)
+{
+    ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    f32 terrain = 0.0f;
+    if (graphics)
+        if (lgManager* landscapes = graphics->GetLandscapeManager())
+            if (const lndLandscape* landscape = landscapes->GetLandscape())
+                terrain = landscape->GetHeight(from.x, from.y);
+    if (graphics && graphics->GetGraphEngine() && building)
+    {
+        sgPickRequest request;
+        request.m_Origin = from;
+        request.m_Direction = P3f(0.0f, 0.0f, -1.0f);
+        // The nearest hit along the ray, whichever way the face it meets is turned.
+        request.m_uRayOptionA = 1;
+        request.m_uRayOptionB = 1;
+        request.m_uSortedHits = 1;
+        oxVector<sgPickHit> hits;
+        sgNodePtr first;
+        graphics->GetGraphEngine()->Pick(first, hits, request, building);
+        // The mesh test meets the whole line: a point above the start lies behind the ray.
+        for (const sgPickHit& hit : hits)
+            if (hit.m_Point.z <= from.z)
+                return hit.m_Point.z >= terrain ? hit.m_Point : P3f(from.x, from.y, terrain);
+    }
+    return P3f(from.x, from.y, terrain);
+}
 
 const oxString& lenEmptyName()
 {
@@ -202,6 +274,24 @@ void lenBloc::s_Destroy(lenBloc* bloc)
     if (bloc->GetInternalState() == EState_STAGE1)
         bloc->Destroy();
     OX_DELETE(bloc);
+}
+
+f32 lenBloc::SnapActorToBuilding(lsnActor& actor) const
+{
+    const dbCoBuildingDisplay* building = lenBuildingDisplay(m_pContext);
+    if (!building)
+        return actor.GetPosition().z;
+    const P3f point = lenSetDownPoint(building->GetNode(), actor.GetPosition());
+    actor.SetPosition(point);
+    return actor.GetPosition().z;
+}
+
+f32 lenBloc::GetHeightOnBuilding(f32 x, f32 y, f32 z) const
+{
+    const dbCoBuildingDisplay* building = lenBuildingDisplay(m_pContext);
+    if (!building)
+        return z;
+    return lenSetDownPoint(building->GetNode(), P3f(x, y, z)).z;
 }
 
 void lenBloc::AddChild(lenBloc* child)

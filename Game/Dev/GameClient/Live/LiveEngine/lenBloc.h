@@ -11,6 +11,7 @@
 #include "oxVector.h"
 
 class lenBlocDefinition;
+class lsnActor;
 
 class lenBloc : public clSimpleton
 {
@@ -49,6 +50,15 @@ public:
 
     void AddChild(lenBloc* child);
     void DestroyChildren();
+
+    // Sets the actor down on the roof of the context scene's building under it, or on the
+    // terrain when the roof is missed or lies below the terrain, and answers its z. Only for a
+    // scene whose entity has a building display and the "Layouts/UndefinedAdjustHeight" flag;
+    // otherwise the actor stays and its z is answered.
+    f32 SnapActorToBuilding(lsnActor& actor) const;
+    // The height SnapActorToBuilding would choose for the point; z itself where it would not
+    // act. Changes nothing.
+    f32 GetHeightOnBuilding(f32 x, f32 y, f32 z) const;
 
     lenEBlocType GetType() const { return m_eType; }
     const lenBlocDefinition* GetDefinition() const { return m_pDefinition; }

@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include "cbPools.h"
+#include "lenBlocDefinition_Transform.h"
 #include "lenBlocFactoryTraffic.h"
+#include "lenBloc_Action.h"
 #include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
@@ -48,6 +50,14 @@ constexpr lenDefinitionCreatorEntry kDefinitionCreators[] = {
     {lenEBlocType_LUA, &lenMakeDefinition<lenBlocDefinition_Lua>},
     {lenEBlocType_CALL, &lenMakeDefinition<lenBlocDefinition_Call>},
     {lenEBlocType_OBJECTIVE, &lenMakeDefinition<lsmBlocDefinition_Objective>},
+    {lenEBlocType_SHOW, &lenMakeDefinition<lenBlocDefinition_Show>},
+    {lenEBlocType_EMITTER, &lenMakeDefinition<lenBlocDefinition_Emitter>},
+    {lenEBlocType_FADE, &lenMakeDefinition<lenBlocDefinition_Fade>},
+    {lenEBlocType_SPAWN, &lenMakeDefinition<lenBlocDefinition_Spawn>},
+    {lenEBlocType_TRANSLATE, &lenMakeDefinition<lenBlocDefinition_Translate>},
+    {lenEBlocType_ROTATE, &lenMakeDefinition<lenBlocDefinition_Rotate>},
+    {lenEBlocType_LOOKAT, &lenMakeDefinition<lenBlocDefinition_LookAt>},
+    {lenEBlocType_SCALE, &lenMakeDefinition<lenBlocDefinition_Scale>},
 };
 
 constexpr bool lenDefinitionCreatorsAreSound()
