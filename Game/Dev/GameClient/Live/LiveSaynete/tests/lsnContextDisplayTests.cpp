@@ -102,8 +102,12 @@ protected:
             m_RoadRecord.Release();
             m_pRoadNode = nullptr;
         }
+        // Disabled first, so that its context leaves the manager's sets before it is freed.
         if (m_pRoad)
+        {
+            m_pRoad->Disable();
             m_pRoad->Destroy();
+        }
         m_pRoad.reset();
         // The contexts go while their manager still runs, the manager before the registry.
         ceTestWorld::DestroyEntities(m_vEntities);
