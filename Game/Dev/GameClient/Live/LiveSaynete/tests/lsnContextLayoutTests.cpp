@@ -27,6 +27,7 @@
 #include "lsnContextManager.h"
 #include "lsnDBSaynete.h"
 #include "lsnLayoutEntryHandlers.h"
+#include "lsnLiveLayoutsFixture.h"
 #include "lsnSaynete.h"
 #include "lsnSayneteBinding.h"
 #include "lsnSayneteController.h"
@@ -107,7 +108,7 @@ private:
     u32& m_rDeletions;
 };
 
-class ContextManagerLayouts : public lsnActorFixture
+class ContextManagerLayouts : public lsnActorFixture, protected tfLiveLayouts
 {
 protected:
     void SetUp() override
@@ -129,24 +130,7 @@ protected:
         for (const char* name : {"chat.saynete", "show.saynete"})
             fs::copy_file(tfGoldenPath("LiveSaynete", (std::string("saynete/") + name).c_str()),
                           fs::path("data/design/saynete") / name, fs::copy_options::overwrite_existing);
-        m_pTags = std::make_unique<ctTagManager>();
-        m_pTags->Init();
-        m_pLayouts = std::make_unique<sltLayoutManager>();
-        m_pLayouts->Init();
-        m_pLayouts->RegisterEntryHandler(&m_ActorHandler);
-        m_pLayouts->RegisterEntryHandler(&m_SayneteHandler);
-        m_pLayouts->RegisterEntryHandler(&m_BeaconHandler);
-        m_pClasses = std::make_unique<sltEditorClassWorld>();
-        const char* names[2] = {"EDITORACTOR", "EDITORSAYNETE"};
-        for (u32 i = 0; i < 2; ++i)
-        {
-            m_aLivePatterns[i].SetName(names[i]);
-            m_aLivePatterns[i].SetScene(2);
-            m_aLivePatterns[i].SetId((s32)(3 + i));
-            m_aLivePatterns[i].Build({}, {});
-            m_aLivePatterns[i].Register();
-            m_pClasses->m_pEntities->AddEntityPattern(&m_aLivePatterns[i]);
-        }
+        StartLiveLayouts();
         // Houses and roads: a position, their layouts and their context; a road has its line.
         InitPool(m_Positions, "SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
         InitPool(m_LayoutsPool, "SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
@@ -209,15 +193,7 @@ protected:
         for (ceComponentPool* pool : {(ceComponentPool*)&m_Positions, (ceComponentPool*)&m_LayoutsPool,
                                       (ceComponentPool*)&m_Contexts, (ceComponentPool*)&m_Lines})
             pool->Exit();
-        if (m_pLayouts)
-        {
-            m_pLayouts->UnregisterEntryHandler(&m_ActorHandler);
-            m_pLayouts->UnregisterEntryHandler(&m_SayneteHandler);
-            m_pLayouts->UnregisterEntryHandler(&m_BeaconHandler);
-        }
-        m_pLayouts.reset();
-        m_pClasses.reset();
-        m_pTags.reset();
+        StopLiveLayouts();
         lsnActorFixture::TearDown();
     }
     template <class Pool>
@@ -316,13 +292,6 @@ protected:
     }
     size_t Problems() const { return m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT); }
 
-    std::unique_ptr<ctTagManager> m_pTags;
-    std::unique_ptr<sltLayoutManager> m_pLayouts;
-    std::unique_ptr<sltEditorClassWorld> m_pClasses;
-    ceEntityPattern m_aLivePatterns[2];
-    lsnLEActorHandler m_ActorHandler;
-    lsnLESayneteHandler m_SayneteHandler;
-    lsnLEBeaconHandler m_BeaconHandler;
     ceTypedComponentPool<sbCoEntityPosition> m_Positions;
     ceTypedComponentPool<LaidOutLayouts> m_LayoutsPool;
     ceTypedComponentPool<lsnCoContext> m_Contexts;

@@ -34,6 +34,7 @@
 #include "lsnDecorationController.h"
 #include "lsnLayoutEntryActor.h"
 #include "lsnLayoutEntryHandlers.h"
+#include "lsnLiveLayoutsFixture.h"
 #include "lsnLayoutEntryHold.h"
 #include "lsnSaynete.h"
 #include "lsnSayneteBinding.h"
@@ -71,7 +72,7 @@ public:
     void Use(sltLayoutInstance* instance) { SetLayoutInstance(instance); }
 };
 
-class LayoutControllers : public lsnActorFixture
+class LayoutControllers : public lsnActorFixture, protected tfLiveLayouts
 {
 protected:
     void SetUp() override
@@ -100,24 +101,7 @@ protected:
                    "<placeholderfile>models/prop.sgbin</placeholderfile></displayobject></actor>"
                    "<casting><type>buyer</type><Wealth>R"
                 << level << "</Wealth></casting>";
-        m_pTags = std::make_unique<ctTagManager>();
-        m_pTags->Init();
-        m_pLayouts = std::make_unique<sltLayoutManager>();
-        m_pLayouts->Init();
-        m_pLayouts->RegisterEntryHandler(&m_ActorHandler);
-        m_pLayouts->RegisterEntryHandler(&m_SayneteHandler);
-        m_pLayouts->RegisterEntryHandler(&m_BeaconHandler);
-        m_pClasses = std::make_unique<sltEditorClassWorld>();
-        const char* names[2] = {"EDITORACTOR", "EDITORSAYNETE"};
-        for (u32 i = 0; i < 2; ++i)
-        {
-            m_aLivePatterns[i].SetName(names[i]);
-            m_aLivePatterns[i].SetScene(2);
-            m_aLivePatterns[i].SetId((s32)(3 + i));
-            m_aLivePatterns[i].Build({}, {});
-            m_aLivePatterns[i].Register();
-            m_pClasses->m_pEntities->AddEntityPattern(&m_aLivePatterns[i]);
-        }
+        StartLiveLayouts();
         // The building: a position, its layouts and its context.
         InitPool(m_Positions, "SBCOENTITYPOSITION", sbCoEntityPosition::E_COMPONENT_TYPE);
         InitPool(m_LayoutsPool, "SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
@@ -175,15 +159,7 @@ protected:
         for (ceComponentPool* pool :
              {(ceComponentPool*)&m_Positions, (ceComponentPool*)&m_LayoutsPool, (ceComponentPool*)&m_Contexts})
             pool->Exit();
-        if (m_pLayouts)
-        {
-            m_pLayouts->UnregisterEntryHandler(&m_ActorHandler);
-            m_pLayouts->UnregisterEntryHandler(&m_SayneteHandler);
-            m_pLayouts->UnregisterEntryHandler(&m_BeaconHandler);
-        }
-        m_pLayouts.reset();
-        m_pClasses.reset();
-        m_pTags.reset();
+        StopLiveLayouts();
         lsnActorFixture::TearDown();
     }
     template <class Pool>
@@ -242,13 +218,6 @@ protected:
     }
     size_t Problems() const { return m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT); }
 
-    std::unique_ptr<ctTagManager> m_pTags;
-    std::unique_ptr<sltLayoutManager> m_pLayouts;
-    std::unique_ptr<sltEditorClassWorld> m_pClasses;
-    ceEntityPattern m_aLivePatterns[2];
-    lsnLEActorHandler m_ActorHandler;
-    lsnLESayneteHandler m_SayneteHandler;
-    lsnLEBeaconHandler m_BeaconHandler;
     ceTypedComponentPool<sbCoEntityPosition> m_Positions;
     ceTypedComponentPool<TestLayouts> m_LayoutsPool;
     ceTypedComponentPool<lsnCoContext> m_Contexts;

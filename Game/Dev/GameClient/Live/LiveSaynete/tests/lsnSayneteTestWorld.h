@@ -22,10 +22,11 @@
 #include "cmNameRegistry.h"
 #include "ctTagManager.h"
 #include "lsnLayoutEntryHandlers.h"
+#include "lsnLiveLayoutsFixture.h"
 #include "mpPropertyManager.h"
 #include "sltLayoutManager.h"
 
-class lsnSayneteTestWorld : public ::testing::Test
+class lsnSayneteTestWorld : public ::testing::Test, protected tfLiveLayouts
 {
 protected:
     void SetUp() override
@@ -56,34 +57,11 @@ protected:
         if (m_bMadeSettings)
             cbGlobalSettings::Create();
         m_pRegistry = std::make_unique<cmRegistrySet>();
-        m_pTags = std::make_unique<ctTagManager>();
-        m_pTags->Init();
-        m_pLayouts = std::make_unique<sltLayoutManager>();
-        m_pLayouts->Init();
-        m_pLayouts->RegisterEntryHandler(&m_ActorHandler);
-        m_pLayouts->RegisterEntryHandler(&m_SayneteHandler);
-        m_pLayouts->RegisterEntryHandler(&m_BeaconHandler);
-        m_pClasses = std::make_unique<sltEditorClassWorld>();
-        // The live kinds' class files name patterns of their own.
-        const char* names[2] = {"EDITORACTOR", "EDITORSAYNETE"};
-        for (u32 i = 0; i < 2; ++i)
-        {
-            m_aLivePatterns[i].SetName(names[i]);
-            m_aLivePatterns[i].SetScene(2);
-            m_aLivePatterns[i].SetId((s32)(3 + i));
-            m_aLivePatterns[i].Build({}, {});
-            m_aLivePatterns[i].Register();
-            m_pClasses->m_pEntities->AddEntityPattern(&m_aLivePatterns[i]);
-        }
+        StartLiveLayouts();
     }
     void TearDown() override
     {
-        m_pLayouts->UnregisterEntryHandler(&m_ActorHandler);
-        m_pLayouts->UnregisterEntryHandler(&m_SayneteHandler);
-        m_pLayouts->UnregisterEntryHandler(&m_BeaconHandler);
-        m_pLayouts.reset();
-        m_pClasses.reset();
-        m_pTags.reset();
+        StopLiveLayouts();
         m_pRegistry.reset();
         if (m_bMadeSettings)
             cbGlobalSettings::Destroy();
@@ -107,12 +85,5 @@ protected:
     bool m_bMadeProperties = false;
     bool m_bMadeSettings = false;
     std::unique_ptr<cmRegistrySet> m_pRegistry;
-    std::unique_ptr<ctTagManager> m_pTags;
-    std::unique_ptr<sltLayoutManager> m_pLayouts;
-    std::unique_ptr<sltEditorClassWorld> m_pClasses;
-    ceEntityPattern m_aLivePatterns[2];
-    lsnLEActorHandler m_ActorHandler;
-    lsnLESayneteHandler m_SayneteHandler;
-    lsnLEBeaconHandler m_BeaconHandler;
     tfRecordingLog m_Log;
 };
