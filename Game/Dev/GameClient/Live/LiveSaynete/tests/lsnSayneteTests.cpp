@@ -1,6 +1,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -273,7 +274,12 @@ TEST_F(RunningSaynete, BindingFailuresLogTheirTextAndRetry)
         {
             EXPECT_EQ(1u, CountText(row.text)) << row.text;
         }
-        EXPECT_EQ(row.text ? 1u : 0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
+        // A spawn from a missing prototype file is also reported by the prototype database the
+        // factory asks.
+        const u32 fileReports = row.text && std::strstr(row.text, "cannot spawn") ? 1u : 0u;
+        EXPECT_EQ(fileReports, CountText("can't open file x.actor")) << row.slot.reference;
+        EXPECT_EQ((row.text ? 1u : 0u) + fileReports,
+                  m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
         Release(scene);
         Release(source);
     }
