@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cglTimeDesc.h"
+#include "lsnContextManager.h"
+#include "cglTimerSignal.h"
 #include "lsnActorPool.h"
 #include "lsnDBPrototype.h"
 #include "lsnDBSaynete.h"
@@ -397,6 +399,33 @@ TEST_F(RunningSaynete, DeferredScenesAreQueuedOnceAndSteppedInOnePass)
     dead->FrameUpdate(Time(0.1f));
     EXPECT_EQ(lsnSaynete::EState_DEAD, dead->DeferFrameUpdate());
     EXPECT_TRUE(lsnSaynete::s_GetDeferredSaynetes()->empty());
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
+}
+
+// The saynete manager's frame handler, fired by its update signal, resets the context counters
+// and steps the queued scenes, but only once the view entered a state that shows the city.
+TEST_F(RunningSaynete, TheManagersFrameStepsTheQueuedScenesOnceTheCityIsShown)
+{
+    cglTimerSignal signal;
+    cmIgniteContext context;
+    context.m_pFirstSignal = &signal;
+    ASSERT_TRUE(m_pManager->Ignite(context));
+    // This world has no traffic sampler file: the Ignite's report of it is not the frame's.
+    m_Log.Clear();
+    lsnSaynete* scene = Create(Definition(Scene({})));
+    ASSERT_NE(nullptr, scene);
+    scene->DeferFrameUpdate();
+    lsnContextManager::s_CountVehicle();
+    signal.GetSignal()(Time(0.1f));
+    EXPECT_EQ(1u, lsnSaynete::s_GetDeferredSaynetes()->size());
+    EXPECT_EQ(1, lsnContextManager::s_GetVehicleCount());
+    m_pManager->OnNotify(lsnSayneteManager::E_NOTIFY_STATE_ENTERED, 0, nullptr);
+    signal.GetSignal()(Time(0.1f));
+    EXPECT_TRUE(lsnSaynete::s_GetDeferredSaynetes()->empty());
+    EXPECT_EQ(lsnSaynete::EState_COMPILE, scene->GetState());
+    EXPECT_EQ(0, lsnContextManager::s_GetVehicleCount());
+    Release(scene);
+    ASSERT_TRUE(m_pManager->Stop());
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
 }
 
