@@ -8,7 +8,8 @@
 // one mission per definition, and the missions read are written, read back and written again to
 // the same bytes; and as the selection and report managers' chunks, which restore nothing and
 // write their empty chunk. They are read as the live info container section's, component's and
-// record pool's chunks too, which keep nothing and write their empty chunk of version 1.
+// record pool's chunks too, which keep nothing and write their empty chunk of version 1, and as
+// the saynete manager's chunk, read twice, after which it writes its version-1 chunk unchanged.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "lsmMissionManager.h"
 #include "lsmReportManager.h"
 #include "lsmSelectionManager.h"
+#include "lsnSayneteManager.h"
 #include "lviCoLiveInfoContainer.h"
 #include "lviLiveInfoPool.h"
 #include "lviPsLiveInfoContainer.h"
@@ -167,6 +169,22 @@ void ReadLiveInfoChunks(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(container.GetInfos(1).empty() && pool.GetCount(1) == 0);
 }
 
+// The saynete manager's chunk: whatever two reads took, it writes the same chunk it wrote before.
+void ReadSayneteChunk(const uint8_t* data, size_t size)
+{
+    lsnSayneteManager saynetes;
+    saynetes.Init();
+    const std::vector<u8> before = WriteManager(saynetes);
+    auto stream = tfFuzzReadStream(data, size);
+    cbSave save(kSaveVersion, 0);
+    save.SetStream(stream);
+    saynetes.SceneSerialize(*stream, save);
+    saynetes.SceneSerialize(*stream, save);
+    TF_FUZZ_CHECK(WriteManager(saynetes) == before);
+    TF_FUZZ_CHECK(saynetes.GetLiveInfoPool() && saynetes.GetLiveInfoPool()->GetCount(1) == 0);
+    saynetes.Exit();
+}
+
 std::vector<u8> Write(lbLiveController& live)
 {
     auto stream = std::make_shared<oxStreamBin>();
@@ -207,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadEmptyChunk<lsmSelectionManager>(data, size);
     ReadEmptyChunk<lsmReportManager>(data, size);
     ReadLiveInfoChunks(data, size);
+    ReadSayneteChunk(data, size);
 
     mktCoBuilding marker;
     marker.SetEnabled(true);

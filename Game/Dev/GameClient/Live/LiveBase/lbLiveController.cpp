@@ -11,17 +11,10 @@
 #include "lsmMissionManager.h"
 #include "lsmReportManager.h"
 #include "lsmSelectionManager.h"
-#include "lsnDBAnimation.h"
-#include "lsnDBPrototype.h"
-#include "lsnDBSaynete.h"
-#include "lsnFactory.h"
-#include "lsnLayoutEntryHandlers.h"
 #include "lsnSayneteManager.h"
-#include "mktVehicleManager.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStreamIO.h"
-#include "sltLayoutManager.h"
 
 namespace
 {
@@ -64,9 +57,6 @@ lbLiveController::lbLiveController() = default;
 
 lbLiveController::~lbLiveController()
 {
-    UnregisterEntryHandlers();
-    if (m_pVehicles)
-        mktVehicleManager::s_DestroyInstance();
     // Left over after a missing Exit: the controller owns the random source and the managers.
     if (m_pCtManagers)
     {
@@ -108,30 +98,6 @@ bool lbLiveController::Init()
     for (cmBaseManager* manager : *m_pCtManagers)
         result = manager->Init() && result;
 
-    if (!lsnDBPrototype::s_HasInstance())
-    {
-        m_pPrototypes = std::make_unique<lsnDBPrototype>();
-        result = m_pPrototypes->Init() && result;
-    }
-    // Until the saynete manager owns them, the saynete and animation databases live beside the
-    // prototypes.
-    if (!lsnDBSaynete::s_HasInstance())
-    {
-        m_pSaynetes = std::make_unique<lsnDBSaynete>();
-        result = m_pSaynetes->Init() && result;
-    }
-    if (!lsnDBAnimation::s_HasInstance())
-    {
-        m_pAnimations = std::make_unique<lsnDBAnimation>();
-        result = m_pAnimations->Init() && result;
-    }
-    if (!lsnFactory::s_HasInstance())
-    {
-        m_pFactory = std::make_unique<lsnFactory>();
-        result = m_pFactory->Init() && result;
-    }
-    if (!mktVehicleManager::s_HasInstance())
-        m_pVehicles = mktVehicleManager::s_CreateInstance();
     return result;
 }
 
@@ -145,13 +111,6 @@ bool lbLiveController::Ignite(const cmIgniteContext& context)
     if (m_pCtManagers)
         for (cmBaseManager* manager : *m_pCtManagers)
             result = manager->Ignite(context) && result;
-    if (m_pPrototypes)
-        result = m_pPrototypes->Start() && result;
-    if (m_pSaynetes)
-        result = m_pSaynetes->Start() && result;
-    if (m_pAnimations)
-        result = m_pAnimations->Start() && result;
-    RegisterEntryHandlers();
     return result;
 }
 
@@ -162,13 +121,6 @@ bool lbLiveController::Shutdown()
     if (m_pCtManagers)
         for (cmBaseManager* manager : *m_pCtManagers)
             manager->Stop();
-    UnregisterEntryHandlers();
-    if (m_pPrototypes && m_pPrototypes->GetInternalState() == clSimpleton::EState_STAGE2)
-        m_pPrototypes->Shutdown();
-    if (m_pSaynetes && m_pSaynetes->GetInternalState() == clSimpleton::EState_STAGE2)
-        m_pSaynetes->Shutdown();
-    if (m_pAnimations && m_pAnimations->GetInternalState() == clSimpleton::EState_STAGE2)
-        m_pAnimations->Shutdown();
     return clLiveController::Shutdown();
 }
 
@@ -196,35 +148,6 @@ bool lbLiveController::Destroy()
             OX_DELETE(manager);
         }
         m_pCtManagers->clear();
-    }
-    if (m_pFactory)
-    {
-        if (m_pFactory->GetInternalState() == clSimpleton::EState_STAGE1)
-            m_pFactory->Destroy();
-        m_pFactory.reset();
-    }
-    if (m_pPrototypes)
-    {
-        if (m_pPrototypes->GetInternalState() == clSimpleton::EState_STAGE1)
-            m_pPrototypes->Destroy();
-        m_pPrototypes.reset();
-    }
-    if (m_pSaynetes)
-    {
-        if (m_pSaynetes->GetInternalState() == clSimpleton::EState_STAGE1)
-            m_pSaynetes->Destroy();
-        m_pSaynetes.reset();
-    }
-    if (m_pAnimations)
-    {
-        if (m_pAnimations->GetInternalState() == clSimpleton::EState_STAGE1)
-            m_pAnimations->Destroy();
-        m_pAnimations.reset();
-    }
-    if (m_pVehicles)
-    {
-        mktVehicleManager::s_DestroyInstance();
-        m_pVehicles = nullptr;
     }
     return clLiveController::Destroy();
 }
@@ -288,25 +211,4 @@ bool lbLiveController::SceneSerialize(oxStreamIO& stream, cbSave& save)
     for (size_t i = 0; i < passes; ++i)
         managers[i]->SceneSerialize(stream, save);
     return result;
-}
-
-void lbLiveController::RegisterEntryHandlers()
-{
-    sltLayoutManager* layouts = sltLayoutManager::s_FindInstance();
-    if (!layouts)
-        return;
-    UnregisterEntryHandlers();
-    m_vpEntryHandlers.push_back(std::make_unique<lsnLEActorHandler>());
-    m_vpEntryHandlers.push_back(std::make_unique<lsnLESayneteHandler>());
-    m_vpEntryHandlers.push_back(std::make_unique<lsnLEBeaconHandler>());
-    for (const auto& handler : m_vpEntryHandlers)
-        layouts->RegisterEntryHandler(handler.get());
-}
-
-void lbLiveController::UnregisterEntryHandlers()
-{
-    if (sltLayoutManager* layouts = sltLayoutManager::s_FindInstance())
-        for (const auto& handler : m_vpEntryHandlers)
-            layouts->UnregisterEntryHandler(handler.get());
-    m_vpEntryHandlers.clear();
 }

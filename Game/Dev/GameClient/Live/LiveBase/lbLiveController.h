@@ -3,24 +3,13 @@
 // then the seven live managers in their fixed order (play lists, ambiance, macro traffic,
 // saynetes, missions, reports, selection); every manager step goes to them in that order,
 // and its scene chunk (version 4) carries their data, the live random seed and their count.
-// It also owns the live layer's actor prototype database, saynete database, animation database, actor factory
-// and vehicle brand manager, and registers the live layout entry handlers (actor, scene, beacon) with the
-// layout manager while it is ignited.
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include "clLiveController.h"
 #include "oxTypes.h"
 
 class cbSave;
-class lsnDBAnimation;
-class lsnDBPrototype;
-class lsnDBSaynete;
-class lsnFactory;
-class mktVehicleManager;
 class oxStreamIO;
-class sltLayoutEntryHandler;
 
 class lbLiveController : public clLiveController
 {
@@ -38,28 +27,20 @@ public:
     ~lbLiveController() override;
 
     // Stop and Exit (clLiveController) lead to Shutdown and Destroy.
-    // The random source and the seven managers (each initialised, even after one refused),
-    // then the prototype, saynete and animation databases, the factory and the vehicle manager.
+    // The random source and the seven managers (each initialised, even after one refused).
     bool Init() override;
     // The random source starts; when the controller's own step fails no manager is ignited.
-    // Then the managers in order, the databases (their files loaded) and the entry handlers.
+    // Then the managers in order.
     bool Ignite(const cmIgniteContext& context) override;
-    // The random source and every manager stop, the entry handlers go, the databases shut down.
+    // The random source and every manager stop.
     bool Shutdown() override;
     // Every manager in order; true.
     bool Reset(s32 arg) override;
-    // The random source and then each manager (in creation order) are destroyed and freed;
-    // the factory, the databases and the vehicle manager go.
+    // The random source and then each manager (in creation order) are destroyed and freed.
     bool Destroy() override;
     // The live chunk: the managers' data, the seed, the manager count, the managers' data
     // again. Older chunks are read as their version has them; a later game's is skipped.
     bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
-
-    lsnDBPrototype* GetPrototypeDatabase() const { return m_pPrototypes.get(); }
-    lsnDBSaynete* GetSayneteDatabase() const { return m_pSaynetes.get(); }
-    lsnDBAnimation* GetAnimationDatabase() const { return m_pAnimations.get(); }
-    lsnFactory* GetFactory() const { return m_pFactory.get(); }
-    mktVehicleManager* GetVehicleManager() const { return m_pVehicles; }
 
     // Test seam (only tests call it): makes the manager of each list index (0..6) for the
     // next Inits; an empty function, or a null answer, makes the real one. The object is
@@ -69,13 +50,4 @@ public:
 
 private:
     void CreateManagers();
-    void RegisterEntryHandlers();
-    void UnregisterEntryHandlers();
-
-    std::unique_ptr<lsnDBPrototype> m_pPrototypes;
-    std::unique_ptr<lsnDBSaynete> m_pSaynetes;
-    std::unique_ptr<lsnDBAnimation> m_pAnimations;
-    std::unique_ptr<lsnFactory> m_pFactory;
-    mktVehicleManager* m_pVehicles = nullptr;
-    std::vector<std::unique_ptr<sltLayoutEntryHandler>> m_vpEntryHandlers;
 };

@@ -41,9 +41,11 @@ LiveChunk ReadLiveChunk(const fs::path& save)
         if ((u64)at + size == end && at < start)
             start = at;
     // Version 4: seven manager chunks, the seed, the count, seven again. Each manager chunk is
-    // one version byte, but the mission manager's (the fifth) also holds its mission count, and the
-    // macro traffic's (the third) its route list: a version byte and a count of 4 bytes.
-    constexpr u32 k_uManagers = 7 + 4 + 1 + 4;
+    // one version byte, but the mission manager's (the fifth) also holds its mission count, the
+    // macro traffic's (the third) its route list: a version byte and a count of 4 bytes, and the
+    // saynete manager's (the fourth) the live-info lists' and the container manager's chunks, one
+    // version byte each.
+    constexpr u32 k_uManagers = 7 + 4 + 1 + 4 + 2;
     if (start == end || start == 0 || end - start != k_uManagers + 4 + 4 + k_uManagers)
     {
         out.m_sError = "no live chunk of the written layout at the end of the scene stream";

@@ -11,13 +11,6 @@
 #include "lsmReportManager.h"
 #include "lsmSelectionManager.h"
 #include "lsnSayneteManager.h"
-#include "lsnDBAnimation.h"
-#include "lsnDBSaynete.h"
-#include "lsnDBPrototype.h"
-#include "lsnFactory.h"
-#include "lsnLayoutEntryActor.h"
-#include "mktVehicleManager.h"
-#include "sltLayoutManager.h"
 
 #include <memory>
 #include <string>
@@ -207,65 +200,6 @@ TEST(lbLiveController, ExitWithoutInitIsCorruption)
     live.Exit();
 }
 
-// The live layer's own services live with the controller, and its three layout entry kinds are
-// made by the layout manager while the controller is ignited.
-TEST(lbLiveController, OwnsTheActorServicesAndRegistersTheLiveEntryHandlers)
-{
-    tfRecordingLog log;
-    tfEnsureStringTable();
-    cmRegistrySet registry;
-    sltLayoutManager layouts;
-    ASSERT_TRUE(layouts.Init());
-    EXPECT_EQ(nullptr, layouts.CreateEntry(sltELayoutEntryType_ACTOR));
-    {
-        lbLiveController live;
-        ASSERT_TRUE(live.Init());
-        EXPECT_EQ(live.GetPrototypeDatabase(), lsnDBPrototype::s_GetInstance());
-        ASSERT_NE(nullptr, live.GetAnimationDatabase());
-        EXPECT_EQ(live.GetAnimationDatabase(), lsnDBAnimation::s_GetInstance());
-        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetAnimationDatabase()->GetInternalState());
-        ASSERT_NE(nullptr, live.GetSayneteDatabase());
-        EXPECT_EQ(live.GetSayneteDatabase(), lsnDBSaynete::s_GetInstance());
-        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetSayneteDatabase()->GetInternalState());
-        EXPECT_EQ(live.GetFactory(), lsnFactory::s_GetInstance());
-        EXPECT_EQ(live.GetVehicleManager(), mktVehicleManager::s_FindInstance());
-        ASSERT_TRUE(live.Ignite(cmIgniteContext()));
-        EXPECT_TRUE(live.GetPrototypeDatabase()->IsLoaded());
-        EXPECT_EQ(clSimpleton::EState_STAGE2, live.GetAnimationDatabase()->GetInternalState());
-        EXPECT_EQ(clSimpleton::EState_STAGE2, live.GetSayneteDatabase()->GetInternalState());
-        const struct
-        {
-            sltELayoutEntryType type;
-            const char* classFile;
-        } rows[] = {
-            {sltELayoutEntryType_ACTOR, "data/design/editor/actor.class"},
-            {sltELayoutEntryType_SAYNETE, "data/design/editor/saynete.class"},
-            {sltELayoutEntryType_BEACON, "data/design/editor/beacon.class"},
-        };
-        for (const auto& row : rows)
-        {
-            std::unique_ptr<sltLayoutEntry> entry(layouts.CreateEntry(row.type));
-            ASSERT_NE(nullptr, entry);
-            EXPECT_EQ(row.type, entry->GetType());
-            EXPECT_STREQ(row.classFile, layouts.GetEntryClassFile(row.type).c_str());
-        }
-        std::unique_ptr<sltLayoutEntry> actor(layouts.CreateEntry(sltELayoutEntryType_ACTOR));
-        EXPECT_NE(nullptr, dynamic_cast<lsnLayoutEntryActor*>(actor.get()));
-        ASSERT_TRUE(live.Stop());
-        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetAnimationDatabase()->GetInternalState());
-        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetSayneteDatabase()->GetInternalState());
-        EXPECT_EQ(nullptr, layouts.CreateEntry(sltELayoutEntryType_SAYNETE));
-        ASSERT_TRUE(live.Exit());
-        EXPECT_FALSE(lsnDBPrototype::s_HasInstance());
-        EXPECT_FALSE(lsnDBAnimation::s_HasInstance());
-        EXPECT_FALSE(lsnDBSaynete::s_HasInstance());
-        EXPECT_FALSE(lsnFactory::s_HasInstance());
-        EXPECT_EQ(nullptr, mktVehicleManager::s_FindInstance());
-    }
-    layouts.Exit();
-    EXPECT_EQ(0u, log.CountAsserts());
-}
-
 // Every step reaches the seven managers in list order, Exit included (creation order).
 TEST(lbLiveController, EveryStepReachesTheManagersInListOrder)
 {
@@ -364,6 +298,16 @@ void PutManagerData(oxStreamIO& out, u32 managers)
             cbSerializeTag macro(out, 1);
             cbSerializeTag routes(out, 0);
             sbPut<u32>(out, 0u);
+            continue;
+        }
+        if (i == 3)
+        {
+            // The saynete manager: the live-info lists' chunk and the container manager's.
+            cbSerializeTag saynetes(out, 1);
+            {
+                cbSerializeTag pool(out, 1);
+            }
+            cbSerializeTag containers(out, 0);
             continue;
         }
         const bool missions = i == 4;

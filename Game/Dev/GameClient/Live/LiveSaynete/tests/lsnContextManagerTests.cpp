@@ -618,6 +618,8 @@ TEST(ContextManagerOwner, TheSayneteManagerMakesRegistersAndStepsTheContextManag
         cmIgniteContext context;
         context.m_pFirstSignal = &first;
         ASSERT_TRUE(saynetes.Ignite(context));
+        // The frame handler runs once the view shows the city.
+        saynetes.OnNotify(lsnSayneteManager::E_NOTIFY_STATE_ENTERED, 0, nullptr);
         EXPECT_EQ(clSimpleton::EState_STAGE2, contexts->GetController(lsnContextManager::E_TRAFIC)->GetInternalState());
         lsnContextManager::s_CountVehicle();
         EXPECT_EQ(0u, contexts->GetFlags() & lsnContextManager::E_FLAG_ENABLED);

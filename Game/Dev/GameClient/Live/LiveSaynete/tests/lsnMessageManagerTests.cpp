@@ -228,6 +228,8 @@ TEST_F(MessageManager, OnePickPerTimeOutOfTheFirstRasterNoneWhilePaused)
     cmIgniteContext context;
     context.m_pFirstSignal = &first;
     ASSERT_TRUE(m_pSaynetes->Ignite(context));
+    // The frame handler runs once the view shows the city.
+    m_pSaynetes->OnNotify(lsnSayneteManager::E_NOTIFY_STATE_ENTERED, 0, nullptr);
     Contexts()->OnNotify(lsnContextManager::E_NOTIFY_CAMERA_DATA, 0, &m_Record);
     struct Row
     {

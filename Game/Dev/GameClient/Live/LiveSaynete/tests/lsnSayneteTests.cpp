@@ -1,12 +1,15 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cglTimeDesc.h"
+#include "lsnContextManager.h"
+#include "cglTimerSignal.h"
 #include "lsnActorPool.h"
 #include "lsnDBPrototype.h"
 #include "lsnDBSaynete.h"
@@ -273,7 +276,12 @@ TEST_F(RunningSaynete, BindingFailuresLogTheirTextAndRetry)
         {
             EXPECT_EQ(1u, CountText(row.text)) << row.text;
         }
-        EXPECT_EQ(row.text ? 1u : 0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
+        // A spawn from a missing prototype file is also reported by the prototype database the
+        // factory asks.
+        const u32 fileReports = row.text && std::strstr(row.text, "cannot spawn") ? 1u : 0u;
+        EXPECT_EQ(fileReports, CountText("can't open file x.actor")) << row.slot.reference;
+        EXPECT_EQ((row.text ? 1u : 0u) + fileReports,
+                  m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
         Release(scene);
         Release(source);
     }
@@ -391,6 +399,33 @@ TEST_F(RunningSaynete, DeferredScenesAreQueuedOnceAndSteppedInOnePass)
     dead->FrameUpdate(Time(0.1f));
     EXPECT_EQ(lsnSaynete::EState_DEAD, dead->DeferFrameUpdate());
     EXPECT_TRUE(lsnSaynete::s_GetDeferredSaynetes()->empty());
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
+}
+
+// The saynete manager's frame handler, fired by its update signal, resets the context counters
+// and steps the queued scenes, but only once the view entered a state that shows the city.
+TEST_F(RunningSaynete, TheManagersFrameStepsTheQueuedScenesOnceTheCityIsShown)
+{
+    cglTimerSignal signal;
+    cmIgniteContext context;
+    context.m_pFirstSignal = &signal;
+    ASSERT_TRUE(m_pManager->Ignite(context));
+    // This world has no traffic sampler file: the Ignite's report of it is not the frame's.
+    m_Log.Clear();
+    lsnSaynete* scene = Create(Definition(Scene({})));
+    ASSERT_NE(nullptr, scene);
+    scene->DeferFrameUpdate();
+    lsnContextManager::s_CountVehicle();
+    signal.GetSignal()(Time(0.1f));
+    EXPECT_EQ(1u, lsnSaynete::s_GetDeferredSaynetes()->size());
+    EXPECT_EQ(1, lsnContextManager::s_GetVehicleCount());
+    m_pManager->OnNotify(lsnSayneteManager::E_NOTIFY_STATE_ENTERED, 0, nullptr);
+    signal.GetSignal()(Time(0.1f));
+    EXPECT_TRUE(lsnSaynete::s_GetDeferredSaynetes()->empty());
+    EXPECT_EQ(lsnSaynete::EState_COMPILE, scene->GetState());
+    EXPECT_EQ(0, lsnContextManager::s_GetVehicleCount());
+    Release(scene);
+    ASSERT_TRUE(m_pManager->Stop());
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << LastText();
 }
 
