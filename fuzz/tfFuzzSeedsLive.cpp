@@ -157,8 +157,9 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
         seed("fuzz_live_chunk", 3, liveChunk(1, false, true, 7));
         seed("fuzz_live_chunk", 4, liveChunk(5, true, true, 7));
         // The mission manager's chunk: two missions (an older one without text, one with its
-        // text) and a missing definition, alone and as the fifth manager's data of a version 4
-        // chunk.
+        // text) and a missing definition, each followed by the mission's own chunk (the file
+        // version, then its root objective's state and status), alone and as the fifth
+        // manager's data of a version 4 chunk.
         const auto missions = [](oxStreamIO& out) {
             cbSerializeTag tag(out, 1);
             u32 count = 3;
@@ -170,6 +171,13 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
                 oxString instance(text);
                 if (version >= 2)
                     instance.SerializeStr(out);
+                cbSerializeTag own(out, 1);
+                u32 fileVersion = 1;
+                out.SerializeU32(fileVersion);
+                cbSerializeTag objective(out, 2);
+                u32 state = 1, status = 2;
+                out.SerializeU32(state);
+                out.SerializeU32(status);
             };
             mission(1, "data/design/mission/menu", "");
             mission(2, "data/design/mission/harbour", "night shift");
