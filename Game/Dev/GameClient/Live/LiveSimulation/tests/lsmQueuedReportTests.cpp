@@ -1,6 +1,6 @@
 // Queued reports with the report manager, its database and the Lua state: two reports of one
-// file share the definition and its table, an unknown file queues nothing, and the pending
-// queue is emptied at once.
+// file share the definition and its table, an unknown file queues nothing, a form value that
+// does not read is reported and left out of the table, and the pending queue is emptied at once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,6 +62,21 @@ TEST_F(Report, AnUnknownFileQueuesNothing)
 {
     EXPECT_EQ(nullptr, lsmReport::s_Create(Path("unknown").c_str()));
     EXPECT_TRUE(lsmReport::s_GetQueue()->empty());
+}
+
+TEST_F(Report, AFormValueThatDoesNotReadIsReportedAndLeftOutOfTheTable)
+{
+    Write(Path("bad"), "<report/><form><title>Jobs</title><count Type=\"s32\">many</count>"
+                       "<share Type=\"f32\">0.5</share><rest Type=\"u32\">12</rest></form>");
+    lsmReport* report = lsmReport::s_Create(Path("bad").c_str());
+    ASSERT_NE(nullptr, report);
+    const LuaPlus::LuaObject table = *report->GetDefinition()->GetLuaObject();
+    EXPECT_STREQ("Jobs", table.GetByName("title").ToString());
+    EXPECT_STREQ("12", table.GetByName("rest").ToString());
+    EXPECT_TRUE(table.GetByName("share").IsString());
+    EXPECT_TRUE(table.GetByName("count").IsNil());
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "[lsmReportDefinition] data/design/report/bad.report : form value "
+                                               "\"count\" (s32) does not read; left out."));
 }
 
 TEST_F(Report, DestroyingAllPendingEmptiesTheQueueAndReleasesTheDefinitions)
