@@ -2,7 +2,8 @@
 // attachment entries (fuzz_live_entries), bloc trees (fuzz_live_blocs), saynete files
 // (fuzz_live_saynete), the live controller's scene chunk (fuzz_live_chunk), the ambiance
 // file (fuzz_live_ambiances), the traffic sampler's configuration (fuzz_live_sampler), mission files
-// (fuzz_mission_file) and the objective state chunk (fuzz_objective_state).
+// (fuzz_mission_file), the objective state chunk (fuzz_objective_state) and report files
+// (fuzz_report_file).
 #include <memory>
 #include <string>
 
@@ -273,5 +274,13 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
         seed("fuzz_mission_file", number++, "<missions><mission><statetypes>PLAY</statetypes></mission></missions>");
         seed("fuzz_objective_state", 0, tfFuzzReadFile((data + "objective_state_v2.bin").c_str()));
         seed("fuzz_objective_state", 1, tfFuzzReadFile((data + "objective_state_v1.bin").c_str()));
+    }
+    // Report files: the two sample reports and a form with a number that does not read.
+    {
+        const std::string reports = TF_SOURCE_DIR "/Data/Design/Report/";
+        seed("fuzz_report_file", 0, tfFuzzReadFile((reports + "sample_welcome.report").c_str()));
+        seed("fuzz_report_file", 1, tfFuzzReadFile((reports + "sample_three_months.report").c_str()));
+        seed("fuzz_report_file", 2,
+             "<report><priority>x</priority></report><form><n Type=\"s32\">many</n><t>word</t></form>");
     }
 }
