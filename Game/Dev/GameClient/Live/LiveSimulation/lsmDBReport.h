@@ -41,7 +41,7 @@ public:
 
     // The shared definition of the name: the cached one while a holder keeps it, else the one
     // read from the document the XML bank gives for the name as written, with its Lua table.
-    // Empty for a missing file, and for a name that is not a plain relative path (refused
+    // Empty for a missing file, and for a name that is not a relative path below "data/design/" (refused
     // with an Error before anything is read).
     lsmReportDefinitionPtr Resolve(const char* name);
     // The cache entry of the changed file dropped (its key: the path without extension, lower
