@@ -5,7 +5,8 @@
 // checked (its saved ids name nothing here, so it reads back empty). The same bytes are read as
 // the car-dealer marker's chunk: an enabled marker lists itself at most once. They are read as
 // the mission manager's own chunk too, over mission files of the scratch folder: two reads keep
-// one mission per definition, and the missions read are written, read back and written again to
+// one mission per definition, each mission's own chunk (its file version and objective states)
+// is read by the mission, and the missions read are written, read back and written again to
 // the same bytes; and as the selection and report managers' chunks, which restore nothing and
 // write their empty chunk. They are read as the live info container section's, component's and
 // record pool's chunks too, which keep nothing and write their empty chunk of version 1, and as

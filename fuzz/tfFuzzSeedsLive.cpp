@@ -2,7 +2,8 @@
 // attachment entries (fuzz_live_entries), bloc trees (fuzz_live_blocs), saynete files
 // (fuzz_live_saynete), the live controller's scene chunk (fuzz_live_chunk), the ambiance
 // file (fuzz_live_ambiances), the traffic sampler's configuration (fuzz_live_sampler), mission files
-// (fuzz_mission_file) and the objective state chunk (fuzz_objective_state).
+// (fuzz_mission_file), the objective state chunk (fuzz_objective_state) and report files
+// (fuzz_report_file).
 #include <memory>
 #include <string>
 
@@ -170,8 +171,9 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
         seed("fuzz_live_chunk", 3, liveChunk(1, false, true, 7));
         seed("fuzz_live_chunk", 4, liveChunk(5, true, true, 7));
         // The mission manager's chunk: two missions (an older one without text, one with its
-        // text) and a missing definition, alone and as the fifth manager's data of a version 4
-        // chunk.
+        // text) and a missing definition, each followed by the mission's own chunk (the file
+        // version, then its root objective's state and status), alone and as the fifth
+        // manager's data of a version 4 chunk.
         const auto missions = [](oxStreamIO& out) {
             cbSerializeTag tag(out, 1);
             u32 count = 3;
@@ -183,6 +185,13 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
                 oxString instance(text);
                 if (version >= 2)
                     instance.SerializeStr(out);
+                cbSerializeTag own(out, 1);
+                u32 fileVersion = 1;
+                out.SerializeU32(fileVersion);
+                cbSerializeTag objective(out, 2);
+                u32 state = 1, status = 2;
+                out.SerializeU32(state);
+                out.SerializeU32(status);
             };
             mission(1, "data/design/mission/menu", "");
             mission(2, "data/design/mission/harbour", "night shift");
@@ -278,5 +287,13 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
         seed("fuzz_mission_file", number++, "<missions><mission><statetypes>PLAY</statetypes></mission></missions>");
         seed("fuzz_objective_state", 0, tfFuzzReadFile((data + "objective_state_v2.bin").c_str()));
         seed("fuzz_objective_state", 1, tfFuzzReadFile((data + "objective_state_v1.bin").c_str()));
+    }
+    // Report files: the two sample reports and a form with a number that does not read.
+    {
+        const std::string reports = TF_SOURCE_DIR "/Data/Design/Report/";
+        seed("fuzz_report_file", 0, tfFuzzReadFile((reports + "sample_welcome.report").c_str()));
+        seed("fuzz_report_file", 1, tfFuzzReadFile((reports + "sample_three_months.report").c_str()));
+        seed("fuzz_report_file", 2,
+             "<report><priority>x</priority></report><form><n Type=\"s32\">many</n><t>word</t></form>");
     }
 }

@@ -20,6 +20,8 @@
 #include "lmdAmbianceManager.h"
 #include "lsnBalloonManager.h"
 #include "lsnMessageManager.h"
+#include "lsmDBMission.h"
+#include "lsmDBReport.h"
 #include "vcmCommandCursorAvatar.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
@@ -124,6 +126,8 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"vcmCommandCursorAvatar", vcmCommandCursorAvatar::s_GetSettings()},
         {"lsnMessageManager", lsnMessageManager::s_GetSettings()},
         {"lsnBalloonManager", lsnBalloonManager::s_GetSettings()},
+        {"lsmDBMission", lsmDBMission::s_GetSettings()},
+        {"lsmDBReport", lsmDBReport::s_GetSettings()},
         {"amaMainApplication", amaMainApplication::s_GetSettings()},
         {"amaRenderBackend", amaGetRenderBackendSettings()},
         {"amaLightFX", amaGetLightFXSettings()},

@@ -1,8 +1,12 @@
 #include "lsmDBReport.h"
 
+#include <strings.h>
+
+#include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbXMLBank.h"
 #include "lsnDBSaynete.h"
+#include "oxFileWatcher.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
@@ -10,13 +14,19 @@
 
 namespace
 {
+constexpr cbSettingDecl kReportDBSettings[] = {
+    cbSettingDecl::Bool(lsmDBReport::s_szFileWatchSetting, "0").Added(),
+};
+
 // The definition is freed in the live pool it was made in.
 void DeleteReportDefinition(lsmReportDefinition* definition) { OX_DELETE(definition); }
 } // namespace
 
 lsmDBReport::lsmDBReport() = default;
 
-lsmDBReport::~lsmDBReport() = default;
+cbSettingTable lsmDBReport::s_GetSettings() { return cbMakeSettingTable(kReportDBSettings); }
+
+lsmDBReport::~lsmDBReport() { m_WatchConnection.disconnect(); }
 
 bool lsmDBReport::Init()
 {
@@ -24,6 +34,43 @@ bool lsmDBReport::Init()
         return false;
     m_pCache = std::make_unique<Cache>();
     return true;
+}
+
+bool lsmDBReport::Start()
+{
+    if (!clDB::Start())
+        return false;
+    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    bool watch = false;
+    if (settings)
+        settings->Read(kReportDBSettings[0], watch);
+    if (watch)
+    {
+        m_WatchConnection.disconnect();
+        // Delivered by the watcher's Dispatch, which the main loop runs on the main thread.
+        m_WatchConnection = oxFileWatcher::GetInstance()->Connect(
+            oxString("*.report"), [this](const oxString& path) { OnFileChanged(path); });
+    }
+    return true;
+}
+
+bool lsmDBReport::Shutdown()
+{
+    m_WatchConnection.disconnect();
+    return clDB::Shutdown();
+}
+
+void lsmDBReport::OnFileChanged(const oxString& path)
+{
+    const std::string key = lsnDBSaynete::s_MakeWatchKey(path.c_str());
+    if (m_pCache)
+        m_pCache->erase(key);
+    // The bank keeps documents by their path without case; the reload reads the file of the
+    // key with the changed file's extension, so that document is dropped too.
+    const std::string text(path.c_str());
+    const std::string extension = text.substr(lsnDBSaynete::s_MakeKey(text.c_str()).size());
+    if (cbXMLBank::s_HasInstance())
+        cbXMLBank::s_GetInstance()->Remove((key + extension).c_str());
 }
 
 bool lsmDBReport::Destroy()
@@ -36,9 +83,9 @@ lsmReportDefinitionPtr lsmDBReport::Resolve(const char* name)
 {
     const std::string text(name ? name : "");
     // Names come from scripts: only a place below the install tree is read.
-    if (!oxIsConfinedPath(text))
+    if (!oxIsConfinedPath(text) || strncasecmp(text.c_str(), "data/design/", 12) != 0)
     {
-        OX_ERROR("LIVE", "[lsmDBReport] Resolve : (%s) Refused: the path is not below the install tree.", text.c_str());
+        OX_ERROR("LIVE", "[lsmDBReport] Resolve : (%s) Refused: the path is not below data/design/.", text.c_str());
         return lsmReportDefinitionPtr();
     }
     const std::string key = lsnDBSaynete::s_MakeKey(text.c_str());

@@ -1,5 +1,6 @@
 #include "lsmMissionManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cbPools.h"
@@ -151,18 +152,32 @@ void lsmMissionManager::Flush(const char* filter)
     }
 }
 
-void lsmMissionManager::Process(const cglTimeDesc&)
+void lsmMissionManager::Process(const cglTimeDesc& time)
 {
-    std::vector<lsmMission*>* queue = lsmMission::s_GetQueue();
-    if (!queue || !m_pCtCtMissions || queue->empty())
+    if (!m_pCtCtMissions)
         return;
-    const s32 state = CurrentViewState();
-    std::vector<lsmMission*> queued;
-    queued.swap(*queue);
-    for (lsmMission* mission : queued)
+    std::vector<lsmMission*>* queue = lsmMission::s_GetQueue();
+    if (queue && !queue->empty())
     {
-        mission->SetQueued(false);
-        (*m_pCtCtMissions)[mission->HasStateType(state) ? E_LIST_RUNNING : E_LIST_SUSPENDED].push_back(mission);
+        const s32 state = CurrentViewState();
+        std::vector<lsmMission*> queued;
+        queued.swap(*queue);
+        for (lsmMission* mission : queued)
+        {
+            mission->SetQueued(false);
+            (*m_pCtCtMissions)[mission->HasStateType(state) ? E_LIST_RUNNING : E_LIST_SUSPENDED].push_back(mission);
+        }
+    }
+    // A turn began when the city clock notified one since the last frame; the flag is spent here.
+    const bool turn = (m_uTurnFlag & 1u) != 0;
+    m_uTurnFlag &= ~1u;
+    // A copy: an objective's script may flush missions while the list is walked.
+    const std::vector<lsmMission*> running = (*m_pCtCtMissions)[E_LIST_RUNNING];
+    for (lsmMission* mission : running)
+    {
+        const std::vector<lsmMission*>& now = (*m_pCtCtMissions)[E_LIST_RUNNING];
+        if (std::find(now.begin(), now.end(), mission) != now.end())
+            mission->Update(time, turn);
     }
 }
 

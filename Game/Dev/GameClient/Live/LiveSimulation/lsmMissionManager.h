@@ -68,7 +68,8 @@ public:
     // The two lists; null outside Init and Exit.
     const lsmMissionLists* GetMissions() const { return m_pCtCtMissions.get(); }
     // The frame step: each queued mission into list 0 when allowed in the current view state,
-    // else into list 1.
+    // else into list 1; then every mission of list 0 updated with the frame's time and whether
+    // a turn began since the last frame (the turn flag's bit 0, cleared here).
     void Process(const cglTimeDesc& time);
 
     u32 GetTurnFlag() const { return m_uTurnFlag; }

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
 
 #include "LuaPlus.h"
 #include "cbPools.h"
@@ -11,6 +14,7 @@
 #include "mpBaseVariable.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
+#include "oxLog.h"
 #include "oxMem.h"
 #include "oxXML.h"
 
@@ -30,8 +34,49 @@ bool ReadInteger(const char* text, s32& out)
     return true;
 }
 
+// Whether the text of an element typed as a number reads whole as one; other types always do.
+bool NumberReads(const char* type, const char* text)
+{
+    static const char* const kIntegers[] = {"s8", "u8", "s16", "u16", "s32", "u32", "s64", "u64"};
+    static const char* const kFloats[] = {"f32", "f64"};
+    const auto listed = [type](const char* const* names, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            if (std::strcmp(names[i], type) == 0)
+                return true;
+        return false;
+    };
+    const bool integer = listed(kIntegers, sizeof(kIntegers) / sizeof(kIntegers[0]));
+    if (!integer && !listed(kFloats, sizeof(kFloats) / sizeof(kFloats[0])))
+        return true;
+    if (!text || !*text)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    if (integer)
+        (void)std::strtoll(text, &end, 10);
+    else
+        (void)std::strtod(text, &end);
+    return errno == 0 && end && *end == '\0';
+}
+
+// The names of the elements below the form whose numeric text does not read, each reported.
+void CollectUnreadable(const oxXMLElement* element, const char* report, std::set<std::string>& names)
+{
+    for (const oxXMLElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
+    {
+        if (const oxXMLAttribute* type = child->FindAttribute("Type"))
+            if (!NumberReads(type->GetValue(), child->GetData()))
+            {
+                OX_ERROR("LIVE", "[lsmReportDefinition] %s : form value \"%s\" (%s) does not read; left out.", report,
+                         child->GetName(), type->GetValue());
+                names.insert(child->GetName());
+            }
+        CollectUnreadable(child, report, names);
+    }
+}
+
 // Every property of the tree below node that reads as text, stored under its name.
-void StoreValues(mpProperty* node, LuaPlus::LuaObject& table)
+void StoreValues(mpProperty* node, LuaPlus::LuaObject& table, const std::set<std::string>& unreadable)
 {
     for (s32 i = 0; i < node->GetChildCount(); ++i)
     {
@@ -41,10 +86,10 @@ void StoreValues(mpProperty* node, LuaPlus::LuaObject& table)
         if (mpBaseVariable* variable = child->GetVariable(mpPropertyTree::s_GetPlaceholderInstance()))
         {
             oxString text;
-            if (variable->ToString(text))
+            if (!unreadable.count(child->GetName().c_str()) && variable->ToString(text))
                 table.SetString(child->GetName().c_str(), text.c_str());
         }
-        StoreValues(child, table);
+        StoreValues(child, table, unreadable);
     }
 }
 } // namespace
@@ -63,8 +108,12 @@ void lsmReportDefinition::ReadXML(const oxXMLElement* document)
         ReadInteger(priority->GetData(), m_iPriority);
     if (const oxXMLElement* persistance = document->FindPath("report/persistance"))
         ReadInteger(persistance->GetData(), m_iPersistance);
-    if (document->FindPath("form"))
+    if (const oxXMLElement* form = document->FindPath("form"))
+    {
+        m_Unreadable.clear();
+        CollectUnreadable(form, m_sName.c_str(), m_Unreadable);
         SerializeXML(document, "form");
+    }
 }
 
 bool lsmReportDefinition::LuaBind(bool bind)
@@ -94,6 +143,6 @@ bool lsmReportDefinition::LuaBind(bool bind)
     m_pLuaObject->AssignNewTable(state->GetCState());
     if (mpPropertyTree* set = FindPropertySet())
         if (mpProperty* root = set->GetRoot())
-            StoreValues(root, *m_pLuaObject);
+            StoreValues(root, *m_pLuaObject, m_Unreadable);
     return true;
 }

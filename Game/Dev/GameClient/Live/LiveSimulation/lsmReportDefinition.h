@@ -3,6 +3,9 @@
 // with, extension included), "report/theme", "report/priority" and "report/persistance" (the
 // turns a published report stays), the free-form values of the file's "form" element, and a Lua
 // table holding those values as strings, which the report manager publishes.
+#include <set>
+#include <string>
+
 #include "clPropertySet.h"
 #include "oxFixedString.h"
 #include "oxString.h"
@@ -21,7 +24,8 @@ public:
     ~lsmReportDefinition() override;
 
     // The three values from "report/..." of the document (a value that is missing or does not
-    // read keeps its default), then the form from its "form" element.
+    // read keeps its default), then the form from its "form" element; a form value typed as a
+    // number whose text does not read is reported and kept out of the Lua table.
     void ReadXML(const oxXMLElement* document);
     // True: the table made afresh in the script manager's Lua state, one string field per form
     // value that reads as text (no table while there is no Lua state). False: the table dropped.
@@ -40,4 +44,5 @@ private:
     s32 m_iPriority = 10;
     s32 m_iPersistance = 1;
     LuaPlus::LuaObject* m_pLuaObject = nullptr;
+    std::set<std::string> m_Unreadable;
 };

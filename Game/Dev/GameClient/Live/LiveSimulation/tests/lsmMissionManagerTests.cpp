@@ -41,7 +41,7 @@ protected:
         for (const auto& file : files)
             Write(Path(file[0]), std::string("<mission><statetypes>") + file[1] + "</statetypes><filter>" + file[2] +
                                      "</filter>" + (*file[3] ? std::string("<scene>") + file[3] + "</scene>" : "") +
-                                     "</mission>");
+                                     "<bloc><type>OBJECTIVE</type></bloc></mission>");
         Start(m_Missions);
         m_Missions.OnNotify(2, 0, (void*)(intptr_t)11);
         m_Log.Clear();
@@ -93,13 +93,20 @@ protected:
         in->SerializeU32(after);
         EXPECT_EQ(kMissionMarker, after) << "the stream is not right after the chunk";
     }
-    // A per-mission chunk as a save holds it.
-    static void PutMission(oxStreamIO& out, u16 version, const char* name, const char* text)
+    // A per-mission chunk as a save holds it: the names, then the mission's own chunk with the
+    // file version (1, these files give none) and its single objective's state and status
+    // (fresh: not started, starting; checked once: realised, running).
+    static void PutMission(oxStreamIO& out, u16 version, const char* name, const char* text, bool checked = false)
     {
         cbSerializeTag tag(out, version);
         sbPutText(out, (std::string("data/design/mission/") + name).c_str());
         if (version >= 2)
             sbPutText(out, text);
+        cbSerializeTag own(out, 1);
+        sbPut<u32>(out, 1u);
+        cbSerializeTag objective(out, 2);
+        sbPut<u32>(out, checked ? 2u : 0u);
+        sbPut<u32>(out, checked ? 2u : 1u);
     }
 
     ::lsmMissionManager m_Missions;
@@ -271,7 +278,8 @@ TEST_F(lsmMissionManager, MissionsAreWrittenForTheirScene)
         const std::vector<u8> expected = sbChunkBytes(1, [&row](oxStreamIO& out) {
             sbPut<u32>(out, row.m_pWritten ? 1u : 0u);
             if (row.m_pWritten)
-                PutMission(out, 2, row.m_pWritten, row.m_pWritten);
+                // The mission of the current state was checked by the frame.
+                PutMission(out, 2, row.m_pWritten, row.m_pWritten, std::string(row.m_pWritten) == "menu");
         });
         EXPECT_EQ(expected, Save(row.m_iHeaderId));
     }
@@ -301,7 +309,8 @@ TEST_F(lsmMissionManager, SavedMissionsAreQueuedAgainWithTheirText)
     Load(golden);
     EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(2u, List(0).size() + List(1).size());
-    // Written back, the older mission gets a chunk of version 2 with its empty text.
+    // Written back, the older mission gets a chunk of version 2 with its empty text; the last
+    // load put back the saved (fresh) objective states over those the frame had checked.
     const std::vector<u8> written = sbChunkBytes(1, [](oxStreamIO& out) {
         sbPut<u32>(out, 2u);
         PutMission(out, 2, "tutoroad", "");
