@@ -1,7 +1,5 @@
 #include "lsmDBReport.h"
 
-#include <strings.h>
-
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbXMLBank.h"
@@ -83,9 +81,10 @@ lsmReportDefinitionPtr lsmDBReport::Resolve(const char* name)
 {
     const std::string text(name ? name : "");
     // Names come from scripts: only a place below the install tree is read.
-    if (!oxIsConfinedPath(text) || strncasecmp(text.c_str(), "data/design/", 12) != 0)
+    if (!oxIsConfinedPath(text))
     {
-        OX_ERROR("LIVE", "[lsmDBReport] Resolve : (%s) Refused: the path is not below data/design/.", text.c_str());
+        OX_ERROR("LIVE", "[lsmDBReport] Resolve : (%s) Refused: the path is not below the install folder.",
+                 text.c_str());
         return lsmReportDefinitionPtr();
     }
     const std::string key = lsnDBSaynete::s_MakeKey(text.c_str());

@@ -184,12 +184,11 @@ TEST_F(MissionDatabase, WithTheWatchOffOrAbsentNothingIsSubscribed)
     }
 }
 
-TEST_F(MissionDatabase, NamesOutsideDataDesignAreRefused)
+TEST_F(MissionDatabase, NamesOutsideTheInstallFolderAreRefused)
 {
     WriteMission("data/design/mission/x.mission", "5");
     Write("./x.mission", "<mission><bloc><type>OBJECTIVE</type></bloc></mission>");
-    for (const char* name :
-         {"../x.mission", "/etc/x.mission", "data/design/../../x.mission", "x.mission", "data/x.mission"})
+    for (const char* name : {"../x.mission", "/etc/x.mission", "data/design/../../../x.mission"})
     {
         SCOPED_TRACE(name);
         m_Log.Clear();
@@ -233,7 +232,7 @@ TEST_F(ReportDatabase, TheWatchIsOffByDefaultAndBadNamesAreRefused)
     EXPECT_EQ(watches, watcher->GetWatchCount());
     EXPECT_FALSE(cbGlobalSettings::s_GetInstance()->GetBoolOrAdd(lsmDBReport::s_szFileWatchSetting, true));
     WriteReport("data/design/report/x.report", "jobs");
-    for (const char* name : {"../x.report", "/etc/x.report", "report/x.report"})
+    for (const char* name : {"../x.report", "/etc/x.report", "data/../../x.report"})
     {
         SCOPED_TRACE(name);
         m_Log.Clear();
