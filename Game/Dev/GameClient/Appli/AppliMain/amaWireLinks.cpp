@@ -33,6 +33,7 @@
 #include "lsmSelectionManager.h"
 #include "lsnActor.h"
 #include "lsnContextManager.h"
+#include "lsnPathPassage.h"
 #include "lsnSaynete.h"
 #include "sgNode.h"
 #include "dbDisplayManager.h"
@@ -586,7 +587,6 @@ void StartNetwork() { Netapi_WinsockInit(); }
 // One entry a line, so that each leaves the list on its own line.
 // clang-format off
 const char* const kWaitingLinks[] = {
-    "sbSimLinks, spawn request factory",
     "dbDisplayLinks, interface 3D step",
     "pesViewLinks, set ski lanes enabled",
 };
@@ -654,6 +654,8 @@ void amaWireLinks()
     sim.m_pfnCameraPosition = &v3CameraManager::s_LinkCameraPosition;
     sim.m_pfnPlacingZoneCost = &vplPsPlacingZone::s_LinkEstimatedCost;
     sim.m_pfnDebugText = &dbDisplayManager::s_DrawDebugText;
+    sim.m_pfnSpawnRequestFactory =
+        sim.m_pfnSpawnRequestFactory ? sim.m_pfnSpawnRequestFactory : &lsnPathPassage::s_Create;
     sim.m_pfnEditorNodeTransform = &dbCoEditorDisplay::s_LinkNodeTransform;
 
     dbDisplayLinks::s_Get().m_pfnActiveCamera = &ActiveCamera;
@@ -739,6 +741,8 @@ void amaUnwireLinks()
     sim.m_pfnCameraPosition = nullptr;
     sim.m_pfnPlacingZoneCost = nullptr;
     sim.m_pfnDebugText = nullptr;
+    sim.m_pfnSpawnRequestFactory =
+        sim.m_pfnSpawnRequestFactory == &lsnPathPassage::s_Create ? nullptr : sim.m_pfnSpawnRequestFactory;
     sim.m_pfnEditorNodeTransform = nullptr;
 
     dbDisplayLinks::s_Get().m_pfnActiveCamera = nullptr;

@@ -438,7 +438,7 @@ void lsnContextManager::FrameUpdate(const cglTimeDesc& time)
     }
     if (!ms_bEnabled)
     {
-        static_cast<lsnTraficController*>((*m_pControllers)[E_TRAFIC])->ResetBindings();
+        static_cast<lsnTraficController*>((*m_pControllers)[E_TRAFIC])->ClearBindings();
         for (lsnContextController* controller : *m_pControllers)
             controller->RemoveAllBindings();
         m_uFlags &= ~E_FLAG_ENABLED;

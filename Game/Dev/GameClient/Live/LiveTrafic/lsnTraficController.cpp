@@ -1,6 +1,45 @@
 #include "lsnTraficController.h"
 
+#include "cbGlobalSettings.h"
+#include "ceEntity.h"
+#include "lsnBindingMetaBuilding.h"
+#include "lsnBindingMetaJunction.h"
+#include "lsnBindingMetaTrack.h"
+#include "lsnBusRegistry.h"
+#include "lsnBusSpawnController.h"
+#include "lsnCoContext.h"
+#include "lsnMetroRegistry.h"
 #include "lsnTraficSampler.h"
+#include "mpPropertySet.h"
+#include "oxLog.h"
+#include "psManager.h"
+#include "sbCoBasePosition.h"
+#include "sltLayoutController.h"
+#include "sltLayoutManager.h"
+#include "stCoTransportBuilding.h"
+#include "stCoTransportJunction.h"
+#include "stCoTransportLine.h"
+
+namespace
+{
+constexpr s32 kBasePositionType = 26; // SBCOBASEPOSITION
+
+bool s_abEnabled[stETrafficBehaviour_COUNT] = {true, true, true, true};
+
+// The switch paths in the order the kinds are numbered.
+const char* const kSwitchPaths[stETrafficBehaviour_COUNT] = {
+    "Live/Trafic/Debug/EnableVehicle",
+    "Live/Trafic/Debug/EnablePedestrian",
+    "Live/Trafic/Debug/EnableConveyor",
+    "Live/Trafic/Debug/EnableSki",
+};
+} // namespace
+
+lsnTraficController::lsnTraficController()
+{
+    for (bool& enabled : s_abEnabled)
+        enabled = true;
+}
 
 lsnTraficController::~lsnTraficController()
 {
@@ -12,29 +51,48 @@ lsnTraficController::~lsnTraficController()
             m_pSampler->Destroy();
         delete m_pSampler;
     }
+    delete m_pBusRegistry;
+    delete m_pBusSpawnController;
+    delete m_pMetroRegistry;
 }
 
 bool lsnTraficController::Init()
 {
-    const bool result = lsnContextController::Init();
+    lsnContextController::Init();
     if (!m_pSampler)
         m_pSampler = new lsnTraficSampler();
-    m_pSampler->Init();
+    const bool result = m_pSampler->Init();
+    if (!m_pBusSpawnController)
+        m_pBusSpawnController = new lsnBusSpawnController();
+    if (!m_pBusRegistry)
+        m_pBusRegistry = new lsnBusRegistry();
+    if (!m_pMetroRegistry)
+        m_pMetroRegistry = new lsnMetroRegistry();
     return result;
 }
 
 bool lsnTraficController::Start()
 {
-    const bool result = lsnContextController::Start();
-    if (m_pSampler)
-        m_pSampler->Start();
+    lsnContextController::Start();
+    const bool result = m_pSampler ? m_pSampler->Start() : false;
+    m_bCarLights = false;
+    if (psManager* particles = psManager::ms_pInstance)
+        if (particles->GetParticleSystem(oxString(s_szCarLightsFile)))
+            if (psSystemInstancePtr instance = particles->CreateSystemInstance(oxString(s_szCarLightsFile), true))
+            {
+                particles->BindSystemInstance(oxString(s_szCarLights), instance);
+                m_bCarLights = true;
+            }
     return result;
 }
 
 bool lsnTraficController::Shutdown()
 {
-    if (m_pSampler)
+    if (m_pSampler && m_pSampler->GetInternalState() == clSimpleton::EState_STAGE2)
         m_pSampler->Shutdown();
+    if (m_bCarLights && psManager::ms_pInstance)
+        psManager::ms_pInstance->UnbindSystemInstance(oxString(s_szCarLights));
+    m_bCarLights = false;
     return lsnContextController::Shutdown();
 }
 
@@ -42,15 +100,99 @@ bool lsnTraficController::Destroy()
 {
     if (m_pSampler)
     {
-        m_pSampler->Destroy();
+        if (m_pSampler->GetInternalState() == clSimpleton::EState_STAGE2)
+            m_pSampler->Shutdown();
+        if (m_pSampler->GetInternalState() == clSimpleton::EState_STAGE1)
+            m_pSampler->Destroy();
         delete m_pSampler;
         m_pSampler = nullptr;
     }
+    delete m_pBusRegistry;
+    m_pBusRegistry = nullptr;
+    delete m_pBusSpawnController;
+    m_pBusSpawnController = nullptr;
+    delete m_pMetroRegistry;
+    m_pMetroRegistry = nullptr;
     return lsnContextController::Destroy();
+}
+
+void lsnTraficController::FrameUpdate(const cglTimeDesc& time)
+{
+    lsnContextController::FrameUpdate(time);
+    if (!m_pFreeBindings)
+        return;
+    sltLayoutManager* layouts = sltLayoutManager::s_FindInstance();
+    sltLayoutController* store = layouts ? layouts->GetController() : nullptr;
+    sltLayoutController::StoreLock lock = store ? store->LockStore() : sltLayoutController::StoreLock();
+    // Index walk: a binding's update does not add or remove bindings, the index stays valid all
+    // the same if one ever does.
+    for (size_t i = 0; i < m_pFreeBindings->size(); ++i)
+        if (auto* meta = dynamic_cast<lsnBindingMeta*>((*m_pFreeBindings)[i]))
+            meta->Update(time);
+}
+
+void lsnTraficController::UpdateBinding(lsnBinding* binding)
+{
+    if (!binding)
+    {
+        OX_ASSERT_TEXT(false, "LIVE", "_pBinding", "NULL pointer!");
+        return;
+    }
+    auto* meta = dynamic_cast<lsnBindingMeta*>(binding);
+    if (!meta)
+    {
+        lsnContextController::UpdateBinding(binding);
+        return;
+    }
+    meta->StopLanes();
+    meta->SetEnabled(false);
+}
+
+void lsnTraficController::DropFreeBindings()
+{
+    if (!m_pFreeBindings)
+        return;
+    // Bindings of another kind are dropped as the base drops them; the traffic bindings stay
+    // listed, stopped and deactivated.
+    std::vector<lsnBinding*> others;
+    for (lsnBinding* binding : *m_pFreeBindings)
+        if (auto* meta = dynamic_cast<lsnBindingMeta*>(binding))
+            UpdateBinding(meta);
+        else
+            others.push_back(binding);
+    for (lsnBinding* binding : others)
+        UpdateBinding(binding);
+}
+
+void lsnTraficController::ActivateBinding(lsnBinding* binding)
+{
+    if (!binding)
+        return;
+    auto* meta = dynamic_cast<lsnBindingMeta*>(binding);
+    if (meta && !meta->IsEnabled())
+        meta->StartLanes();
+    lsnContextController::ActivateBinding(binding);
 }
 
 void lsnTraficController::RegisterSettings(mpBasePropertySet* settings)
 {
+    if (!settings)
+    {
+        OX_ASSERT_TEXT(false, "LIVE", "( _pPropertySet )", "[lsnTraficController] NULL pointer.");
+        return;
+    }
+    cbGlobalSettings* global = cbGlobalSettings::s_GetInstanceIfAny();
+    auto* tree = dynamic_cast<mpPropertyTree*>(settings);
+    for (u32 kind = 0; kind < stETrafficBehaviour_COUNT; ++kind)
+    {
+        bool value = true;
+        if (global && global->GetBool(kSwitchPaths[kind], value))
+            s_abEnabled[kind] = value;
+        if (tree)
+            tree->AddVariable(
+                kSwitchPaths[kind], [kind]() { return s_abEnabled[kind]; },
+                [kind](bool enabled) { s_SetEnabled((stETrafficBehaviour)kind, enabled); }, 0);
+    }
     if (m_pSampler)
         m_pSampler->RegisterProperties(settings);
 }
@@ -59,10 +201,92 @@ void lsnTraficController::UnregisterSettings(mpBasePropertySet* settings)
 {
     if (m_pSampler)
         m_pSampler->UnregisterProperties(settings);
+    if (auto* tree = dynamic_cast<mpPropertyTree*>(settings))
+        for (const char* path : kSwitchPaths)
+            tree->RemovePath(path);
 }
 
-bool lsnTraficController::TryBind(lsnCoContext*, bool) { return false; }
+stConnectorBase* lsnTraficController::s_GetConnector(ceEntity* entity)
+{
+    if (!entity)
+        return nullptr;
+    // A road or junction is its own base position; the game's base position pool lists it
+    // under the base type, a city built without that pool finds it under its own type.
+    for (s32 type :
+         {kBasePositionType, (s32)stCoTransportLine::E_COMPONENT_TYPE, (s32)stCoTransportJunction::E_COMPONENT_TYPE})
+        if (auto* position = dynamic_cast<sbCoBasePosition*>(entity->GetComponent(type)))
+            if (stConnectorBase* connector = position->GetConnector())
+                return connector;
+    return nullptr;
+}
 
-void lsnTraficController::ResetBindings() {}
+bool lsnTraficController::TryBind(lsnCoContext* context, bool)
+{
+    if (!context)
+    {
+        OX_ASSERT_TEXT(false, "LIVE", "_pContext", "[lsnTraficController] NULL pointer.");
+        return false;
+    }
+    for (lsnBinding* binding = context->GetFirstBinding(); binding; binding = binding->m_pNextBinding)
+        if (binding->m_pController == this)
+            return true;
+    ceEntity* entity = context->GetEntity();
+    stConnectorBase* connector = s_GetConnector(entity);
+    if (!connector)
+        return false;
+    lsnBindingMeta* binding = nullptr;
+    if (entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE))
+        binding = new lsnBindingMetaTrack();
+    else if (entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE))
+        binding = new lsnBindingMetaJunction();
+    else if (entity->GetComponent(stCoTransportBuilding::E_COMPONENT_TYPE))
+        binding = new lsnBindingMetaBuilding();
+    if (!binding)
+        return false;
+    if (!binding->ExtractLanes(entity, connector))
+    {
+        binding->Release();
+        delete binding;
+        return false;
+    }
+    AddBinding(context, binding);
+    return true;
+}
+
+void lsnTraficController::RemoveAllBindings()
+{
+    if (!m_pFreeBindings)
+        return;
+    std::vector<lsnBinding*> junctions;
+    for (lsnBinding* binding : *m_pFreeBindings)
+        if (auto* meta = dynamic_cast<lsnBindingMeta*>(binding); meta && meta->GetKind() == 2)
+            junctions.push_back(binding);
+    for (lsnBinding* binding : junctions)
+        RemoveBinding(binding);
+    lsnContextController::RemoveAllBindings();
+}
+
+void lsnTraficController::ClearBindings()
+{
+    if (!m_pFreeBindings)
+        return;
+    for (lsnBinding* binding : *m_pFreeBindings)
+        if (auto* meta = dynamic_cast<lsnBindingMeta*>(binding))
+            meta->ClearLinks();
+}
 
 void lsnTraficController::RebuildContext(lsnCoContext*) {}
+
+bool lsnTraficController::s_IsEnabled(stETrafficBehaviour kind)
+{
+    return (u32)kind < stETrafficBehaviour_COUNT && s_abEnabled[kind];
+}
+
+void lsnTraficController::s_SetEnabled(stETrafficBehaviour kind, bool enabled)
+{
+    if ((u32)kind >= stETrafficBehaviour_COUNT || s_abEnabled[kind] == enabled)
+        return;
+    s_abEnabled[kind] = enabled;
+    if (s_HasInstance())
+        s_GetInstance()->DropFreeBindings();
+}

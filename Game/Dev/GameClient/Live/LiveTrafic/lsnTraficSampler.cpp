@@ -287,7 +287,9 @@ void lsnTraficSampler::RegisterProperties(mpBasePropertySet* settings)
             const oxFixedString* name = oxEnumText<stETrafficBehaviour>::s_GetInstance()->GetText((s32)kind);
             if (!name)
                 continue;
-            const std::string prefix = std::string(kTraficPaths[4]) + "/" + name->c_str();
+            std::string prefix = kTraficPaths[4];
+            prefix += '/';
+            prefix += name->c_str();
             lsnTraficBehaviourTriple& triple = m_pBehaviourSettings->m_vTriples[kind];
             tree->AddVariable((prefix + "/Capacity").c_str(), &triple.m_fCapacity, 0);
             tree->AddVariable((prefix + "/Sampling").c_str(), &triple.m_fSampling, 0);

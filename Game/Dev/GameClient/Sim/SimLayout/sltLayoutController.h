@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <boost/signals2/connection.hpp>
 
@@ -46,6 +47,38 @@ public:
     bool Reset(s32 arg) override;
 
     static cbSettingTable s_GetSettings();
+
+    // The layout store's lock held for the lifetime of the object (none for a default one).
+    class StoreLock
+    {
+    public:
+        StoreLock() = default;
+        explicit StoreLock(sltLayoutController& owner) : m_Lock(owner.m_Lock), m_pOwner(&owner)
+        {
+            ++m_pOwner->m_uStoreLocks;
+        }
+        StoreLock(StoreLock&& other) noexcept : m_Lock(std::move(other.m_Lock)), m_pOwner(other.m_pOwner)
+        {
+            other.m_pOwner = nullptr;
+        }
+        StoreLock& operator=(StoreLock&&) = delete;
+        StoreLock(const StoreLock&) = delete;
+        StoreLock& operator=(const StoreLock&) = delete;
+        ~StoreLock()
+        {
+            if (m_pOwner)
+                --m_pOwner->m_uStoreLocks;
+        }
+
+    private:
+        std::unique_lock<std::mutex> m_Lock;
+        sltLayoutController* m_pOwner = nullptr;
+    };
+    // The store's lock, taken now and held until the returned object goes; the layouts'
+    // updates wait for it, so nothing reads the layout data between two users of one lock.
+    [[nodiscard]] StoreLock LockStore() { return StoreLock(*this); }
+    // Whether a StoreLock of this controller is held now.
+    bool IsStoreLocked() const { return m_uStoreLocks != 0; }
 
     // The per-frame handler.
     void Update(const cglTimeDesc& time);
@@ -97,6 +130,8 @@ private:
     void ReadSettings();
 
     std::mutex m_Lock;
+    // The StoreLock objects alive; changed only while m_Lock is held.
+    u32 m_uStoreLocks = 0;
     u32 m_uLowBudget = 200;
     u32 m_uHighBudget = 500;
     u32 m_uLowFrame = 100;

@@ -67,7 +67,6 @@ namespace
 {
 // The entries the shipped program has no provider for, in record order.
 const std::vector<std::string> kEmptyInTheProgram = {
-    "sbSimLinks, spawn request factory (provider: the live traffic (gc_live))",
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
     "pesViewLinks, set ski lanes enabled (provider: the live traffic controller (gc_live))",

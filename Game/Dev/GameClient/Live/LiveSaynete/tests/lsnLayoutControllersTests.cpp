@@ -460,7 +460,7 @@ TEST_F(LayoutControllers, TheTrafficControllerBindsNothingAndTheBeaconController
     }
     lsnCoContext* house = NewHouse();
     EXPECT_FALSE(m_Trafic.TryBind(house, true));
-    m_Trafic.ResetBindings();
+    m_Trafic.ClearBindings();
     m_Trafic.RebuildContext(house);
     EXPECT_TRUE(m_Beacons.TryBind(house, false));
     EXPECT_EQ(2u, m_Beacons.GetBeaconCount());
