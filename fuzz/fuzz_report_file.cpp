@@ -1,6 +1,7 @@
 // The report definition reader on raw XML bytes, read as a ".report" document: the theme,
 // priority and persistance keep their defaults unless their whole text reads, and the Lua table
 // of the form holds only strings, none of them for a numeric value whose text does not read.
+#include <cstdlib>
 #include <string>
 
 #include "LuaPlus.h"
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             mpPropertyManager::Create(false);
         mpPropertyManager::s_GetInstance()->RegisterTypes();
         csScriptManager::s_CreateInstance();
+        // The script manager lives for the whole run; it is taken down at exit so that no
+        // allocation of it reads as a leak.
+        std::atexit([] { csScriptManager::s_DestroyInstance(); });
         return true;
     }();
     (void)s_bReady;
