@@ -3,8 +3,8 @@
 #include "cbGlobalSettings.h"
 #include "cbPools.h"
 #include "cbXMLBank.h"
+#include "lsmDBWatch.h"
 #include "lsnDBSaynete.h"
-#include "oxFileWatcher.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
@@ -38,17 +38,8 @@ bool lsmDBMission::Start()
 {
     if (!clDB::Start())
         return false;
-    cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny();
-    bool watch = false;
-    if (settings)
-        settings->Read(kMissionDBSettings[0], watch);
-    if (watch)
-    {
-        m_WatchConnection.disconnect();
-        // Delivered by the watcher's Dispatch, which the main loop runs on the main thread.
-        m_WatchConnection = oxFileWatcher::GetInstance()->Connect(
-            oxString("*.mission"), [this](const oxString& path) { OnFileChanged(path); });
-    }
+    lsmWatchFiles(m_WatchConnection, kMissionDBSettings[0], "*.mission",
+                  [this](const oxString& path) { OnFileChanged(path); });
     return true;
 }
 
@@ -60,15 +51,9 @@ bool lsmDBMission::Shutdown()
 
 void lsmDBMission::OnFileChanged(const oxString& path)
 {
-    const std::string key = lsnDBSaynete::s_MakeWatchKey(path.c_str());
+    const std::string key = lsmForgetChangedFile(path);
     if (m_pCache)
         m_pCache->erase(key);
-    // The bank keeps documents by their path without case; the reload reads the file of the
-    // key with the changed file's extension, so that document is dropped too.
-    const std::string text(path.c_str());
-    const std::string extension = text.substr(lsnDBSaynete::s_MakeKey(text.c_str()).size());
-    if (cbXMLBank::s_HasInstance())
-        cbXMLBank::s_GetInstance()->Remove((key + extension).c_str());
 }
 
 bool lsmDBMission::Destroy()

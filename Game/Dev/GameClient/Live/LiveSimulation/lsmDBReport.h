@@ -41,8 +41,8 @@ public:
 
     // The shared definition of the name: the cached one while a holder keeps it, else the one
     // read from the document the XML bank gives for the name as written, with its Lua table.
-    // Empty for a missing file, and for a name that is not a relative path below "data/design/" (refused
-    // with an Error before anything is read).
+    // Empty for a missing file, and for a name outside the install folder (refused with an Error
+    // before anything is read).
     lsmReportDefinitionPtr Resolve(const char* name);
     // The cache entry of the changed file dropped (its key: the path without extension, lower
     // case, '/' separated, from "data/design/" on), and the XML bank's document of that key's
