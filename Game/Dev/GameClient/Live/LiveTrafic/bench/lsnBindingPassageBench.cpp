@@ -1,9 +1,9 @@
 // The track bindings' passage step: 1,000 track bindings over the roads of a 20 x 24 grid, each
 // metatrack carrying one car path, every binding taking one passage step (its next metatrack
-// asked for fresh passages, its old ones deleted, the new ones sorted by lane; the grid has no bus
-// line, so no bus lane is registered), against calling smtMetaTrack::SpawnTraffic on the same metatracks, in the same
-// turn, into a vector and deleting the requests. The "bindings" counter gives the bindings
-// stepped and "passages" the passages they hold after the last step.
+// asked for fresh passages, its old ones deleted, the new ones sorted by lane; the grid has no
+// bus line, so no bus lane is registered), against calling smtMetaTrack::SpawnTraffic on the
+// same metatracks, in the same turn, into a vector and deleting the requests. The "bindings"
+// counter gives the bindings stepped and "passages" the passages they hold after the last step.
 #include <benchmark/benchmark.h>
 
 #include <memory>
