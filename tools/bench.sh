@@ -142,6 +142,7 @@ live_bloc_bench counter BlocTreesInTurn ratio max 1.5
 live_context_rescan_bench counter RescanInTurn ratio max 1.5
 live_lane_bench counter LanePassInTurn ratio max 1.5
 live_lane_bench counter LanePassInTurn allocations max 0
+live_binding_bench counter PassageStepInTurn ratio max 2
 lnd_height_bench cpu LandscapeGetHeight PlainBilinear max 1.5
 lnd_terrain_pass_bench cpu TerrainPassRenderer PlainIndexedDraws max 1.3
 motion_bench cpu MotionChannels FlatKeyArrays max 2
