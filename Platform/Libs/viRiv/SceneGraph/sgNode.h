@@ -152,6 +152,11 @@ public:
     // The state given to this node and, one by one, to every node below it.
     void SetStateRecursive(u32 state);
     u32 GetState() const { return m_uState; }
+    // The node's own motion: what the display holding the node moves by itself (a vehicle's
+    // wheels). Paused, that display leaves it still until it is resumed.
+    void PauseMotion() { m_bMotionPaused = true; }
+    void ResumeMotion() { m_bMotionPaused = false; }
+    bool IsMotionPaused() const { return m_bMotionPaused; }
 
     u8 GetUserFlags() const { return m_uUserFlags; }
     void SetUserFlags(u8 flags) { m_uUserFlags = flags; }
@@ -230,6 +235,7 @@ private:
     // this one.
     u8 m_uNodeFlags = NODE_FLAG_FROM_LOCAL | NODE_FLAG_OUT_OF_DATE;
     bool m_bLocalMatrixStale = true; // the local matrix waits for the transform
+    bool m_bMotionPaused = false;
     // Whether the child list is empty, stored with the count: an invalidation reaching a leaf
     // reads nothing past the node's first bytes.
     std::atomic<bool> m_bHasChildren{false};

@@ -80,7 +80,8 @@ void dlVehicle::Update(const cglTimeDesc& time)
 {
     dlPawn::Update(time);
     const ggVehicle* vehicle = VehicleOf(m_ptrNode);
-    if (!vehicle || vehicle->GetCurrentLod() != 0 || !m_pWheels || !(m_fWheelDistance > 0.f))
+    if (!vehicle || vehicle->GetCurrentLod() != 0 || vehicle->IsMotionPaused() || !m_pWheels ||
+        !(m_fWheelDistance > 0.f))
         return;
     for (const sgNodePtr& wheel : *m_pWheels)
     {

@@ -14,8 +14,9 @@ public:
     bool Shutdown() override;
     // The pawn setup; then a vehicle node takes the colour and its wheels are looked up.
     bool Setup(const doObjectDesc& desc) override;
-    // The static update, then each wheel not at height 0 turns about its local X axis by the
-    // distance over its height, and the distance goes back to 0.
+    // The static update, then, unless the node's motion is paused, each wheel not at height 0
+    // turns about its local X axis by the distance over its height, and the distance goes back
+    // to 0 (a paused node keeps its distance for the first update after its resume).
     void Update(const cglTimeDesc& time) override;
     // A vehicle node built from the given node; false without an engine or a model level.
     bool SetNode(const sgNodePtr& node) override;

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "dlActor.h"
 #include "lsnActor.h"
 #include "lsnActorEmitter.h"
 #include "lsnSaynete.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
+#include "sgNode.h"
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(lenBlocDefinition_Show, lenBlocDefinition)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(lenBlocDefinition_Show, GetProperties)
@@ -137,6 +139,11 @@ bool lenBloc_Fade::OnExecute(cglTimeDesc time)
         return true;
     }
     m_ptrActor->SetOpacity(target);
+    // A vehicle drawn by a vehicle display stands with its wheels still once faded.
+    const dlActor* display = m_ptrActor->GetDisplayObject();
+    if (m_ptrActor->IsKindOf(lsnEActorClass_VEHICLE) && display && display->IsActorClass(dlActor::E_CLASS_VEHICLE))
+        if (const sgNodePtr node = display->GetNodePtr())
+            node->PauseMotion();
     return false;
 }
 

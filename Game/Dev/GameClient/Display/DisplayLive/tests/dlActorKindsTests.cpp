@@ -1,5 +1,5 @@
 // The live actor kinds: a vehicle's wheels (numbered without a gap, turned by the distance over
-// their height, still at height 0), a pedestrian's motion held back while it is not seen, the
+// their height, still at height 0 or while the node's motion is paused), a pedestrian's motion held back while it is not seen, the
 // stop of a looping motion, the motion anchor, the pawn's quad and shadow bits and the node
 // flags they reach, the avatar's file names, and a static display playing a given motion or one
 // of its idle motions.
@@ -13,6 +13,7 @@
 #include "ggMiniquadsManager.h"
 #include "ggVehicle.h"
 #include "mmMatrix44.h"
+#include "sgNode.h"
 
 namespace
 {
@@ -63,6 +64,32 @@ TEST_F(ActorKinds, WheelsTurnByTheDistanceOverTheirHeightAndAWheelAtHeightZeroSt
     const mmTransform before = WheelOf(*car, 0)->GetLocalTransform();
     car->Update(Step(1.f));
     EXPECT_TRUE(before == WheelOf(*car, 0)->GetLocalTransform());
+}
+
+TEST_F(ActorKinds, WheelsStandStillWhileTheNodesMotionIsPausedAndTurnAgainOnceResumed)
+{
+    dlVehicle* car = Make<dlVehicle>("models/car.sgbin");
+    ASSERT_NE(nullptr, car);
+    ASSERT_EQ(2u, car->GetWheels()->size());
+    const sgNodePtr node = car->GetNodePtr();
+    ASSERT_TRUE(node);
+    EXPECT_FALSE(node->IsMotionPaused());
+    const mmTransform before = WheelOf(*car, 0)->GetLocalTransform();
+    node->PauseMotion();
+    EXPECT_TRUE(node->IsMotionPaused());
+    car->SetWheelDistance(10.f);
+    car->Update(Step(1.f));
+    EXPECT_TRUE(before == WheelOf(*car, 0)->GetLocalTransform());
+
+    node->ResumeMotion();
+    EXPECT_FALSE(node->IsMotionPaused());
+    car->Update(Step(1.f));
+    EXPECT_EQ(0.f, car->GetWheelDistance());
+    mmMatrix44 turned;
+    WheelOf(*car, 0)->GetLocalMatrix(turned);
+    EXPECT_NEAR(std::cos(20.f), turned[5], 1e-4f);
+    EXPECT_FALSE(before == WheelOf(*car, 0)->GetLocalTransform());
+    EXPECT_EQ(0u, Reports());
 }
 
 TEST_F(ActorKinds, AHiddenPedestriansMotionStartsAtTheFirstSeenUpdateAtTheTimeReachedMeanwhile)

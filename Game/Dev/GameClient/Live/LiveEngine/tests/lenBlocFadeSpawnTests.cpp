@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "dlActor.h"
 #include "lenActionBlocTestSupport.h"
 #include "lenBloc_Action.h"
+#include "sgNode.h"
 
 namespace
 {
@@ -153,6 +155,47 @@ TEST_F(FadeSpawnBlocs, ASpawnTakesTheMarkersPlacementOrEndsUntouched)
             EXPECT_EQ(1.f, prop->GetPosition().x);
             EXPECT_EQ(1.f, prop->GetScale().x);
         }
+    }
+    EXPECT_EQ(0u, Reports());
+}
+TEST_F(FadeSpawnBlocs, AFadeEndingOnAVehicleDisplayPausesItsNodesMotionAndLeavesOthersAlone)
+{
+    struct Row
+    {
+        const char* m_szFile;
+        f32 m_fStart;
+        const char* m_szTarget;
+        bool m_bPaused;
+    };
+    const Row rows[] = {
+        {"vehicle", 0.0f, "1", true},
+        {"vehicle", 1.0f, "0.5", true},
+        // Nothing to fade: the bloc ends in its start and the wheels keep their motion.
+        {"vehicle", 1.0f, "1", false},
+        {"pawn", 0.0f, "1", false},
+        {"static", 0.0f, "1", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.m_szFile) + " to " + row.m_szTarget);
+        lsnActor* actor = Named("prop", row.m_szFile);
+        ASSERT_NE(nullptr, actor);
+        ASSERT_NE(nullptr, actor->GetDisplayObject());
+        const sgNodePtr node = actor->GetDisplayObject()->GetNodePtr();
+        ASSERT_TRUE(node);
+        EXPECT_EQ(row.m_szFile == std::string("vehicle"),
+                  actor->GetDisplayObject()->IsActorClass(dlActor::E_CLASS_VEHICLE));
+        EXPECT_FALSE(node->IsMotionPaused());
+        actor->SetOpacity(row.m_fStart);
+        Start(*Read(Fade(row.m_szTarget, "1")));
+        const bool fades = row.m_fStart != std::stof(row.m_szTarget);
+        EXPECT_EQ(fades ? lenEBlocStatus_RUNNING : lenEBlocStatus_DONE, Step(0.25f));
+        if (fades)
+        {
+            EXPECT_FALSE(node->IsMotionPaused());
+            EXPECT_EQ(lenEBlocStatus_DONE, Step(1.0f));
+        }
+        EXPECT_EQ(row.m_bPaused, node->IsMotionPaused());
     }
     EXPECT_EQ(0u, Reports());
 }
