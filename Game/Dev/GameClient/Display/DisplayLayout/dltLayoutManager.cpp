@@ -34,19 +34,6 @@ oxVector<T>& BorrowLayoutDisplayList(cbContainerHandle& handle, oxVector<T>& own
     own.clear();
     return own;
 }
-
-// The entity the node's owner record leads to: a component's entity, or the entity itself.
-ceEntity* LayoutDisplayOwnerEntity(const sgNode& node)
-{
-    const auto* record = static_cast<const dsNodeUserData*>(node.GetUserData());
-    if (!record || !record->GetOwner())
-        return nullptr;
-    if (record->GetOwnerKind() == dsNodeUserData::eOwner_COMPONENT)
-        return static_cast<const ceComponent*>(record->GetOwner())->GetEntity();
-    if (record->GetOwnerKind() == dsNodeUserData::eOwner_ENTITY)
-        return static_cast<ceEntity*>(record->GetOwner());
-    return nullptr;
-}
 } // namespace
 
 MP_IMPLEMENT_DERIVED_PROPERTY_SET(dltLayoutManager, cmBaseManager)
@@ -196,7 +183,7 @@ dltLayoutVisibilityCandidate dltLayoutManager::s_MakeCandidate(const sgNodePtr& 
                                                                const P3f& direction)
 {
     dltLayoutVisibilityCandidate candidate;
-    ceEntity* entity = node ? LayoutDisplayOwnerEntity(*node) : nullptr;
+    ceEntity* entity = node ? dsDisplayTraversal::s_OwnerEntity(*node) : nullptr;
     if (!entity || !entity->IsValid())
         return candidate;
     auto* layouts = static_cast<sltCoLayouts*>(entity->GetComponent(k_iLayoutsComponent));
