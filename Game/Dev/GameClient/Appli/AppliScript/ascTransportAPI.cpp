@@ -7,7 +7,12 @@
 #include "cbPools.h"
 #include "ceEntity.h"
 #include "ceEntityManager.h"
+#include "csScriptManager.h"
+#include "csTrafficObject.h"
 #include "dtTransportManager.h"
+#include "lsnBusRegistry.h"
+#include "lsnMetroRegistry.h"
+#include "lsnTraficController.h"
 #include "oxFixedString.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -31,6 +36,45 @@ bool IsTransportResult(const char* function, const LuaPlus::LuaObject& result)
         return true;
     OX_ERROR("SCRIPT", "Transport:%s: the result argument is not a table, nothing appended", function);
     return false;
+}
+
+// The position of the traffic object whose condition runs; false when none runs.
+bool CurrentTrafficPosition(P3f& position)
+{
+    const csScriptManager* scripts = csScriptManager::s_FindInstance();
+    const csTrafficObject* object = scripts ? scripts->GetCurrentTrafficObject() : nullptr;
+    if (!object)
+        return false;
+    position = object->GetTrafficPosition();
+    return true;
+}
+
+lsnBusRegistry* TrafficBusRegistry()
+{
+    return lsnTraficController::s_HasInstance() ? lsnTraficController::s_GetInstance()->GetBusRegistry() : nullptr;
+}
+
+lsnMetroRegistry* TrafficMetroRegistry()
+{
+    return lsnTraficController::s_HasInstance() ? lsnTraficController::s_GetInstance()->GetMetroRegistry() : nullptr;
+}
+
+// The bus registry's answer for the current traffic object's position; the fallback without
+// an object or a registry.
+template <class Result, class Ask>
+Result AskBusRegistry(Result fallback, Ask ask)
+{
+    P3f position;
+    lsnBusRegistry* buses = TrafficBusRegistry();
+    return buses && CurrentTrafficPosition(position) ? ask(*buses, position) : fallback;
+}
+
+template <class Result, class Ask>
+Result AskMetroRegistry(Result fallback, Ask ask)
+{
+    P3f position;
+    lsnMetroRegistry* metros = TrafficMetroRegistry();
+    return metros && CurrentTrafficPosition(position) ? ask(*metros, position) : fallback;
 }
 
 void AppendTransportPoint(LuaPlus::LuaObject& result, const P3f& point)
@@ -226,4 +270,60 @@ void ascTransportAPI::SetForcedPreviewTag(const char* tag)
 {
     if (dtTransportManager* display = dtTransportManager::s_FindInstance())
         display->SetForcedPreviewTag(tag);
+}
+
+bool ascTransportAPI::IsBusGoingToStop()
+{
+    return AskBusRegistry(false, [](lsnBusRegistry& buses, const P3f& at) { return buses.IsBusGoingToStop(at); });
+}
+
+bool ascTransportAPI::IsBusStopped()
+{
+    return AskBusRegistry(false, [](lsnBusRegistry& buses, const P3f& at) { return buses.IsBusStopped(at); });
+}
+
+u32 ascTransportAPI::BusGetWaitingPeopleNumber()
+{
+    // Asked only while the traffic has its registries, like the other questions; the stops
+    // themselves come from the transport route manager.
+    return AskBusRegistry(0u,
+                          [](lsnBusRegistry&, const P3f& at) { return lsnBusRegistry::GetWaitingPeopleNumber(at); });
+}
+
+u32 ascTransportAPI::BusGetBoardingPeopleNumber()
+{
+    return AskBusRegistry(0u, [](lsnBusRegistry& buses, const P3f& at) { return buses.GetBoardingPeopleNumber(at); });
+}
+
+u32 ascTransportAPI::BusGetDetrainingPeopleNumber()
+{
+    return AskBusRegistry(0u, [](lsnBusRegistry& buses, const P3f& at) { return buses.GetDetrainingPeopleNumber(at); });
+}
+
+bool ascTransportAPI::IsMetroGoingToStop()
+{
+    return AskMetroRegistry(false, [](lsnMetroRegistry& metros, const P3f& at) { return metros.IsMetroNear(at); });
+}
+
+bool ascTransportAPI::IsMetroStation()
+{
+    return AskMetroRegistry(false, [](lsnMetroRegistry& metros, const P3f& at) { return metros.IsNearStation(at); });
+}
+
+u32 ascTransportAPI::MetroGetWaitingPeopleNumber()
+{
+    return AskMetroRegistry(0u,
+                            [](lsnMetroRegistry& metros, const P3f& at) { return metros.GetWaitingPeopleNumber(at); });
+}
+
+u32 ascTransportAPI::MetroGetBoardingPeopleNumber()
+{
+    return AskMetroRegistry(0u,
+                            [](lsnMetroRegistry& metros, const P3f& at) { return metros.GetBoardingPeopleNumber(at); });
+}
+
+u32 ascTransportAPI::MetroGetDetrainingPeopleNumber()
+{
+    return AskMetroRegistry(
+        0u, [](lsnMetroRegistry& metros, const P3f& at) { return metros.GetDetrainingPeopleNumber(at); });
 }

@@ -38,19 +38,19 @@ public:
     void* GetRouteEntity(const char* gem, s32 index);
     void SetForcedPreviewTag(const char* tag);
 
-    // Bus and Metro answer for the traffic object whose condition runs; the game has no
-    // traffic layer holding that object nor bus and metro registries, so each raises
-    // "not built".
-    bool IsBusGoingToStop() { RaiseNotBuilt(); }
-    bool IsBusStopped() { RaiseNotBuilt(); }
-    u32 BusGetWaitingPeopleNumber() { RaiseNotBuilt(); }
-    u32 BusGetBoardingPeopleNumber() { RaiseNotBuilt(); }
-    u32 BusGetDetrainingPeopleNumber() { RaiseNotBuilt(); }
-    bool IsMetroGoingToStop() { RaiseNotBuilt(); }
-    bool IsMetroStation() { RaiseNotBuilt(); }
-    u32 MetroGetWaitingPeopleNumber() { RaiseNotBuilt(); }
-    u32 MetroGetBoardingPeopleNumber() { RaiseNotBuilt(); }
-    u32 MetroGetDetrainingPeopleNumber() { RaiseNotBuilt(); }
+    // Bus and Metro answer for the position of the script manager's current traffic object (the
+    // one whose traffic bloc runs its condition) through the traffic controller's bus and metro
+    // registries; without such an object or registry: false and 0.
+    bool IsBusGoingToStop();
+    bool IsBusStopped();
+    u32 BusGetWaitingPeopleNumber();
+    u32 BusGetBoardingPeopleNumber();
+    u32 BusGetDetrainingPeopleNumber();
+    bool IsMetroGoingToStop();
+    bool IsMetroStation();
+    u32 MetroGetWaitingPeopleNumber();
+    u32 MetroGetBoardingPeopleNumber();
+    u32 MetroGetDetrainingPeopleNumber();
 
     // The section handle of a line's section; the line handle and index it holds.
     static void* s_PackSection(u32 lineHandle, u32 index);

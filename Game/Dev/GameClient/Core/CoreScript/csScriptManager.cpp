@@ -146,6 +146,7 @@ bool csScriptManager::Ignite(const cmIgniteContext& context)
 {
     cmBaseManager::Ignite(context);
     m_pCurrentSaynete = nullptr;
+    m_pCurrentTrafficObject = nullptr;
     return true;
 }
 
@@ -154,6 +155,7 @@ bool csScriptManager::Stop()
     if (m_pLuaState)
         m_pLuaState->DoString("NETWORK:Disconnect()");
     m_pCurrentSaynete = nullptr;
+    m_pCurrentTrafficObject = nullptr;
     cmBaseManager::Stop();
     return true;
 }
@@ -434,4 +436,18 @@ bool csScriptManager::RunSandboxed(const char* text, u32 length, const char* chu
     }
     lua_settop(L, top);
     return true;
+}
+
+csScopedTrafficObject::csScopedTrafficObject(csTrafficObject* object) : m_pScripts(csScriptManager::s_FindInstance())
+{
+    if (!m_pScripts)
+        return;
+    m_pPrevious = m_pScripts->GetCurrentTrafficObject();
+    m_pScripts->SetCurrentTrafficObject(object);
+}
+
+csScopedTrafficObject::~csScopedTrafficObject()
+{
+    if (m_pScripts)
+        m_pScripts->SetCurrentTrafficObject(m_pPrevious);
 }

@@ -11,6 +11,7 @@
 
 class csLuaState;
 class csScriptDoc;
+class csTrafficObject;
 class lsnSaynete;
 struct lua_State;
 
@@ -63,6 +64,11 @@ public:
     // null when no saynete runs or the entry is empty.
     void* GetCurrentSayneteEntity() const;
 
+    // The traffic object whose traffic bloc runs its Lua condition; null at every other time.
+    // Traffic blocs set it through csScopedTrafficObject around the condition's call.
+    csTrafficObject* GetCurrentTrafficObject() const { return m_pCurrentTrafficObject; }
+    void SetCurrentTrafficObject(csTrafficObject* object) { m_pCurrentTrafficObject = object; }
+
     // ScriptManager:LOG_CUSTOM(text, number): arguments are checked, nothing more.
     void LogCustom(const char* text, s32 value);
 
@@ -90,4 +96,21 @@ private:
     csScriptDoc* m_pScriptDoc = nullptr;
     oxVString m_vPendingStrings;
     lsnSaynete* m_pCurrentSaynete = nullptr;
+    csTrafficObject* m_pCurrentTrafficObject = nullptr;
+};
+
+// Makes the object the script manager's current traffic object for the scope's life (a traffic
+// bloc's condition call) and puts the one before it back when the scope ends. Without a script
+// manager it does nothing.
+class csScopedTrafficObject
+{
+public:
+    explicit csScopedTrafficObject(csTrafficObject* object);
+    ~csScopedTrafficObject();
+    csScopedTrafficObject(const csScopedTrafficObject&) = delete;
+    csScopedTrafficObject& operator=(const csScopedTrafficObject&) = delete;
+
+private:
+    csScriptManager* m_pScripts = nullptr;
+    csTrafficObject* m_pPrevious = nullptr;
 };

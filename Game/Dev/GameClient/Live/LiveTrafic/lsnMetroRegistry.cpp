@@ -1,36 +1,64 @@
 #include "lsnMetroRegistry.h"
 
-#include <algorithm>
+#include "lsnBusRegistry.h"
 
-void lsnMetroRegistry::Add(const lsnMetaBehaviourPtr& metro)
+void lsnMetroRegistry::Add(const lsnMetroStationClientPtr& metro)
 {
-    if (!metro)
-        return;
-    for (const lsnMetaBehaviourWeakPtr& known : m_vMetros)
-        if (known.lock() == metro)
+    if (metro)
+        m_vMetros.push_back(metro);
+}
+
+void lsnMetroRegistry::Remove(const lsnMetroStationClientWeakPtr& metro)
+{
+    const lsnMetroStationClientPtr wanted = metro.lock();
+    for (u32 i = 0; i < m_vMetros.size(); ++i)
+        if (m_vMetros[i].lock() == wanted)
+        {
+            m_vMetros.erase(m_vMetros.begin() + i);
             return;
-    m_vMetros.push_back(metro);
+        }
 }
 
-void lsnMetroRegistry::Remove(const lsnMetaBehaviour* metro)
+lsnMetroStationClientPtr lsnMetroRegistry::FindNearest(const P3f& position)
 {
-    m_vMetros.erase(
-        std::remove_if(m_vMetros.begin(), m_vMetros.end(),
-                       [metro](const lsnMetaBehaviourWeakPtr& known) { return known.lock().get() == metro; }),
-        m_vMetros.end());
+    lsnMetroStationClientPtr best;
+    f32 bestDistance = 0.0f;
+    for (u32 i = 0; i < m_vMetros.size();)
+    {
+        lsnMetroStationClientPtr metro = m_vMetros[i].lock();
+        if (!metro)
+        {
+            m_vMetros.erase(m_vMetros.begin() + i);
+            continue;
+        }
+        const f32 distance = P3f::Distance(metro->GetMetroPosition(), position);
+        if (!best || distance < bestDistance)
+        {
+            best = metro;
+            bestDistance = distance;
+        }
+        ++i;
+    }
+    return best;
 }
 
-std::vector<lsnMetaBehaviourPtr> lsnMetroRegistry::GetLiveMetros()
+bool lsnMetroRegistry::IsNearStation(const P3f& position)
 {
-    std::vector<lsnMetaBehaviourPtr> out;
-    m_vMetros.erase(std::remove_if(m_vMetros.begin(), m_vMetros.end(),
-                                   [&out](const lsnMetaBehaviourWeakPtr& known) {
-                                       lsnMetaBehaviourPtr metro = known.lock();
-                                       if (!metro)
-                                           return true;
-                                       out.push_back(metro);
-                                       return false;
-                                   }),
-                    m_vMetros.end());
-    return out;
+    const lsnMetroStationClientPtr metro = FindNearest(position);
+    return metro && P3f::Distance(metro->GetMetroPosition(), position) < s_fNearDistance;
 }
+
+u32 lsnMetroRegistry::CountAtStation(const P3f& position, bool boarding)
+{
+    const lsnMetroStationClientPtr metro = FindNearest(position);
+    if (!metro)
+        return 0;
+    const u32 index = metro->GetCurrentStationIndex();
+    if (index >= metro->GetStationCount())
+        return 0;
+    return lsnBusRegistry::s_CountLinePeople(metro->GetStation(index), metro->GetMetroLine(), boarding);
+}
+
+u32 lsnMetroRegistry::GetBoardingPeopleNumber(const P3f& position) { return CountAtStation(position, true); }
+
+u32 lsnMetroRegistry::GetDetrainingPeopleNumber(const P3f& position) { return CountAtStation(position, false); }

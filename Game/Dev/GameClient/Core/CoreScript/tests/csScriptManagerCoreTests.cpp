@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "csScriptDoc.h"
+#include "csTrafficObject.h"
+#include "cmBaseManager.h"
 #include "cglLinks.h"
 #include "csScriptTestFixture.h"
 #include "TestSupport/tfTestSupport.h"
@@ -186,4 +188,51 @@ TEST(csScriptManagerNetapi, OpensTheModuleThroughTheOpenerEntry)
     lua_pop(L, 2);
     scripts->Exit();
     delete scripts;
+}
+
+namespace
+{
+class FixedTrafficObject : public csTrafficObject
+{
+public:
+    explicit FixedTrafficObject(f32 x) : m_vPosition(x, 0.0f, 0.0f) {}
+    P3f GetTrafficPosition() const override { return m_vPosition; }
+    P3f m_vPosition;
+};
+} // namespace
+
+TEST_F(csScriptManagerCoreTest, TheCurrentTrafficObjectLivesOnlyInItsScope)
+{
+    FixedTrafficObject outer(1.0f);
+    FixedTrafficObject inner(2.0f);
+    EXPECT_EQ(nullptr, m_pScripts->GetCurrentTrafficObject()) << "none before any condition runs";
+    {
+        csScopedTrafficObject scope(&outer);
+        EXPECT_EQ(&outer, m_pScripts->GetCurrentTrafficObject());
+        {
+            csScopedTrafficObject nested(&inner);
+            EXPECT_EQ(&inner, m_pScripts->GetCurrentTrafficObject());
+        }
+        EXPECT_EQ(&outer, m_pScripts->GetCurrentTrafficObject()) << "the one before comes back";
+    }
+    EXPECT_EQ(nullptr, m_pScripts->GetCurrentTrafficObject()) << "null once the condition is over";
+
+    // A Stop or an Ignite of the manager forgets an object left set.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        m_pScripts->SetCurrentTrafficObject(&outer);
+        if (pass == 0)
+            m_pScripts->Stop();
+        else
+            m_pScripts->Ignite(cmIgniteContext());
+        EXPECT_EQ(nullptr, m_pScripts->GetCurrentTrafficObject()) << "pass " << pass;
+    }
+}
+
+TEST(csScopedTrafficObjectTest, WithoutAScriptManagerNothingHappens)
+{
+    ASSERT_EQ(nullptr, csScriptManager::s_FindInstance());
+    FixedTrafficObject object(3.0f);
+    csScopedTrafficObject scope(&object);
+    EXPECT_EQ(nullptr, csScriptManager::s_FindInstance());
 }

@@ -1,6 +1,7 @@
 #include "ascTestAPI.h"
 #include "ascTestLayers.h"
 #include "ascTestTransit.h"
+#include "ascTestTrafficStops.h"
 #include "ascTestAvatar3D.h"
 #include "ascTestChatLive.h"
 #include "ascTestMainTables.h"
@@ -170,6 +171,7 @@ bool ascTestAPI::Register()
         LuaPlus::LuaObject meta = scripts->GetLuaState()->GetLuaState()->GetGlobal("MetaTest");
         meta.Register("WString", &WString);
         ascRegisterTransitProbes(meta);
+        ascRegisterTrafficStopProbes(meta);
         ascRegisterMainTableProbes(meta);
         ascRegisterLayerProbes(meta);
         ascRegisterAvatar3DProbes(meta);

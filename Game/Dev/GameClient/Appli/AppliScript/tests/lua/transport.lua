@@ -115,3 +115,90 @@ case("section_is_a_table_without_functions", function()
 		eq(true, type(v) ~= "function" or k:sub(1, 2) == "__", "no function " .. k)
 	end
 end)
+
+-- Every Bus and Metro answer, asked inside a traffic condition at that point (or outside any
+-- condition when at is nil).
+local function traffic_answers(at)
+	local function ask()
+		return {
+			going = Bus:IsBusGoingToStop(), stopped = Bus:IsBusStopped(),
+			waiting = Bus:GetWaitingPeopleNumber(), boarding = Bus:GetBoardingPeopleNumber(),
+			detraining = Bus:GetDetrainingPeopleNumber(),
+			metro_going = Metro:IsMetroGoingToStop(), metro_station = Metro:IsMetroStation(),
+			metro_waiting = Metro:GetWaitingPeopleNumber(), metro_boarding = Metro:GetBoardingPeopleNumber(),
+			metro_detraining = Metro:GetDetrainingPeopleNumber(),
+		}
+	end
+	if not at then
+		return ask()
+	end
+	return Test:InTrafficCondition(at[1], at[2], at[3], ask)
+end
+
+case("bus_and_metro_answer_nothing_outside_a_condition", function()
+	Test:ClearTrafficStops()
+	eq(true, Test:TrafficMetro(0, 0, 0, 4, 2))
+	eq(true, Test:TrafficBus(false, 0, 0, 0, 1, 0, 0, 3, 1))
+	local a = traffic_answers(nil)
+	for _, k in ipairs({ "going", "stopped", "metro_going", "metro_station" }) do
+		eq(false, a[k], k)
+	end
+	for _, k in ipairs({ "waiting", "boarding", "detraining", "metro_waiting", "metro_boarding", "metro_detraining" }) do
+		eq(0, a[k], k)
+	end
+	eq(true, traffic_answers({ 0, 0, 0 }).metro_going, "inside a condition the metro is there")
+	Test:ClearTrafficStops()
+end)
+
+cases("one_metro_is_near_below_30", {
+	{ 29.9, true }, { 30, false }, { 0, true },
+}, function(row)
+	Test:ClearTrafficStops()
+	eq(true, Test:TrafficMetro(row[1], 0, 0, 4, 2))
+	local a = traffic_answers({ 0, 0, 0 })
+	eq(row[2], a.metro_going, "at " .. row[1])
+	eq(a.metro_going, a.metro_station, "IsMetroStation = IsMetroGoingToStop")
+	eq(4, a.metro_waiting)
+	eq(a.metro_waiting, a.metro_boarding, "waiting = boarding")
+	eq(2, a.metro_detraining)
+	Test:ClearTrafficStops()
+end)
+
+case("a_metro_past_its_station_list_counts_nobody", function()
+	Test:ClearTrafficStops()
+	eq(true, Test:TrafficMetro(5, 0, 0, 4, 2, 1))
+	local a = traffic_answers({ 0, 0, 0 })
+	eq(true, a.metro_going)
+	eq(0, a.metro_waiting)
+	eq(0, a.metro_boarding)
+	eq(0, a.metro_detraining)
+	Test:ClearTrafficStops()
+end)
+
+cases("a_bus_is_at_its_stop_along_its_direction", {
+	{ false, 1003.9, true, 3, 0 }, { false, 996, false, 0, 0 }, { true, 1000, true, 0, 1 },
+}, function(row)
+	Test:ClearTrafficStops()
+	local stopped, x, found, boarding, detraining = row[1], row[2], row[3], row[4], row[5]
+	eq(true, Test:TrafficBus(stopped, 1000, 0, 1000, 2, 0, 0, 3, 1))
+	local a = traffic_answers({ x, 0, 1000 })
+	eq(found and not stopped, a.going, "heading for the stop")
+	eq(found and stopped, a.stopped, "stopped at it")
+	eq(boarding, a.boarding)
+	eq(detraining, a.detraining)
+	Test:ClearTrafficStops()
+end)
+
+case("bus_waiting_counts_the_road_stop_near_the_point", function()
+	Test:ClearTrafficStops()
+	local px, py, pz, dx, dy, dz = Test:RoadStop(road(), 0, 6)
+	eq("number", type(px), "a stop on the road's first section")
+	local function waiting(k)
+		return traffic_answers({ px + dx * k, py + dy * k, pz + dz * k }).waiting
+	end
+	eq(6, waiting(0))
+	eq(6, waiting(3.9))
+	eq(0, waiting(4.1), "past the depth along the road")
+	Test:ClearTrafficStops()
+	eq(0, waiting(0), "the stop's line is gone")
+end)
