@@ -198,6 +198,10 @@ public:
     // table applies is also sent to the engine's window as a command message.
     u8 GetWindowNotification() const { return m_uWindowNotification; }
     void SetWindowNotification(u8 flag) { m_uWindowNotification = flag; }
+    // The one-byte pending flag, clear at construction; the live layer's frame clears it, while
+    // the particle clock switch is on, before it advances the particles.
+    u8 GetPendingFlag() const { return m_uPendingFlag; }
+    void SetPendingFlag(u8 flag) { m_uPendingFlag = flag; }
     const ggShaderSettingsPtr& GetShaderSettings() const { return m_pShaderSettings; }
     psManager* GetParticleManager() const { return m_pParticles.Get(); }
     mgMegaScreenShooter* GetMegaScreenShooter() const { return m_pMegaScreenShooter; }
@@ -282,6 +286,7 @@ private:
     u32 m_uPreRenders = 0;
     u8 m_uToolMode = 0;
     u8 m_uWindowNotification = 0;
+    u8 m_uPendingFlag = 0;
     bool m_bFurnitureLoadNow = false;
     bool m_bCharacterLoadNow = false;
     bool m_bVehicleLoadNow = false;

@@ -81,6 +81,7 @@ const std::vector<amaSetterSeam> kSetters = {
     {"s_SetFrameHook", amaESeamState_TEST, "Game/Dev/GameClient/Appli/AppliMain/amaHeadlessRun.h"},
     {"s_SetManagerMaker", amaESeamState_TEST, "Game/Dev/GameClient/Live/LiveBase/lbLiveController.h"},
     {"s_SetMemberMaker", amaESeamState_TEST, "Game/Dev/GameGraphics/ggManager.h"},
+    {"s_SetMessageManagerMaker", amaESeamState_TEST, "Game/Dev/GameClient/Live/LiveSaynete/lsnSayneteManager.h"},
     {"s_SetPlaybackFilter", amaESeamState_TEST, "Game/Dev/GameClient/Live/LiveSaynete/lsnBEQDefinition.h"},
     {"s_SetShaderCollectionMaker", amaESeamState_TEST, "Game/Dev/GameGraphics/DynGeom/Instancing/dgInstancingCtrl.h"},
 };

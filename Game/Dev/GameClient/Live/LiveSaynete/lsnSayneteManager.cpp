@@ -29,6 +29,8 @@ namespace
 {
 const char* const kLiveModule = "LIVE";
 
+lsnSayneteManager::MessageManagerMaker g_pMessageManagerMaker = nullptr;
+
 // The view states that show the live city: PLAY, PLAYBACK_SAYNETE, PLAYBACK_BEQ, AVATAR, VISIT.
 bool IsLiveViewState(s32 state) { return state == 0 || state == 5 || state == 6 || state == 8 || state == 9; }
 
@@ -54,6 +56,8 @@ void lsnSayneteManager::ClearLiveInfos()
 }
 
 lsnSayneteManager::lsnSayneteManager() { m_sName = "lsnSayneteManager"; }
+
+void lsnSayneteManager::s_SetMessageManagerMaker(MessageManagerMaker maker) { g_pMessageManagerMaker = maker; }
 
 lsnSayneteManager::~lsnSayneteManager()
 {
@@ -96,7 +100,7 @@ bool lsnSayneteManager::IsProcessRunning() const
 
 bool lsnSayneteManager::Init()
 {
-    const bool base = clManagerBase::Init();
+    const bool base = clManager::Init();
     if (!base)
         return base;
     bool result = true;
@@ -107,7 +111,9 @@ bool lsnSayneteManager::Init()
         m_pVehicles = mktVehicleManager::s_CreateInstance();
         result = m_pVehicles != nullptr && result;
     }
-    m_pMessageManager = new lsnMessageManager(m_pContextManager);
+    m_pMessageManager = g_pMessageManagerMaker ? g_pMessageManagerMaker(m_pContextManager) : nullptr;
+    if (!m_pMessageManager)
+        m_pMessageManager = new lsnMessageManager(m_pContextManager);
     result = m_pMessageManager->Init() && result;
     if (!lsnFactory::s_HasInstance())
     {
@@ -143,7 +149,7 @@ bool lsnSayneteManager::Init()
 
 bool lsnSayneteManager::Ignite(const cmIgniteContext& context)
 {
-    const bool base = clManagerBase::Ignite(context);
+    const bool base = clManager::Ignite(context);
     if (!base)
         return base;
     DisconnectProcess();
@@ -203,12 +209,12 @@ bool lsnSayneteManager::Stop()
         m_pFactory->Shutdown();
     if (m_pLiveInfoContainerManager)
         m_pLiveInfoContainerManager->Stop();
-    return clManagerBase::Stop();
+    return clManager::Stop();
 }
 
 void lsnSayneteManager::OnNotify(s32 type, s32 param, void* data)
 {
-    clManagerBase::OnNotify(type, param, data);
+    clManager::OnNotify(type, param, data);
     if (type == E_NOTIFY_STATE_LEFT || type == E_NOTIFY_STATE_ENTERED)
     {
         OX_ASSERT_TEXT(m_oProcessConnection.connected(), kLiveModule, "m_oProcessConnection.connected()",
@@ -278,8 +284,16 @@ void lsnSayneteManager::FrameUpdate(const cglTimeDesc& time)
     lsnSaynete::s_PostProcess(time);
     ggManager* graphics = ggManager::s_GetInstanceIfAny();
     if (graphics && graphics->GetRenderFlags().Get(ggERenderFlag_ParticleClock))
+    {
+        if (graphics->GetPendingFlag())
+            graphics->SetPendingFlag(0);
         graphics->UpdateParticles(time.m_fRasterDelta[0]);
+    }
 }
+
+bool lsnSayneteManager::Destroy() { return Exit(); }
+
+bool lsnSayneteManager::Shutdown() { return Stop(); }
 
 bool lsnSayneteManager::Exit()
 {
@@ -338,7 +352,7 @@ bool lsnSayneteManager::Exit()
         delete m_pMessageManager;
         m_pMessageManager = nullptr;
     }
-    return clManagerBase::Exit();
+    return clManager::Exit();
 }
 
 void lsnSayneteManager::RegisterEntryHandlers()

@@ -7,14 +7,19 @@
 // manager, the live-info lists with their container manager, and the live layout entry handlers
 // (actor, scene, beacon) registered with the layout manager while it is ignited. Its frame
 // handler runs only after the view entered one of the states that show the live city.
+// A game manager first (the live manager layers over cmBaseManager), its staged singleton part
+// second: the staged steps Destroy and Shutdown lead to Exit and Stop, and no manager step moves
+// the staged part's stage, which stays EState_INSTANCE. It keeps a worker pool of one worker,
+// named after it, from construction to destruction; no work is queued on it.
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/shared_connection_block.hpp>
 
 #include <memory>
 #include <vector>
 
-#include "clManagerBase.h"
+#include "clManager.h"
 #include "clSingleton.h"
+#include "oxThreadPool.h"
 
 class cbSave;
 class cglTimeDesc;
@@ -33,9 +38,11 @@ class lviLiveInfoContainerManager;
 class lviLiveInfoPool;
 class mpPropertyTree;
 
-class lsnSayneteManager : public clSingleton<lsnSayneteManager, clManagerBase>
+class lsnSayneteManager : public clManager, public clSingleton<lsnSayneteManager>
 {
 public:
+    // Makes the message manager Init creates, reading the context manager; null makes the real one.
+    typedef lsnMessageManager* (*MessageManagerMaker)(lsnContextManager* contexts);
     // Room the actors' post-transform list is made with.
     static constexpr u32 s_uTransformActorsRoom = 128;
 
@@ -54,7 +61,9 @@ public:
     lsnSayneteManager();
     ~lsnSayneteManager() override;
 
-    static lsnSayneteManager* s_GetInstance() { return clSingleton<lsnSayneteManager, clManagerBase>::s_GetInstance(); }
+    static lsnSayneteManager* s_GetInstance() { return clSingleton<lsnSayneteManager>::s_GetInstance(); }
+    // Test seam: tests make a message manager whose Init fails; the game sets none.
+    static void s_SetMessageManagerMaker(MessageManagerMaker maker);
 
     // The base Init; when it succeeded: the context manager (made and Init, which registers it by
     // name before the component pools look for it), the vehicle brand manager (when none exists),
@@ -62,13 +71,16 @@ public:
     // playback controller; the prototype, saynete and animation databases (each made and Init when
     // none of its class exists); the actors' post-transform list, the deferred scenes' list, the
     // switch stack; the live-info lists and their container manager (made and Init). The AND of
-    // the base's, the context, vehicle and message managers' and the factory's answers.
+    // the base's, the context, vehicle and message managers' and the factory's answers. The same
+    // function is the staged part's Init, whose stage it does not move.
     bool Init() override;
     // In this order, each stepped then freed: the container manager, the live-info lists (the
     // containers forgetting their records first), the playback controller, the switch stack and
     // the deferred list, the databases, the post-transform list, the factory, the context, vehicle
     // and message managers (the message records dropped first); then the base Exit.
     bool Exit() override;
+    // The staged part's Destroy: Exit.
+    bool Destroy() override;
     // The base Ignite; then the frame handler connected to the first update signal in group 100
     // and blocked at once; the playback controller's Start, the context and message managers'
     // Ignite, the factory's Start and the container manager's Ignite; when all of those answered
@@ -81,6 +93,8 @@ public:
     // the context and message managers' Stop, the factory's Shutdown, the container manager's
     // Stop, the base Stop.
     bool Stop() override;
+    // The staged part's Shutdown: Stop.
+    bool Shutdown() override;
     // Notification 1 (a view state is left) blocks the frame handler; notification 2 (a view
     // state is entered, the parameter being the new state) unblocks it for PLAY (0),
     // PLAYBACK_SAYNETE (5), PLAYBACK_BEQ (6), AVATAR (8) and VISIT (9). Either one while the
@@ -98,9 +112,11 @@ public:
     // The frame: the context manager's counters reset, the actors' pending transforms applied,
     // the context manager's FrameUpdate, the message manager's FrameUpdate, the playback
     // controller's FrameUpdate, the queued scenes stepped, then, while the particle clock switch
-    // of the graphics root is on, its particles advanced by the frame's first raster delta.
+    // of the graphics root is on, the root's pending flag cleared and its particles advanced by
+    // the frame's first raster delta.
     void FrameUpdate(const cglTimeDesc& time);
 
+    const oxThreadPool& GetWorkerPool() const { return m_oWorkerPool; }
     lsnContextManager* GetContextManager() const { return m_pContextManager; }
     lsnMessageManager* GetMessageManager() const { return m_pMessageManager; }
     lviLiveInfoContainerManager* GetLiveInfoContainerManager() const { return m_pLiveInfoContainerManager; }
@@ -124,6 +140,7 @@ private:
     void UnregisterEntryHandlers();
     void DisconnectProcess();
 
+    oxThreadPool m_oWorkerPool{"lsnSayneteManager", 1};
     boost::signals2::connection m_oProcessConnection;
     std::unique_ptr<boost::signals2::shared_connection_block> m_pProcessBlock;
     // The databases it made, in list order (prototypes, saynetes, animations).

@@ -6,6 +6,7 @@
 
 #include "TestSupport/tfStringTable.h"
 #include "cbSave.h"
+#include "clManager.h"
 #include "clManagerBase.h"
 #include "cmNameRegistry.h"
 #include "oxStreamBin.h"
@@ -22,6 +23,11 @@ class LiveBaseLayerManager : public clManagerBase
 {
 public:
     explicit LiveBaseLayerManager(const char* name) { m_sName = name; }
+};
+class LiveBaseSecondLayerManager : public clManager
+{
+public:
+    explicit LiveBaseSecondLayerManager(const char* name) { m_sName = name; }
 };
 
 // What one step left behind: its answer, the state, whether the name leads to the
@@ -52,7 +58,7 @@ LiveBaseOutcome LiveBaseStep(cmBaseManager& manager, const std::function<bool(cm
 }
 } // namespace
 
-// A manager on the live base layer answers, changes state, registers and saves exactly
+// A manager on either live base layer answers, changes state, registers and saves exactly
 // as a plain game manager does, step after step.
 TEST(LiveBase, ManagerBaseBehavesAsAGameManager)
 {
@@ -85,24 +91,29 @@ TEST(LiveBase, ManagerBaseBehavesAsAGameManager)
     };
     LiveBasePlainManager plain("liveBasePlain");
     LiveBaseLayerManager layered("liveBaseLayered");
+    LiveBaseSecondLayerManager second("liveBaseSecond");
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.m_pszName);
         const LiveBaseOutcome expected = LiveBaseStep(plain, step.m_fnStep);
         EXPECT_TRUE(LiveBaseStep(layered, step.m_fnStep) == expected);
+        EXPECT_TRUE(LiveBaseStep(second, step.m_fnStep) == expected);
     }
     EXPECT_EQ(cmBaseManager::E_STATE_CREATED, layered.GetState());
+    EXPECT_EQ(cmBaseManager::E_STATE_CREATED, second.GetState());
 
     // A name taken by another manager is refused to both alike.
     LiveBasePlainManager holder("liveBaseTaken");
     ASSERT_TRUE(holder.Init());
     LiveBasePlainManager plainHomonym("liveBaseTaken");
     LiveBaseLayerManager layeredHomonym("liveBaseTaken");
+    LiveBaseSecondLayerManager secondHomonym("liveBaseTaken");
     for (const auto& step : steps)
     {
         SCOPED_TRACE(std::string("homonym ") + step.m_pszName);
         const LiveBaseOutcome expected = LiveBaseStep(plainHomonym, step.m_fnStep);
         EXPECT_TRUE(LiveBaseStep(layeredHomonym, step.m_fnStep) == expected);
+        EXPECT_TRUE(LiveBaseStep(secondHomonym, step.m_fnStep) == expected);
     }
     EXPECT_EQ(&holder, cmManagerRegistry::s_GetInstance()->Find(oxFixedString("liveBaseTaken")));
     holder.Exit();

@@ -13,6 +13,9 @@
 #include "cglTimerSignal.h"
 #include "clSimpleton.h"
 #include "cmNameRegistry.h"
+#include "dispContext.h"
+#include "ggManager.h"
+#include "ggRenderFlags.h"
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
 #include "lsnContextManager.h"
@@ -21,13 +24,23 @@
 #include "lsnDBSaynete.h"
 #include "lsnFactory.h"
 #include "lsnLayoutEntryActor.h"
+#include "lsnMessageController.h"
+#include "lsnMessageManager.h"
+#include "lsnMessageWorld.h"
 #include "lsnPlaybackController.h"
 #include "lsnPlaybackNotifier.h"
 #include "lsnSaynete.h"
 #include "lsnSayneteManager.h"
+#include "lviLiveInfoContainerManager.h"
 #include "lviLiveInfoPool.h"
 #include "mktVehicleManager.h"
+#include "oxMem.h"
 #include "oxStreamBin.h"
+#include "oxThreadPool.h"
+#include "psManager.h"
+#include "sgActionCtrl.h"
+#include "sgGraphEngine.h"
+#include "sgNode.h"
 #include "sltLayoutManager.h"
 
 namespace
@@ -159,6 +172,326 @@ TEST(SayneteManager, ViewStatesBlockAndUnblockTheFrameHandler)
                r.m_sCondition == "m_oProcessConnection.connected()";
     }));
     ASSERT_TRUE(live.Exit());
+}
+
+// A game manager first and its staged singleton part second: either part leads to the same
+// manager, the staged Destroy and Shutdown are the manager's Exit and Stop, and no step moves the
+// staged part's stage. The one-worker pool named after the manager runs from construction on.
+TEST(SayneteManager, IsAGameManagerFirstWithAStagedSingletonPartAndAOneWorkerPool)
+{
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    cmRegistrySet registry;
+    cglTimerSignal signal;
+    cmIgniteContext context;
+    context.m_pFirstSignal = &signal;
+    auto live = std::make_unique<lsnSayneteManager>();
+    cmBaseManager* manager = live.get();
+    clSimpleton* staged = live.get();
+    EXPECT_EQ(live.get(), lsnSayneteManager::s_GetInstance());
+    EXPECT_EQ(static_cast<void*>(live.get()), static_cast<void*>(manager));
+    EXPECT_NE(static_cast<void*>(live.get()), static_cast<void*>(staged));
+    EXPECT_STREQ("lsnSayneteManager", manager->GetName().c_str());
+
+    const oxThreadPool& pool = live->GetWorkerPool();
+    EXPECT_STREQ("lsnSayneteManager", pool.GetName());
+    EXPECT_EQ(1, pool.GetWorkerCount());
+    EXPECT_TRUE(pool.IsAccepting());
+    EXPECT_EQ(0, pool.GetPendingCount());
+    char name[32] = {};
+    pool.GetWorkerThreadName(0, name, sizeof(name));
+    EXPECT_STREQ("lsnSayneteManag", name);
+
+    // The staged Init is the manager's: the manager registers by name, owns its sub-objects, and
+    // the stage stays where construction left it.
+    ASSERT_TRUE(staged->Init());
+    EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, manager->GetState());
+    EXPECT_EQ(manager, cmManagerRegistry::s_GetInstance()->Find(oxFixedString("lsnSayneteManager")));
+    EXPECT_NE(nullptr, live->GetContextManager());
+    EXPECT_EQ(clSimpleton::EState_INSTANCE, staged->GetInternalState());
+    ASSERT_TRUE(manager->Ignite(context));
+    EXPECT_EQ(1u, signal.GetHandlerCount());
+    EXPECT_EQ(clSimpleton::EState_INSTANCE, staged->GetInternalState());
+    // Shutdown is Stop: the handler goes, the manager is initialised again.
+    ASSERT_TRUE(staged->Shutdown());
+    EXPECT_EQ(0u, signal.GetHandlerCount());
+    EXPECT_EQ(cmBaseManager::E_STATE_INITIALISED, manager->GetState());
+    EXPECT_EQ(clSimpleton::EState_INSTANCE, staged->GetInternalState());
+    // Destroy is Exit: everything owned goes and the name is free again.
+    ASSERT_TRUE(staged->Destroy());
+    EXPECT_EQ(cmBaseManager::E_STATE_CREATED, manager->GetState());
+    EXPECT_EQ(nullptr, live->GetContextManager());
+    EXPECT_EQ(nullptr, lsnActor::s_GetTransformActors());
+    EXPECT_EQ(nullptr, cmManagerRegistry::s_GetInstance()->Find(oxFixedString("lsnSayneteManager")));
+    EXPECT_EQ(clSimpleton::EState_INSTANCE, staged->GetInternalState());
+    live.reset();
+    EXPECT_FALSE(lsnSayneteManager::s_HasInstance());
+    EXPECT_EQ(0u, log.CountAsserts());
+}
+
+namespace
+{
+// A message manager whose Init does the real work and then answers false.
+class FailingMessageManager : public lsnMessageManager
+{
+public:
+    using lsnMessageManager::lsnMessageManager;
+    bool Init() override
+    {
+        lsnMessageManager::Init();
+        return false;
+    }
+};
+} // namespace
+
+// One sub-manager's Init failing makes the manager's Init false; everything else is made all the
+// same, and the manager runs and ends as usual.
+TEST(SayneteManager, AFailingSubManagerInitMakesInitFalseWhileTheRestIsStillCreated)
+{
+    tfRecordingLog log;
+    tfEnsureStringTable();
+    cmRegistrySet registry;
+    {
+        lsnSayneteManager live;
+        lsnSayneteManager::s_SetMessageManagerMaker(
+            [](lsnContextManager* contexts) -> lsnMessageManager* { return new FailingMessageManager(contexts); });
+        const bool answer = live.Init();
+        lsnSayneteManager::s_SetMessageManagerMaker(nullptr);
+        EXPECT_FALSE(answer);
+        EXPECT_NE(nullptr, live.GetContextManager());
+        EXPECT_NE(nullptr, dynamic_cast<FailingMessageManager*>(live.GetMessageManager()));
+        EXPECT_EQ(live.GetMessageManager(), lsnMessageManager::s_GetInstance());
+        EXPECT_NE(nullptr, live.GetVehicleManager());
+        ASSERT_NE(nullptr, live.GetFactory());
+        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetFactory()->GetInternalState());
+        ASSERT_NE(nullptr, live.GetPlaybackController());
+        EXPECT_EQ(clSimpleton::EState_STAGE1, live.GetPlaybackController()->GetInternalState());
+        for (clSimpleton* database : std::vector<clSimpleton*>{live.GetPrototypeDatabase(), live.GetSayneteDatabase(),
+                                                               live.GetAnimationDatabase()})
+        {
+            ASSERT_NE(nullptr, database);
+            EXPECT_EQ(clSimpleton::EState_STAGE1, database->GetInternalState());
+        }
+        EXPECT_NE(nullptr, lsnActor::s_GetTransformActors());
+        EXPECT_NE(nullptr, lsnSaynete::s_GetDeferredSaynetes());
+        EXPECT_NE(nullptr, lenBloc_Switch::s_GetSwitchStack());
+        EXPECT_NE(nullptr, live.GetLiveInfoPool());
+        EXPECT_NE(nullptr, live.GetLiveInfoContainerManager());
+        EXPECT_TRUE(live.Ignite(cmIgniteContext()));
+        EXPECT_TRUE(live.Stop());
+        EXPECT_TRUE(live.Exit());
+        EXPECT_EQ(nullptr, live.GetMessageManager());
+    }
+    // The real sub-managers answer true.
+    lsnSayneteManager plain;
+    EXPECT_TRUE(plain.Init());
+    EXPECT_EQ(nullptr, dynamic_cast<FailingMessageManager*>(plain.GetMessageManager()));
+    EXPECT_TRUE(plain.Exit());
+    EXPECT_EQ(0u, log.CountAsserts());
+}
+
+namespace
+{
+// What the frame had done when a probe was called: the context counters reset, the pending
+// transform applied, the context pass begun, a message picked, the queued scene stepped and the
+// particles advanced.
+struct FrameSnapshot
+{
+    bool m_bTaken = false;
+    bool m_bCountersReset = false;
+    bool m_bTransformApplied = false;
+    bool m_bContextPass = false;
+    bool m_bMessagePicked = false;
+    bool m_bSceneStepped = false;
+    bool m_bParticlesAdvanced = false;
+};
+
+// The frame's world, read by the probes (plain functions, as the links are).
+struct FrameProbe
+{
+    lsnActor* m_pActor = nullptr;
+    lsnSaynete* m_pScene = nullptr;
+    psManager* m_pParticles = nullptr;
+    lsnMessageManager* m_pMessages = nullptr;
+    u32 m_uEyeCalls = 0;
+    FrameSnapshot m_AtContextPass;
+    FrameSnapshot m_AtMessage;
+
+    static FrameProbe& s_Get()
+    {
+        static FrameProbe s_Probe;
+        return s_Probe;
+    }
+    FrameSnapshot Take() const
+    {
+        FrameSnapshot shot;
+        shot.m_bTaken = true;
+        shot.m_bCountersReset = lsnContextManager::s_GetRoadCount() == 0 && lsnContextManager::s_GetVehicleCount() == 0;
+        shot.m_bTransformApplied = m_pActor && m_pActor->GetPostTransformBits() == 0;
+        shot.m_bContextPass = m_uEyeCalls > 0;
+        shot.m_bMessagePicked =
+            m_pMessages && m_pMessages->GetController(lsnMessageManager::E_KIND_BALLOON)->GetRecordCount() > 0;
+        shot.m_bSceneStepped = m_pScene && m_pScene->GetState() != lsnSaynete::EState_START;
+        shot.m_bParticlesAdvanced =
+            m_pParticles && m_pParticles->GetFixedStepClock() + m_pParticles->GetFixedStepRemainder() > 0.f;
+        return shot;
+    }
+    // The context pass asks the camera first.
+    static bool EyeTarget(P3f& eye, P3f& target)
+    {
+        FrameProbe& probe = s_Get();
+        if (probe.m_uEyeCalls++ == 0)
+            probe.m_AtContextPass = probe.Take();
+        return lsnMessageCamera::EyeTarget(eye, target);
+    }
+    // A picked balloon is placed on the screen.
+    static bool Project(const P3f& point, P2f& uv, P4f& viewport)
+    {
+        FrameProbe& probe = s_Get();
+        if (!probe.m_AtMessage.m_bTaken)
+            probe.m_AtMessage = probe.Take();
+        return lsnMessageCamera::Project(point, uv, viewport);
+    }
+};
+
+// The message world with the graphics root and its particles, opened and closed by a test of the
+// manager's own suite.
+class SayneteManagerFrameWorld : public lsnMessageWorld
+{
+public:
+    void TestBody() override {}
+    void Open() { SetUp(); }
+    void Close() { TearDown(); }
+    void RunOneFrameInOrder();
+
+protected:
+    void SetUp() override
+    {
+        lsnMessageWorld::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_pGraphics = ggManagerPtr(OX_NEW(0) ggManager());
+        m_pController = sgActionCtrlPtr(OX_NEW(0) sgActionCtrl());
+        m_pEngine = sgGraphEnginePtr(OX_NEW(0) sgGraphEngine(m_pController));
+        ASSERT_TRUE(m_pGraphics->Init(&m_Display, m_pEngine, m_pController, sgNodePtr(sgNode::s_Create())));
+        ASSERT_NE(nullptr, m_pGraphics->GetParticleManager());
+    }
+    void TearDown() override
+    {
+        if (m_pGraphics)
+            m_pGraphics->Exit();
+        m_pGraphics = ggManagerPtr();
+        m_pEngine = sgGraphEnginePtr();
+        m_pController = sgActionCtrlPtr();
+        FrameProbe::s_Get() = FrameProbe();
+        lsnMessageWorld::TearDown();
+    }
+
+    dispContext m_Display;
+    ggManagerPtr m_pGraphics;
+    sgActionCtrlPtr m_pController;
+    sgGraphEnginePtr m_pEngine;
+};
+
+// A frame whose five time values differ: the particles take the third.
+cglTimeDesc FrameTime()
+{
+    cglTimeDesc time;
+    time.m_fDeltaTime = 0.5f;
+    time.m_fGameDeltaTime = 0.25f;
+    time.m_fRasterDelta[0] = 1.25f;
+    time.m_fRasterDelta[1] = 0.75f;
+    time.m_fRasterDelta[2] = 0.375f;
+    return time;
+}
+} // namespace
+
+// One frame fired by the update signal: the counters are reset and the pending transform applied
+// before the context pass asks the camera, a message is picked after it and before the queued
+// scene is stepped, and the particles are advanced last, by the frame's third time value, with
+// the graphics root's pending flag cleared, only while the particle switch is on.
+TEST(SayneteManager, OneFrameRunsTheStepsInOrder)
+{
+    SayneteManagerFrameWorld world;
+    world.Open();
+    if (!::testing::Test::HasFatalFailure())
+        world.RunOneFrameInOrder();
+    world.Close();
+}
+
+void SayneteManagerFrameWorld::RunOneFrameInOrder()
+{
+    for (bool particleSwitch : {true, false})
+    {
+        SCOPED_TRACE(particleSwitch ? "particle switch on" : "particle switch off");
+        m_pGraphics->GetRenderFlags().Set(ggERenderFlag_ParticleClock, particleSwitch);
+        m_pGraphics->SetPendingFlag(1);
+        psManager* particles = m_pGraphics->GetParticleManager();
+        const f32 particlesBefore = particles->GetFixedStepClock() + particles->GetFixedStepRemainder();
+
+        lviCoLiveInfoContainer* container = NewBuilding(P3f(10.f, 0.f, 0.f));
+        Add(container, lviLiveInfo::E_KIND_BALLOON, 5);
+        lsnActor actor(lsnEActorClass_STATIC);
+        actor.SetPosition(P3f(1.f, 2.f, 3.f));
+        ASSERT_NE(0u, actor.GetPostTransformBits());
+        lsnSaynete scene;
+        scene.SetState(lsnSaynete::EState_START);
+        scene.DeferFrameUpdate();
+
+        FrameProbe& probe = FrameProbe::s_Get();
+        probe = FrameProbe();
+        probe.m_pActor = &actor;
+        probe.m_pScene = &scene;
+        probe.m_pParticles = particlesBefore == 0.f ? particles : nullptr;
+        probe.m_pMessages = Messages();
+        lbLiveLinks& links = lbLiveLinks::s_Get();
+        links.m_pfnCameraEyeTarget = &FrameProbe::EyeTarget;
+        links.m_pfnProjectToViewport = &FrameProbe::Project;
+
+        m_pSaynetes->Stop();
+        cglTimerSignal signal;
+        cmIgniteContext context;
+        context.m_pFirstSignal = &signal;
+        ASSERT_TRUE(m_pSaynetes->Ignite(context));
+        m_pSaynetes->OnNotify(lsnSayneteManager::E_NOTIFY_STATE_ENTERED, 0, nullptr);
+        Contexts()->OnNotify(lsnContextManager::E_NOTIFY_CAMERA_DATA, 0, &m_Record);
+        lsnContextManager::s_CountRoad();
+        lsnContextManager::s_CountVehicle();
+        // The world's entities report their components' missing pools when made: not the frame's.
+        const size_t assertsBefore = m_Log.CountAsserts();
+        signal.GetSignal()(FrameTime());
+        EXPECT_EQ(assertsBefore, m_Log.CountAsserts());
+
+        ASSERT_TRUE(probe.m_AtContextPass.m_bTaken);
+        EXPECT_TRUE(probe.m_AtContextPass.m_bCountersReset);
+        EXPECT_TRUE(probe.m_AtContextPass.m_bTransformApplied);
+        EXPECT_FALSE(probe.m_AtContextPass.m_bMessagePicked);
+        EXPECT_FALSE(probe.m_AtContextPass.m_bSceneStepped);
+        EXPECT_FALSE(probe.m_AtContextPass.m_bParticlesAdvanced);
+        // The picked message's balloon is placed while the pick is made.
+        ASSERT_TRUE(probe.m_AtMessage.m_bTaken);
+        EXPECT_TRUE(probe.m_AtMessage.m_bContextPass);
+        EXPECT_FALSE(probe.m_AtMessage.m_bSceneStepped);
+        EXPECT_FALSE(probe.m_AtMessage.m_bParticlesAdvanced);
+
+        const FrameSnapshot after = probe.Take();
+        EXPECT_TRUE(after.m_bTransformApplied);
+        EXPECT_TRUE(after.m_bMessagePicked);
+        EXPECT_TRUE(after.m_bSceneStepped);
+        EXPECT_EQ(lsnSaynete::EState_COMPILE, scene.GetState());
+        EXPECT_TRUE(lsnActor::s_GetTransformActors()->empty());
+        EXPECT_TRUE(lsnSaynete::s_GetDeferredSaynetes()->empty());
+        const f32 particlesAfter = particles->GetFixedStepClock() + particles->GetFixedStepRemainder();
+        EXPECT_NEAR(particleSwitch ? 1.25f : 0.f, particlesAfter - particlesBefore, 1e-5f);
+        EXPECT_EQ(particleSwitch ? 0u : 1u, (u32)m_pGraphics->GetPendingFlag());
+
+        links.m_pfnCameraEyeTarget = &lsnMessageCamera::EyeTarget;
+        links.m_pfnProjectToViewport = &lsnMessageCamera::Project;
+        m_pSaynetes->Stop();
+        ASSERT_TRUE(m_pSaynetes->Ignite(cmIgniteContext()));
+        // The message world's fresh manager picks anew for the next round.
+        m_pSaynetes->OnNotify(lsnSayneteManager::E_NOTIFY_RESET, 0, nullptr);
+    }
 }
 
 namespace

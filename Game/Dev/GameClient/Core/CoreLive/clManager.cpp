@@ -1,0 +1,5 @@
+#include "clManager.h"
+
+clManager::clManager() = default;
+
+clManager::~clManager() = default;
