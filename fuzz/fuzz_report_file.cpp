@@ -1,5 +1,5 @@
 // The report definition reader on raw XML bytes, read as a ".report" document: the theme,
-// priority and persistance keep their defaults unless their whole text reads, and the Lua table
+// priority and persistance keep their defaults unless the document holds them, and the Lua table
 // of the form holds only strings, none of them for a numeric value whose text does not read.
 #include <cstdlib>
 #include <string>

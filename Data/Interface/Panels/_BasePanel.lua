@@ -41,3 +41,8 @@ function OnBuildingBeginDestroying(building, company) end
 -- reports, so the table only keeps the latest list.
 report = { reports = {} }
 function report.synchronize() end
+
+-- The missions: the live mission manager makes each running mission's table answer the fields
+-- of this table, which answers the global names, so that the objectives' scripts reach the
+-- live and City tables from inside their mission's table.
+mission = setmetatable({}, { __index = _G })

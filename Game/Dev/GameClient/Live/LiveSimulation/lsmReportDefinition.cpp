@@ -1,7 +1,6 @@
 #include "lsmReportDefinition.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -12,6 +11,7 @@
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "mpBaseVariable.h"
+#include "mpIterator.h"
 #include "mpProperty.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -20,20 +20,6 @@
 
 namespace
 {
-// The integer of the whole text; false for anything else.
-bool ReadInteger(const char* text, s32& out)
-{
-    if (!text || !*text)
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX)
-        return false;
-    out = (s32)value;
-    return true;
-}
-
 // Whether the text of an element typed as a number reads whole as one; other types always do.
 bool NumberReads(const char* type, const char* text)
 {
@@ -94,24 +80,28 @@ void StoreValues(mpProperty* node, LuaPlus::LuaObject& table, const std::set<std
 }
 } // namespace
 
-lsmReportDefinition::lsmReportDefinition(const char* name) : m_sName(name ? name : "") {}
+lsmReportDefinition::lsmReportDefinition(const char* name) : m_fsName(name ? name : "") { RegisterProperties(); }
 
 lsmReportDefinition::~lsmReportDefinition() { LuaBind(false); }
 
-void lsmReportDefinition::ReadXML(const oxXMLElement* document)
+void lsmReportDefinition::RegisterProperties()
+{
+    m_oProperties.AddVariable("report/theme", &m_strTheme, 0);
+    m_oProperties.AddVariable("report/priority", &m_iPriority, 0);
+    m_oProperties.AddVariable("report/persistance", &m_iPersistance, 0);
+}
+
+void lsmReportDefinition::ReadXML(oxXMLElement* document)
 {
     if (!document)
         return;
-    if (const oxXMLElement* theme = document->FindPath("report/theme"))
-        m_sTheme = theme->GetData();
-    if (const oxXMLElement* priority = document->FindPath("report/priority"))
-        ReadInteger(priority->GetData(), m_iPriority);
-    if (const oxXMLElement* persistance = document->FindPath("report/persistance"))
-        ReadInteger(persistance->GetData(), m_iPersistance);
+    mpIterator properties;
+    m_oProperties.GetIterator(properties);
+    properties.SerializeXML(document, 0);
     if (const oxXMLElement* form = document->FindPath("form"))
     {
         m_Unreadable.clear();
-        CollectUnreadable(form, m_sName.c_str(), m_Unreadable);
+        CollectUnreadable(form, m_fsName.c_str(), m_Unreadable);
         SerializeXML(document, "form");
     }
 }

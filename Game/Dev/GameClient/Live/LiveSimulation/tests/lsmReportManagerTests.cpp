@@ -18,7 +18,12 @@
 #include "lsmReport.h"
 #include "lsmReportDefinition.h"
 #include "lsmReportManager.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "mpPropertySet.h"
 #include "oxFixedString.h"
+#include "oxString.h"
+#include "oxXML.h"
 #include "scTimeManager.h"
 #include "scTimer.h"
 #include "scTimerConfig.h"
@@ -291,10 +296,16 @@ TEST_F(ReportManager, DefinitionsReadTheirValuesAndForm)
         {"nothing", "<form/>", "global", 10, 1, ""},
         {"values", "<report><theme>jobs</theme><priority>20</priority><persistance>3</persistance></report>", "jobs",
          20, 3, ""},
-        {"unreadable numbers", "<report><priority>high</priority><persistance>2x</persistance></report>", "global", 10,
+        {"unreadable numbers", "<report><priority>high</priority><persistance>two</persistance></report>", "global", 10,
          1, ""},
+        // As every number of a property set: the number the text begins with.
+        {"a number with a tail", "<report><persistance>2x</persistance></report>", "global", 10, 2, ""},
         {"a form", "<FORM><title>Jobs</title><count Type=\"s32\">12</count></FORM>", "global", 10, 1,
          "count=12,title=Jobs"},
+        {"names in another case", "<REPORT><Theme>money</Theme><PRIORITY>-4</PRIORITY></REPORT>", "money", -4, 1, ""},
+        {"one value", "<report><persistance>7</persistance></report>", "global", 10, 7, ""},
+        {"values elsewhere", "<form><report><priority>30</priority></report></form><theme>x</theme>", "global", 10, 1,
+         "priority=30"},
     };
     for (const auto& row : rows)
     {
@@ -326,6 +337,59 @@ TEST_F(ReportManager, DefinitionsReadTheirValuesAndForm)
             form += (form.empty() ? "" : ",") + field;
         EXPECT_EQ(row.m_sForm, form);
     }
+}
+
+// The three values are variables of the definition's own property set, on its fields: the
+// set answers the defaults before any file, a file's values after it, and a value set through
+// the set is the field's.
+TEST_F(ReportManager, TheThreeValuesAreRegisteredPropertiesOfTheDefinition)
+{
+    const auto texts = [](lsmReportDefinition& definition) {
+        std::string out;
+        const char* separator = "";
+        for (const char* path : {"report/theme", "report/priority", "report/persistance"})
+        {
+            mpProperty* node = definition.GetProperties().FindByPath(path);
+            mpBaseVariable* variable = node ? node->GetVariable(mpPropertyTree::s_GetPlaceholderInstance()) : nullptr;
+            oxString text;
+            out += separator + std::string(variable && variable->ToString(text) ? text.c_str() : "?");
+            separator = ",";
+        }
+        return out;
+    };
+    const struct
+    {
+        const char* m_pName;
+        const char* m_pFile;
+        const char* m_pTexts;
+    } rows[] = {
+        {"no file values", "<report/>", "global,10,1"},
+        {"every value", "<report><theme>jobs</theme><priority>20</priority><persistance>3</persistance></report>",
+         "jobs,20,3"},
+        {"one value", "<report><priority>0</priority></report>", "global,0,1"},
+        {"an unreadable value", "<report><persistance>soon</persistance><theme></theme></report>", ",10,1"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_pName);
+        lsmReportDefinition definition("data/design/report/x.report");
+        EXPECT_EQ("global,10,1", texts(definition));
+        oxXML document;
+        ASSERT_TRUE(document.Parse(row.m_pFile));
+        definition.ReadXML(&document);
+        EXPECT_EQ(row.m_pTexts, texts(definition));
+        EXPECT_EQ(row.m_pTexts, std::string(definition.GetTheme().c_str()) + "," +
+                                    std::to_string(definition.GetPriority()) + "," +
+                                    std::to_string(definition.GetPersistance()));
+    }
+    lsmReportDefinition definition("data/design/report/x.report");
+    mpProperty* priority = definition.GetProperties().FindByPath("report/priority");
+    ASSERT_NE(nullptr, priority);
+    mpBaseVariable* variable = priority->GetVariable(mpPropertyTree::s_GetPlaceholderInstance());
+    ASSERT_NE(nullptr, variable);
+    EXPECT_EQ(0u, variable->GetFlags());
+    ASSERT_TRUE(variable->FromString(oxString("42")));
+    EXPECT_EQ(42, definition.GetPriority());
 }
 
 TEST_F(ReportManager, QueuingSharesDefinitionsAndRefusesBadNames)

@@ -21,6 +21,7 @@
 #include "lsmMission.h"
 #include "lsmMissionManager.h"
 #include "lsmReport.h"
+#include "lsmReportDefinition.h"
 #include "lsmReportManager.h"
 #include "lsmSelectionManager.h"
 #include "lsnActor.h"
@@ -29,6 +30,7 @@
 #include "lsnFactory.h"
 #include "lsnTraficController.h"
 #include "lsnTraficSampler.h"
+#include "oxTypes.h"
 #include "oxXML.h"
 
 namespace
@@ -224,6 +226,38 @@ int LiveReports(lua_State* L)
     return 2;
 }
 
+std::string ReportEntries(const std::vector<lsmReport*>& list)
+{
+    std::string out;
+    for (const lsmReport* report : list)
+    {
+        const std::string name = report->GetDefinition() ? report->GetDefinition()->GetName().c_str() : "?";
+        const s32 priority = report->GetDefinition() ? report->GetDefinition()->GetPriority() : 0;
+        out += (out.empty() ? "" : ",") + name.substr(name.find_last_of('/') + 1) + ":" + std::to_string(priority) +
+               ":" + std::to_string(report->GetPersistance());
+    }
+    return out;
+}
+
+// Test:LiveReportList(): the queued and the published reports, each list "file:priority:turns
+// left" joined by ","; nil without the lists.
+int LiveReportList(lua_State* L)
+{
+    const std::vector<lsmReport*>* queue = lsmReport::s_GetQueue();
+    const std::vector<lsmReport*>* published =
+        lsmReportManager::s_HasInstance() ? lsmReportManager::s_GetInstance()->GetPublished() : nullptr;
+    if (!queue || !published)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    const std::string queued = ReportEntries(*queue);
+    const std::string shown = ReportEntries(*published);
+    lua_pushlstring(L, queued.data(), queued.size());
+    lua_pushlstring(L, shown.data(), shown.size());
+    return 2;
+}
+
 // Test:LiveFollow(actor): a behaviour moving the actor (one the probe spawned) becomes the selection (nil actor:
 // the selection cleared); true when the selection manager follows it.
 int LiveFollow(lua_State* L)
@@ -337,6 +371,7 @@ void ascRegisterChatLiveProbes(LuaPlus::LuaObject& meta)
     meta.Register("LiveMissions", &LiveMissions);
     meta.Register("LiveProcessMissions", &LiveProcessMissions);
     meta.Register("LiveReports", &LiveReports);
+    meta.Register("LiveReportList", &LiveReportList);
     meta.Register("LiveFollow", &LiveFollow);
     meta.Register("LiveGem", &LiveGem);
     meta.Register("LiveSwitch", &LiveSwitch);
