@@ -287,7 +287,7 @@ TEST_F(PlaybackPlacementCommand, TheBuildingPlaybacksPostIsServed)
 }
 
 // The scene the building playback creates: the shipped file reads as a game scene on flat ground
-// with no entity of a city.
+// with no entity of a city, its other scenes as the game's own file has them.
 TEST_F(PlaybackPlacementCommand, TheShippedPlaybackSceneHoldsNoCity)
 {
     oxXML document;
@@ -300,5 +300,19 @@ TEST_F(PlaybackPlacementCommand, TheShippedPlaybackSceneHoldsNoCity)
     EXPECT_GT(settings.GetSceneDimension().m_fY, 2.0f * vcmCommandPlaybackPlacement::s_fRoadLength);
     EXPECT_TRUE(settings.GetEntityNames().empty());
     EXPECT_EQ(0u, settings.GetRefusedEntries());
+    // The other scenes read as in the game's own file: creating the playback scene leaves them be.
+    oxXML own;
+    ASSERT_TRUE(own.LoadFromFile((m_Home / "Data/Config/SceneCreationSettings.cfg").string().c_str()));
+    for (const char* scene : {"EARTHVIEW", "BUILDINGEDITOR", "PLAYBACKSAYNETE", "AVATAREDITOR"})
+    {
+        SCOPED_TRACE(scene);
+        sbSceneCreationSettings playback, game;
+        ASSERT_TRUE(playback.Read(document.FindPath(scene)));
+        ASSERT_TRUE(game.Read(own.FindPath(scene)));
+        EXPECT_EQ(game.GetSceneDimension().m_fX, playback.GetSceneDimension().m_fX);
+        EXPECT_EQ(game.GetSceneDimension().m_fY, playback.GetSceneDimension().m_fY);
+        EXPECT_EQ(game.GetSceneDimension().m_fZ, playback.GetSceneDimension().m_fZ);
+        EXPECT_EQ(game.GetEntityNames().size(), playback.GetEntityNames().size());
+    }
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
 }
