@@ -17,7 +17,10 @@
 #include "sltCoLayouts.h"
 #include "sltLayoutManager.h"
 #include "ssfCoSurfacePosition.h"
+#include "ssfSOExpand.h"
 #include "ssfSurfaceManager.h"
+#include "ssfSurfaceOperation.h"
+#include "ssfSurfaceTypes.h"
 #include "stCoTransportLine.h"
 #include "stConnectorPlug.h"
 
@@ -94,8 +97,12 @@ bool vcmCommandPlaybackPlacement::Execute()
         for (const P2f& point : {P2f(-50.0f, -100.0f), P2f(-100.0f, 0.0f), P2f(-50.0f, 100.0f), P2f(0.0f, 0.0f),
                                  P2f(100.0f, 50.0f), P2f(100.0f, -100.0f)})
             outline.push_back(P3f(point.x, point.y, 0.0f));
-        // Set twice: the second pass builds the operations over the parts the first one made.
+        // The expansions among the surface's operations are marked for computing between the two
+        // passes, so that the second one grows them over the surface the first one made.
         surface->SetOutline(outline);
+        for (ssfSurfaceOperation* operation : surface->GetSurfaces())
+            if (operation && operation->IsKindOf(ssfESurfaceType_SO_EXPAND))
+                static_cast<ssfSOExpand*>(operation)->EnableCompute(true);
         surface->SetOutline(outline);
         if (layout)
             if (ssfSurfaceManager* surfaces = ssfSurfaceManager::s_FindInstance())

@@ -32,6 +32,9 @@
 #include "sltCoLayouts.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutManager.h"
+#include "ssfCoPlanePosition.h"
+#include "ssfCoSurfacePosition.h"
+#include "ssfSurface.h"
 #include "stCoTransportLine.h"
 #include "stConnectorPlug.h"
 #include "vcmCommandFactories.h"
@@ -100,12 +103,17 @@ protected:
         m_pWorld->AddPool<scnCoConstructionState>("SCNCOCONSTRUCTIONSTATE", scnCoConstructionState::E_COMPONENT_TYPE);
         m_pWorld->AddPool<vcmPlaybackTestLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
         m_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
+        ceComponentPool* surfaces =
+            m_pWorld->AddPool<ssfCoSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        m_pWorld->AddPool<ssfCoPlanePosition>("SSFCOPLANEPOSITION", ssfCoPlanePosition::E_COMPONENT_TYPE, 0, surfaces);
         m_pEntities = std::make_unique<ceEntityManager>();
         m_pEntities->SetDataRoot((m_Root.string() + "/").c_str());
         m_pEntities->AddEntityPattern(
             m_pWorld->AddPattern("PBUILDING", {"SBCOENTITYPOSITION", "SCNCOCONSTRUCTIONSTATE", "SLTCOLAYOUTS"}));
         m_pEntities->AddEntityPattern(m_pWorld->AddPattern("PROAD", {"STCOTRANSPORTLINE", "SLTCOLAYOUTS"}));
+        m_pEntities->AddEntityPattern(m_pWorld->AddPattern("PSURFACE", {"SSFCOPLANEPOSITION"}));
         m_pEntities->AddPrototypeSectionPool(m_pWorld->GetEntitySectionPool());
+        Write("data/design/park.class", "<Bld><Entity><Type>PSURFACE</Type></Entity></Bld>");
         Write("data/design/shop.class", "<Bld><Entity><Type>PBUILDING</Type></Entity></Bld>");
         Write("data/design/roads/street.class", "<Bld><Entity><Type>PROAD</Type></Entity></Bld>");
         m_pLayouts = std::make_unique<sltLayoutManager>();
@@ -237,6 +245,27 @@ TEST_F(PlaybackPlacementCommand, ARoadRuns100AlongXFromTheOrigin)
     EXPECT_EQ(P3f(100.0f, 0.0f, 0.0f), line->GetPlug(1)->GetPosition());
     EXPECT_EQ(P2f(-1.0f, 0.0f), line->GetPlug(1)->GetDirection());
     EXPECT_TRUE(road->IsEnabled());
+}
+
+TEST_F(PlaybackPlacementCommand, ASurfaceTakesTheSixPointOutlineAroundTheOrigin)
+{
+    Current("park.class");
+    ASSERT_TRUE(Run());
+    ceEntity* park = Placed();
+    ASSERT_NE(nullptr, park);
+    EXPECT_TRUE(park->IsEnabled());
+    auto* surface = static_cast<ssfCoSurfacePosition*>(park->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, surface);
+    ASSERT_NE(nullptr, surface->GetSurface());
+    const oxVector<P3f>& vertices = surface->GetSurface()->GetVertices();
+    const std::vector<P3f> expected = {P3f(-50, -100, 0), P3f(-100, 0, 0), P3f(-50, 100, 0),
+                                       P3f(0, 0, 0),      P3f(100, 50, 0), P3f(100, -100, 0)};
+    ASSERT_EQ(expected.size(), vertices.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].x, vertices[i].x) << i;
+        EXPECT_EQ(expected[i].y, vertices[i].y) << i;
+    }
 }
 
 TEST_F(PlaybackPlacementCommand, WhatCannotBeHadLeavesTheSceneUnchanged)
