@@ -16,7 +16,12 @@ void QueuePlaybackCommand(ccmCommandManager& commands, u32 type, const char* fir
 }
 } // namespace
 
-lsnPlayback_BEQ::~lsnPlayback_BEQ() = default;
+lsnPlayback_BEQ::~lsnPlayback_BEQ()
+{
+    // Deleted without its Destroy step: the filter it made goes with it all the same.
+    if (m_bStarted)
+        lsnBEQDefinition::s_ClearPlaybackFilter();
+}
 
 bool lsnPlayback_BEQ::Start(const lsnBEQDefinition* _pDefinition)
 {
