@@ -193,6 +193,14 @@ bool LiveSwitchCursorCamera(const char* name, const P3f* position)
 
 bool LiveHasCameraManager() { return v3CameraManager::s_FindInstance() != nullptr; }
 
+bool LiveHasViewStateManager() { return vbStateManager::s_FindInstance() != nullptr; }
+
+bool LiveRequestViewState(s32 state)
+{
+    vbStateManager* states = vbStateManager::s_FindInstance();
+    return states && states->RequestState(state);
+}
+
 // The actor the live selection follows: its position and its heading, the angle about Z.
 bool SelectedLiveActor(vbLiveActorPose& out)
 {
@@ -678,6 +686,8 @@ void amaWireLinks()
 
     lbLiveLinks& live = lbLiveLinks::s_Get();
     live.m_pfnViewState = &vbStateManager::s_GetCurrentStateType;
+    live.m_pfnHasViewStateManager = &LiveHasViewStateManager;
+    live.m_pfnRequestViewState = &LiveRequestViewState;
     live.m_pfnCameraEyeTarget = &LiveCameraEyeTarget;
     live.m_pfnCameraData = &LiveCameraData;
     live.m_pfnDescribeCameraData = &LiveDescribeCameraData;
@@ -765,6 +775,8 @@ void amaUnwireLinks()
 
     lbLiveLinks& live = lbLiveLinks::s_Get();
     live.m_pfnViewState = nullptr;
+    live.m_pfnHasViewStateManager = nullptr;
+    live.m_pfnRequestViewState = nullptr;
     live.m_pfnCameraEyeTarget = nullptr;
     live.m_pfnCameraData = nullptr;
     live.m_pfnDescribeCameraData = nullptr;

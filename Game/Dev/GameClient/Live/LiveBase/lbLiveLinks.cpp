@@ -12,6 +12,10 @@ struct EntryRow
 const EntryRow kRows[] = {
     {"view state", "the view state manager (gc_view)",
      [](const lbLiveLinks& l) { return l.m_pfnViewState != nullptr; }},
+    {"view state manager present", "the view state manager (gc_view)",
+     [](const lbLiveLinks& l) { return l.m_pfnHasViewStateManager != nullptr; }},
+    {"request a view state by index", "the view state manager (gc_view)",
+     [](const lbLiveLinks& l) { return l.m_pfnRequestViewState != nullptr; }},
     {"camera eye and target", "the camera manager (gc_view)",
      [](const lbLiveLinks& l) { return l.m_pfnCameraEyeTarget != nullptr; }},
     {"camera data", "the camera manager (gc_view)", [](const lbLiveLinks& l) { return l.m_pfnCameraData != nullptr; }},

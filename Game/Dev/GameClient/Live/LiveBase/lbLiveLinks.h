@@ -23,6 +23,12 @@ struct lbLiveLinks
 {
     // The index of the current view state (the view state manager, gc_view). Empty: -1, no state.
     s32 (*m_pfnViewState)() = nullptr;
+    // Whether the view state manager exists (gc_view). Empty: false, no view state manager.
+    bool (*m_pfnHasViewStateManager)() = nullptr;
+    // Queues a change to the view state of that index (the view state manager's request queue,
+    // gc_view): false when there is no view state manager or the index is out of range (the
+    // manager reports it). Empty: false, nothing requested.
+    bool (*m_pfnRequestViewState)(s32 state) = nullptr;
     // The current camera's eye and target (the camera manager, gc_view): false when there is
     // no camera. Empty: false.
     bool (*m_pfnCameraEyeTarget)(P3f& eye, P3f& target) = nullptr;

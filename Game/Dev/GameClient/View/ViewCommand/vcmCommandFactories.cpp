@@ -27,6 +27,7 @@
 #include "vcmCommandLandscapeEdition.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
+#include "vcmCommandPlaybackPlacement.h"
 #include "vcmCommandProjectOpenPlacement.h"
 #include "vcmCommandResource.h"
 #include "vcmCommandScene.h"
@@ -69,7 +70,7 @@ constexpr vcmFactoryRow s_aFactoryRows[] = {
     {vcmECommandType_SCREENSHOT, &vcmMakePrototype<vcmCommandScreenshot>},
     {vcmECommandType_LANDSCAPE, &vcmMakePrototype<vcmCommandLandscapeEdition>},
     {vcmECommandType_CLIPBOARD, &vcmMakePrototype<vcmCommandEditionClipboard>},
-    {vcmECommandType_PLAYBACKPLACEMENT, nullptr},
+    {vcmECommandType_PLAYBACKPLACEMENT, &vcmMakePrototype<vcmCommandPlaybackPlacement>},
     {vcmECommandType_FORESTEDITION, &vcmMakePrototype<vcmCommandForestEdition>},
     {vcmECommandType_CURSORAVATAR, &vcmMakePrototype<vcmCommandCursorAvatar>},
     {vcmECommandType_CURSORVISIT, &vcmMakePrototype<vcmCommandCursorVisit>},

@@ -117,7 +117,7 @@ TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
 {
     EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
     // Every other entry is filled.
-    EXPECT_EQ(75u, amaListLinks().size());
+    EXPECT_EQ(77u, amaListLinks().size());
     EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
 }
 
@@ -245,6 +245,10 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
     EXPECT_FALSE(live.m_pfnCameraEyeTarget(eye, target)) << "no camera manager";
     EXPECT_FALSE(live.m_pfnCameraData(data)) << "no camera manager";
     EXPECT_EQ(vbStateManager::s_GetCurrentStateType(), live.m_pfnViewState());
+    ASSERT_NE(nullptr, live.m_pfnHasViewStateManager);
+    ASSERT_NE(nullptr, live.m_pfnRequestViewState);
+    EXPECT_FALSE(live.m_pfnHasViewStateManager()) << "no view state manager";
+    EXPECT_FALSE(live.m_pfnRequestViewState(5)) << "no view state manager";
     {
         vbViewManager view;
         ASSERT_TRUE(view.Init());
@@ -286,6 +290,16 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
         EXPECT_EQ(150u, data.m_LiveData.m_uDistanceMax);
         ASSERT_NE(nullptr, view.GetStateManager());
         EXPECT_EQ(view.GetStateManager()->GetState(), live.m_pfnViewState());
+        // A state request goes to the state manager's queue; an index outside its table is refused
+        // there with its report.
+        EXPECT_TRUE(live.m_pfnHasViewStateManager());
+        const std::vector<s32> before = view.GetStateManager()->GetRequests();
+        EXPECT_TRUE(live.m_pfnRequestViewState(5));
+        EXPECT_FALSE(live.m_pfnRequestViewState(view.GetStateManager()->GetStateCount()));
+        EXPECT_EQ(1u, log.Count(oxLogType_ASSERT, "State index out of range"));
+        std::vector<s32> expected = before;
+        expected.push_back(5);
+        EXPECT_EQ(expected, view.GetStateManager()->GetRequests());
         EXPECT_TRUE(view.Stop());
         view.Exit();
     }

@@ -40,6 +40,8 @@
 #include "lsnSayneteBinding.h"
 #include "lsnSayneteController.h"
 #include "lsnOrphanController.h"
+#include "lsnPlaybackTestSupport.h"
+#include "lsnPlayback_BEQ.h"
 #include "lsnTraficController.h"
 #include "oxXML.h"
 #include "sbCoEntityPosition.h"
@@ -425,6 +427,30 @@ TEST_F(LayoutControllers, APlaybackFilterLetsOnlyItsScenesStart)
     EXPECT_FALSE(lsnSayneteController::HasStartableAlwaysVisibleSaynete(nullptr));
     EXPECT_FALSE(m_SceneController.TryBind(nullptr, true));
     EXPECT_FALSE(m_Decorations.TryBind(nullptr, true));
+}
+
+// A building playback whose definition names no scene: while it plays, the placed building starts
+// none of its scenes; once it is over, they start again.
+TEST_F(LayoutControllers, ABuildingPlaybackWithoutSceneNamesStartsNoneOfTheBuildingsScenes)
+{
+    lsnTestViewStates::Fill();
+    lsnRecordingCommands commands;
+    lsnBEQDefinition definition;
+    definition.m_sName = "house.class";
+    lsnPlayback_BEQ playback;
+    ASSERT_TRUE(playback.Start(&definition));
+    lsnCoContext* house = NewHouse();
+    EXPECT_FALSE(lsnSayneteController::HasStartableAlwaysVisibleSaynete(house));
+    m_SceneController.TryBind(house, false);
+    for (const char* id : {"Show", "Chat"})
+        EXPECT_FALSE(lsnEntryScene(*Entry(house, id))) << id;
+    EXPECT_TRUE(Chain(house).empty());
+    EXPECT_TRUE(playback.Destroy());
+    EXPECT_EQ(nullptr, lsnBEQDefinition::s_GetPlaybackFilter());
+    lsnCoContext* after = NewHouse();
+    m_SceneController.TryBind(after, false);
+    EXPECT_EQ(2u, Chain(after).size());
+    lsnTestViewStates::Clear();
 }
 
 TEST_F(LayoutControllers, OrphanScenesRunWhateverTheCameraShows)

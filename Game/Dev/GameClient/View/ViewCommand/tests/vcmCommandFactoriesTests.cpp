@@ -29,6 +29,7 @@
 #include "vcmCommandLandscapeEdition.h"
 #include "vcmCommandMetro.h"
 #include "vcmCommandOpenPlacement.h"
+#include "vcmCommandPlaybackPlacement.h"
 #include "vcmCommandProjectOpenPlacement.h"
 #include "vcmCommandResource.h"
 #include "vcmCommandScene.h"
@@ -79,6 +80,7 @@ const vcmBuiltType s_aBuiltTypes[] = {
     {vcmECommandType_CURSORAVATAR, &typeid(vcmCommandCursorAvatar)},
     {vcmECommandType_CURSORVISIT, &typeid(vcmCommandCursorVisit)},
     {vcmECommandType_PROJECTOPENPLACEMENT, &typeid(vcmCommandProjectOpenPlacement)},
+    {vcmECommandType_PLAYBACKPLACEMENT, &typeid(vcmCommandPlaybackPlacement)},
     {vcmECommandType_CHANGECAMERA, &typeid(vcmCommandChangeCamera)},
     {vcmECommandType_LANDSCAPE, &typeid(vcmCommandLandscapeEdition)},
     {vcmECommandType_CLIPBOARD, &typeid(vcmCommandEditionClipboard)},
@@ -142,24 +144,14 @@ TEST_F(vcmViewCommandFixture, FactoryRefusesTypesOutOfRangeForReadingAndFilling)
 
 TEST_F(vcmViewCommandFixture, FactorySlotCanBeFilledAndEmptiedAgain)
 {
-    const u32 empty = (u32)vcmECommandType_PLAYBACKPLACEMENT;
-    ASSERT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
+    const u32 slot = (u32)vcmECommandType_PLAYBACKPLACEMENT;
+    const vcmCommandFactories::Factory own = vcmCommandFactories::s_Get(slot);
+    ASSERT_NE(nullptr, own);
+    vcmCommandFactories::s_Set(slot, nullptr);
+    EXPECT_EQ(nullptr, vcmCommandFactories::s_Get(slot));
     vcmCommandFactories::Factory maker = vcmCommandFactories::s_Get(vcmECommandType_TIME);
-    vcmCommandFactories::s_Set(empty, maker);
-    EXPECT_EQ(maker, vcmCommandFactories::s_Get(empty));
-    vcmCommandFactories::s_Set(empty, nullptr);
-    EXPECT_EQ(nullptr, vcmCommandFactories::s_Get(empty));
-}
-
-// The playback placement comes with the live layer's playback definitions: until then its slot
-// stays empty.
-TEST_F(vcmViewCommandFixture, TypesWaitingForTheLiveLayerHaveNoFactory)
-{
-    const vcmECommandType waiting[] = {vcmECommandType_PLAYBACKPLACEMENT};
-    for (vcmECommandType type : waiting)
-    {
-        SCOPED_TRACE((u32)type);
-        EXPECT_EQ(nullptr, vcmFindBuiltType((u32)type));
-        EXPECT_EQ(nullptr, vcmCommandFactories::s_Get((u32)type));
-    }
+    vcmCommandFactories::s_Set(slot, maker);
+    EXPECT_EQ(maker, vcmCommandFactories::s_Get(slot));
+    vcmCommandFactories::s_Set(slot, own);
+    EXPECT_EQ(own, vcmCommandFactories::s_Get(slot));
 }
