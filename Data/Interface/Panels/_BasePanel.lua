@@ -46,3 +46,9 @@ function report.synchronize() end
 -- of this table, which answers the global names, so that the objectives' scripts reach the
 -- live and City tables from inside their mission's table.
 mission = setmetatable({}, { __index = _G })
+
+-- The live scenes and actors: each running scene's table and each live actor's table answer
+-- the names of these tables, which answer the global names, so that the scenes' and actors'
+-- scripts reach the game's tables from inside their own.
+saynete = setmetatable({}, { __index = _G })
+actor = setmetatable({}, { __index = _G })

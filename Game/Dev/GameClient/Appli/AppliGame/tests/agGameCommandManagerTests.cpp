@@ -18,25 +18,39 @@ void agJournalCommand::s_FillPropertySet(mpPropertySet<agJournalCommand>& set)
 
 namespace
 {
-// The first built-in command type past the fixture's journal types (0 to 9) that has
-// no class yet and that no tool posts (those are refused without a word), and its name.
-u32 agTypeWithoutClass(std::string& name)
+// Takes the class away from the first built-in command type past the fixture's journal types
+// (0 to 9) that no tool posts (those are refused without a word), for the object's life, so that
+// the manager meets a type without a class: every built-in type of the game has one.
+class agTypeWithoutClass
 {
-    for (u32 id = 10; id < (u32)vcmECommandType_COUNT; ++id)
+public:
+    agTypeWithoutClass()
     {
-        bool posted = false;
-        for (const vcmCommandFactories::ToolPost& post : vcmCommandFactories::s_GetToolPosts())
-            posted = posted || post.m_uType == id;
-        if (!vcmCommandFactories::s_Get(id) && !posted)
+        for (u32 id = 10; id < (u32)vcmECommandType_COUNT; ++id)
         {
+            bool posted = false;
+            for (const vcmCommandFactories::ToolPost& post : vcmCommandFactories::s_GetToolPosts())
+                posted = posted || post.m_uType == id;
+            if (posted)
+                continue;
             const oxFixedString* text = oxEnumText<vcmECommandType>::s_GetInstance()->GetText((s32)id);
-            name = text ? text->c_str() : "";
-            return id;
+            m_uId = id;
+            m_strName = text ? text->c_str() : "";
+            m_pfnSaved = vcmCommandFactories::s_Get(id);
+            vcmCommandFactories::s_Set(id, nullptr);
+            return;
         }
     }
-    name.clear();
-    return (u32)vcmECommandType_COUNT;
-}
+    ~agTypeWithoutClass() { vcmCommandFactories::s_Set(m_uId, m_pfnSaved); }
+    agTypeWithoutClass(const agTypeWithoutClass&) = delete;
+    agTypeWithoutClass& operator=(const agTypeWithoutClass&) = delete;
+
+    u32 m_uId = (u32)vcmECommandType_COUNT;
+    std::string m_strName;
+
+private:
+    vcmCommandFactories::Factory m_pfnSaved = nullptr;
+};
 
 // A command file of journal commands; each entry: label, FrameID, StepID text (or "").
 std::string agJournalFile(const std::vector<std::tuple<std::string, u32, std::string>>& commands,
@@ -60,12 +74,12 @@ std::string agJournalFile(const std::vector<std::tuple<std::string, u32, std::st
 
 TEST_F(agCommandFixture, RegistersThirtySevenNamedTypesAndPostsByName)
 {
+    const agTypeWithoutClass classless;
     agGameCommandManager& manager = MakeManager();
     ASSERT_EQ(37u, manager.GetPrototypeCount());
     EXPECT_STREQ("OPENPLACEMENT", manager.GetDesc(0)->GetName().c_str());
     EXPECT_STREQ("BUDGET", manager.GetDesc(22)->GetName().c_str());
-    std::string empty;
-    const u32 emptyId = agTypeWithoutClass(empty);
+    const u32 emptyId = classless.m_uId;
     ASSERT_LT(emptyId, 37u) << "a type without a class";
     EXPECT_STREQ("UIMOUSECLICK", manager.GetDesc(36)->GetName().c_str());
     EXPECT_EQ(36, manager.FindDesc("UIMOUSECLICK")->GetTypeId());
@@ -81,7 +95,7 @@ TEST_F(agCommandFixture, RegistersThirtySevenNamedTypesAndPostsByName)
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't post command <NOPE, a, b>"));
     manager.PostCommand("time", "3", nullptr); // names are exact
     EXPECT_EQ(2u, m_Log.CountTypes(oxLogType_ERROR));
-    manager.PostCommand(empty.c_str(), "a", "b"); // a slot without a class
+    manager.PostCommand(classless.m_strName.c_str(), "a", "b"); // a slot without a class
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Command index out of range"));
     oxString a("x");
     EXPECT_EQ(nullptr, manager.CreateCommand(37, false, &a, nullptr));
@@ -278,6 +292,7 @@ TEST_F(agCommandFixture, StepStampedCommandsWaitForTheSimulation)
 
 TEST_F(agCommandFixture, UnreadableOrUnknownFilesFailAndEmptyTheRecord)
 {
+    const agTypeWithoutClass classless;
     agGameCommandManager& manager = MakeManager();
     EXPECT_FALSE(manager.LoadAndReplayFile("missing.xml", 0));
     EXPECT_TRUE(manager.IsRecording());
@@ -293,8 +308,8 @@ TEST_F(agCommandFixture, UnreadableOrUnknownFilesFailAndEmptyTheRecord)
     EXPECT_TRUE(manager.GetRecord().empty());
     EXPECT_TRUE(manager.IsRecording());
 
-    std::string empty;
-    ASSERT_LT(agTypeWithoutClass(empty), 37u) << "a type without a class";
+    const std::string empty = classless.m_strName;
+    ASSERT_LT(classless.m_uId, 37u) << "a type without a class";
     WriteText(LocalPath("empty.xml"), "<Header/><Command>" + empty + "</Command>");
     EXPECT_FALSE(manager.SerializeCommandFile("empty.xml", true));
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, "Can't serialize command <1> <" + empty + ">"));

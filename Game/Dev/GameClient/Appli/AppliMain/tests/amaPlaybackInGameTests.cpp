@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LuaPlus.h"
 #include "TestSupport/tfGolden.h"
 #include "amaHeadlessRun.h"
 #include "amaStartApplication.h"
@@ -85,12 +86,13 @@ s32 PlaybackHook(const amaHeadlessRun& run)
             return s.frames > kStepFrames ? Fail(10, "the city shown in PLAY", ViewState()) : -1;
         if (!lsnPlaybackController::s_HasInstance())
             return Fail(11, "the game's playback controller", 0);
-        // The scenes' Lua base table: the shipped scripts define none, so the driver does, as a
-        // designer's script would.
+        // The scenes' Lua base table comes from the shipped scripts, as the actors' one does.
         {
             csScriptManager* scripts = csScriptManager::s_FindInstance();
-            if (!scripts || !scripts->GetLuaState() || !scripts->GetLuaState()->DoString("saynete = saynete or {}"))
-                return Fail(13, "the scenes' Lua table", 0);
+            if (!scripts || !scripts->GetLuaState() ||
+                !scripts->GetLuaState()->GetLuaState()->GetGlobal("saynete").IsTable() ||
+                !scripts->GetLuaState()->GetLuaState()->GetGlobal("actor").IsTable())
+                return Fail(13, "the scenes' and actors' Lua tables", 0);
         }
         lsnTPlaybackNotifier<lsnSayneteStateMessage>::Register(&OnPlaybackState);
         if (!lsnPlaybackController::s_GetInstance()->StartPlayback(s.definition))
