@@ -12,6 +12,7 @@
 #include "lenBlocStatusMessage.h"
 #include "lenBloc_Action.h"
 #include "lenBloc_Attach.h"
+#include "lenBloc_Bubble.h"
 #include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
@@ -65,6 +66,7 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_FADE, &lenMakeBloc<lenBloc_Fade>},
     {lenEBlocType_SPAWN, &lenMakeBloc<lenBloc_Spawn>},
     {lenEBlocType_ATTACH, &lenMakeBloc<lenBloc_Attach>},
+    {lenEBlocType_BUBBLE, &lenMakeBloc<lenBloc_Bubble>},
     {lenEBlocType_TRANSLATE, &lenMakeBloc<lenBloc_Translate>},
     {lenEBlocType_ROTATE, &lenMakeBloc<lenBloc_Rotate>},
     {lenEBlocType_LOOKAT, &lenMakeBloc<lenBloc_LookAt>},
