@@ -192,6 +192,10 @@ TEST_F(AttachBloc, ObjectsHangOnTheBoneAndAnEmptyObjectClearsAllButBonesAndBallo
          {Attach("hand", "stick"), Attach("", "props/hat"), Attach("", "")},
          {"finger", "balloon", "stick"},
          {"hand", "balloon"}},
+        {"one model on two nodes is two copies",
+         {Attach("hand", "stick"), Attach("", "stick")},
+         {"finger", "balloon", "stick"},
+         {"body", "sign", "hand", "balloon", "stick"}},
         {"an unknown actor attaches nothing", {Attach("hand", "stick", "nobody")}, hand, actor},
     };
     for (const Row& row : rows)
