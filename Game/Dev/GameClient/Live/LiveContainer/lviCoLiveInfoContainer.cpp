@@ -83,9 +83,11 @@ const std::vector<lviLiveInfo*>* lviCoLiveInfoContainer::ListOf(s32 kind) const
 lviLiveInfo* lviCoLiveInfoContainer::AddInfo(const lviLiveInfo& templ)
 {
     std::vector<lviLiveInfo*>* list = ListOf(templ.m_eInfoType);
-    if (!list || !lviLiveInfoPool::s_HasInstance())
+    if (!list)
         return nullptr;
-    lviLiveInfo* record = lviLiveInfoPool::s_GetInstance()->Allocate(templ.m_eInfoType);
+    // A missing pool is reported by the instance check.
+    lviLiveInfoPool* pool = lviLiveInfoPool::s_GetInstance();
+    lviLiveInfo* record = pool ? pool->Allocate(templ.m_eInfoType) : nullptr;
     if (!record)
         return nullptr;
     record->CopyFrom(templ);

@@ -56,7 +56,7 @@ public:
 
     // A pool record of the template's kind takes a copy of the template, the next identifier
     // and no elapsed time, and joins its kind's list; null for a kind outside 1 to 3 or without
-    // a pool.
+    // a pool (then reported: "NULL pointer!").
     lviLiveInfo* AddInfo(const lviLiveInfo& templ);
     // A record of this container that is not held leaves its list and goes back to the pool; a
     // held record, or one not listed here, stays.

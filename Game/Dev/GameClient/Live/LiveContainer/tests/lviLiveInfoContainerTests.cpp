@@ -412,6 +412,7 @@ TEST(LiveInfoContainer, WithoutAPoolTheInstanceIsReportedAndNothingIsAdded)
     lviCoLiveInfoContainer container;
     EXPECT_EQ(nullptr, container.AddInfo(lvitTemplate(1, 1)));
     EXPECT_TRUE(container.GetInfos(1).empty());
+    EXPECT_EQ(2u, log.Count(oxLogType_ASSERT, "NULL pointer!"));
 }
 
 TEST(LiveInfoContainer, EachRecordKindWritesItsChunkAndReadsItBack)
