@@ -9,8 +9,13 @@
 // is read by the mission, and the missions read are written, read back and written again to
 // the same bytes; and as the selection and report managers' chunks, which restore nothing and
 // write their empty chunk. They are read as the live info container section's, component's and
-// record pool's chunks too, which keep nothing and write their empty chunk of version 1, and as
-// the saynete manager's chunk, read twice, after which it writes its version-1 chunk unchanged.
+// record pool's chunks too, which keep nothing and write their empty chunk of version 1, as each
+// live info record's chunk (base, balloon, kinds 2 and 3: a record that reads keeps a kind of 0
+// to 3, one that does not is left as it was, and what is written reads back and writes the same
+// bytes), as the live info container manager's chunk after two containers registered (its list
+// holds only those, once each, with nothing left waiting in the save; written and read back it
+// keeps its order), and as the saynete manager's chunk, read twice, after which it writes its
+// version-1 chunk unchanged.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,7 +35,10 @@
 #include "lsmReportManager.h"
 #include "lsmSelectionManager.h"
 #include "lsnSayneteManager.h"
+#include "ceSaveTag.h"
 #include "lviCoLiveInfoContainer.h"
+#include "lviLiveInfo.h"
+#include "lviLiveInfoContainerManager.h"
 #include "lviLiveInfoPool.h"
 #include "lviPsLiveInfoContainer.h"
 #include "mktCoBuilding.h"
@@ -170,6 +178,89 @@ void ReadLiveInfoChunks(const uint8_t* data, size_t size)
     TF_FUZZ_CHECK(container.GetInfos(1).empty() && pool.GetCount(1) == 0);
 }
 
+std::vector<u8> WriteLiveInfo(lviLiveInfo& record)
+{
+    auto stream = std::make_shared<oxStreamBin>();
+    stream->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    cbSave save(kSaveVersion, 0);
+    save.SetStream(stream);
+    TF_FUZZ_CHECK(record.Serialize(*stream, &save));
+    const u8* bytes = static_cast<const u8*>(stream->GetBuffer());
+    return std::vector<u8>(bytes, bytes + stream->GetSize());
+}
+
+bool ReadLiveInfo(lviLiveInfo& record, const void* data, size_t size)
+{
+    auto stream = tfFuzzReadStream(data, size);
+    cbSave save(kSaveVersion, 0);
+    save.SetStream(stream);
+    return record.Serialize(*stream, &save);
+}
+
+// One record kind's chunk: a failed read leaves the default record, a read one has a known
+// kind, and what is written reads back to the same bytes.
+template <class Record>
+void ReadLiveInfoRecord(const uint8_t* data, size_t size)
+{
+    Record record;
+    if (ReadLiveInfo(record, data, size))
+        TF_FUZZ_CHECK(record.m_eInfoType >= lviLiveInfo::E_KIND_NONE && record.m_eInfoType < lviLiveInfo::E_KIND_COUNT);
+    else
+        TF_FUZZ_CHECK(record.m_iId == -1 && record.m_eInfoType == lviLiveInfo::E_KIND_NONE && !record.m_bHeld);
+    const std::vector<u8> written = WriteLiveInfo(record);
+    Record again;
+    TF_FUZZ_CHECK(ReadLiveInfo(again, written.data(), written.size()));
+    TF_FUZZ_CHECK(WriteLiveInfo(again) == written);
+}
+
+// The container manager's chunk after two containers were read: its list holds only those.
+void ReadLiveInfoManager(const uint8_t* data, size_t size)
+{
+    lviCoLiveInfoContainer first;
+    lviCoLiveInfoContainer second;
+    const auto registerBoth = [&](cbSave& save) {
+        for (lviCoLiveInfoContainer* container : {&first, &second})
+            save.RegisterObject(static_cast<ceComponent*>(container), ceSaveTag::E_COMPONENT,
+                                lviCoLiveInfoContainer::E_COMPONENT_TYPE);
+    };
+    const auto read = [&](lviLiveInfoContainerManager& manager, const void* bytes, size_t count) {
+        auto stream = tfFuzzReadStream(bytes, count);
+        cbSave save(kSaveVersion, 0);
+        save.SetStream(stream);
+        registerBoth(save);
+        const bool answer = manager.SceneSerialize(*stream, save);
+        TF_FUZZ_CHECK(save.GetPendingCount() == 0);
+        save.ResolvePointers(true);
+        return answer;
+    };
+    lviLiveInfoContainerManager manager;
+    manager.Init();
+    manager.Ignite(cmIgniteContext());
+    read(manager, data, size);
+    const std::vector<lviCoLiveInfoContainer*> list = manager.GetContainers();
+    TF_FUZZ_CHECK(list.size() <= 2);
+    for (size_t i = 0; i < list.size(); ++i)
+        TF_FUZZ_CHECK((list[i] == &first || list[i] == &second) && (i == 0 || list[i] != list[0]));
+    // Written after the two containers and read back into an empty list: the same order.
+    auto out = std::make_shared<oxStreamBin>();
+    out->SetSerializeMode(oxStreamIO::E_IO_WRITE);
+    {
+        cbSave save(kSaveVersion, 0);
+        save.SetStream(out);
+        registerBoth(save);
+        TF_FUZZ_CHECK(manager.SceneSerialize(*out, save));
+    }
+    manager.Stop();
+    manager.Exit();
+    lviLiveInfoContainerManager fresh;
+    fresh.Init();
+    fresh.Ignite(cmIgniteContext());
+    TF_FUZZ_CHECK(read(fresh, out->GetBuffer(), out->GetSize()));
+    TF_FUZZ_CHECK(fresh.GetContainers() == list);
+    fresh.Stop();
+    fresh.Exit();
+}
+
 // The saynete manager's chunk: whatever two reads took, it writes the same chunk it wrote before.
 void ReadSayneteChunk(const uint8_t* data, size_t size)
 {
@@ -226,6 +317,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadEmptyChunk<lsmSelectionManager>(data, size);
     ReadEmptyChunk<lsmReportManager>(data, size);
     ReadLiveInfoChunks(data, size);
+    ReadLiveInfoRecord<lviLiveInfo>(data, size);
+    ReadLiveInfoRecord<lviLiveInfoBalloon>(data, size);
+    ReadLiveInfoRecord<lviLiveInfoSaynete>(data, size);
+    ReadLiveInfoRecord<lviLiveInfoAnimation>(data, size);
+    ReadLiveInfoManager(data, size);
     ReadSayneteChunk(data, size);
 
     mktCoBuilding marker;

@@ -273,6 +273,17 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
             }
             seed("fuzz_live_chunk", 9, LiveBytes(*out));
         }
+        // The live info records' chunks at their versions, and the container manager's chunk of
+        // two containers after the two save ids the containers registered under.
+        {
+            const std::string folder = TF_SOURCE_DIR "/Game/Dev/GameClient/Live/LiveContainer/tests/data/";
+            int number = 10;
+            for (const char* file : {"liveinfo_record_v1.bin", "liveinfo_balloon_v2.bin", "liveinfo_saynete_v1.bin",
+                                     "liveinfo_animation_v1.bin"})
+                seed("fuzz_live_chunk", number++, tfFuzzReadFile((folder + file).c_str()));
+            const std::string ids("\x01\0\0\0\x02\0\0\0", 8);
+            seed("fuzz_live_chunk", number++, ids + tfFuzzReadFile((folder + "liveinfo_manager_v0.bin").c_str()));
+        }
     }
     // Mission files: the missions test data and its written golden, and a document whose root is
     // not "mission". The objective state chunks: the goldens of versions 2 and 1 of the and_s

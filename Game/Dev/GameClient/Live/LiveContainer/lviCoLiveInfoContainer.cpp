@@ -2,16 +2,45 @@
 
 #include <algorithm>
 
+#include "LuaPlus.h"
 #include "cbSave.h"
 #include "ceEntityPrototype.h"
 #include "cglTimeDesc.h"
+#include "cmNameRegistry.h"
+#include "cmeMessage.h"
 #include "lviLiveInfo.h"
 #include "lviLiveInfoPool.h"
+#include "mpIterator.h"
+#include "mpPropertyManager.h"
+#include "oxFixedString.h"
 #include "sbEPrototypeSection.h"
 
-lviCoLiveInfoContainer::lviCoLiveInfoContainer() = default;
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(lviCoLiveInfoContainer, ceComponent)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(lviCoLiveInfoContainer, GetIterator)
+
+void lviCoLiveInfoContainer::s_FillPropertySet(mpPropertySet<lviCoLiveInfoContainer>&) {}
+
+lviCoLiveInfoContainer::lviCoLiveInfoContainer()
+{
+    // Bound to its pool by its type name; one made outside a pool (a test's) stays unbound
+    // instead of asserting.
+    const cmComponentPoolRegistry* registry = cmComponentPoolRegistry::s_GetInstance();
+    if (registry && registry->Find(oxFixedString(s_szTypeName)))
+        BindPool(s_szTypeName);
+}
 
 lviCoLiveInfoContainer::~lviCoLiveInfoContainer() = default;
+
+void lviCoLiveInfoContainer::OnMessage(s32, const cmeMessage& message)
+{
+    if (message.GetType() != E_MESSAGE_SCRIPT_TABLE || !message.GetData())
+        return;
+    auto* table = static_cast<LuaPlus::LuaObject*>(message.GetData());
+    LuaPlus::LuaObject sub = table->CreateTable(s_szScriptTable);
+    FillScriptTable(sub);
+}
+
+bool lviCoLiveInfoContainer::FillScriptTable(LuaPlus::LuaObject&) { return true; }
 
 bool lviCoLiveInfoContainer::OnCreate(ceEntity*, ceEntityPrototype* prototype)
 {
@@ -54,9 +83,11 @@ const std::vector<lviLiveInfo*>* lviCoLiveInfoContainer::ListOf(s32 kind) const
 lviLiveInfo* lviCoLiveInfoContainer::AddInfo(const lviLiveInfo& templ)
 {
     std::vector<lviLiveInfo*>* list = ListOf(templ.m_eInfoType);
-    if (!list || !lviLiveInfoPool::s_HasInstance())
+    if (!list)
         return nullptr;
-    lviLiveInfo* record = lviLiveInfoPool::s_GetInstance()->Allocate(templ.m_eInfoType);
+    // A missing pool is reported by the instance check.
+    lviLiveInfoPool* pool = lviLiveInfoPool::s_GetInstance();
+    lviLiveInfo* record = pool ? pool->Allocate(templ.m_eInfoType) : nullptr;
     if (!record)
         return nullptr;
     record->CopyFrom(templ);
@@ -87,7 +118,12 @@ void lviCoLiveInfoContainer::RemoveAll(bool force)
 {
     for (s32 kind = lviLiveInfo::E_KIND_BALLOON; kind <= lviLiveInfo::E_KIND_ANIMATION; ++kind)
         for (lviLiveInfo* record : GetInfos(kind))
+        {
+            // A held record taken out by force would otherwise stay in use in the pool forever.
+            if (force)
+                record->m_bHeld = false;
             TakeOut(record, force);
+        }
 }
 
 void lviCoLiveInfoContainer::Forget()
@@ -104,7 +140,7 @@ void lviCoLiveInfoContainer::Update(const cglTimeDesc& time)
         {
             if (record->m_iId == -1 || record->m_eInfoType == lviLiveInfo::E_KIND_NONE)
                 continue;
-            record->m_fElapsed += time.m_fRasterDelta[0];
+            record->m_fElapsed += time.m_fGameDeltaTime;
             if (record->m_fElapsed >= record->m_fDuration && !record->m_bHeld)
                 TakeOut(record, false);
         }
@@ -120,4 +156,30 @@ u32 lviCoLiveInfoContainer::GetCount(s32 kind) const
 {
     const std::vector<lviLiveInfo*>* list = ListOf(kind);
     return list ? (u32)list->size() : 0u;
+}
+
+bool lviCoLiveInfoContainerIterator::Next()
+{
+    if (m_iPosition == E_END)
+        return false;
+    const std::vector<lviLiveInfo*>* list = m_rContainer.ListOf(m_iKind);
+    for (s32 i = m_iPosition + 1; list && i < (s32)list->size(); ++i)
+    {
+        const lviLiveInfo* record = (*list)[(size_t)i];
+        if (record->m_eInfoType != lviLiveInfo::E_KIND_NONE && record->m_iId != -1)
+        {
+            m_iPosition = i;
+            return true;
+        }
+    }
+    m_iPosition = E_END;
+    return false;
+}
+
+lviLiveInfo* lviCoLiveInfoContainerIterator::Get() const
+{
+    const std::vector<lviLiveInfo*>* list = m_rContainer.ListOf(m_iKind);
+    if (!list || m_iPosition < 0 || m_iPosition >= (s32)list->size())
+        return nullptr;
+    return (*list)[(size_t)m_iPosition];
 }

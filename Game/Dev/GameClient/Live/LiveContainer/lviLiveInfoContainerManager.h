@@ -1,7 +1,8 @@
 #pragma once
 // The component manager of the live info containers: the list of every container that exists,
 // the component type it serves (set at Ignite) and a flag set whenever the list changes. One
-// instance, owned by the saynete manager.
+// instance, owned by the saynete manager. The list is saved with the scene as the 32-bit save
+// ids of the containers.
 #include <vector>
 
 #include "ceComponentManager.h"
@@ -15,6 +16,7 @@ public:
     // Broadcast to every manager, the container as data, when a container joins or leaves the list.
     static constexpr s32 E_NOTIFY_LISTED = 37;
     static constexpr s32 E_NOTIFY_UNLISTED = 38;
+    static constexpr u16 E_CHUNK_VERSION = 0;
 
     lviLiveInfoContainerManager();
     ~lviLiveInfoContainerManager() override;
@@ -24,6 +26,12 @@ public:
 
     // The base Ignite; the served type name set and the changed flag raised.
     bool Ignite(const cmIgniteContext& context) override;
+    // A chunk of version 0 that holds, in a save whose header id is 0, the number of containers
+    // (4 bytes) and each container's save id (4 bytes). Reading: a number the chunk cannot hold
+    // is an Error and the read fails; otherwise the ids are resolved against the components read
+    // before this chunk (an id that names none, or names no live info container, is dropped) and
+    // the list takes the saved order, the containers listed meanwhile but not saved after them.
+    bool SceneSerialize(oxStreamIO& stream, cbSave& save) override;
     bool CanSave(s32) override { return true; }
     // A false flag empties the list; true.
     bool Reset(s32 flag) override;

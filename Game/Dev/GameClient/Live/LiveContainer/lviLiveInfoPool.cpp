@@ -34,9 +34,13 @@ lviLiveInfo* lviLiveInfoPool::Allocate(s32 kind)
     for (lviLiveInfo* record : list)
         if (record->IsFree())
             return record;
-    lviLiveInfo* record = kind == lviLiveInfo::E_KIND_BALLOON
-                              ? static_cast<lviLiveInfo*>(OX_NEW(7) lviLiveInfoBalloon())
-                              : OX_NEW(7) lviLiveInfo();
+    lviLiveInfo* record = nullptr;
+    if (kind == lviLiveInfo::E_KIND_BALLOON)
+        record = OX_NEW(7) lviLiveInfoBalloon();
+    else if (kind == lviLiveInfo::E_KIND_SAYNETE)
+        record = OX_NEW(7) lviLiveInfoSaynete();
+    else
+        record = OX_NEW(7) lviLiveInfoAnimation();
     record->m_iId = -1;
     record->m_bHeld = false;
     list.push_back(record);

@@ -26,7 +26,7 @@ public:
 
     // Nothing to prepare; true.
     bool SetUp() { return true; }
-    // The first free record of the kind, else a new one (a balloon for kind 1), with identifier
+    // The first free record of the kind, else a new one of the kind's class, with identifier
     // -1 and the held flag clear; null for a kind outside 1 to 3.
     lviLiveInfo* Allocate(s32 kind);
     // The pool's record of that kind and identifier, when not held, becomes free (identifier -1,

@@ -11,6 +11,8 @@
 #include "lenBlocFactoryTraffic.h"
 #include "lenBlocStatusMessage.h"
 #include "lenBloc_Action.h"
+#include "lenBloc_Attach.h"
+#include "lenBloc_Bubble.h"
 #include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
@@ -63,6 +65,8 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_EMITTER, &lenMakeBloc<lenBloc_Emitter>},
     {lenEBlocType_FADE, &lenMakeBloc<lenBloc_Fade>},
     {lenEBlocType_SPAWN, &lenMakeBloc<lenBloc_Spawn>},
+    {lenEBlocType_ATTACH, &lenMakeBloc<lenBloc_Attach>},
+    {lenEBlocType_BUBBLE, &lenMakeBloc<lenBloc_Bubble>},
     {lenEBlocType_TRANSLATE, &lenMakeBloc<lenBloc_Translate>},
     {lenEBlocType_ROTATE, &lenMakeBloc<lenBloc_Rotate>},
     {lenEBlocType_LOOKAT, &lenMakeBloc<lenBloc_LookAt>},

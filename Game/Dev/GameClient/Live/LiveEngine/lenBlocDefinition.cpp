@@ -8,6 +8,8 @@
 #include "lenBlocDefinition_Transform.h"
 #include "lenBlocFactoryTraffic.h"
 #include "lenBloc_Action.h"
+#include "lenBloc_Attach.h"
+#include "lenBloc_Bubble.h"
 #include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
@@ -54,6 +56,8 @@ constexpr lenDefinitionCreatorEntry kDefinitionCreators[] = {
     {lenEBlocType_EMITTER, &lenMakeDefinition<lenBlocDefinition_Emitter>},
     {lenEBlocType_FADE, &lenMakeDefinition<lenBlocDefinition_Fade>},
     {lenEBlocType_SPAWN, &lenMakeDefinition<lenBlocDefinition_Spawn>},
+    {lenEBlocType_ATTACH, &lenMakeDefinition<lenBlocDefinition_Attach>},
+    {lenEBlocType_BUBBLE, &lenMakeDefinition<lenBlocDefinition_Bubble>},
     {lenEBlocType_TRANSLATE, &lenMakeDefinition<lenBlocDefinition_Translate>},
     {lenEBlocType_ROTATE, &lenMakeDefinition<lenBlocDefinition_Rotate>},
     {lenEBlocType_LOOKAT, &lenMakeDefinition<lenBlocDefinition_LookAt>},

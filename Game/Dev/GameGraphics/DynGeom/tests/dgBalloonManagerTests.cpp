@@ -10,6 +10,8 @@
 
 #include "TestSupport/tfStringTable.h"
 #include "dgBalloonManager.h"
+#include "fxEffectManager.h"
+#include "fxNodeEffect.h"
 #include "ggTextBalloon.h"
 #include "gtTextEntryList.h"
 #include "gtTextManager.h"
@@ -313,6 +315,49 @@ TEST_F(BalloonManager, BalloonNodesStandOnPlainParentsAndDrawThemselvesWhenCulle
         gtTextManager::s_GetInstance()->Clear();
         parent->RemoveAllChildren();
     }
+}
+
+TEST_F(BalloonManager, ATimedTextBalloonTakesTheDescriptionsColoursAndClosesAfterItsDuration)
+{
+    fxEffectManager::Create()->Reset();
+    // The effect manager goes with the test, whatever stops it.
+    struct Effects
+    {
+        ~Effects() { fxEffectManager::Destroy(); }
+    } effects;
+    sgGraphicPtr parent(OX_NEW(0) sgGraphic());
+    parent->SetBoundingBox(mmAABB(P3f(0, 0, 0), P3f(1, 1, 3)));
+    dgBalloonDescPtr desc(OX_NEW(0) dgBalloonDesc());
+    // The description's own colours are the balloon's defaults.
+    EXPECT_EQ(mgColor(255, 255, 255, 255).GetARGB(), desc->m_TextColour.GetARGB());
+    EXPECT_EQ(mgColor(255, 255, 255, 128).GetARGB(), desc->m_BalloonColour.GetARGB());
+    desc->m_TextColour = mgColor(1, 2, 3, 4);
+    desc->m_BalloonColour = mgColor(5, 6, 7, 8);
+    const fxEffectPtr handle =
+        m_pManager->CreateTextBalloon(sgNodePtr(parent.Get()), oxUniString(u"Caf\u00e9"), 2.f, *desc);
+    const auto* effect = dynamic_cast<const fxNodeEffect*>(handle.Get());
+    ASSERT_NE(nullptr, effect);
+    auto* node = dynamic_cast<ggTextBalloon*>(effect->GetTarget().Get());
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(parent.Get(), node->GetParent());
+    EXPECT_EQ(oxString("Caf\xc3\xa9"), node->GetText());
+    // On the parent's box, as every balloon node stands.
+    EXPECT_FLOAT_EQ(3.f, node->GetLocalTransform().m_Position.z);
+    const auto* style = dynamic_cast<const ggBalloonRenderDesc*>(node->GetFadeState().Get());
+    ASSERT_NE(nullptr, style);
+    EXPECT_NE(m_pManager->GetRenderDesc().Get(), style);
+    EXPECT_EQ(mgColor(1, 2, 3, 4).GetARGB(), style->m_aColours[0].GetARGB());
+    EXPECT_EQ(mgColor(5, 6, 7, 8).GetARGB(), style->m_aColours[1].GetARGB());
+    fxEffectManager::GetInstance()->Update(1.9f);
+    EXPECT_EQ(1u, parent->GetNbChild());
+    fxEffectManager::GetInstance()->Update(0.2f);
+    EXPECT_EQ(0u, parent->GetNbChild());
+
+    // No node, or no effects to close it: nothing opens.
+    EXPECT_FALSE(m_pManager->CreateTextBalloon(sgNodePtr(), oxUniString(u"Hi"), 2.f, *desc));
+    fxEffectManager::Destroy();
+    EXPECT_FALSE(m_pManager->CreateTextBalloon(sgNodePtr(parent.Get()), oxUniString(u"Hi"), 2.f, *desc));
+    EXPECT_EQ(0u, parent->GetNbChild());
 }
 
 TEST_F(BalloonManager, ACulledTextBalloonDrawsItsTextAndItsFrameInItsStylesTwoColours)

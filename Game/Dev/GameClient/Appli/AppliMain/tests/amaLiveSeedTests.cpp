@@ -44,16 +44,19 @@ LiveChunk ReadLiveChunk(const fs::path& save)
     // one version byte, but the mission manager's (the fifth) also holds its mission count, the
     // macro traffic's (the third) its route list: a version byte and a count of 4 bytes, and the
     // saynete manager's (the fourth) the live-info lists' and the container manager's chunks, one
-    // version byte each.
-    constexpr u32 k_uManagers = 7 + 4 + 1 + 4 + 2;
-    if (start == end || start == 0 || end - start != k_uManagers + 4 + 4 + k_uManagers)
+    // version byte each, the container manager's with its count of 4 bytes and a save id of 4
+    // bytes per live info container (the same containers in both passes).
+    constexpr u32 k_uFixed = 7 + 4 + 1 + 4 + 2 + 4;
+    const u32 total = end - start;
+    if (start == end || start == 0 || total < 2 * k_uFixed + 8 || (total - 2 * k_uFixed - 8) % 8 != 0)
     {
         out.m_sError = "no live chunk of the written layout at the end of the scene stream";
         return out;
     }
+    const u32 managers = k_uFixed + (total - 2 * k_uFixed - 8) / 2;
     out.m_vBytes.assign(contents.m_vScene.begin() + (std::ptrdiff_t)(start - 1), contents.m_vScene.end());
-    out.m_uSeed = ReadU32(&contents.m_vScene[start + k_uManagers]);
-    out.m_uCount = ReadU32(&contents.m_vScene[start + k_uManagers + 4]);
+    out.m_uSeed = ReadU32(&contents.m_vScene[start + managers]);
+    out.m_uCount = ReadU32(&contents.m_vScene[start + managers + 4]);
     return out;
 }
 

@@ -307,7 +307,9 @@ void PutManagerData(oxStreamIO& out, u32 managers)
             {
                 cbSerializeTag pool(out, 1);
             }
+            // The container manager's list, empty.
             cbSerializeTag containers(out, 0);
+            sbPut<u32>(out, 0u);
             continue;
         }
         const bool missions = i == 4;

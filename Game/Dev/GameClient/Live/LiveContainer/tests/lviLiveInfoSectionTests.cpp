@@ -225,16 +225,17 @@ TEST(LiveInfoContainer, RecordsAreOrderedCopiesAndHeldOnesStay)
     made[1]->m_bHeld = true;
     container.RemoveInfo(made[1]);
     cglTimeDesc time;
-    time.m_fRasterDelta[0] = 2.5f;
+    time.m_fGameDeltaTime = 2.5f;
     container.Update(time);
     EXPECT_EQ(std::vector<lviLiveInfo*>{made[1]}, container.GetInfos(1));
     // The expired ones were released and are handed out again, in pool order.
     EXPECT_TRUE(made[0]->IsFree());
     EXPECT_EQ(made[0], pool.Allocate(lviLiveInfo::E_KIND_BALLOON));
     EXPECT_EQ(4u, pool.GetCount(lviLiveInfo::E_KIND_BALLOON));
-    // A forced removal takes the held one out but leaves it allocated and in use in the pool.
+    // A forced removal takes the held one out with its held flag cleared, so that the pool frees
+    // it and hands it out again.
     container.RemoveAll(true);
     EXPECT_TRUE(container.GetInfos(1).empty());
-    EXPECT_FALSE(made[1]->IsFree());
-    EXPECT_EQ(1, made[1]->m_iId);
+    EXPECT_FALSE(made[1]->m_bHeld);
+    EXPECT_TRUE(made[1]->IsFree());
 }

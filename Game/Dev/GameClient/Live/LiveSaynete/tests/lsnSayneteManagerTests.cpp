@@ -516,7 +516,10 @@ std::vector<u8> ExpectedChunk()
             cbSerializeTag pool(out, 1);
         }
         {
+            // The container manager's list, empty.
             cbSerializeTag containers(out, 0);
+            u32 none = 0;
+            out.Serialize(none);
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "dgBalloonManager.h"
 
 #include <cmath>
+#include <string>
 
 #include "Effect.h"
 #include "Shader.h"
@@ -13,6 +14,7 @@
 #include "mgTextureCtrl.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxStringUtils.h"
 #include "taAtlas.h"
 
 dgBalloonManager* dgBalloonManager::ms_pInstance = nullptr;
@@ -532,6 +534,25 @@ fxEffectPtr dgBalloonManager::CreateBalloonEffect(const sgNodePtr& parent, const
     if (!effects)
         return fxEffectPtr();
     oxRefPtr<fxDetachEffect> effect(OX_NEW(2) fxDetachEffect(sgNodePtr(node.Get())));
+    effect->SetLifetime(duration);
+    fxEffectPtr handle(effect.Get());
+    effects->Add(handle);
+    return handle;
+}
+
+fxEffectPtr dgBalloonManager::CreateTextBalloon(const sgNodePtr& node, const oxUniString& text, f32 duration,
+                                                const dgBalloonDesc& desc)
+{
+    fxEffectManager* effects = fxEffectManager::GetInstance();
+    if (!node || !effects)
+        return fxEffectPtr();
+    oxRefPtr<ggBalloonRenderDesc> style(OX_NEW(2) ggBalloonRenderDesc());
+    style->m_aColours[0] = desc.m_TextColour;
+    style->m_aColours[1] = desc.m_BalloonColour;
+    const std::string utf8 = oxStringUtil::WideToUtf8(text);
+    ggTextBalloonPtr balloon = CreateBalloonNode(node, oxString(utf8.c_str()), sgNodePtr());
+    balloon->SetFadeState(ggBlendFactorsPtr(style.Get()));
+    oxRefPtr<fxDetachEffect> effect(OX_NEW(2) fxDetachEffect(sgNodePtr(balloon.Get())));
     effect->SetLifetime(duration);
     fxEffectPtr handle(effect.Get());
     effects->Add(handle);

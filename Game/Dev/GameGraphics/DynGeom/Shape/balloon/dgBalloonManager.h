@@ -13,6 +13,7 @@
 #include "dgTStaticBatchChunkRenderer.h"
 #include "fxEffect.h"
 #include "ggTextBalloon.h"
+#include "oxRefCounted.h"
 #include "oxString.h"
 
 class mgRenderContext;
@@ -46,6 +47,15 @@ struct dgBalloonFrame
     dgTexRect m_aIcons[2];
     P2f m_IconArea{0.f, 0.f};
 };
+
+// The two colours a text balloon opens with: its letters and its frame.
+class dgBalloonDesc : public oxRefCounted
+{
+public:
+    mgColor m_TextColour{255, 255, 255, 255};
+    mgColor m_BalloonColour{255, 255, 255, 128};
+};
+typedef oxRefPtr<dgBalloonDesc> dgBalloonDescPtr;
 
 class dgBalloonManager
 {
@@ -133,6 +143,13 @@ public:
     // manager; no effect without an effect manager.
     fxEffectPtr CreateBalloonEffect(const sgNodePtr& parent, const oxString& text, const sgNodePtr& attachment,
                                     f32 duration);
+
+    // A balloon node with the text in the description's two colours (a style of its own) under
+    // the node, at the height CreateBalloonNode gives it, closed after the duration by a detach
+    // effect; answers the effect, whose target is the balloon. Without a node or an effect
+    // manager nothing opens (a balloon there would never close) and the handle is empty.
+    fxEffectPtr CreateTextBalloon(const sgNodePtr& node, const oxUniString& text, f32 duration,
+                                  const dgBalloonDesc& desc);
 
     const ggBalloonRenderDescPtr& GetRenderDesc() const { return m_pRenderDesc; }
     const dgTexRect& GetIcon(u32 slot) const { return m_aIcons[slot < k_uIconCount ? slot : 1]; }
