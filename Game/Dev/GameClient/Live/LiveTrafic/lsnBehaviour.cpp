@@ -236,6 +236,9 @@ bool lsnBehaviour_P::s_ComputeMobile(lsnPedestrianMobile& mobile, const lsnTrack
         track->ComputePosition(track->GetLength() - d, &position, &tangent, false);
         tangent = P3f(-tangent.x, -tangent.y, -tangent.z);
     }
+    const f32 run = std::sqrt(tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z);
+    if (run > 0.0f)
+        tangent = P3f(tangent.x / run, tangent.y / run, tangent.z / run);
     // The side is tangent x up, normalised, times the offset.
     P3f side(tangent.y, -tangent.x, 0.0f);
     const f32 length = std::sqrt(side.x * side.x + side.y * side.y);

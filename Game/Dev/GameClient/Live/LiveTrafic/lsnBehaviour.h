@@ -123,7 +123,7 @@ public:
     // The first entry only, without telling its attachment.
     AttachementPtr PopAttachement() override;
 
-    // The mobile's point and heading on the attachment's track after a step: at distance + step
+    // The mobile's point and unit heading on the attachment's track after a step: at distance + step
     // along the track (from its end, heading against it, with a negative sign), moved sideways
     // by the offset. False, reported, without an attachment or a track.
     static bool s_ComputeMobile(lsnPedestrianMobile& mobile, const lsnTrackAttachement* attachement, f32 step);
