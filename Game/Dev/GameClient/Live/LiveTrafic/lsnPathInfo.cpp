@@ -2,6 +2,14 @@
 
 #include "oxMem.h"
 #include "stPath.h"
+#include "stPathfinder.h"
+
+const oxVector<stPathNode2>& lsnPathInfo::s_GetNodes(const stPathVector& handle)
+{
+    if (!handle.IsValid())
+        return stPathfinder::s_GetEmptyNodes();
+    return handle.GetPath()->GetNodes(false);
+}
 
 std::shared_ptr<lsnPathInfo> lsnPathInfo::s_Create(const strTrackSlotParams& params)
 {

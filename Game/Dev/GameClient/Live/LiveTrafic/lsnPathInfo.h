@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "oxVector.h"
 #include "strTrackBase.h"
+
+struct stPathNode2;
 
 class lsnPathInfo : public strTrackSlotParams
 {
@@ -15,6 +18,10 @@ public:
     // A copy in the live pool, freed there.
     static std::shared_ptr<lsnPathInfo> s_Create(const strTrackSlotParams& params);
     static std::shared_ptr<lsnPathInfo> s_Create(const lsnPathInfo& info);
+
+    // The nodes of the path a handle follows, read from the path itself (the handle's own list
+    // is always empty); none for a handle whose path is gone or invalid.
+    static const oxVector<stPathNode2>& s_GetNodes(const stPathVector& handle);
 
     // True while the way lists a track and its path handle, when it has one, is valid.
     bool IsValid() const;

@@ -402,7 +402,7 @@ lsnActorPtr lsnTrackAttachement::SpawnAutofill(strTrackBase* track, lsnPathInfoP
     // A bus line's route runs its own vehicles: its slots spawn nothing here.
     if (params->m_spPath && params->m_spPath->IsValid())
     {
-        const oxVector<stPathNode2>& nodes = params->m_spPath->GetNodes();
+        const oxVector<stPathNode2>& nodes = lsnPathInfo::s_GetNodes(*params->m_spPath);
         const smtMetaTrack* first = nodes.empty() ? nullptr : nodes[0].m_pMetaTrack;
         const stConnectorBase* owner = first ? first->GetOwner() : nullptr;
         const ceEntity* entity = owner ? owner->GetEntity() : nullptr;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
 #include "strPsJunction.h"
 #include "strPsTrack.h"
 #include "strTrackParams.h"
@@ -53,6 +55,22 @@ public:
             a->AddTrack(track);
         if (b)
             b->AddTrack(track);
+        return track;
+    }
+    // A track laid over the metatrack's first lane: of its owner, on that lane's meta lane, as
+    // long as the metatrack, between two junctions that each join one further track.
+    strTrackTraffic* TrackOn(smtMetaTrack* metaTrack, strTrackParams* params)
+    {
+        const smtMetaLane* lane = metaTrack ? metaTrack->GetLane(0) : nullptr;
+        if (!lane || lane->GetEntries().empty())
+            return nullptr;
+        strJunctionBase* a = Junction(P3f(0.0f, 0.0f, 0.0f));
+        strJunctionBase* b = Junction(P3f(metaTrack->GetLength(), 0.0f, 0.0f));
+        strTrackTraffic* track = Track(a, b, metaTrack->GetLength(), params);
+        track->Init(nullptr, metaTrack->GetOwner());
+        track->GetFirstSectionPrototype()->SetMetaLane(lane->GetEntries()[0].m_pPrototype);
+        Track(Junction(P3f(-10.0f, 0.0f, 0.0f)), a, 10.0f, params);
+        Track(b, Junction(P3f(metaTrack->GetLength() + 10.0f, 0.0f, 0.0f)), 10.0f, params);
         return track;
     }
     static void AddSlot(strTrackBase* track, const char* vehicle, const char* culture = "")
