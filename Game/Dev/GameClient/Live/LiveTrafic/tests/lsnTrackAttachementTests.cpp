@@ -477,3 +477,20 @@ TEST_F(TrackAttachement, ElevenNestedDestructionsReportOncePastTenAndComplete)
         EXPECT_EQ(0u, lsnTrackAttachement::s_GetDestroyDepth());
     }
 }
+
+TEST_F(TrackAttachement, WithASampleSetOneDrawInTenGoesToTheSampledSpawn)
+{
+    // Capacity 10 and autofill 9: draws 0 to 8 autofill, draw 9 the sample set's.
+    tfFillingAttachement* attachement = Attach(ThroughTrack(m_pVehicle));
+    ASSERT_NE(nullptr, attachement);
+    attachement->m_ptrSampling.reset(lsnTraficSampling::s_CreateSampling(), &lsnTraficSampling::s_DestroySampling);
+    const u32 sampled = lsnTrackAttachement::s_GetSampledSpawnCount();
+    // Neither spawn finds anything (no lane slot, an empty set): the track stays empty.
+    for (u32 i = 0; i < 400; ++i)
+        attachement->Fill();
+    EXPECT_EQ(400u, attachement->m_uAutofill + attachement->m_uSampled);
+    EXPECT_GT(attachement->m_uSampled, 20u);
+    EXPECT_LT(attachement->m_uSampled, 70u);
+    EXPECT_TRUE(attachement->GetBehaviours().empty());
+    EXPECT_EQ(sampled, lsnTrackAttachement::s_GetSampledSpawnCount());
+}

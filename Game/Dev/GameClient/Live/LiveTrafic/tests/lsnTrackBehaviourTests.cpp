@@ -24,6 +24,9 @@
 #include "lsnTrackAttachement.h"
 #include "lsnTrackKit.h"
 #include "oxMem.h"
+#include "slaLayerHeightmap.h"
+#include "slaLayerManager.h"
+#include "slvLevelManager.h"
 
 namespace
 {
@@ -380,4 +383,37 @@ TEST_F(TrackBehaviour, PlacementRatiosUseTheLargerOfTwiceTheSpeedAndFour)
         EXPECT_NEAR(c.m_fTargetRatio, walker->m_aMobiles[1].m_fRatio, 1e-5f) << c.m_fGap << " " << c.m_fSpeed;
         EXPECT_EQ(P3f(10.0f, 5.0f, 0.0f), actor->GetPosition());
     }
+}
+
+TEST_F(TrackBehaviour, OnTheGroundTheActorStandsAFifthAboveTheTerrain)
+{
+    // The layer manager reads its layer list from the install tree's configuration.
+    std::filesystem::create_directory_symlink(m_Home / "Data/Config", "data/config");
+    slaLayerManager layers(nullptr);
+    slvLevelManager level;
+    ASSERT_TRUE(layers.Init());
+    cmIgniteContext context;
+    ASSERT_TRUE(layers.Ignite(context));
+    ASSERT_TRUE(level.Init());
+    ASSERT_TRUE(level.Ignite(context));
+    ASSERT_NE(nullptr, level.GetHeightLayer());
+    level.GetHeightLayer()->SetLandscape([](f32 x, f32 y) { return 3.0f + 0.1f * x + 0.0f * y; });
+    lsnTrackAttachementPtr on = Attach(Track(0.0f, 100.0f));
+    lsnBehaviour_P* walker = Make<lsnBehaviour_P>(on);
+    ASSERT_NE(nullptr, walker);
+    walker->m_aMobiles[0].m_vPosition = P3f(20.0f, 4.0f, 50.0f);
+    walker->m_aMobiles[1].m_vPosition = P3f(24.0f, 4.0f, 50.0f);
+    const lsnActorPtr actor = Vehicle();
+    for (bool ground : {true, false})
+    {
+        walker->PlaceActor(actor, ground, false);
+        EXPECT_NEAR(ground ? 5.2f : 50.0f, actor->GetPosition().z, 1e-4f) << ground;
+        EXPECT_FLOAT_EQ(20.0f, actor->GetPosition().x);
+        // Turned towards the second mobile, along +X.
+        EXPECT_NEAR(1.0f, std::cos(actor->GetRotation().z - 3.14159265f / 2.0f), 1e-4f);
+    }
+    level.Stop();
+    level.Exit();
+    layers.Stop();
+    layers.Exit();
 }
