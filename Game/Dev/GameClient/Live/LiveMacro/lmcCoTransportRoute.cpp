@@ -240,7 +240,8 @@ void lmcCoTransportRoute::Bind()
 void lmcCoTransportRoute::Run(f32 dt)
 {
     m_pRoute = FindRoute();
-    if (!m_pRoute)
+    // The list exists from OnCreate to OnDestroy; a stage set outside them runs nothing.
+    if (!m_pRoute || !m_pBehaviours)
         return;
     const u32 n = CountSegments();
     if (m_vRouteInfos.size() < n)
