@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "../../LiveActor/tests/lsnActorFixture.h"
 #include "cglTimeDesc.h"
+#include "lsnActorPool.h"
 #include "lsnActorVehicle.h"
 #include "lsnBehaviour.h"
 #include "lsnPathInfo.h"
@@ -493,4 +495,56 @@ TEST_F(TrackAttachement, WithASampleSetOneDrawInTenGoesToTheSampledSpawn)
     EXPECT_LT(attachement->m_uSampled, 70u);
     EXPECT_TRUE(attachement->GetBehaviours().empty());
     EXPECT_EQ(sampled, lsnTrackAttachement::s_GetSampledSpawnCount());
+}
+
+TEST_F(TrackAttachement, TrackSpawnsQueryTheSlotsVehicleAndCultureFromThePool)
+{
+    // A car of the "euro" culture beside the plain car of the actor test files.
+    std::ofstream("data/design/actor/eurocar.actor")
+        << "<actor><class>VEHICLE</class><displayobject><resourcefile>models/car.sgbin</resourcefile>"
+           "<placeholderfile>models/car.sgbin</placeholderfile></displayobject></actor>"
+           "<pawn><velocity>10</velocity></pawn><casting><type>car</type><culture>euro</culture></casting>";
+    ASSERT_TRUE(m_Database.Resolve("data/design/actor/eurocar.actor"));
+    strTrackTraffic* track = ThroughTrack(m_pVehicle);
+    tfFillingAttachement* attachement = Attach(track);
+    ASSERT_NE(nullptr, attachement);
+    const struct
+    {
+        const char* m_szVehicle;
+        const char* m_szCulture;
+        const char* m_szPrototype; // the key of the actor's prototype; null: no actor
+    } cases[] = {
+        {"car", "euro", "data/design/actor/eurocar"},
+        {"car", "asia", nullptr},
+        // A vehicle attachment asks for vehicles: the walker's prototype is of another class.
+        {"walker", "", nullptr},
+        {"car", "", "data/design/actor/"},
+        {"truck", "", nullptr},
+        {"", "euro", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        strTrackSlotParams slot;
+        slot.m_sVehicle = c.m_szVehicle;
+        slot.m_sCulture = c.m_szCulture;
+        const u32 before = lsnTrackAttachement::s_GetTrackSpawnCount();
+        const lsnActorPtr actor = attachement->SpawnFromTrack(track, &slot);
+        ASSERT_EQ(c.m_szPrototype != nullptr, actor != nullptr) << c.m_szVehicle << " " << c.m_szCulture;
+        EXPECT_EQ(before + (actor ? 1u : 0u), lsnTrackAttachement::s_GetTrackSpawnCount());
+        if (actor)
+        {
+            EXPECT_EQ(0u, actor->GetPrototype()->GetKey().rfind(c.m_szPrototype, 0)) << c.m_szVehicle;
+            EXPECT_TRUE(actor->IsKindOf(lsnEActorClass_VEHICLE));
+        }
+    }
+    // Without parameters a lane slot is drawn; a track without slots spawns nothing.
+    EXPECT_FALSE(attachement->SpawnFromTrack(track, nullptr));
+    tfTrackKit::AddSlot(track, "car", "euro");
+    lsnActorPtr drawn = attachement->SpawnFromTrack(track, nullptr);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ("data/design/actor/eurocar", drawn->GetPrototype()->GetKey());
+    // A pool that refuses new actors: nothing, whatever the slot.
+    m_Database.GetPool()->SetLimit(m_Database.GetPoolActorCount());
+    ASSERT_TRUE(m_Database.IsPoolFull());
+    EXPECT_FALSE(attachement->SpawnFromTrack(track, nullptr));
 }
