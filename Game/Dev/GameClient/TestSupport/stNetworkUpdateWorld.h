@@ -50,7 +50,7 @@ public:
                                                  nullptr, m_pManager.get());
         m_pWorld->AddPool<sltCoLayouts>("SLTCOLAYOUTS", sltCoLayouts::E_COMPONENT_TYPE);
         AddSectionLayoutsPool();
-        m_pRoadPattern = m_pWorld->AddPattern("ROAD", {"STCOTRANSPORTLINE", "SLTCOSECTIONLAYOUTS"});
+        m_pRoadPattern = m_pWorld->AddPattern("ROAD", RoadComponents());
         m_pJunctionPattern = m_pWorld->AddPattern("JUNCTION", {"STCOTRANSPORTJUNCTION"});
         m_pOtherPattern = m_pWorld->AddPattern("NOROAD", {"SLTCOSECTIONLAYOUTS"});
         m_pTags = std::make_unique<ctTagManager>();
@@ -118,6 +118,10 @@ public:
     // The pool the lines' pool is a kind of (none here); a world whose queries
     // ask for lines as base positions gives one.
     virtual ceComponentPool* LinePoolParent() { return nullptr; }
+
+    // The components of a road entity; a city whose roads carry more adds their pools in
+    // AddSectionLayoutsPool and names them here.
+    virtual std::vector<std::string> RoadComponents() const { return {"STCOTRANSPORTLINE", "SLTCOSECTIONLAYOUTS"}; }
 
     // The roads' section layouts; a city that chooses their layouts brings its own class.
     virtual void AddSectionLayoutsPool()

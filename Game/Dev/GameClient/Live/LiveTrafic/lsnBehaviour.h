@@ -1,17 +1,35 @@
 #pragma once
 // A traffic behaviour: the running scene that moves one actor. It holds a strong reference to
 // that actor, while the actor keeps only a weak one to its behaviour; whoever follows the
-// behaviour reaches the actor through it.
+// behaviour reaches the actor through it. A track behaviour also runs on a track attachment,
+// follows a path info from attachment to attachment and lists the attachments that took it.
+#include <list>
+#include <memory>
+
 #include "lsnActorAttachements.h"
 #include "lsnSaynete.h"
+#include "mmPnt.h"
+
+class lsnPathInfo;
+class lsnTrackAttachement;
 
 class lsnBehaviour : public lsnSaynete
 {
 public:
+    typedef std::shared_ptr<lsnBehaviour> Ptr;
+    typedef std::shared_ptr<lsnTrackAttachement> AttachementPtr;
+    typedef std::weak_ptr<lsnTrackAttachement> AttachementWeakPtr;
+
     lsnBehaviour();
     ~lsnBehaviour() override;
     lsnBehaviour(const lsnBehaviour&) = delete;
     lsnBehaviour& operator=(const lsnBehaviour&) = delete;
+
+    // The scene of the named definition created into the instance, running on the attachment:
+    // held by a shared pointer whose deleter destroys the scene. Without an instance the base
+    // cannot be made ("cannot instanciate abstract class.") and the result is empty; an unknown
+    // scene frees the instance and is empty.
+    static Ptr s_Create(const char* definition, lsnTrackAttachement* attachement, lsnBehaviour* instance);
 
     using lsnSaynete::GetActor;
     // The actor this behaviour moves; empty while it moves none.
@@ -19,6 +37,102 @@ public:
     // Takes a strong reference to the actor (an empty one lets it go).
     void SetActor(const lsnActorPtr& actor) { m_pActor = actor; }
 
+    // Every attachment that took the behaviour drops its reference, then the scene's step.
+    bool Shutdown() override;
+
+    // The scene's actor of that reference, else of "x0", else its first actor. Only a pawn is
+    // given out (linked back to this behaviour); any other actor is an ErrorBuild and empty.
+    virtual lsnActorPtr Resolve(const char* reference);
+    // The attachment asked to register the behaviour; when it accepts it is listed. Its answer.
+    virtual bool AttachTo(const AttachementPtr& attachement);
+    // The first listed attachment (and the entries after it naming the same one) taken off the
+    // list; it drops its reference to the behaviour and is returned.
+    virtual AttachementPtr PopAttachement();
+    // The current attachment hands the behaviour over to the given one; on success that one is
+    // the current attachment and the cached next is cleared. The hand-over's answer.
+    virtual bool MoveTo(const AttachementPtr& attachement);
+    // The attachment of the next usable track of the path (false only without a path info).
+    virtual bool FindNextAttachement(AttachementPtr& next);
+    virtual void SetNext(s32 value, const AttachementPtr& attachement);
+
+    // Reports "NULL pointer!" without one.
+    AttachementPtr GetAttachement() const;
+    lsnTrackAttachement* GetAttachementRaw() const { return m_pAttachement; }
+    const std::shared_ptr<lsnPathInfo>& GetPathInfo() const { return m_ptrPathInfo; }
+    void SetPathInfo(const std::shared_ptr<lsnPathInfo>& pathInfo) { m_ptrPathInfo = pathInfo; }
+    Ptr GetThis() const { return m_ptrSelf.lock(); }
+    const std::list<AttachementWeakPtr>& GetAttachements() const { return m_lAttachements; }
+    AttachementPtr GetCachedNext() const { return m_ptrNext.lock(); }
+
+protected:
+    lsnTrackAttachement* m_pAttachement = nullptr;
+    std::list<AttachementWeakPtr> m_lAttachements;
+    AttachementWeakPtr m_ptrNext;
+    std::weak_ptr<lsnBehaviour> m_ptrSelf;
+    std::shared_ptr<lsnPathInfo> m_ptrPathInfo;
+    s32 m_iNextValue = 0;
+
 private:
     lsnActorPtr m_pActor;
+};
+
+// A vehicle on track attachments, with the movement values its blocs and the bus line's route
+// component read and write.
+class lsnBehaviour_V : public lsnBehaviour
+{
+public:
+    // The waiting bit of the vehicle blocs' flags word: the behaviour has been handed over.
+    static constexpr u32 E_FLAG_WAITING = 0x4000000u;
+
+    static Ptr s_Create(const char* definition, lsnTrackAttachement* attachement);
+
+    f32 m_fSpeed = 0.0f;
+    f32 m_fSpeedFactor = 1.0f;
+    f32 m_fDistance = 0.0f; // travelled on the current track
+    f32 m_fLength = 0.0f;   // the vehicle's length
+    s32 m_iRouteInfo = 0;   // the route info it follows on its line
+    f32 m_fWaitingTime = 0.0f;
+
+    // The waiting bit in the scene's flags word.
+    bool IsWaiting() const { return (m_uFlags & E_FLAG_WAITING) != 0; }
+    void SetWaiting(bool waiting) { m_uFlags = waiting ? (m_uFlags | E_FLAG_WAITING) : (m_uFlags & ~E_FLAG_WAITING); }
+};
+
+// One walker point of a pedestrian on its track.
+struct lsnPedestrianMobile
+{
+    f32 m_fDistance = 0.0f;
+    f32 m_fSpeed = 0.0f;
+    f32 m_fAcceleration = 0.0f;
+    f32 m_fArrivalRadius = 0.0f;
+    f32 m_fSign = 1.0f; // positive: with the track's own direction
+    f32 m_fOffset = 0.0f;
+    f32 m_fRatio = 0.0f;
+    P3f m_vPosition{0.0f, 0.0f, 0.0f};
+    P3f m_vDirection{0.0f, 0.0f, 0.0f};
+};
+
+// A pedestrian on track attachments: its own point and the point it heads for.
+class lsnBehaviour_P : public lsnBehaviour
+{
+public:
+    static Ptr s_Create(const char* definition, lsnTrackAttachement* attachement);
+
+    // Appended without asking the attachment; the cached next reset.
+    bool AttachTo(const AttachementPtr& attachement) override;
+    // The first entry only, without telling its attachment.
+    AttachementPtr PopAttachement() override;
+
+    // The mobile's point and unit heading on the attachment's track after a step: at distance + step
+    // along the track (from its end, heading against it, with a negative sign), moved sideways
+    // by the offset. False, reported, without an attachment or a track.
+    static bool s_ComputeMobile(lsnPedestrianMobile& mobile, const lsnTrackAttachement* attachement, f32 step);
+    // The actor at the first mobile (on the ground + 0.2 with the ground flag), turned along the
+    // second's heading (look-at flag) or towards its point; the ratios from their distance over
+    // max(2 x the second's speed, 4).
+    void PlaceActor(const lsnActorPtr& actor, bool ground, bool lookAt);
+
+    u8 m_uFlags0 = 0;
+    u8 m_uFlags1 = 0;
+    lsnPedestrianMobile m_aMobiles[2];
 };

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "cbSave.h"
 #include "stConnectorBase.h"
@@ -85,6 +86,17 @@ f32 TrackBaseSegmentDistanceSq(const P3f& p, const P3f& a, const P3f& b, f32& t)
 strTrackFlood* strTrackFlood::ms_pInstalled = nullptr;
 
 strTrackBase::~strTrackBase() = default;
+
+const oxString* strTrackSlotParams::Find(const char* key) const
+{
+    if (!key)
+        return nullptr;
+    if (std::strcmp(key, "vehicle") == 0)
+        return &m_sVehicle;
+    if (std::strcmp(key, "culture") == 0)
+        return &m_sCulture;
+    return nullptr;
+}
 
 bool strTrackBase::Init(strPsTrack* prototype, stConnectorBase* owner)
 {

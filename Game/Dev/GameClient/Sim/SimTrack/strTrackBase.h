@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "mmPnt.h"
+#include "oxString.h"
 #include "oxVector.h"
 #include "strTrackTypes.h"
 
@@ -15,6 +16,18 @@ class strJunctionBase;
 class strPsJunction;
 class strPsTrack;
 class strTrackBase;
+class stPathVector;
+
+// The traffic parameters of one lane slot of a track: the vehicle and culture a participant
+// spawned on it takes, and the path (possibly none) the slot's traffic follows.
+struct strTrackSlotParams
+{
+    oxString m_sVehicle;
+    oxString m_sCulture;
+    std::shared_ptr<stPathVector> m_spPath;
+    // The value of the key "vehicle" or "culture"; null for any other key.
+    const oxString* Find(const char* key) const;
+};
 
 // What a flood over the lane graph carries: the vehicle type (0xFFFF: any)
 // and whether lanes are only taken in their own direction.
@@ -104,6 +117,20 @@ public:
     // The direction rule of the first section; NONE without one.
     strETrackOrientation GetOrientation() const;
 
+    // What live traffic reads of a track. The lane factor (lanes carrying traffic side by side,
+    // 1 until the track's builder sets it), the lane slots with their traffic parameters, and a
+    // weak reference to the live attachment that carries the track's traffic (set by the
+    // attachment itself; the track never owns it).
+    f32 GetLaneFactor() const { return m_fLaneFactor; }
+    void SetLaneFactor(f32 factor) { m_fLaneFactor = factor; }
+    u32 GetLaneSlotCount() const { return (u32)m_vLaneSlots.size(); }
+    // Null past the end.
+    const strTrackSlotParams* GetLaneSlot(u32 i) const { return i < m_vLaneSlots.size() ? &m_vLaneSlots[i] : nullptr; }
+    void AddLaneSlot(const strTrackSlotParams& slot) { m_vLaneSlots.push_back(slot); }
+    void SetLiveAttachement(const std::weak_ptr<void>& attachement) { m_wpLiveAttachement = attachement; }
+    // Empty when no attachment is alive.
+    std::shared_ptr<void> GetLiveAttachement() const { return m_wpLiveAttachement.lock(); }
+
 protected:
     u32 m_uFirstSection = 0;
     oxVector<f32> m_vfSectionLength;
@@ -111,6 +138,9 @@ protected:
     oxVector<strPsTrack*> m_vpSectionPrototype;
     strJunctionBase* m_apJunction[2] = {nullptr, nullptr};
     std::shared_ptr<void> m_spData;
+    f32 m_fLaneFactor = 1.0f;
+    oxVector<strTrackSlotParams> m_vLaneSlots;
+    std::weak_ptr<void> m_wpLiveAttachement;
 };
 
 class strJunctionBase
