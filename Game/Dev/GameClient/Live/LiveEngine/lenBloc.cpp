@@ -11,6 +11,7 @@
 #include "lenBlocFactoryTraffic.h"
 #include "lenBlocStatusMessage.h"
 #include "lenBloc_Action.h"
+#include "lenBloc_Animation.h"
 #include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
@@ -67,6 +68,7 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_ROTATE, &lenMakeBloc<lenBloc_Rotate>},
     {lenEBlocType_LOOKAT, &lenMakeBloc<lenBloc_LookAt>},
     {lenEBlocType_SCALE, &lenMakeBloc<lenBloc_Scale>},
+    {lenEBlocType_ANIMATION, &lenMakeBloc<lenBloc_Animation>},
 };
 
 constexpr bool lenBlocCreatorsAreSound()

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "cbPools.h"
+#include "lenBlocDefinition_Animation.h"
 #include "lenBlocDefinition_Transform.h"
 #include "lenBlocFactoryTraffic.h"
 #include "lenBloc_Action.h"
@@ -58,6 +59,7 @@ constexpr lenDefinitionCreatorEntry kDefinitionCreators[] = {
     {lenEBlocType_ROTATE, &lenMakeDefinition<lenBlocDefinition_Rotate>},
     {lenEBlocType_LOOKAT, &lenMakeDefinition<lenBlocDefinition_LookAt>},
     {lenEBlocType_SCALE, &lenMakeDefinition<lenBlocDefinition_Scale>},
+    {lenEBlocType_ANIMATION, &lenMakeDefinition<lenBlocDefinition_Animation>},
 };
 
 constexpr bool lenDefinitionCreatorsAreSound()
