@@ -12,6 +12,7 @@
 #include "lenBlocStatusMessage.h"
 #include "lenBloc_Action.h"
 #include "lenBloc_Animation.h"
+#include "lenBloc_Goto.h"
 #include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
@@ -69,6 +70,7 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_LOOKAT, &lenMakeBloc<lenBloc_LookAt>},
     {lenEBlocType_SCALE, &lenMakeBloc<lenBloc_Scale>},
     {lenEBlocType_ANIMATION, &lenMakeBloc<lenBloc_Animation>},
+    {lenEBlocType_GOTO, &lenMakeBloc<lenBloc_Goto>},
 };
 
 constexpr bool lenBlocCreatorsAreSound()

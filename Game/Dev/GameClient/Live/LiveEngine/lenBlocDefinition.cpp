@@ -6,6 +6,7 @@
 
 #include "cbPools.h"
 #include "lenBlocDefinition_Animation.h"
+#include "lenBlocDefinition_Goto.h"
 #include "lenBlocDefinition_Transform.h"
 #include "lenBlocFactoryTraffic.h"
 #include "lenBloc_Action.h"
@@ -60,6 +61,7 @@ constexpr lenDefinitionCreatorEntry kDefinitionCreators[] = {
     {lenEBlocType_LOOKAT, &lenMakeDefinition<lenBlocDefinition_LookAt>},
     {lenEBlocType_SCALE, &lenMakeDefinition<lenBlocDefinition_Scale>},
     {lenEBlocType_ANIMATION, &lenMakeDefinition<lenBlocDefinition_Animation>},
+    {lenEBlocType_GOTO, &lenMakeDefinition<lenBlocDefinition_Goto>},
 };
 
 constexpr bool lenDefinitionCreatorsAreSound()

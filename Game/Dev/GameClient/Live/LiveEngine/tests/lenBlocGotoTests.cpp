@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "dlVehicle.h"
+#include "lenBlocDefinition_Goto.h"
+#include "lenBloc_Goto.h"
+#include "lenMotionBlocTestSupport.h"
+#include "lsnActorStatic.h"
+#include "mgEngineDx.h"
+#include "motActorMotionBank.h"
+#include "sgNode.h"
+
+namespace
+{
+class GotoBloc : public lenMotionBlocTest
+{
+protected:
+    void SetUp() override
+    {
+        lenMotionBlocTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(lenWriteMotion("Stride.motion", 1.0f, {{"Bip01", {P3f(0, 0, 0), P3f(0.5f, 0, 0)}}}));
+        m_pWalker = Named("walker", "pedestrian");
+        m_pCar = Named("car", "vehicle");
+        m_pProp = Named("prop", "static");
+        m_pGoal = Named("goal", "waypoint");
+        ASSERT_TRUE(m_pWalker && m_pCar && m_pProp && m_pGoal);
+        m_pGoal->SetPosition(P3f(10.0f, 0.0f, 0.0f));
+        m_pGoal->SetRotation(P3f(0.0f, 0.0f, 1.25f));
+    }
+    lenBloc_Goto* StartGoto(const std::string& inside)
+    {
+        const lenBlocDefinition* definition = Read("<bloc><type>GOTO</type>" + inside + "</bloc>");
+        EXPECT_NE(nullptr, definition);
+        return definition ? static_cast<lenBloc_Goto*>(Start(*definition)) : nullptr;
+    }
+    lenBloc_Goto* Bloc() const { return static_cast<lenBloc_Goto*>(m_pBloc); }
+    static f32 Gap(const lenBloc_Goto& bloc) { return (bloc.GetPathPosition() - bloc.GetShownPosition()).Length(); }
+
+    lsnActor* m_pWalker = nullptr;
+    lsnActor* m_pCar = nullptr;
+    lsnActor* m_pProp = nullptr;
+    lsnActor* m_pGoal = nullptr;
+};
+
+TEST_F(GotoBloc, ABlocWithoutAPawnOrATargetEndsAtOnceAndMovesNothing)
+{
+    const char* rows[] = {
+        "",                                                   // all defaults
+        "<reference>nobody</reference><target>goal</target>", // no such actor
+        "<reference>prop</reference><target>goal</target>",   // a static actor is no pawn
+        "<reference>walker</reference><target>nobody</target>",
+        "<reference>walker</reference>",                        // never given a target
+        "<reference>walker</reference><target>walker</target>", // already on it
+    };
+    for (const char* row : rows)
+    {
+        SCOPED_TRACE(row);
+        StartGoto(row);
+        EXPECT_EQ(lenEBlocStatus_DONE, Step(0.25f));
+        EXPECT_TRUE(m_pWalker->GetPosition() == P3f(0.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(m_pProp->GetPosition() == P3f(0.0f, 0.0f, 0.0f));
+    }
+}
+
+TEST_F(GotoBloc, AtSpeedTwoTenMetresTakeFiveSecondsAndEndOnTheTargetTurnedAsItIs)
+{
+    struct Row
+    {
+        const char* m_szWhat;
+        const char* m_szInside;
+        bool m_bTurned;
+    };
+    const Row rows[] = {
+        {"looking", "<reference>walker</reference><target>goal</target><speed>2</speed>", true},
+        {"not looking",
+         "<reference>walker</reference><target>goal</target><speed>2</speed><isLooking>0</isLooking>"
+         "<isUsingPathfind>0</isUsingPathfind>",
+         false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        m_pWalker->SetPosition(P3f(0.0f, 0.0f, 0.0f));
+        m_pWalker->SetRotation(P3f(0.0f, 0.0f, 0.0f));
+        lenBloc_Goto* bloc = StartGoto(row.m_szInside);
+        ASSERT_NE(nullptr, bloc);
+        // Frames of 0.25 s: P has reached the target after 5 s and the next frame arrives.
+        for (int frame = 1; frame <= 20; ++frame)
+        {
+            ASSERT_EQ(lenEBlocStatus_RUNNING, Frame(0.25f, {m_pWalker})) << frame;
+            EXPECT_FLOAT_EQ(0.5f * (f32)frame, m_pWalker->GetPosition().x) << frame;
+            // Walking along +X.
+            EXPECT_FLOAT_EQ(1.5707964f, m_pWalker->GetRotation().z) << frame;
+        }
+        // The straight line: its single point was taken by the first segment.
+        EXPECT_TRUE(bloc->GetPath().empty());
+        EXPECT_EQ(10.0f, bloc->GetSegmentLength());
+        EXPECT_EQ(lenEBlocStatus_DONE, Frame(0.25f, {m_pWalker}));
+        EXPECT_TRUE(m_pWalker->GetPosition() == P3f(10.0f, 0.0f, 0.0f));
+        EXPECT_FLOAT_EQ(row.m_bTurned ? 1.25f : 1.5707964f, m_pWalker->GetRotation().z);
+        // The walk played while moving is stopped at the end.
+        EXPECT_FALSE(static_cast<lsnActorStatic*>(m_pWalker)->IsMotionPlaying(false));
+    }
+}
+
+TEST_F(GotoBloc, TheMotionIsTheNamedOneElseTheWalkOfAPedestrianElseNone)
+{
+    struct Row
+    {
+        const char* m_szInside;
+        const char* m_szMotion; // beginning of the played motion's name; null: none
+    };
+    const Row rows[] = {
+        {"<reference>walker</reference><target>goal</target><animation>Stride.motion</animation>", "STRIDE"},
+        {"<reference>walker</reference><target>goal</target>", "A_MA_CA_WALK0"},
+        {"<reference>car</reference><target>goal</target>", nullptr},
+        // A named motion the actor lacks: a pedestrian still walks.
+        {"<reference>walker</reference><target>goal</target><animation>Missing.motion</animation>", "A_MA_CA_WALK0"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szInside);
+        m_pWalker->SetPosition(P3f(0.0f, 0.0f, 0.0f));
+        m_pCar->SetPosition(P3f(0.0f, 0.0f, 0.0f));
+        lenBloc_Goto* bloc = StartGoto(row.m_szInside);
+        ASSERT_NE(nullptr, bloc);
+        EXPECT_EQ(lenEBlocStatus_RUNNING, Frame(0.25f, {m_pWalker}));
+        if (!row.m_szMotion)
+        {
+            EXPECT_FALSE(bloc->GetAnimation());
+            continue;
+        }
+        ASSERT_TRUE(bloc->GetAnimation());
+        const std::string name = bloc->GetAnimation()->GetName().c_str();
+        EXPECT_EQ(row.m_szMotion, name.substr(0, std::string(row.m_szMotion).size()));
+        EXPECT_EQ(bloc->GetAnimation(), static_cast<lsnActorStatic*>(m_pWalker)->GetPlayingMotion());
+    }
+}
+
+TEST_F(GotoBloc, WithoutAMotionAndWithIsInstantNoMotionTheActorJumpsToTheTarget)
+{
+    StartGoto("<reference>car</reference><target>goal</target><isInstantNoMotion>1</isInstantNoMotion>");
+    EXPECT_EQ(lenEBlocStatus_DONE, Step(0.25f));
+    EXPECT_TRUE(m_pCar->GetPosition() == P3f(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(1.25f, m_pCar->GetRotation().z);
+}
+
+TEST_F(GotoBloc, AnEmptyTargetEndsAFreshBlocButAGivenTargetIsReachedAndKept)
+{
+    lenBloc_Goto* bloc = StartGoto("<reference>walker</reference><speed>4</speed>");
+    ASSERT_NE(nullptr, bloc);
+    EXPECT_FALSE(bloc->IsTargetValid());
+    EXPECT_EQ(lenEBlocStatus_DONE, Step(0.25f));
+    EXPECT_TRUE(m_pWalker->GetPosition() == P3f(0.0f, 0.0f, 0.0f));
+
+    bloc = StartGoto("<reference>walker</reference><speed>4</speed>");
+    bloc->SetTarget(P3f(0.0f, 3.0f, 0.0f), P3f(0.0f, 0.0f, 0.5f));
+    int frames = 0;
+    while (Frame(0.25f, {m_pWalker}) == lenEBlocStatus_RUNNING && frames < 20)
+        ++frames;
+    EXPECT_EQ(3, frames);
+    EXPECT_TRUE(m_pWalker->GetPosition() == P3f(0.0f, 3.0f, 0.0f));
+    EXPECT_EQ(0.5f, m_pWalker->GetRotation().z);
+    // Restarted, the bloc goes back to the target it was given.
+    m_pWalker->SetPosition(P3f(0.0f, 1.0f, 0.0f));
+    bloc->Reset();
+    frames = 0;
+    while (Frame(0.25f, {m_pWalker}) == lenEBlocStatus_RUNNING && frames < 20)
+        ++frames;
+    EXPECT_EQ(2, frames);
+    EXPECT_TRUE(m_pWalker->GetPosition() == P3f(0.0f, 3.0f, 0.0f));
+}
+
+TEST_F(GotoBloc, AShortMoveEndsOnTheTargetItself)
+{
+    // A step of less than 0.5 from the start: the actor is put on the target.
+    m_pGoal->SetPosition(P3f(0.3f, 0.0f, 0.0f));
+    StartGoto("<reference>walker</reference><target>goal</target><speed>1</speed>");
+    int frames = 0;
+    while (Frame(0.25f, {m_pWalker}) == lenEBlocStatus_RUNNING && frames < 20)
+        ++frames;
+    EXPECT_EQ(1, frames);
+    EXPECT_TRUE(m_pWalker->GetPosition() == P3f(0.3f, 0.0f, 0.0f));
+}
+
+TEST_F(GotoBloc, AGhostingVehicleTrailsTurnsIntoTheTargetRotationAndArrivesOnceTheGapCloses)
+{
+    m_pGoal->SetPosition(P3f(20.0f, 0.0f, 0.0f));
+    m_pGoal->SetRotation(P3f(0.0f, 0.0f, 2.5f));
+    lenBloc_Goto* bloc = StartGoto("<reference>car</reference><target>goal</target><speed>2</speed>"
+                                   "<distance2Ghost>5</distance2Ghost>");
+    ASSERT_NE(nullptr, bloc);
+    auto* display = dynamic_cast<dlVehicle*>(m_pCar->GetDisplayObject());
+    ASSERT_NE(nullptr, display);
+    f32 lastGap = 0.0f;
+    f32 gapBefore = 0.0f;
+    f32 lastTurn = 0.0f;
+    bool turned = false;
+    int frames = 0;
+    while (frames < 400)
+    {
+        const P3f before = m_pCar->GetPosition();
+        if (Frame(0.25f, {}) != lenEBlocStatus_RUNNING)
+            break;
+        ++frames;
+        gapBefore = lastGap;
+        lastGap = Gap(*bloc);
+        EXPECT_LE(lastGap, 5.0f + 1e-4f) << frames;
+        // The wheels turn by the way made in the frame.
+        EXPECT_FLOAT_EQ((m_pCar->GetPosition() - before).Length(), display->GetWheelDistance()) << frames;
+        ASSERT_TRUE(display->GetNodePtr());
+        EXPECT_FALSE(display->GetNodePtr()->IsMotionPaused()) << frames;
+        if (bloc->IsGhostTurning())
+        {
+            // The turn runs from the heading along the road to the target's rotation.
+            const f32 z = m_pCar->GetRotation().z;
+            EXPECT_GE(z, lastTurn - 1e-5f) << frames;
+            lastTurn = z;
+            turned = true;
+        }
+        else
+        {
+            // Before the end the vehicle points at P, ahead along the road.
+            EXPECT_FLOAT_EQ(1.5707964f, m_pCar->GetRotation().z) << frames;
+            lastTurn = m_pCar->GetRotation().z;
+        }
+    }
+    ASSERT_EQ(lenEBlocStatus_DONE, m_pBloc->GetStatus());
+    EXPECT_TRUE(turned);
+    // It arrived in the frame after the gap fell below 0.005.
+    EXPECT_LT(lastGap, 0.005f);
+    EXPECT_GE(gapBefore, 0.005f);
+    EXPECT_TRUE(m_pCar->GetPosition() == P3f(20.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(2.5f, m_pCar->GetRotation().z);
+    EXPECT_TRUE(display->GetNodePtr()->IsMotionPaused());
+}
+
+TEST_F(GotoBloc, AGhostingPedestrianCatchesUpAtFullSpeedAtTheEnd)
+{
+    lenBloc_Goto* bloc = StartGoto("<reference>walker</reference><target>goal</target><speed>2</speed>"
+                                   "<distance2Ghost>4</distance2Ghost>");
+    ASSERT_NE(nullptr, bloc);
+    int frames = 0;
+    f32 gap = 0.0f;
+    while (Frame(0.25f, {m_pWalker}) == lenEBlocStatus_RUNNING && frames < 200)
+    {
+        ++frames;
+        const f32 now = Gap(*bloc);
+        if (bloc->IsEndReached() && gap > 0.5f)
+        {
+            // Half a unit a frame, the full speed.
+            EXPECT_NEAR(gap - 0.5f, now, 1e-4f) << frames;
+        }
+        gap = now;
+        EXPECT_FALSE(bloc->IsGhostTurning());
+    }
+    EXPECT_EQ(lenEBlocStatus_DONE, m_pBloc->GetStatus());
+    EXPECT_LT(frames, 200);
+    EXPECT_TRUE(m_pWalker->GetPosition() == P3f(10.0f, 0.0f, 0.0f));
+}
+} // namespace
