@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/tfGolden.h"
 #include "dlStatic.h"
+#include "lenBlocDefinition_Animation.h"
+#include "lenBlocDefinition_Goto.h"
 #include "lenBlocDefinition_MultAnimation.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Goto.h"
@@ -13,6 +16,7 @@
 #include "mgEngineDx.h"
 #include "motActorMotionBank.h"
 #include "oxLog.h"
+#include "oxXML.h"
 #include "sgActor.h"
 
 namespace
@@ -324,5 +328,63 @@ TEST_F(MultAnimationBloc, TheMotionIsCollectedOnceBesideTheAnimationBlocs)
     m_pBloc->CollectAnimations(list);
     ASSERT_EQ(1u, list.size());
     EXPECT_STREQ("trio.MOTION", list[0].c_str());
+}
+TEST_F(MultAnimationBloc, TheMotionBlocsOfACodeElementRoundTripByteForByte)
+{
+    const std::string path = tfGoldenPath("LiveEngine", "motion_blocs.xml");
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(tfReadGolden(path, bytes)) << path;
+    const std::string text(bytes.begin(), bytes.end());
+    oxXML source;
+    ASSERT_TRUE(source.Parse(text.c_str()));
+    lenBlocDefinition root(lenEBlocType_DEFINITION);
+    ASSERT_TRUE(root.SerializeXML(source.GetFirstChild(), false));
+    ASSERT_EQ(1u, root.GetChildCount());
+    const lenBlocDefinition& serial = *root.GetChild(0);
+    ASSERT_EQ(3u, serial.GetChildCount());
+
+    const auto* walk = dynamic_cast<const lenBlocDefinition_Goto*>(serial.GetChild(0));
+    ASSERT_NE(nullptr, walk);
+    EXPECT_STREQ("Seller", walk->GetReference().c_str());
+    EXPECT_STREQ("Door", walk->GetTarget().c_str());
+    EXPECT_EQ(1.5f, walk->GetSpeed());
+    EXPECT_STREQ("Stride.motion", walk->GetAnimation().c_str());
+    EXPECT_EQ(2.0f, walk->GetDistance2Ghost());
+    EXPECT_FALSE(walk->IsLooking());
+    EXPECT_FALSE(walk->IsUsingPathfind());
+    EXPECT_TRUE(walk->IsUsingPathfindShortcut());
+    EXPECT_TRUE(walk->IsInstantNoMotion());
+
+    const auto* play = dynamic_cast<const lenBlocDefinition_Animation*>(serial.GetChild(1));
+    ASSERT_NE(nullptr, play);
+    EXPECT_STREQ("Nod.motion", play->GetAnimation().c_str());
+    EXPECT_EQ(0.25f, play->GetStartTime());
+    EXPECT_EQ(2.0f, play->GetSpeed());
+    EXPECT_TRUE(play->IsLooping());
+    EXPECT_TRUE(play->IsBreakOnLoop());
+    EXPECT_FALSE(play->IsRevertToDefault());
+
+    const auto* mult = dynamic_cast<const lenBlocDefinition_MultAnimation*>(serial.GetChild(2));
+    ASSERT_NE(nullptr, mult);
+    EXPECT_EQ(3, mult->GetActorsCount());
+    ASSERT_EQ(3u, mult->GetReferenceCount());
+    EXPECT_STREQ("Seller", mult->GetReference(0).c_str());
+    EXPECT_STREQ("", mult->GetReference(1).c_str());
+    EXPECT_STREQ("Buyer", mult->GetReference(2).c_str());
+    EXPECT_EQ(0.5f, mult->GetStartTime());
+    EXPECT_TRUE(mult->IsLooping());
+    EXPECT_STREQ("Stage", mult->GetAnimReference().c_str());
+    EXPECT_EQ(3.0f, mult->GetGoto().GetSpeed());
+    EXPECT_STREQ("Stride.motion", mult->GetGoto().GetAnimation().c_str());
+    EXPECT_TRUE(mult->GetGoto().IsUsingPathfindShortcut());
+    EXPECT_EQ(lenEBlocType_GOTO, mult->GetGoto().GetType());
+
+    oxXML written;
+    ASSERT_TRUE(written.Parse("<code/>"));
+    ASSERT_TRUE(root.SerializeXML(written.GetFirstChild(), true));
+    oxString out;
+    ASSERT_TRUE(written.WriteToString(out));
+    EXPECT_EQ(text, std::string(out.c_str()));
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ASSERT | oxLogType_ERROR));
 }
 } // namespace
