@@ -332,6 +332,11 @@ bool lenBloc_Goto::CastSupportRay(const P3f& origin, const P3f& direction, P3f& 
     sgPickRequest request;
     request.m_Origin = origin;
     request.m_Direction = direction;
+    // Each node's nearest face met, whichever way it is turned, nodes nearest first: the first
+    // surface that counts is the one the avatar meets.
+    request.m_uRayOptionA = 1;
+    request.m_uRayOptionB = 1;
+    request.m_uSortedHits = 1;
     oxVector<sgPickHit> hits;
     sgNodePtr first;
     engine->Pick(first, hits, request, sgNodePtr());

@@ -1,19 +1,37 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "TestSupport/ceTestWorld.h"
+#include "ceComponent.h"
+#include "ceEntity.h"
+#include "dbDisplayManager.h"
 #include "dlVehicle.h"
+#include "dsNodeUserData.h"
+#include "lavAvatar.h"
+#include "lavAvatarManager.h"
 #include "lenBlocDefinition_Goto.h"
 #include "lenBloc_Goto.h"
 #include "lenMotionBlocTestSupport.h"
 #include "lsnActorStatic.h"
+#include "mmQuat.h"
 #include "mgEngineDx.h"
 #include "motActorMotionBank.h"
+#include "sgGraphEngine.h"
+#include "sgMesh.h"
 #include "sgNode.h"
 
 namespace
 {
+// The base-position kind an entity of the city needs for its surfaces to carry the avatar.
+struct lenBasePositionMark : ceComponent
+{
+    lenBasePositionMark() { BindPool("SBCOBASEPOSITION"); }
+};
+
 class GotoBloc : public lenMotionBlocTest
 {
 protected:
@@ -31,6 +49,72 @@ protected:
         m_pGoal->SetPosition(P3f(10.0f, 0.0f, 0.0f));
         m_pGoal->SetRotation(P3f(0.0f, 0.0f, 1.25f));
     }
+    void TearDown() override
+    {
+        if (m_pBloc)
+            lenBloc::s_Destroy(m_pBloc);
+        m_pBloc = nullptr;
+        m_Scene.m_Actors.clear();
+        for (const sgNodePtr& node : m_vBoxes)
+            node->DetachFromParent();
+        m_vBoxes.clear();
+        if (m_pAvatars)
+        {
+            m_pAvatars->Stop();
+            m_pAvatars->Exit();
+            m_pAvatars.reset();
+        }
+        m_pAvatar.reset();
+        ceTestWorld::DestroyEntities(m_vEntities);
+        m_pWorld.reset();
+        lenMotionBlocTest::TearDown();
+    }
+    // The player's avatar "me" (a walker) and a building entity whose boxes the display's scene
+    // draws.
+    void MakeAvatarWorld()
+    {
+        m_pWorld = std::make_unique<ceTestWorld>();
+        m_pWorld->AddPool<lenBasePositionMark>("SBCOBASEPOSITION", 26);
+        ceEntityPattern* pattern = m_pWorld->AddPattern("BUILDING", {"SBCOBASEPOSITION"});
+        m_vEntities.push_back(std::make_unique<ceEntity>());
+        ASSERT_TRUE(m_vEntities.back()->Init(m_pWorld->AddPrototype(pattern)));
+        m_vEntities.back()->Enable();
+        ASSERT_NE(nullptr, m_vEntities.back()->GetComponent(26));
+        m_oRecord.SetOwner(dsNodeUserData::eOwner_ENTITY, m_vEntities.back().get());
+
+        m_pAvatars = std::make_unique<lavAvatarManager>();
+        ASSERT_TRUE(m_pAvatars->Init());
+        lavAvatarDesc desc;
+        desc.m_strName = "Me";
+        desc.m_strDescription = "data/design/actor/pedestrian.actor";
+        desc.m_bLocal = true;
+        m_pAvatar = m_pAvatars->Create(desc, -1);
+        ASSERT_TRUE(m_pAvatar);
+        cglTimeDesc time;
+        time.m_fDeltaTime = time.m_fGameDeltaTime = 0.1f;
+        for (int i = 0; i < 3 && !m_pAvatar->GetActor(); ++i)
+            m_pAvatars->FrameUpdate(time);
+        ASSERT_TRUE(m_pAvatar->GetActor());
+        m_Scene.m_Actors["me"] = m_pAvatar->GetActor();
+        ASSERT_TRUE(m_pAvatars->IsAvatarActor(m_pAvatar->GetActor().get()));
+    }
+    // A box of the building entity, centred at the point, in the display's scene.
+    void AddBox(const P3f& centre, const P3f& size)
+    {
+        const std::string key = "box" + std::to_string(m_vBoxes.size()) + ".msh";
+        sgMeshPtr box = sgMesh::s_Create();
+        box->SetMesh(oxString(key.c_str()), Built(key.c_str(), BoxMesh(size.x, size.y, size.z)));
+        box->SetLocalTransform(centre, mmQuat(), P3f(1.0f, 1.0f, 1.0f));
+        box->SetUserData(&m_oRecord);
+        const sgNodePtr node(box);
+        dbDisplayManager* display = dbDisplayManager::s_FindInstance();
+        ASSERT_NE(nullptr, display);
+        ASSERT_TRUE(display->GetSceneObject());
+        ASSERT_TRUE(display->GetSceneObject()->AddToRoot(node));
+        node->Invalidate();
+        m_vBoxes.push_back(node);
+    }
+    lsnActor& Me() const { return *m_pAvatar->GetActor(); }
     lenBloc_Goto* StartGoto(const std::string& inside)
     {
         const lenBlocDefinition* definition = Read("<bloc><type>GOTO</type>" + inside + "</bloc>");
@@ -44,6 +128,12 @@ protected:
     lsnActor* m_pCar = nullptr;
     lsnActor* m_pProp = nullptr;
     lsnActor* m_pGoal = nullptr;
+    std::unique_ptr<ceTestWorld> m_pWorld;
+    std::vector<std::unique_ptr<ceEntity>> m_vEntities;
+    dsNodeUserData m_oRecord;
+    std::vector<sgNodePtr> m_vBoxes;
+    std::unique_ptr<lavAvatarManager> m_pAvatars;
+    boost::shared_ptr<lavAvatar> m_pAvatar;
 };
 
 TEST_F(GotoBloc, ABlocWithoutAPawnOrATargetEndsAtOnceAndMovesNothing)
@@ -261,5 +351,93 @@ TEST_F(GotoBloc, AGhostingPedestrianCatchesUpAtFullSpeedAtTheEnd)
     EXPECT_EQ(lenEBlocStatus_DONE, m_pBloc->GetStatus());
     EXPECT_LT(frames, 200);
     EXPECT_TRUE(m_pWalker->GetPosition() == P3f(10.0f, 0.0f, 0.0f));
+}
+TEST_F(GotoBloc, TheSupportRaysFindTheNearestSurfaceOfABuildingEntityAhead)
+{
+    MakeAvatarWorld();
+    P3f point;
+    f32 distance = 0.0f;
+    // Nothing drawn: no support.
+    EXPECT_FALSE(lenBloc_Goto::CastSupportRay(P3f(1.0f, 2.0f, 3.0f), P3f(0.0f, 0.0f, -1.0f), point, distance));
+    AddBox(P3f(0.0f, 0.0f, 0.0f), P3f(40.0f, 40.0f, 1.0f));
+    ASSERT_TRUE(lenBloc_Goto::CastSupportRay(P3f(1.0f, 2.0f, 3.0f), P3f(0.0f, 0.0f, -1.0f), point, distance));
+    EXPECT_NEAR(0.5f, point.z, 1e-4f);
+    EXPECT_NEAR(2.5f, distance, 1e-4f);
+    // Behind the origin nothing counts, nor a box whose owner has no base position.
+    EXPECT_FALSE(lenBloc_Goto::CastSupportRay(P3f(1.0f, 2.0f, 3.0f), P3f(0.0f, 0.0f, 1.0f), point, distance));
+    // A wall ahead: its near face.
+    AddBox(P3f(6.5f, 0.0f, 1.0f), P3f(2.0f, 40.0f, 3.0f));
+    ASSERT_TRUE(lenBloc_Goto::CastSupportRay(P3f(5.0f, 0.0f, 1.5f), P3f(1.0f, 0.0f, 0.0f), point, distance));
+    EXPECT_NEAR(5.5f, point.x, 1e-4f);
+    EXPECT_NEAR(0.5f, distance, 1e-4f);
+    m_oRecord.SetOwner(dsNodeUserData::eOwner_LIVE_ACTOR, m_pGoal);
+    EXPECT_FALSE(lenBloc_Goto::CastSupportRay(P3f(1.0f, 2.0f, 3.0f), P3f(0.0f, 0.0f, -1.0f), point, distance));
+}
+
+TEST_F(GotoBloc, TheAvatarKeepsToTheFloorAndStopsBeforeAStep)
+{
+    MakeAvatarWorld();
+    m_pGoal->SetPosition(P3f(10.0f, 0.0f, 0.5f));
+    struct Row
+    {
+        const char* m_szWhat;
+        bool m_bFloor;
+        bool m_bStep;
+        P3f m_vStart;
+        P3f m_vEnd;
+        int m_iFrames; // updates until the bloc ends
+    };
+    const Row rows[] = {
+        // No surface under it: the ground (no landscape: height 0).
+        {"ground", false, false, P3f(0.0f, 0.0f, 0.5f), P3f(10.0f, 0.0f, 0.5f), 51},
+        {"floor", true, false, P3f(0.0f, 0.0f, 0.5f), P3f(10.0f, 0.0f, 0.5f), 51},
+        // A wall 0.2 ahead: it stops where it stood.
+        {"step", true, true, P3f(0.0f, 0.0f, 0.5f), P3f(5.2f, 0.0f, 0.5f), 27},
+        // Stopped before it had gone 0.5: put at the target.
+        {"step at the start", true, true, P3f(5.2f, 0.0f, 0.5f), P3f(10.0f, 0.0f, 0.5f), 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        for (const sgNodePtr& node : m_vBoxes)
+            node->DetachFromParent();
+        m_vBoxes.clear();
+        if (row.m_bFloor)
+            AddBox(P3f(5.0f, 0.0f, 0.0f), P3f(40.0f, 40.0f, 1.0f));
+        if (row.m_bStep)
+            AddBox(P3f(6.5f, 0.0f, 1.0f), P3f(2.0f, 40.0f, 3.0f));
+        Me().SetPosition(row.m_vStart);
+        StartGoto("<reference>me</reference><target>goal</target><speed>1</speed>");
+        int frames = 0;
+        while (Frame(0.2f, {}) == lenEBlocStatus_RUNNING && frames < 100)
+        {
+            ++frames;
+            EXPECT_NEAR(row.m_bFloor ? 0.5f : 0.0f, Me().GetPosition().z, 1e-4f) << frames;
+        }
+        EXPECT_EQ(row.m_iFrames, frames + 1);
+        EXPECT_NEAR(row.m_vEnd.x, Me().GetPosition().x, 1e-3f);
+        EXPECT_NEAR(row.m_vEnd.y, Me().GetPosition().y, 1e-3f);
+        EXPECT_NEAR(row.m_vEnd.z, Me().GetPosition().z, 1e-3f);
+    }
+}
+TEST_F(GotoBloc, AFailedPathSearchOnTheSceneEntityGivesTheStraightLine)
+{
+    // The scene plays on a building entity that has no walk network: the search fails.
+    MakeAvatarWorld();
+    m_Scene.SetEntity(m_vEntities.back().get());
+    for (const char* pathfind : {"1", "0"})
+    {
+        SCOPED_TRACE(pathfind);
+        m_pWalker->SetPosition(P3f(0.0f, 0.0f, 0.0f));
+        lenBloc_Goto* bloc = StartGoto(std::string("<reference>walker</reference><target>goal</target><speed>2</speed>"
+                                                   "<isUsingPathfind>") +
+                                       pathfind + "</isUsingPathfind>");
+        ASSERT_NE(nullptr, bloc);
+        EXPECT_EQ(lenEBlocStatus_RUNNING, Frame(0.25f, {m_pWalker}));
+        EXPECT_TRUE(bloc->GetPath().empty());
+        EXPECT_EQ(10.0f, bloc->GetSegmentLength());
+        EXPECT_TRUE(bloc->GetSegmentDirection() == P3f(1.0f, 0.0f, 0.0f));
+    }
+    m_Scene.SetEntity(nullptr);
 }
 } // namespace
