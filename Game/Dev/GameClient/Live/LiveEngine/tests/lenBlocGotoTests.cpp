@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
 #include "TestSupport/ceTestWorld.h"
 #include "ceComponent.h"
 #include "ceEntity.h"
@@ -23,6 +24,12 @@
 #include "sgGraphEngine.h"
 #include "sgMesh.h"
 #include "sgNode.h"
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
+#include "stConnectorBase.h"
+#include "stConnectorPlug.h"
+#include "stPathfinder.h"
+#include "strTrackManager.h"
 
 namespace
 {
@@ -30,6 +37,50 @@ namespace
 struct lenBasePositionMark : ceComponent
 {
     lenBasePositionMark() { BindPool("SBCOBASEPOSITION"); }
+};
+
+// A building's connector listing the walkways it does not own.
+class lenWalkConnector : public stConnectorBase
+{
+public:
+    ~lenWalkConnector() override { GetMetaTracks().clear(); }
+    u32 GetPlugCount() const override { return 0; }
+    stConnectorPlug* GetPlug(u32) const override { return nullptr; }
+};
+
+// The walkways A (0, 0) - B (10, 0) - C (10, 10) of the scene's building, searched by the path
+// finder of the metatracks.
+struct lenWalkNetwork
+{
+    explicit lenWalkNetwork(ceComponent* owner)
+    {
+        const P3f corners[3] = {P3f(0, 0, 0), P3f(10, 0, 0), P3f(10, 10, 0)};
+        for (u32 i = 0; i < 3; ++i)
+        {
+            plugs[i].SetPosition(corners[i]);
+            junctions[i] = graph.AddJunction();
+            junctions[i]->Init(&plugs[i], smtMetaJunction::E_AT_PLUG, &connector);
+        }
+        tracks[0] = graph.Connect(junctions[0], junctions[1], 10.0f, {stTrafficTestLane{{{0, 1.0f}}}});
+        tracks[1] = graph.Connect(junctions[1], junctions[2], 10.0f, {stTrafficTestLane{{{0, 1.0f}}}});
+        connector.GetMetaTracks() = {tracks[0], tracks[1]};
+        connector.Init(owner);
+        manager.GetConnectors().push_back(&connector);
+        smtMetaTrack::SetPathfinder(&finder);
+    }
+    ~lenWalkNetwork()
+    {
+        smtMetaTrack::SetPathfinder(nullptr);
+        manager.GetConnectors().clear();
+    }
+
+    strTrackManager manager;
+    lenWalkConnector connector;
+    stConnectorPlug plugs[3];
+    stTrafficTestGraph graph;
+    smtMetaJunction* junctions[3];
+    smtMetaTrack* tracks[2];
+    stPathfinder finder;
 };
 
 class GotoBloc : public lenMotionBlocTest
@@ -438,6 +489,37 @@ TEST_F(GotoBloc, AFailedPathSearchOnTheSceneEntityGivesTheStraightLine)
         EXPECT_EQ(10.0f, bloc->GetSegmentLength());
         EXPECT_TRUE(bloc->GetSegmentDirection() == P3f(1.0f, 0.0f, 0.0f));
     }
+    m_Scene.SetEntity(nullptr);
+}
+TEST_F(GotoBloc, OnTheSceneBuildingsWalkwaysThePathIsFoundAndAStepCarriesOverShortSegments)
+{
+    MakeAvatarWorld();
+    ceEntity* building = m_vEntities.back().get();
+    lenWalkNetwork network(building->GetComponent(26));
+    m_Scene.SetEntity(building);
+    m_pWalker->SetPosition(P3f(1.0f, 1.0f, 0.0f));
+    m_pGoal->SetPosition(P3f(9.0f, 9.0f, 0.0f));
+    lenBloc_Goto* bloc = StartGoto("<reference>walker</reference><target>goal</target><speed>8</speed>");
+    ASSERT_NE(nullptr, bloc);
+    // Two metres a frame: the first leg (to A, 1.41 long) is passed in the first frame and the
+    // rest carries on along A-B.
+    EXPECT_EQ(lenEBlocStatus_RUNNING, Frame(0.25f, {m_pWalker}));
+    const f32 rest = 2.0f - std::sqrt(2.0f);
+    EXPECT_NEAR(rest, bloc->GetPathPosition().x, 1e-4f);
+    EXPECT_NEAR(0.0f, bloc->GetPathPosition().y, 1e-4f);
+    EXPECT_EQ(10.0f, bloc->GetSegmentLength());
+    // What is left of the found path on A-B: B again (where B-C starts), C, then the target.
+    ASSERT_EQ(3u, bloc->GetPath().size());
+    EXPECT_TRUE(bloc->GetPath()[0] == P3f(10.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(bloc->GetPath()[1] == P3f(10.0f, 10.0f, 0.0f));
+    EXPECT_TRUE(bloc->GetPath()[2] == P3f(9.0f, 9.0f, 0.0f));
+    EXPECT_EQ(lenEBlocStatus_RUNNING, Frame(0.25f, {m_pWalker}));
+    EXPECT_NEAR(rest + 2.0f, m_pWalker->GetPosition().x, 1e-4f);
+    int frames = 2;
+    while (Frame(0.25f, {m_pWalker}) == lenEBlocStatus_RUNNING && frames < 100)
+        ++frames;
+    EXPECT_LT(frames, 100);
+    EXPECT_TRUE(m_pWalker->GetPosition() == P3f(9.0f, 9.0f, 0.0f));
     m_Scene.SetEntity(nullptr);
 }
 } // namespace
