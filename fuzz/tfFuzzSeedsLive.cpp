@@ -121,6 +121,23 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
          "</bloc><bloc><type>ROTATE</type><actionType>2</actionType><actionOperation>9</actionOperation><rotation>"
          "6.2,1e39,-7</rotation></bloc><bloc><type>LOOKAT</type><actionType>INSTANT</actionType></bloc><bloc><type>"
          "SCALE</type><actionType>NOPE</actionType><scale>1,1</scale></bloc></code>");
+    // The motion blocs: GOTO with all its properties, ANIMATION with a start time out of range, and
+    // MULT_ANIMATION with its references, its walking set and counts the reader refuses.
+    seed("fuzz_live_blocs", 20,
+         "<code><bloc><type>GOTO</type><reference>a</reference><target>m</target><speed>-2</speed><animation>"
+         "w.motion</animation><distance2Ghost>5</distance2Ghost><isLooking>0</isLooking><isUsingPathfind>1"
+         "</isUsingPathfind><isUsingPathfindShortcut>1</isUsingPathfindShortcut><isInstantNoMotion>1"
+         "</isInstantNoMotion></bloc></code>");
+    seed("fuzz_live_blocs", 21,
+         "<code><bloc><type>ANIMATION</type><reference>a</reference><animation>Nod.motion</animation><startTime>"
+         "20000</startTime><speed>0</speed><isLooping>1</isLooping><isBreakOnLoop>1</isBreakOnLoop>"
+         "<isRevertToDefault>0</isRevertToDefault></bloc></code>");
+    seed("fuzz_live_blocs", 22,
+         "<code><bloc><type>LOOP</type><count>3</count><bloc><type>MULT_ANIMATION</type><animation>Trio.motion"
+         "</animation><actorsCount>3</actorsCount><animReference>s</animReference><goto><speed>3</speed>"
+         "<distance2Ghost>1</distance2Ghost></goto><reference_00>a</reference_00><reference_02>c</reference_02>"
+         "</bloc></bloc><bloc><type>MULT_ANIMATION</type><actorsCount>100000</actorsCount></bloc><bloc><type>"
+         "MULT_ANIMATION</type><actorsCount>-4</actorsCount><reference_00>a</reference_00></bloc></code>");
     // Saynete files, read as a definition (first byte even) and resolved by the database (odd): a
     // two-slot scene with an EXTERN slot, a private actor entry and a nested scene with its
     // remap list; section names in capitals; and a file without its map.

@@ -75,8 +75,10 @@ void dlStatic::PlayMotion(const dlMotionRequest& request)
     // The actor node keeps no pointer to the display's motion time: it plays from offset 0 and
     // is handed the time the motion has reached.
     actor->PlayMotion(m_oMotion, m_bMotionLoop ? E_OOR_LOOP : E_OOR_HOLD, 0.f, 0.f, m_iBlendParam);
-    actor->GetMainPlayer().SetCallback(0, m_pfnCallback, m_pCallbackContext);
+    // The pose at the start time is placed before the end callback is set: a motion started at
+    // its first frame has not reached its end (the player's first step sees no time pass).
     actor->Update(m_fMotionTime);
+    actor->GetMainPlayer().SetCallback(0, m_pfnCallback, m_pCallbackContext);
     m_bMotionStarted = true;
     SetObjectFlags(eFlag_MOTION, true);
 }

@@ -11,8 +11,11 @@
 #include "lenBlocFactoryTraffic.h"
 #include "lenBlocStatusMessage.h"
 #include "lenBloc_Action.h"
+#include "lenBloc_Animation.h"
 #include "lenBloc_Attach.h"
 #include "lenBloc_Bubble.h"
+#include "lenBloc_Goto.h"
+#include "lenBloc_MultAnimation.h"
 #include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
@@ -71,6 +74,9 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_ROTATE, &lenMakeBloc<lenBloc_Rotate>},
     {lenEBlocType_LOOKAT, &lenMakeBloc<lenBloc_LookAt>},
     {lenEBlocType_SCALE, &lenMakeBloc<lenBloc_Scale>},
+    {lenEBlocType_ANIMATION, &lenMakeBloc<lenBloc_Animation>},
+    {lenEBlocType_GOTO, &lenMakeBloc<lenBloc_Goto>},
+    {lenEBlocType_MULT_ANIMATION, &lenMakeBloc<lenBloc_MultAnimation>},
 };
 
 constexpr bool lenBlocCreatorsAreSound()

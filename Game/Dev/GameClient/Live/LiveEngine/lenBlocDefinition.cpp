@@ -5,6 +5,9 @@
 #include <iterator>
 
 #include "cbPools.h"
+#include "lenBlocDefinition_Animation.h"
+#include "lenBlocDefinition_Goto.h"
+#include "lenBlocDefinition_MultAnimation.h"
 #include "lenBlocDefinition_Transform.h"
 #include "lenBlocFactoryTraffic.h"
 #include "lenBloc_Action.h"
@@ -62,6 +65,9 @@ constexpr lenDefinitionCreatorEntry kDefinitionCreators[] = {
     {lenEBlocType_ROTATE, &lenMakeDefinition<lenBlocDefinition_Rotate>},
     {lenEBlocType_LOOKAT, &lenMakeDefinition<lenBlocDefinition_LookAt>},
     {lenEBlocType_SCALE, &lenMakeDefinition<lenBlocDefinition_Scale>},
+    {lenEBlocType_ANIMATION, &lenMakeDefinition<lenBlocDefinition_Animation>},
+    {lenEBlocType_GOTO, &lenMakeDefinition<lenBlocDefinition_Goto>},
+    {lenEBlocType_MULT_ANIMATION, &lenMakeDefinition<lenBlocDefinition_MultAnimation>},
 };
 
 constexpr bool lenDefinitionCreatorsAreSound()
