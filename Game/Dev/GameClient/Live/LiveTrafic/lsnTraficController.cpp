@@ -8,6 +8,7 @@
 #include "lsnBusRegistry.h"
 #include "lsnBusSpawnController.h"
 #include "lsnCoContext.h"
+#include "lsnMetaLane.h"
 #include "lsnMetroRegistry.h"
 #include "lsnTraficSampler.h"
 #include "mpPropertySet.h"
@@ -16,6 +17,7 @@
 #include "sbCoBasePosition.h"
 #include "sltLayoutController.h"
 #include "sltLayoutManager.h"
+#include "stConnectorBase.h"
 #include "stCoTransportBuilding.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
@@ -273,6 +275,18 @@ void lsnTraficController::ClearBindings()
     for (lsnBinding* binding : *m_pFreeBindings)
         if (auto* meta = dynamic_cast<lsnBindingMeta*>(binding))
             meta->ClearLinks();
+}
+
+void lsnTraficController::SetGroomer(ceEntity* entity, bool groomer)
+{
+    const stConnectorBase* connector = s_GetConnector(entity);
+    if (!connector)
+        return;
+    for (smtMetaTrack* track : connector->GetMetaTracks())
+        if (lsnBindingMeta* binding = lsnBindingMeta::s_GetBinding(track))
+            for (const lsnMetaLanePtr& lane : binding->m_vLanes)
+                if (lane && lane->GetBehaviourType() == stETrafficBehaviour_SKI)
+                    static_cast<lsnMetaLane_S&>(*lane).SetGroomer(groomer);
 }
 
 void lsnTraficController::RebuildContext(lsnCoContext*) {}
