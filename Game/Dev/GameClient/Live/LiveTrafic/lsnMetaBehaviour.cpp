@@ -77,7 +77,7 @@ lsnMetaBehaviourPtr lsnMetaBehaviour::s_CreateKind(lsnMetaBehaviour* fresh, cons
 void lsnMetaBehaviour::InitMobile(const char* vehicleType)
 {
     const strTrackManager* tracks = strTrackManager::s_FindInstance();
-    const u32 id = tracks ? tracks->GetVehicleTypeId(vehicleType, true) : (u32)-1;
+    const u32 id = tracks ? tracks->GetVehicleTypeId(vehicleType, false) : (u32)-1;
     m_iVehicleType = (s32)id;
     m_oPosition.m_uVehicleType = id;
     m_fAcceleration = 1.0f;
