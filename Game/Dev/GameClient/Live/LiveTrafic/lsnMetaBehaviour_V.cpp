@@ -222,7 +222,8 @@ f32 lsnMetaBehaviour_VBase::ComputeDesiredSpeed(const cglTimeDesc& time)
             const f32 piece = m_oPosition.m_pConnection->GetLength();
             // A junction piece of no length is crossed at once.
             const f32 t = piece > 0.0f ? (m_fDistance - m_pLane->GetLength()) / piece : 1.0f;
-            const f32 n = next->GetSpeedLimit((u32)m_iVehicleType);
+            // The next lane's limit, but never beyond the vehicle's own top speed.
+            const f32 n = std::min(next->GetSpeedLimit((u32)m_iVehicleType), m_fMaxSpeed);
             const f32 m = (n + r) * 0.5f * 0.55f;
             f32 u;
             f32 from;

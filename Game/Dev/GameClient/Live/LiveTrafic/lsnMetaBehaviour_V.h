@@ -57,8 +57,8 @@ public:
     lsnEActorClass GetActorClass() const override { return lsnEActorClass_VEHICLE; }
 
     // --- appended operations
-    // The desired speed, blended through a junction towards the next lane's limit, and reached
-    // no faster than the acceleration allows.
+    // The desired speed, blended through a junction towards the next lane's limit (never above
+    // the top speed), and reached no faster than the acceleration allows.
     virtual f32 ComputeDesiredSpeed(const cglTimeDesc& time);
     // The brake factor of the gap to the leader, the lane end or the next lane's last vehicle;
     // may start a lane change.

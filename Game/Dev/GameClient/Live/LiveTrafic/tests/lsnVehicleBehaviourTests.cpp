@@ -214,7 +214,10 @@ TEST_F(VehicleBehaviour, TheDesiredSpeedBlendsThroughAJunction)
     const lsnMetaLanePtr next =
         nextBinding->FindLane(car->m_oPosition.m_pNextMetaTrack, (u32)car->m_oPosition.m_iNextLane);
     ASSERT_TRUE(next);
+    // The next lane's limit, capped at the car's top speed (raised here above the limit).
+    V(car).m_fMaxSpeed = 100.0f;
     const f32 n = next->GetSpeedLimit(m_uCar);
+    ASSERT_LT(n, 100.0f);
     const f32 r = 10.0f;
     const f32 m = (n + r) * 0.5f * 0.55f;
     struct Row
@@ -242,6 +245,9 @@ TEST_F(VehicleBehaviour, TheDesiredSpeedBlendsThroughAJunction)
     car->m_oPosition.m_pConnection = &flat;
     car->m_fSpeed = 1000.0f;
     EXPECT_FLOAT_EQ(n, V(car).ComputeDesiredSpeed(Frame(0.1f)));
+    // A top speed below the next lane's limit is where the blend ends.
+    V(car).m_fMaxSpeed = 12.0f;
+    EXPECT_FLOAT_EQ(12.0f, V(car).ComputeDesiredSpeed(Frame(0.1f)));
     car->m_oPosition.m_pConnection = piece;
 }
 
