@@ -579,3 +579,31 @@ TEST_F(VehicleBehaviour, StartingAndAborting)
     EXPECT_EQ(0, V(car).m_eLaneChange);
     EXPECT_FLOAT_EQ(0.0f, V(car).m_fLateralOffset);
 }
+
+// A switch whose neighbour lane vanished: the state and the offset change as for a switch, but no
+// lane is returned and the vehicle keeps its lane and place; the settling state brings it back.
+TEST_F(VehicleBehaviour, ASwitchWithoutNeighbourKeepsTheLane)
+{
+    const std::vector<lsnMetaLanePtr> lanes = Lanes();
+    ASSERT_EQ(3u, lanes.size());
+    const lsnMetaBehaviourPtr car = Vehicle("car", lanes[2]);
+    ASSERT_TRUE(car->PlaceAt(20.0f));
+    lanes[2]->AttachBehaviour(car);
+    const P3f before = car->m_oPosition.m_vPosition;
+    // The third lane has no side-true neighbour.
+    V(car).m_eLaneChange = 1;
+    V(car).m_fLateralOffset = -0.3f;
+    EXPECT_FALSE(V(car).TakeNewLane());
+    EXPECT_EQ(2, V(car).m_eLaneChange);
+    EXPECT_FLOAT_EQ(0.7f, V(car).m_fLateralOffset);
+    EXPECT_EQ(lanes[2].get(), car->GetLane());
+    EXPECT_EQ(before, car->m_oPosition.m_vPosition);
+    EXPECT_FLOAT_EQ(20.0f, car->m_fDistance);
+    for (u32 frame = 0; frame < 200 && V(car).m_eLaneChange != 0; ++frame)
+    {
+        V(car).UpdateLateralOffset(1.0f);
+        EXPECT_FALSE(V(car).TakeNewLane());
+    }
+    EXPECT_EQ(0, V(car).m_eLaneChange);
+    EXPECT_FLOAT_EQ(0.0f, V(car).m_fLateralOffset);
+}
