@@ -105,6 +105,9 @@ void lsnMetaBehaviour_VBase::Init(const lsnActorPtr& actor, lsnMetaLane* lane)
             }
         }
     m_bDriveOnRight = IsDrivingOnRight();
+    // A pooled actor's node may still show the lights of its last vehicle.
+    const ggVehicle* node = VehicleNode();
+    m_bBrakeLights = node && node->GetBrakeState();
 }
 
 void lsnMetaBehaviour_VBase::SetLane(lsnMetaLane* lane)
@@ -166,14 +169,24 @@ lsnMetaLanePtr lsnMetaBehaviour_VBase::OwnLane() const
     return binding ? binding->FindLane(m_pLane->GetMetaTrack(), m_pLane->GetLaneIndex()) : lsnMetaLanePtr();
 }
 
-void lsnMetaBehaviour_VBase::SetBrakeLights(bool on)
+ggVehicle* lsnMetaBehaviour_VBase::VehicleNode() const
 {
     const dlActor* display = m_ptrActor ? m_ptrActor->GetDisplayObject() : nullptr;
     if (!display || !display->IsActorClass(dlActor::E_CLASS_VEHICLE))
-        return;
+        return nullptr;
     const sgNodePtr node = display->GetNodePtr();
-    if (node && node->IsClassCompatible(sgEObjectClassID_VEHICLE))
-        static_cast<ggVehicle&>(*node).SetBrakeLights(on);
+    // The display object holds the node: the pointer stays valid while the actor lives.
+    return node && node->IsClassCompatible(sgEObjectClassID_VEHICLE) ? static_cast<ggVehicle*>(node.Get()) : nullptr;
+}
+
+void lsnMetaBehaviour_VBase::SetBrakeLights(bool on)
+{
+    // The node's lights already show that state: nothing to look up.
+    if (on == m_bBrakeLights)
+        return;
+    m_bBrakeLights = on;
+    if (ggVehicle* node = VehicleNode())
+        node->SetBrakeLights(on);
 }
 
 void lsnMetaBehaviour_VBase::Update(const cglTimeDesc& time, const lsnMetaBehaviourPtr& leader)

@@ -16,6 +16,7 @@
 #include "lsnMetaBehaviour.h"
 #include "oxMem.h"
 
+class ggVehicle;
 class lsnMetaBehaviour_VGhost;
 typedef boost::shared_ptr<lsnMetaBehaviour_VGhost> lsnMetaBehaviour_VGhostPtr;
 
@@ -118,7 +119,8 @@ protected:
     static lsnMetaBehaviourPtr s_Finish(const lsnMetaBehaviourPtr& held, const lsnActorPtr& actor, lsnMetaLane* lane);
     // The lane of the next metatrack at the chosen lane index, through that metatrack's binding.
     lsnMetaLanePtr NextLane() const;
-    // The vehicle display's scene node switched.
+    // The vehicle display's scene node switched, when the state differs from the one set last
+    // (off at creation, as the node's).
     void SetBrakeLights(bool on);
 
 private:
@@ -128,6 +130,10 @@ private:
     f32 LaneSpacing() const;
     // The lane of the binding that holds this behaviour's lane (as a shared pointer).
     lsnMetaLanePtr OwnLane() const;
+    // The vehicle node of the actor's vehicle display; null without one.
+    ggVehicle* VehicleNode() const;
+
+    bool m_bBrakeLights = false;
 };
 
 template <class T = void>

@@ -416,6 +416,19 @@ TEST_F(VehicleBehaviour, BrakeLightsFollowHardBraking)
     const auto* display = dynamic_cast<const dlVehicle*>(car->GetActor()->GetDisplayObject());
     ASSERT_NE(nullptr, display);
     EXPECT_FLOAT_EQ(car->m_fSpeed * 0.125f, display->GetWheelDistance());
+    // An actor whose node still shows the lights of its last vehicle: they go off all the same.
+    const lsnActorPtr reused = Actor("car");
+    const dlActor* reusedDisplay = reused->GetDisplayObject();
+    ASSERT_NE(nullptr, reusedDisplay);
+    static_cast<ggVehicle&>(*reusedDisplay->GetNodePtr()).SetBrakeLights(true);
+    const lsnMetaBehaviourPtr next = lsnMetaBehaviour_V<>::s_Create(reused, lane.get());
+    ASSERT_TRUE(next->PlaceAt(5.0f));
+    lane->AttachBehaviour(next);
+    next->m_fSpeed = 1.0f;
+    EXPECT_TRUE(BrakeState(next));
+    for (u32 frame = 0; frame < 4; ++frame)
+        next->Update(Frame(0.125f), lsnMetaBehaviourPtr());
+    EXPECT_FALSE(BrakeState(next));
 }
 
 TEST_F(VehicleBehaviour, TheFactoriesCheckTheirArgumentsAndLinkTheActor)
