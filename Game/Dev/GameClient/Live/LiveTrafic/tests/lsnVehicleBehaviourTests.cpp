@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
+#include "cbGlobalSettings.h"
+#include "cmBaseManager.h"
+#include "ctTagManager.h"
 #include "dlVehicle.h"
 #include "ggVehicle.h"
 #include "lsnContextManager.h"
@@ -18,6 +24,7 @@
 #include "lsnTrafficKit.h"
 #include "smtMetaLaneConnection.h"
 #include "smtPsMetaLane.h"
+#include "splPlayerManager.h"
 #include "strPsTrack.h"
 
 namespace
@@ -619,4 +626,51 @@ TEST_F(VehicleBehaviour, ASwitchWithoutNeighbourKeepsTheLane)
     }
     EXPECT_EQ(0, V(car).m_eLaneChange);
     EXPECT_FLOAT_EQ(0.0f, V(car).m_fLateralOffset);
+}
+
+// The driving side comes from the player manager: the player's locale choice tag among the tags of
+// "Sim/DriveOnLeftTags" drives on the left, any other on the right; a vehicle takes it at Init and
+// prefers the side-false lane for overtaking on the left.
+TEST_F(VehicleBehaviour, TheDrivingSideFollowsThePlayersLocale)
+{
+    ctTagManager* tags = ctTagManager::s_GetInstance();
+    ASSERT_NE(nullptr, tags);
+    for (const char* name : {"LocaleChoice_Default", "LocaleChoice_UK"})
+        tags->DeclareTag(name);
+    const std::string path = testing::TempDir() + "lsnVehicleDrivingSide.cfg";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+               "<Sim><DriveOnLeftTags>LocaleChoice_UK</DriveOnLeftTags></Sim>\n";
+    }
+    ASSERT_TRUE(cbGlobalSettings::s_GetInstance()->SerializeFile(path.c_str(), true));
+    const std::vector<lsnMetaLanePtr> lanes = Lanes();
+    ASSERT_EQ(3u, lanes.size());
+    {
+        splPlayerManager players;
+        ASSERT_TRUE(players.Init());
+        ASSERT_TRUE(players.Ignite(cmIgniteContext()));
+        struct Row
+        {
+            const char* tag;
+            bool right;
+            s32 state;
+        };
+        for (const Row& row : {Row{"LocaleChoice_UK", false, 3}, Row{"LocaleChoice_Default", true, 1}})
+        {
+            players.SetLocaleChoiceTag(tags->GetTag(row.tag), true);
+            EXPECT_EQ(row.right, lsnMetaBehaviour_VBase::IsDrivingOnRight()) << row.tag;
+            const lsnMetaBehaviourPtr car = Vehicle("car", lanes[1]);
+            const lsnMetaBehaviourPtr leader = Vehicle("car", lanes[1]);
+            EXPECT_EQ(row.right, V(car).m_bDriveOnRight) << row.tag;
+            ASSERT_TRUE(car->PlaceAt(10.0f));
+            ASSERT_TRUE(leader->PlaceAt(18.0f));
+            lanes[1]->AttachBehaviour(car);
+            V(car).TryStartLaneChange(true, 100.0f, 4.0f, leader);
+            EXPECT_EQ(row.state, V(car).m_eLaneChange) << row.tag;
+            lanes[1]->ClearBehaviours();
+        }
+        players.Exit();
+    }
+    std::remove(path.c_str());
 }
