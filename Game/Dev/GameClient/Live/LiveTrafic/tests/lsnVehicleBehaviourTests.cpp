@@ -419,6 +419,7 @@ TEST_F(VehicleBehaviour, BrakeLightsFollowHardBraking)
         EXPECT_EQ(expected[frame], BrakeState(car)) << frame;
     }
     EXPECT_EQ(5, lsnContextManager::s_GetVehicleCount());
+    EXPECT_NE(std::string::npos, lsnContextManager::s_FormatStatistics().find("Vehicles    : 5\n"));
     // The wheels were told the distance of the last frame.
     const auto* display = dynamic_cast<const dlVehicle*>(car->GetActor()->GetDisplayObject());
     ASSERT_NE(nullptr, display);
