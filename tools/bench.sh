@@ -143,6 +143,10 @@ live_context_rescan_bench counter RescanInTurn ratio max 1.5
 live_lane_bench counter LanePassInTurn ratio max 1.5
 live_lane_bench counter LanePassInTurn allocations max 0
 live_binding_bench counter PassageStepInTurn ratio max 2
+live_traffic_bench counter TrafficFrameInTurn/2000 ratio max 2.5
+live_traffic_bench counter TrafficFrameInTurn/2000 allocations max 0
+live_traffic_bench counter TrafficFrameInTurn/10000 ratio max 2.5
+live_traffic_bench counter TrafficFrameInTurn/10000 allocations max 0
 lnd_height_bench cpu LandscapeGetHeight PlainBilinear max 1.5
 lnd_terrain_pass_bench cpu TerrainPassRenderer PlainIndexedDraws max 1.3
 motion_bench cpu MotionChannels FlatKeyArrays max 2

@@ -35,6 +35,7 @@
 #include "lsnContextManager.h"
 #include "lsnPathPassage.h"
 #include "lsnSaynete.h"
+#include "lsnTraficController.h"
 #include "sgNode.h"
 #include "dbDisplayManager.h"
 #include "dbPlacementSnapshot.h"
@@ -587,6 +588,13 @@ bool DescribePlacement(dbPlacementSnapshot& out)
 // The entity that hosts a running scene: its owner entity, null without one.
 void* SayneteEntity(const lsnSaynete* saynete) { return saynete ? saynete->GetEntity() : nullptr; }
 
+// The ski commands' groomer switch on the entity's ski lanes; nothing without a traffic controller.
+void SetSkiLanesGroomer(ceEntity* entity, bool groomer)
+{
+    if (lsnTraficController::s_HasInstance())
+        lsnTraficController::s_GetInstance()->SetGroomer(entity, groomer);
+}
+
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 
@@ -596,7 +604,6 @@ void StartNetwork() { Netapi_WinsockInit(); }
 // clang-format off
 const char* const kWaitingLinks[] = {
     "dbDisplayLinks, interface 3D step",
-    "pesViewLinks, set ski lanes enabled",
 };
 // clang-format on
 
@@ -705,6 +712,7 @@ void amaWireLinks()
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = &pesRegisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = &pesUnregisterPisteFiltersWithDisplay;
     pesViewLinks::s_Get().m_pfnFirstSelectedEntity = &FirstSelectedEntity;
+    pesViewLinks::s_Get().m_pfnSetSkiLanesEnabled = &SetSkiLanesGroomer;
     pesViewLinks::s_Get().m_pfnAddPlacementHandler = &amaAddPlacementHandler;
     pesViewLinks::s_Get().m_pfnRemovePlacementHandler = &amaRemovePlacementHandler;
 

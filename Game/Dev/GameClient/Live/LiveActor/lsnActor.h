@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include <boost/weak_ptr.hpp>
+
 #include "clSimpleton.h"
 #include "lsnActorAttachements.h"
 #include "lsnEActorClass.h"
@@ -22,6 +24,7 @@
 class cglTimeDesc;
 class dlActor;
 class lsnBehaviour;
+class lsnMetaBehaviour;
 struct mmAABB;
 struct mmRay;
 namespace LuaPlus
@@ -162,6 +165,10 @@ public:
     // The traffic behaviour that moves the actor (set by the behaviours), or expired.
     const std::weak_ptr<lsnBehaviour>& GetBehaviour() const { return m_wpBehaviour; }
     void SetBehaviour(const std::weak_ptr<lsnBehaviour>& behaviour) { m_wpBehaviour = behaviour; }
+    // The meta behaviour that moves the actor along its lane (set by the meta behaviours' s_Create),
+    // or expired.
+    const boost::weak_ptr<lsnMetaBehaviour>& GetMetaBehaviour() const { return m_wpMetaBehaviour; }
+    void SetMetaBehaviour(const boost::weak_ptr<lsnMetaBehaviour>& behaviour) { m_wpMetaBehaviour = behaviour; }
 
 protected:
     // Whether the description names a model to make a display object of.
@@ -188,6 +195,7 @@ protected:
     bool m_bDisplayLinked = false;
     s32 m_iPoolIndex = -1;
     std::weak_ptr<lsnBehaviour> m_wpBehaviour;
+    boost::weak_ptr<lsnMetaBehaviour> m_wpMetaBehaviour;
     lsnPrototypePtr m_pPrototype;
 
 private:

@@ -15,6 +15,7 @@
 #include "smtMetaTrack.h"
 #include "stPath.h"
 #include "stPathNode2.h"
+#include "strTrackManager.h"
 #include "strTrackTypes.h"
 
 namespace
@@ -60,6 +61,28 @@ lsnMetaBehaviourPtr lsnMetaBehaviour::s_Create(const lsnActorPtr& actor, lsnMeta
     lsnMetaBehaviourPtr held = s_Wrap(OX_NEW(kBehaviourPool) lsnMetaBehaviour());
     held->Init(actor, lane);
     return held;
+}
+
+lsnMetaBehaviourPtr lsnMetaBehaviour::s_CreateKind(lsnMetaBehaviour* fresh, const lsnActorPtr& actor, lsnMetaLane* lane)
+{
+    OX_ASSERT_TEXT(actor != nullptr, kBehaviourModule, "_ptrActor", "lsnMetaBehaviour::s_Create : NULL actor");
+    OX_ASSERT_TEXT(lane != nullptr, kBehaviourModule, "_pLane", "lsnMetaBehaviour::s_Create : NULL lane");
+    lsnMetaBehaviourPtr held = s_Wrap(fresh);
+    held->Init(actor, lane);
+    if (actor)
+        actor->SetMetaBehaviour(held);
+    return held;
+}
+
+void lsnMetaBehaviour::InitMobile(const char* vehicleType)
+{
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    const u32 id = tracks ? tracks->GetVehicleTypeId(vehicleType, false) : (u32)-1;
+    m_iVehicleType = (s32)id;
+    m_oPosition.m_uVehicleType = id;
+    m_fAcceleration = 1.0f;
+    m_fHalfLength = 0.5f;
+    m_fSpeed = 2.8f;
 }
 
 lsnMetaBehaviour::lsnMetaBehaviour() { m_oPosition.m_vDirection = P3f(1.0f, 0.0f, 0.0f); }

@@ -114,10 +114,19 @@ public:
     lsnRouteStepPtr m_ptrRoute;
     lsnMetaLane* m_pLane = nullptr;
 
+protected:
+    // The kinds' factory shape: the null actor and lane assertions of s_Create, the new behaviour
+    // wrapped, Init, then its weak link stored in the actor.
+    static lsnMetaBehaviourPtr s_CreateKind(lsnMetaBehaviour* fresh, const lsnActorPtr& actor, lsnMetaLane* lane);
+    // The first Init step of the mobiles on foot, skis and cables: the track vehicle type of that
+    // name (-1 when unknown), acceleration 1, half length 0.5, speed 2.8.
+    void InitMobile(const char* vehicleType);
+    // The opacity kept and given to the actor.
+    void SetAlpha(f32 alpha);
+
 private:
     // The owning lane's metatrack; null without a lane.
     smtMetaTrack* CurrentMetaTrack() const;
     smtMetaTrack* ChooseRouteTrack(smtMetaTrack* current);
     smtMetaTrack* ChooseRandomTrack(smtMetaTrack* current);
-    void SetAlpha(f32 alpha);
 };

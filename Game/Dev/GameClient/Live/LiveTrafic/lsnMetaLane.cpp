@@ -15,6 +15,7 @@
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
 #include "lsnMetaBehaviour_Metro.h"
+#include "lsnMetaBehaviour_P.h"
 #include "lsnMetaBehaviour_VTugging.h"
 #include "lsnTraficSampling.h"
 #include "lsnTraficSampler.h"
@@ -139,6 +140,8 @@ lsnMetaLanePtr lsnMetaLane::s_Create(smtMetaTrack* metaTrack, u32 laneIndex, lsn
     lane->m_uLaneIndex = laneIndex;
     lane->m_pBinding = binding;
     lane->m_bMetroTrack = metroTrack;
+    if (auto* ski = dynamic_cast<lsnMetaLane_S*>(lane))
+        ski->ComputeSlope();
     return held;
 }
 
@@ -326,6 +329,11 @@ lsnMetaBehaviourPtr lsnMetaLane::SpawnAt(f32 distance)
     lsnMetaBehaviourPtr spawned = SpawnBehaviour();
     if (!spawned)
         return spawned;
+    // A pedestrian walking against the lane counts its distance from the other end.
+    if (spawned->GetActorClass() == lsnEActorClass_PEDESTRIAN)
+        if (const auto* walker = dynamic_cast<const lsnMetaBehaviour_P*>(spawned.get());
+            walker && walker->m_fWalkSign == -1.0f)
+            distance = GetLength() - distance;
     if (spawned->PlaceAt(distance))
         AddBehaviour(spawned);
     return spawned;
@@ -405,6 +413,15 @@ void lsnMetaLane::SortBehaviours()
     };
     if (!std::is_sorted(m_vBehaviours.begin(), m_vBehaviours.end(), ahead))
         std::sort(m_vBehaviours.begin(), m_vBehaviours.end(), ahead);
+}
+
+void lsnMetaLane::SortBehavioursAscending()
+{
+    const auto behind = [](const lsnMetaBehaviourPtr& a, const lsnMetaBehaviourPtr& b) {
+        return a->m_fDistance < b->m_fDistance;
+    };
+    if (!std::is_sorted(m_vBehaviours.begin(), m_vBehaviours.end(), behind))
+        std::sort(m_vBehaviours.begin(), m_vBehaviours.end(), behind);
 }
 
 void lsnMetaLane::TransferBehaviour(const lsnMetaBehaviourPtr& behaviour)

@@ -13,6 +13,7 @@
 
 #include "lsnEActorClass.h"
 #include "lsnMetaBehaviour.h"
+#include "mmTransform.h"
 #include "oxTypes.h"
 #include "oxVector.h"
 #include "smtMetaLane.h"
@@ -21,6 +22,7 @@
 
 class cglTimeDesc;
 class lsnBindingMeta;
+class sltLayoutEntry;
 class smtMetaJunction;
 class stCoTransportRoute;
 class stPathVector;
@@ -150,6 +152,8 @@ public:
     const oxVector<lsnMetaBehaviourPtr>& GetBehaviours() const { return m_vBehaviours; }
     f32 GetSpawnTimer() const { return m_fSpawnTimer; }
     f32 GetSpawnPeriod() const { return m_fSpawnPeriod; }
+    // Smallest distance first (the ski and pedestrian lanes' order before their pass).
+    void SortBehavioursAscending();
     // Whether a failed metatrack move was reported on this lane.
     bool HasReportedMoveFailure() const { return m_bMoveFailureReported; }
 
@@ -189,33 +193,183 @@ private:
     std::vector<std::shared_ptr<lsnTransportBinding>> m_vBindings;
 };
 
-// The lane kinds the factory makes, by their traffic kind; each holds the base behaviour.
+// A piece of street furniture or a tree of a building's layout, as the traffic controller hands
+// it to the pedestrian lanes of the building's roads: its transform and where it stands.
+struct lsnFurnitureRecord
+{
+    mmTransform m_oTransform;
+    P3f m_vPosition{0.0f, 0.0f, 0.0f};
+    // The layout entry it was made from; not owned.
+    const sltLayoutEntry* m_pEntry = nullptr;
+};
+
+// Road vehicles: shown with the camera's "VehicleVisible"; as many as the sampled data layers or
+// the lane's load give; filled back to front; buses due from the bus spawn controller, else
+// sampled or cast vehicles never wider than the lane; trailers behind truck cabs.
 class lsnMetaLane_V : public lsnMetaLane
 {
 public:
+    static constexpr f32 s_fSoundHeight = 20.0f;
+    // Room kept free at the lane start before a spawn, and at the lane end when filling.
+    static constexpr f32 s_fEntryRoom = 5.0f;
+
     lsnMetaLane_V() { m_eBehaviour = stETrafficBehaviour_VEHICLE; }
+
+    // "VehicleVisible" of the current camera's live data (false without a camera).
+    bool IsVisible() const override;
+    lsnEActorClass GetActorClass() const override { return lsnEActorClass_VEHICLE; }
+    // 0 when the lane's last segment has traffic disabled; with a gem sample set ceil(vehicle
+    // share x sampling x total); else x = length x min(1, load x 0.5) / 10 x the vehicle
+    // capacity factor, floor(x) plus 1 when a unit draw falls below its fraction.
+    u32 GetCapacity() const override;
+    // The base test and HasEntryRoom.
+    bool CanSpawn() const override;
+    // The list is empty, or its last behaviour (nearest the start) stands further than 5.
+    bool HasEntryRoom() const override;
+    f32 GetSoundHeight() const override { return s_fSoundHeight; }
+    // Back to front: the capacity's vehicles at about length / n apart, never closer than their
+    // half lengths and 0.5 (a trailer included), the first at most 5 before the end; then sorted.
+    void Fill() override;
+    // A due bus, else a sampled (by the sampler's percentage) or cast vehicle; refused when
+    // wider than the lane (5 m without a width). The bus or vehicle behaviour, shown, faded in,
+    // with the route step of its line or passage.
+    lsnMetaBehaviourPtr SpawnBehaviour() override;
+    // From a passage of a track or building binding: "/type==" and its "vehicle" (never a bus),
+    // its "culture" moved by the sampler's casting, the marketing clause and the country. Its
+    // route step is kept for SpawnBehaviour.
+    lsnActorPtr Spawn_Casting() override;
+    // The trailer of a truck cab, placed its distance behind it (the cab moved forward when the
+    // trailer would stand before the lane start).
+    lsnMetaBehaviourPtr CreateFollower(const lsnMetaBehaviourPtr& behaviour) override;
+
+protected:
+    // The route step of the passage of the last Spawn_Casting; empty when it had none.
+    lsnRouteStepPtr m_ptrCastRoute;
 };
 
+// Metro trains: vehicle lanes carrying the "metro" type, one train per started kilometre of
+// track, trains of 2 or 4 cars by their route's size.
 class lsnMetaLane_Metro : public lsnMetaLane_V
 {
 public:
+    static constexpr f32 s_fTrainSpacing = 1000.0f;
+
     lsnMetaLane_Metro() = default;
+
+    // The whole kilometres of the truncated length; 1 when it truncates to 0.
+    u32 GetCapacity() const override;
+    // A drawn passage must have a path; longer than 20 and fewer trains (cars / 4, / 2 on a
+    // "MiniBus" route) than the capacity. No dead-end or entry room test.
+    bool CanSpawn() const override;
+    bool HasEntryRoom() const override { return true; }
+    // The capacity's trains, evenly spaced.
+    void Fill() override;
+    // A train head from a drawn passage: "/type==metro", with ";/size==" and "SimpleBus" (2 cars)
+    // on a "MiniBus" route or the route's size name (4 cars); nothing without a size name, so
+    // that no actor is taken for a train that cannot be built. A passage without path is the
+    // assertion "NULL Pointer".
+    lsnMetaBehaviourPtr SpawnBehaviour() override;
+    // The head and its cars, one after the other; a "gemmetro" train only while 6 actors are
+    // left in the pool; a head without cars is not attached.
+    void AddBehaviour(const lsnMetaBehaviourPtr& behaviour) override;
+    // The next car behind a car (the train moved forward when it would not fit).
+    lsnMetaBehaviourPtr CreateFollower(const lsnMetaBehaviourPtr& behaviour) override;
 };
 
+// Skiers, or piste groomers in groomer mode: skiers follow "PedestrianVisible" (filled when
+// shown, emptied when not), groomers "VehicleVisible" and are never filled or emptied by it.
 class lsnMetaLane_S : public lsnMetaLane
 {
 public:
-    lsnMetaLane_S() { m_eBehaviour = stETrafficBehaviour_SKI; }
+    lsnMetaLane_S();
+
+    bool IsVisible() const override;
+    lsnEActorClass GetActorClass() const override
+    {
+        return m_bGroomer ? lsnEActorClass_VEHICLE : lsnEActorClass_PEDESTRIAN;
+    }
+    // Groomers: ceil(length / 1000); skiers: truncate(length / 20).
+    u32 GetCapacity() const override;
+    // The visibility switch (not in groomer mode), smallest distance first, then the base pass.
+    void Update(const cglTimeDesc& time) override;
+    // The capacity's mobiles at random distances.
+    void Fill() override;
+    // A groomer or skier behaviour of a sampled actor.
+    lsnMetaBehaviourPtr SpawnBehaviour() override;
+    // "/type==groomer" in groomer mode, else "/type==skier,surfer" (no country); a missing
+    // binding is the assertion "lsnMetaLane_S::Spawn_Sampling::NULL Binding" and the spawn goes on.
+    lsnActorPtr Spawn_Sampling() override;
+
+    // A change empties the lane, switches the mode and fills it again.
+    void SetGroomer(bool groomer);
+    bool IsGroomer() const { return m_bGroomer; }
+    // The metatrack's start lies lower than its end (computed once by the factory).
+    void ComputeSlope();
+    bool IsUphill() const { return m_bUphill; }
+    bool IsShown() const { return m_bShown; }
+
+protected:
+    bool m_bShown = false;
+    bool m_bGroomer = false;
+    bool m_bUphill = false;
 };
 
+// Lift cabins and chairs: shown with "PedestrianVisible", one every 20 m, evenly spaced.
 class lsnMetaLane_C : public lsnMetaLane
 {
 public:
-    lsnMetaLane_C() { m_eBehaviour = stETrafficBehaviour_CONVEYOR; }
+    lsnMetaLane_C();
+
+    bool IsVisible() const override;
+    lsnEActorClass GetActorClass() const override { return lsnEActorClass_VEHICLE; }
+    // truncate(length / 20).
+    u32 GetCapacity() const override;
+    // The visibility switch, then the base pass.
+    void Update(const cglTimeDesc& time) override;
+    // The capacity's cabins evenly spaced.
+    void Fill() override;
+    lsnMetaBehaviourPtr SpawnBehaviour() override;
+    // "/type==" and a vehicle type of the lane's track parameters drawn uniformly; none when they
+    // list none. A missing binding is the assertion "m_pBinding" and the spawn goes on.
+    lsnActorPtr Spawn_Sampling() override;
+
+    bool IsShown() const { return m_bShown; }
+
+protected:
+    bool m_bShown = false;
 };
 
+// Pedestrians: shown with "PedestrianVisible" (filled when shown, emptied when not), as many as
+// the sample set's populated total gives, with the furniture of the buildings along them.
 class lsnMetaLane_P : public lsnMetaLane
 {
 public:
-    lsnMetaLane_P() { m_eBehaviour = stETrafficBehaviour_PEDESTRIAN; }
+    static constexpr f32 s_fSoundHeight = 5.0f;
+
+    lsnMetaLane_P();
+
+    bool IsVisible() const override;
+    lsnEActorClass GetActorClass() const override { return lsnEActorClass_PEDESTRIAN; }
+    // 0 without a sample set; else ceil(populated total x pedestrian share x sampling).
+    u32 GetCapacity() const override;
+    f32 GetSoundHeight() const override { return s_fSoundHeight; }
+    // The visibility switch, smallest distance first, then the base pass while shown.
+    void Update(const cglTimeDesc& time) override;
+    // The capacity's pedestrians at random distances.
+    void Fill() override;
+    lsnMetaBehaviourPtr SpawnBehaviour() override;
+    // The PEDESTRIAN query of a sample drawn by citizen share (no country); nothing without a
+    // binding (assertion "lsnMetaLane_P::Spawn_Sampling::NULL Binding") or a sample set.
+    lsnActorPtr Spawn_Sampling() override;
+    // A pending walk sign replaces the walk sign, then the base step.
+    void AttachBehaviour(const lsnMetaBehaviourPtr& behaviour) override;
+
+    // The list replaced by a copy.
+    void SetFurniture(const oxVector<lsnFurnitureRecord>& furniture) { m_vFurniture = furniture; }
+    const oxVector<lsnFurnitureRecord>& GetFurniture() const { return m_vFurniture; }
+    bool IsShown() const { return m_bShown; }
+
+protected:
+    bool m_bShown = false;
+    oxVector<lsnFurnitureRecord> m_vFurniture;
 };

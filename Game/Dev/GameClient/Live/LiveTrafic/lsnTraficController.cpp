@@ -8,14 +8,20 @@
 #include "lsnBusRegistry.h"
 #include "lsnBusSpawnController.h"
 #include "lsnCoContext.h"
+#include "lsnMetaLane.h"
 #include "lsnMetroRegistry.h"
 #include "lsnTraficSampler.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "psManager.h"
 #include "sbCoBasePosition.h"
+#include "sltCoLayouts.h"
 #include "sltLayoutController.h"
+#include "sltLayoutEntry.h"
+#include "sltLayoutEntryBinding.h"
+#include "sltLayoutInstance.h"
 #include "sltLayoutManager.h"
+#include "stConnectorBase.h"
 #include "stCoTransportBuilding.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
@@ -250,7 +256,48 @@ bool lsnTraficController::TryBind(lsnCoContext* context, bool)
         return false;
     }
     AddBinding(context, binding);
+    HandOverFurniture(entity, connector);
     return true;
+}
+
+void lsnTraficController::HandOverFurniture(ceEntity* entity, stConnectorBase* connector)
+{
+    if (!connector || !entity)
+        return;
+    ceComponent* component = entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE);
+    const sltLayoutInstance* layout = component && component->IsKindOf(sltCoLayouts::E_COMPONENT_TYPE)
+                                          ? static_cast<sltCoLayouts*>(component)->GetLayoutInstance()
+                                          : nullptr;
+    if (!layout)
+        return;
+    oxVector<lsnFurnitureRecord> furniture;
+    for (const sltLayoutEntryBinding* entry : layout->GetBindings())
+    {
+        const sltLayoutEntry* definition = entry ? entry->GetEntry() : nullptr;
+        if (!definition || (definition->GetType() != sltELayoutEntryType_FURNITURE &&
+                            definition->GetType() != sltELayoutEntryType_TREE))
+            continue;
+        bool valid = false;
+        const mmTransform placement = entry->GetPRS(entity, &valid, nullptr, nullptr, 0);
+        if (!valid)
+            continue;
+        lsnFurnitureRecord record;
+        record.m_oTransform = placement;
+        record.m_vPosition = placement.m_Position;
+        record.m_pEntry = definition;
+        furniture.push_back(record);
+    }
+    if (furniture.empty())
+        return;
+    for (smtMetaTrack* track : connector->GetMetaTracks())
+    {
+        lsnBindingMeta* binding = lsnBindingMeta::s_GetBinding(track);
+        if (!binding || binding->GetKind() != 1)
+            continue;
+        for (const lsnMetaLanePtr& lane : binding->m_vLanes)
+            if (lane && lane->GetBehaviourType() == stETrafficBehaviour_PEDESTRIAN)
+                static_cast<lsnMetaLane_P&>(*lane).SetFurniture(furniture);
+    }
 }
 
 void lsnTraficController::RemoveAllBindings()
@@ -273,6 +320,18 @@ void lsnTraficController::ClearBindings()
     for (lsnBinding* binding : *m_pFreeBindings)
         if (auto* meta = dynamic_cast<lsnBindingMeta*>(binding))
             meta->ClearLinks();
+}
+
+void lsnTraficController::SetGroomer(ceEntity* entity, bool groomer)
+{
+    const stConnectorBase* connector = s_GetConnector(entity);
+    if (!connector)
+        return;
+    for (smtMetaTrack* track : connector->GetMetaTracks())
+        if (lsnBindingMeta* binding = lsnBindingMeta::s_GetBinding(track))
+            for (const lsnMetaLanePtr& lane : binding->m_vLanes)
+                if (lane && lane->GetBehaviourType() == stETrafficBehaviour_SKI)
+                    static_cast<lsnMetaLane_S&>(*lane).SetGroomer(groomer);
 }
 
 void lsnTraficController::RebuildContext(lsnCoContext*) {}

@@ -83,6 +83,14 @@ public:
     // ClearLinks on every free binding; the context manager calls it every frame while the live
     // layer is switched off.
     void ClearBindings();
+    // The furniture and trees of the entity's layout whose placement on it is valid, handed as one
+    // list to every pedestrian lane of the connector's metatracks held by track bindings (each
+    // lane's list replaced); nothing without a connector, a layout or such an entry.
+    void HandOverFurniture(ceEntity* entity, stConnectorBase* connector);
+    // The ski commands' groomer switch: every ski lane of every bound metatrack of the entity's
+    // connector goes to groomer mode (true) or back to skiers. Nothing without an entity or a
+    // connector.
+    void SetGroomer(ceEntity* entity, bool groomer);
     // The traffic of one context built again after its layout changed; there is none to build.
     void RebuildContext(lsnCoContext* context);
 

@@ -69,7 +69,6 @@ namespace
 const std::vector<std::string> kEmptyInTheProgram = {
     "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
     "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
-    "pesViewLinks, set ski lanes enabled (provider: the live traffic controller (gc_live))",
 };
 
 std::string Describe(const cglLinkEntry& entry)
