@@ -802,6 +802,7 @@ void amaUnwireLinks()
     pesViewLinks::s_Get().m_pfnRegisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnUnregisterPisteFilters = nullptr;
     pesViewLinks::s_Get().m_pfnFirstSelectedEntity = nullptr;
+    pesViewLinks::s_Get().m_pfnSetSkiLanesEnabled = nullptr;
     pesViewLinks::s_Get().m_pfnAddPlacementHandler = nullptr;
     pesViewLinks::s_Get().m_pfnRemovePlacementHandler = nullptr;
     amaReleasePlacementAdapters();

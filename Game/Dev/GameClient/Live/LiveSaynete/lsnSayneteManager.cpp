@@ -264,8 +264,9 @@ bool lsnSayneteManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         m_pLiveInfoPool->Serialize(stream);
     else
         lviLiveInfoPool().Serialize(stream);
+    // A container list that cannot be read (its count does not fit its bytes) fails the load.
     if (m_pLiveInfoContainerManager)
-        m_pLiveInfoContainerManager->SceneSerialize(stream, save);
+        return m_pLiveInfoContainerManager->SceneSerialize(stream, save);
     return true;
 }
 

@@ -608,3 +608,25 @@ TEST(SayneteManagerChunk, ADamagedChunkIsReportedAndTheLoadGoesOn)
         EXPECT_EQ(0u, log.CountAsserts()) << row.name << LogText(log);
     }
 }
+
+// A container list whose count does not fit the bytes of its well-formed chunk fails the load,
+// with the container manager's Error, and no list is read.
+TEST(SayneteManagerChunk, AContainerCountBeyondItsBytesFailsTheLoad)
+{
+    const std::vector<u8> bytes = sbChunkBytes(lsnSayneteManager::E_SCENE_CHUNK_VERSION, [](oxStreamIO& out) {
+        {
+            cbSerializeTag pool(out, 1);
+        }
+        {
+            cbSerializeTag containers(out, 0);
+            u32 count = 1000;
+            out.Serialize(count);
+        }
+    });
+    tfRecordingLog log;
+    ChunkWorld world;
+    bool atEnd = false;
+    EXPECT_EQ(std::vector<bool>{false}, world.Read(bytes, 1, &atEnd));
+    EXPECT_EQ(1u, log.CountTypes(oxLogType_ERROR)) << LogText(log);
+    EXPECT_EQ(0u, log.CountAsserts()) << LogText(log);
+}
