@@ -3,6 +3,7 @@
 // same order, and the runtime tree made from it starts, runs a few updates and is destroyed
 // (it never has more children than its definition). LUA blocs run
 // under a small instruction budget.
+#include <cstdlib>
 #include <string>
 
 #include "cbGlobalSettings.h"
@@ -75,7 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tfFuzzSetUp();
     static bool s_bReady = [] {
         if (!mpPropertyManager::s_GetInstance())
+        {
             mpPropertyManager::Create(false);
+            // The class property sets (and the restrictions their variables hold) go with it.
+            std::atexit(&mpPropertyManager::Destroy);
+        }
         mpPropertyManager::s_GetInstance()->RegisterTypes();
         // A LUA bloc's chunk stops at a small instruction budget: an endless chunk ends its
         // run quickly instead of spending the game's budget on every call.
