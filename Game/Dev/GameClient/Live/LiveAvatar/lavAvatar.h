@@ -122,6 +122,13 @@ public:
     s32 GetCurrentStamp() const { return m_iCurrentStamp; }
     bool HasGivenPath() const { return m_bPathGiven; }
     std::vector<P3f> GetGivenPath() const { return m_vGivenPath; }
+    // The points become the given path and the path-given flag is raised; the next move empties
+    // both. Test seam: nothing in the game gives the avatar a path; the GOTO bloc's tests do.
+    void SetGivenPath(const std::vector<P3f>& points)
+    {
+        m_vGivenPath = points;
+        m_bPathGiven = true;
+    }
     lsnActorPtr GetActor() const { return m_pActor; }
     // The actor's position into out; out unchanged without an actor.
     void GetActorPosition(P3f& out) const;

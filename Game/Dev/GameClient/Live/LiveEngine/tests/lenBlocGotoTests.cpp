@@ -26,6 +26,7 @@
 #include "sgNode.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "snetNetworkManager.h"
 #include "stConnectorBase.h"
 #include "stConnectorPlug.h"
 #include "stPathfinder.h"
@@ -520,6 +521,70 @@ TEST_F(GotoBloc, OnTheSceneBuildingsWalkwaysThePathIsFoundAndAStepCarriesOverSho
         ++frames;
     EXPECT_LT(frames, 100);
     EXPECT_TRUE(m_pWalker->GetPosition() == P3f(9.0f, 9.0f, 0.0f));
+    m_Scene.SetEntity(nullptr);
+}
+
+TEST_F(GotoBloc, TheAvatarWalksItsGivenPathThenTheLastLegInsteadOfTheFoundPath)
+{
+    // With the city's network state and no nickname, "me" is the player's own avatar.
+    snetNetworkManager netState;
+    MakeAvatarWorld();
+    ASSERT_EQ(m_pAvatar, m_pAvatars->GetLocalAvatar());
+    ceEntity* building = m_vEntities.back().get();
+    lenWalkNetwork network(building->GetComponent(26));
+    m_Scene.SetEntity(building);
+    m_pGoal->SetPosition(P3f(9.0f, 9.0f, 0.0f));
+    struct Row
+    {
+        const char* m_szWhat;
+        bool m_bGiven;
+        std::vector<P3f> m_vLegEnds; // where each leg walked ends, in order
+        int m_iFrames;               // updates until the bloc ends
+    };
+    const std::vector<P3f> given = {P3f(1.0f, 5.0f, 0.0f), P3f(6.0f, 5.0f, 0.0f)};
+    const Row rows[] = {
+        // Without one, the walkways of the building: A, B, C, then the target; 22.83 m at half
+        // a metre a frame end in the 46th.
+        {"no given path",
+         false,
+         {P3f(0.0f, 0.0f, 0.0f), P3f(10.0f, 0.0f, 0.0f), P3f(10.0f, 10.0f, 0.0f), P3f(9.0f, 9.0f, 0.0f)},
+         46},
+        // Legs of 4, 5 and 5: the run reaches the target's end exactly in the 28th frame and
+        // passes it in the next.
+        {"given path", true, {given[0], given[1], P3f(9.0f, 9.0f, 0.0f)}, 29},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        Me().SetPosition(P3f(1.0f, 1.0f, 0.0f));
+        if (row.m_bGiven)
+            m_pAvatar->SetGivenPath(given);
+        ASSERT_EQ(row.m_bGiven, m_pAvatar->HasGivenPath());
+        lenBloc_Goto* bloc = StartGoto("<reference>me</reference><target>goal</target><speed>2</speed>");
+        ASSERT_NE(nullptr, bloc);
+        std::vector<P3f> legEnds;
+        int frames = 0;
+        lenEBlocStatus status = lenEBlocStatus_RUNNING;
+        while (status == lenEBlocStatus_RUNNING && frames < 200)
+        {
+            status = Frame(0.25f, {});
+            ++frames;
+            const P3f end = bloc->GetSegmentStart() + bloc->GetSegmentDirection() * bloc->GetSegmentLength();
+            if (legEnds.empty() || (legEnds.back() - end).Length() > 1e-4f)
+                legEnds.push_back(end);
+            // The avatar stands on the leg under way.
+            const P3f along = Me().GetPosition() - bloc->GetSegmentStart();
+            const f32 run = along.Dot(bloc->GetSegmentDirection());
+            EXPECT_NEAR(0.0f, (along - bloc->GetSegmentDirection() * run).Length(), 1e-3f) << frames;
+            EXPECT_LE(run, bloc->GetSegmentLength() + 1e-3f) << frames;
+        }
+        EXPECT_EQ(lenEBlocStatus_DONE, status);
+        EXPECT_EQ(row.m_iFrames, frames);
+        ASSERT_EQ(row.m_vLegEnds.size(), legEnds.size());
+        for (size_t i = 0; i < legEnds.size(); ++i)
+            EXPECT_NEAR(0.0f, (row.m_vLegEnds[i] - legEnds[i]).Length(), 1e-4f) << i;
+        EXPECT_NEAR(0.0f, (Me().GetPosition() - P3f(9.0f, 9.0f, 0.0f)).Length(), 1e-4f);
+    }
     m_Scene.SetEntity(nullptr);
 }
 } // namespace

@@ -28,8 +28,12 @@
 #include "lsnMessageManager.h"
 #include "lsnMessageWorld.h"
 #include "lsnPlaybackController.h"
+#include "lsnPlaybackMessages.h"
 #include "lsnPlaybackNotifier.h"
+#include "lsnPlaybackTestSupport.h"
+#include "lsnPlayback_SAYNETE.h"
 #include "lsnSaynete.h"
+#include "lsnSayneteDefinition.h"
 #include "lsnSayneteManager.h"
 #include "lviLiveInfoContainerManager.h"
 #include "lviLiveInfoPool.h"
@@ -293,8 +297,8 @@ TEST(SayneteManager, AFailingSubManagerInitMakesInitFalseWhileTheRestIsStillCrea
 namespace
 {
 // What the frame had done when a probe was called: the context counters reset, the pending
-// transform applied, the context pass begun, a message picked, the queued scene stepped and the
-// particles advanced.
+// transform applied, the context pass begun, a message picked, the playback's scene stepped, the
+// queued scene stepped and the particles advanced.
 struct FrameSnapshot
 {
     bool m_bTaken = false;
@@ -302,6 +306,7 @@ struct FrameSnapshot
     bool m_bTransformApplied = false;
     bool m_bContextPass = false;
     bool m_bMessagePicked = false;
+    bool m_bPlaybackStepped = false;
     bool m_bSceneStepped = false;
     bool m_bParticlesAdvanced = false;
 };
@@ -311,11 +316,13 @@ struct FrameProbe
 {
     lsnActor* m_pActor = nullptr;
     lsnSaynete* m_pScene = nullptr;
+    lsnSaynete* m_pPlaybackScene = nullptr;
     psManager* m_pParticles = nullptr;
     lsnMessageManager* m_pMessages = nullptr;
     u32 m_uEyeCalls = 0;
     FrameSnapshot m_AtContextPass;
     FrameSnapshot m_AtMessage;
+    FrameSnapshot m_AtPlayback;
 
     static FrameProbe& s_Get()
     {
@@ -331,6 +338,7 @@ struct FrameProbe
         shot.m_bContextPass = m_uEyeCalls > 0;
         shot.m_bMessagePicked =
             m_pMessages && m_pMessages->GetController(lsnMessageManager::E_KIND_BALLOON)->GetRecordCount() > 0;
+        shot.m_bPlaybackStepped = m_pPlaybackScene && m_pPlaybackScene->GetState() != lsnSaynete::EState_START;
         shot.m_bSceneStepped = m_pScene && m_pScene->GetState() != lsnSaynete::EState_START;
         shot.m_bParticlesAdvanced =
             m_pParticles && m_pParticles->GetFixedStepClock() + m_pParticles->GetFixedStepRemainder() > 0.f;
@@ -351,6 +359,13 @@ struct FrameProbe
         if (!probe.m_AtMessage.m_bTaken)
             probe.m_AtMessage = probe.Take();
         return lsnMessageCamera::Project(point, uv, viewport);
+    }
+    // The playback publishes its scene's new state from its frame step.
+    static void PlaybackState()
+    {
+        FrameProbe& probe = s_Get();
+        if (!probe.m_AtPlayback.m_bTaken)
+            probe.m_AtPlayback = probe.Take();
     }
 };
 
@@ -388,6 +403,8 @@ protected:
     }
 
     dispContext m_Display;
+    // The played saynete's definition outlives the manager, which may still play it at TearDown.
+    lsnSayneteDefinition m_PlaybackDefinition;
     ggManagerPtr m_pGraphics;
     sgActionCtrlPtr m_pController;
     sgGraphEnginePtr m_pEngine;
@@ -407,9 +424,10 @@ cglTimeDesc FrameTime()
 } // namespace
 
 // One frame fired by the update signal: the counters are reset and the pending transform applied
-// before the context pass asks the camera, a message is picked after it and before the queued
-// scene is stepped, and the particles are advanced last, by the frame's third time value, with
-// the graphics root's pending flag cleared, only while the particle switch is on.
+// before the context pass asks the camera, a message is picked after it, then the playing
+// saynete's scene takes its step before the queued scene is stepped, and the particles are
+// advanced last, by the frame's third time value, with the graphics root's pending flag cleared,
+// only while the particle switch is on.
 TEST(SayneteManager, OneFrameRunsTheStepsInOrder)
 {
     SayneteManagerFrameWorld world;
@@ -437,6 +455,9 @@ void SayneteManagerFrameWorld::RunOneFrameInOrder()
         lsnSaynete scene;
         scene.SetState(lsnSaynete::EState_START);
         scene.DeferFrameUpdate();
+        // A saynete playback whose scene is still at its start: the frame's playback step moves it
+        // on and publishes the new state.
+        lsnTestViewStates::Fill();
 
         FrameProbe& probe = FrameProbe::s_Get();
         probe = FrameProbe();
@@ -453,6 +474,13 @@ void SayneteManagerFrameWorld::RunOneFrameInOrder()
         cmIgniteContext context;
         context.m_pFirstSignal = &signal;
         ASSERT_TRUE(m_pSaynetes->Ignite(context));
+        lsnPlaybackController* playbacks = m_pSaynetes->GetPlaybackController();
+        ASSERT_TRUE(playbacks->StartPlayback(&m_PlaybackDefinition));
+        auto* playback = dynamic_cast<lsnPlayback_SAYNETE*>(playbacks->GetCurrentPlayback());
+        ASSERT_NE(nullptr, playback);
+        probe.m_pPlaybackScene = playback->GetSaynete();
+        ASSERT_EQ(lsnSaynete::EState_START, probe.m_pPlaybackScene->GetState());
+        ASSERT_NE(nullptr, lsnTPlaybackNotifier<lsnSayneteStateMessage>::Register(&FrameProbe::PlaybackState));
         m_pSaynetes->OnNotify(lsnSayneteManager::E_NOTIFY_STATE_ENTERED, 0, nullptr);
         Contexts()->OnNotify(lsnContextManager::E_NOTIFY_CAMERA_DATA, 0, &m_Record);
         lsnContextManager::s_CountRoad();
@@ -466,19 +494,29 @@ void SayneteManagerFrameWorld::RunOneFrameInOrder()
         EXPECT_TRUE(probe.m_AtContextPass.m_bCountersReset);
         EXPECT_TRUE(probe.m_AtContextPass.m_bTransformApplied);
         EXPECT_FALSE(probe.m_AtContextPass.m_bMessagePicked);
+        EXPECT_FALSE(probe.m_AtContextPass.m_bPlaybackStepped);
         EXPECT_FALSE(probe.m_AtContextPass.m_bSceneStepped);
         EXPECT_FALSE(probe.m_AtContextPass.m_bParticlesAdvanced);
         // The picked message's balloon is placed while the pick is made.
         ASSERT_TRUE(probe.m_AtMessage.m_bTaken);
         EXPECT_TRUE(probe.m_AtMessage.m_bContextPass);
+        EXPECT_FALSE(probe.m_AtMessage.m_bPlaybackStepped);
         EXPECT_FALSE(probe.m_AtMessage.m_bSceneStepped);
         EXPECT_FALSE(probe.m_AtMessage.m_bParticlesAdvanced);
+        // The playback's scene state is published while its step is taken.
+        ASSERT_TRUE(probe.m_AtPlayback.m_bTaken);
+        EXPECT_TRUE(probe.m_AtPlayback.m_bMessagePicked);
+        EXPECT_TRUE(probe.m_AtPlayback.m_bPlaybackStepped);
+        EXPECT_FALSE(probe.m_AtPlayback.m_bSceneStepped);
+        EXPECT_FALSE(probe.m_AtPlayback.m_bParticlesAdvanced);
 
         const FrameSnapshot after = probe.Take();
         EXPECT_TRUE(after.m_bTransformApplied);
         EXPECT_TRUE(after.m_bMessagePicked);
+        EXPECT_TRUE(after.m_bPlaybackStepped);
         EXPECT_TRUE(after.m_bSceneStepped);
         EXPECT_EQ(lsnSaynete::EState_COMPILE, scene.GetState());
+        EXPECT_EQ(lsnSaynete::EState_COMPILE, playback->GetLastState());
         EXPECT_TRUE(lsnActor::s_GetTransformActors()->empty());
         EXPECT_TRUE(lsnSaynete::s_GetDeferredSaynetes()->empty());
         const f32 particlesAfter = particles->GetFixedStepClock() + particles->GetFixedStepRemainder();
@@ -487,7 +525,11 @@ void SayneteManagerFrameWorld::RunOneFrameInOrder()
 
         links.m_pfnCameraEyeTarget = &lsnMessageCamera::EyeTarget;
         links.m_pfnProjectToViewport = &lsnMessageCamera::Project;
+        lsnTPlaybackNotifier<lsnSayneteStateMessage>::Unregister(&FrameProbe::PlaybackState);
+        // Stopping the manager stops the playback, before its definition goes.
         m_pSaynetes->Stop();
+        EXPECT_EQ(nullptr, playbacks->GetCurrentPlayback());
+        lsnTestViewStates::Clear();
         ASSERT_TRUE(m_pSaynetes->Ignite(cmIgniteContext()));
         // The message world's fresh manager picks anew for the next round.
         m_pSaynetes->OnNotify(lsnSayneteManager::E_NOTIFY_RESET, 0, nullptr);
