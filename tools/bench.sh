@@ -147,6 +147,8 @@ live_traffic_bench counter TrafficFrameInTurn/2000 ratio max 2.5
 live_traffic_bench counter TrafficFrameInTurn/2000 allocations max 0
 live_traffic_bench counter TrafficFrameInTurn/10000 ratio max 2.5
 live_traffic_bench counter TrafficFrameInTurn/10000 allocations max 0
+live_traffic_bench counter TrafficFloorInTurn/2000 ratio - -
+live_traffic_bench counter TrafficFloorInTurn/10000 ratio - -
 lnd_height_bench cpu LandscapeGetHeight PlainBilinear max 1.5
 lnd_terrain_pass_bench cpu TerrainPassRenderer PlainIndexedDraws max 1.3
 motion_bench cpu MotionChannels FlatKeyArrays max 2
@@ -388,6 +390,8 @@ FLOORS = {
     ("firm_stats_bench", "FirmPass5k / FirmPlainAllFigures5k"): "FirmFloorFiguresAndExport5k / FirmPlainAllFigures5k",
     ("gg_far_actor_bench", "FarActorFill / PlainBoxAndQuadLoop"): "ScatteredNodeWalk / PlainBoxAndQuadLoop",
     ("gg_shadow_bench", "ShadowManagerFourSplits / DirectSplitDraws"): "SceneGraphSplitDrawsFloor / DirectSplitDraws",
+    ("live_traffic_bench", "TrafficFrameInTurn/2000:ratio"): "TrafficFloorInTurn/2000:ratio",
+    ("live_traffic_bench", "TrafficFrameInTurn/10000:ratio"): "TrafficFloorInTurn/10000:ratio",
     ("pluginsim_beach_bench", "RulesChooseActivitiesForAnHour / PlainScoreOverArrays"):
         "PlainScoreReadingActivitiesFloor / PlainScoreOverArrays",
     ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"): "RawTablesReadAndPlainArraysInTurn:ratio",

@@ -50,10 +50,10 @@ std::unordered_set<const void*>& LiveActors()
     return s_Actors;
 }
 
-P3f WrapAngles(const P3f& angles)
-{
-    return P3f(std::fmod(angles.x, kActorTwoPi), std::fmod(angles.y, kActorTwoPi), std::fmod(angles.z, kActorTwoPi));
-}
+// fmod gives an angle already inside (-2 pi, 2 pi) back unchanged: only the others pay for it.
+f32 WrapAngle(f32 angle) { return std::fabs(angle) < kActorTwoPi ? angle : std::fmod(angle, kActorTwoPi); }
+
+P3f WrapAngles(const P3f& angles) { return P3f(WrapAngle(angles.x), WrapAngle(angles.y), WrapAngle(angles.z)); }
 } // namespace
 
 bool lsnActorDisplay_ReleaseAnywhere(dlActor* display)
@@ -196,7 +196,8 @@ void lsnActor::SetDirection(const P3f& direction, bool yaw, bool pitch)
     // A zero direction stays zero (every angle from it is 0) rather than turning into NaNs.
     const f32 length = direction.Length();
     const P3f d = length > 0.0f ? direction / length : direction;
-    const f32 x = pitch ? std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) : 0.0f;
+    // A level direction (most traffic) has the pitch atan2 gives it, its own signed zero, unasked.
+    const f32 x = !pitch ? 0.0f : (d.z == 0.0f ? d.z : std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)));
     const f32 z = (yaw ? std::atan2(d.y, d.x) : 0.0f) + kActorHalfPi;
     SetRotation(P3f(x, 0.0f, z));
 }
@@ -259,12 +260,12 @@ mmTransform lsnActor::GetWorldTransform() const
 
 void lsnActor::ApplyTransform()
 {
-    if (m_bFollowTransform)
+    // The world transform is built only for a display object that takes it.
+    if (m_bFollowTransform && m_pDisplayObject)
     {
         mmTransform world;
         s_BuildWorldTransform(m_vPosition, m_vRotation, m_vScale, world);
-        if (m_pDisplayObject)
-            m_pDisplayObject->SetTransform(world);
+        m_pDisplayObject->SetTransform(world);
     }
     m_uPostTransform = 0;
 }

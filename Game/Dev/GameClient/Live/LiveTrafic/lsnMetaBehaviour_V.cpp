@@ -276,8 +276,10 @@ f32 lsnMetaBehaviour_VBase::ComputeFollowFactor(const lsnMetaBehaviourPtr& leade
     }
     if (!inJunction)
     {
-        const lsnBindingMeta* next = lsnBindingMeta::s_GetBinding(m_oPosition.m_pNextMetaTrack);
-        const bool mustStop = m_pLane && !m_pLane->MayPass() && next && next->GetKind() != kVehicleBuildingKind;
+        // The next binding is looked up only at a lane end that may not be passed.
+        const bool closed = m_pLane && !m_pLane->MayPass();
+        const lsnBindingMeta* next = closed ? lsnBindingMeta::s_GetBinding(m_oPosition.m_pNextMetaTrack) : nullptr;
+        const bool mustStop = next && next->GetKind() != kVehicleBuildingKind;
         if (mustStop && remaining > 0.0f && remaining <= gap)
             gap = remaining;
     }

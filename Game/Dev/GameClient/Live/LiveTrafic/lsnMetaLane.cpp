@@ -233,16 +233,19 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
     while (i < m_vBehaviours.size())
     {
         lsnMetaBehaviour* current = m_vBehaviours[i].get();
-        // The behaviours live apart in memory: the one two places on is fetched while this one
-        // moves.
+        // The behaviours and their actors live apart in memory: the behaviour two places on is
+        // fetched while this one moves (a vehicle's spans five or six cache lines), and the actor of
+        // the next one, whose behaviour was fetched in the last step.
         if (i + 2 < m_vBehaviours.size())
         {
             const char* next = reinterpret_cast<const char*>(m_vBehaviours[i + 2].get());
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
-            __builtin_prefetch(next + 128);
-            __builtin_prefetch(next + 192);
+            for (u32 line = 0; line < 6; ++line)
+                __builtin_prefetch(next + 64 * line);
         }
+        if (i + 1 < m_vBehaviours.size())
+            if (const char* actor = reinterpret_cast<const char*>(m_vBehaviours[i + 1]->GetActor().get()))
+                for (u32 line = 0; line < 4; ++line)
+                    __builtin_prefetch(actor + 64 * line);
         const lsnEActorClass actorClass = current->GetActorClass();
         if (actorClass == lsnEActorClass_VEHICLE_TUGGING && !static_cast<lsnMetaBehaviour_VTugging*>(current)->GetTug())
         {

@@ -278,6 +278,9 @@ TEST_F(LiveActorBasics, DirectionsTurnTheActorAboutZAndXByItsFlags)
         {"along -X, no yaw", P3f(-3.0f, 0.0f, 0.0f), false, false, P3f(0.0f, 0.0f, kPi / 2.0f)},
         {"up at 45 degrees, pitch", P3f(2.0f, 0.0f, 2.0f), true, true, P3f(kPi / 4.0f, 0.0f, kPi / 2.0f)},
         {"up at 45 degrees, no pitch", P3f(2.0f, 0.0f, 2.0f), true, false, P3f(0.0f, 0.0f, kPi / 2.0f)},
+        {"level along +Y, pitch", P3f(0.0f, 3.0f, 0.0f), true, true, P3f(0.0f, 0.0f, kPi)},
+        {"down at 45 degrees along -Y, pitch", P3f(0.0f, -2.0f, -2.0f), true, true, P3f(-kPi / 4.0f, 0.0f, 0.0f)},
+        {"straight up, pitch", P3f(0.0f, 0.0f, 4.0f), true, true, P3f(kPi / 2.0f, 0.0f, kPi / 2.0f)},
         {"along -Y, yaw (not normalised)", P3f(0.0f, -5.0f, 0.0f), true, false, P3f(0.0f, 0.0f, 0.0f)},
         {"no direction", P3f(0.0f, 0.0f, 0.0f), true, true, P3f(0.0f, 0.0f, kPi / 2.0f)},
     };

@@ -8,6 +8,9 @@
 // reach its lane's end starts again at the lane's start, so the traffic stays the same, and every
 // lane is sorted after its pass. The counter "allocations" gives the memory manager's allocations
 // in the last timed frame (steady state), "vehicles" the vehicles moved.
+// TrafficFloorInTurn times, against the same plain loop, that loop plus the work the vehicles must
+// do beyond it: each vehicle drives an actor of its own (made beside the vehicle's, so as far apart
+// in memory), its position and direction set and the actors' post-transform pass run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,7 +115,8 @@ struct PlainVehicle
     f32 m_fHalfLength;
     f32 m_fAcceleration;
     smtTrafficPosition* m_pPosition;
-    P3f* m_pTransform; // position, then the heading in the next slot's x
+    P3f* m_pTransform;  // position, then the heading in the next slot's x
+    lsnActor* m_pActor; // driven by the floor only
 };
 
 struct PlainLane
@@ -138,7 +142,8 @@ f32 PlainBrake(f32 gap, f32 v, f32 dt)
     return r < 0.01f ? 0.0f : std::sqrt(r);
 }
 
-void TrafficFrameInTurn(benchmark::State& state)
+// The traffic frame against the plain loop, or (floor) the plain loop driving its actors against it.
+void TrafficInTurn(benchmark::State& state, bool floor)
 {
     const u32 wanted = (u32)state.range(0);
     TrafficGrid grid;
@@ -185,6 +190,8 @@ void TrafficFrameInTurn(benchmark::State& state)
     std::vector<PlainLane> plain;
     std::vector<smtTrafficPosition> positions(wanted);
     std::vector<P3f> transforms(2 * wanted);
+    std::vector<lsnActorPtr> floorActors;
+    floorActors.reserve(wanted);
     u32 placed = 0;
     for (const lsnMetaLanePtr& lane : lanes)
     {
@@ -198,6 +205,8 @@ void TrafficFrameInTurn(benchmark::State& state)
         {
             lsnActorPtr actor(new lsnActorVehicle());
             actor->SetPrototype(prototype);
+            lsnActorPtr floorActor(new lsnActorVehicle());
+            floorActor->SetPrototype(prototype);
             const lsnMetaBehaviourPtr vehicle = BenchVehicle::s_Create(actor, lane.get());
             const f32 d = 1.0f + step * (f32)k;
             if (!vehicle->PlaceAt(d))
@@ -207,7 +216,8 @@ void TrafficFrameInTurn(benchmark::State& state)
             flat.m_pTrack->PlaceTraffic(p, grid.m_uCar, flat.m_uLane, lane->ToTrackDistance(d), flat.m_fSign);
             const auto& v = static_cast<const lsnMetaBehaviour_VBase&>(*vehicle);
             flat.m_vVehicles.push_back(PlainVehicle{d, v.m_fSpeed, v.m_fDesiredSpeed, v.m_fHalfLength,
-                                                    v.m_fAcceleration, &p, &transforms[2 * placed]});
+                                                    v.m_fAcceleration, &p, &transforms[2 * placed], floorActor.get()});
+            floorActors.push_back(floorActor);
         }
         lane->SortBehaviours();
         std::sort(flat.m_vVehicles.begin(), flat.m_vVehicles.end(),
@@ -224,9 +234,54 @@ void TrafficFrameInTurn(benchmark::State& state)
         binding->Update(time);
     lsnActor::s_PostProcess(time);
     u64 allocations = 0;
+    // The plain loop; with drive, each vehicle's actor placed too and the post-transform pass run.
+    const auto plainFrame = [&](bool drive) {
+        for (PlainLane& lane : plain)
+        {
+            const PlainVehicle* leader = nullptr;
+            for (PlainVehicle& v : lane.m_vVehicles)
+            {
+                const f32 r = v.m_fDesired;
+                const f32 desired = std::min(r, v.m_fSpeed + 0.5f * r * v.m_fAcceleration * kDt);
+                const f32 front = v.m_fDistance + v.m_fHalfLength;
+                const f32 gap = leader ? leader->m_fDistance - front - leader->m_fHalfLength : FLT_MAX;
+                const f32 speed = desired * PlainBrake(gap, v.m_fSpeed, kDt);
+                smtTrafficPosition& p = *v.m_pPosition;
+                if (front + v.m_fSpeed * kDt > lane.m_fLength - kRestart)
+                {
+                    v.m_fDistance = 0.0f;
+                    lane.m_pTrack->PlaceTraffic(p, p.m_uVehicleType, lane.m_uLane,
+                                                lane.m_fSign < 0.0f ? lane.m_fLength : 0.0f, lane.m_fSign);
+                }
+                v.m_fSpeed = speed;
+                const f32 d = speed * kDt;
+                v.m_fDistance += d;
+                if (d != 0.0f)
+                    lane.m_pTrack->ComputeTrafficPosition(p, lane.m_fSign * d, plainRandom);
+                P3f& dir = p.m_vDirection;
+                const f32 length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+                if (length > 0.0f)
+                    dir = P3f(dir.x / length, dir.y / length, dir.z / length);
+                v.m_pTransform[0] = p.m_vPosition;
+                v.m_pTransform[1] = P3f(std::atan2(dir.y, dir.x), 0.0f, 0.0f);
+                if (drive)
+                {
+                    v.m_pActor->SetPosition(p.m_vPosition);
+                    v.m_pActor->SetDirection(dir, true, true);
+                }
+                leader = &v;
+            }
+            std::sort(lane.m_vVehicles.begin(), lane.m_vVehicles.end(),
+                      [](const PlainVehicle& a, const PlainVehicle& b) { return a.m_fDistance > b.m_fDistance; });
+        }
+        if (drive)
+            lsnActor::s_PostProcess(time);
+    };
     tfBenchSidesInTurn(
         state,
         [&]() {
+            if (floor)
+                return tfTimeThreadCPU([&]() { plainFrame(true); });
             const u64 before = TrafficAllocations();
             const double seconds = tfTimeThreadCPU([&]() {
                 for (const std::unique_ptr<lsnBindingMetaTrack>& binding : bindings)
@@ -238,49 +293,14 @@ void TrafficFrameInTurn(benchmark::State& state)
             allocations = TrafficAllocations() - before;
             return seconds;
         },
-        [&]() {
-            return tfTimeThreadCPU([&]() {
-                for (PlainLane& lane : plain)
-                {
-                    const PlainVehicle* leader = nullptr;
-                    for (PlainVehicle& v : lane.m_vVehicles)
-                    {
-                        const f32 r = v.m_fDesired;
-                        const f32 desired = std::min(r, v.m_fSpeed + 0.5f * r * v.m_fAcceleration * kDt);
-                        const f32 front = v.m_fDistance + v.m_fHalfLength;
-                        const f32 gap = leader ? leader->m_fDistance - front - leader->m_fHalfLength : FLT_MAX;
-                        const f32 speed = desired * PlainBrake(gap, v.m_fSpeed, kDt);
-                        smtTrafficPosition& p = *v.m_pPosition;
-                        if (front + v.m_fSpeed * kDt > lane.m_fLength - kRestart)
-                        {
-                            v.m_fDistance = 0.0f;
-                            lane.m_pTrack->PlaceTraffic(p, p.m_uVehicleType, lane.m_uLane,
-                                                        lane.m_fSign < 0.0f ? lane.m_fLength : 0.0f, lane.m_fSign);
-                        }
-                        v.m_fSpeed = speed;
-                        const f32 d = speed * kDt;
-                        v.m_fDistance += d;
-                        if (d != 0.0f)
-                            lane.m_pTrack->ComputeTrafficPosition(p, lane.m_fSign * d, plainRandom);
-                        P3f& dir = p.m_vDirection;
-                        const f32 length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
-                        if (length > 0.0f)
-                            dir = P3f(dir.x / length, dir.y / length, dir.z / length);
-                        v.m_pTransform[0] = p.m_vPosition;
-                        v.m_pTransform[1] = P3f(std::atan2(dir.y, dir.x), 0.0f, 0.0f);
-                        leader = &v;
-                    }
-                    std::sort(
-                        lane.m_vVehicles.begin(), lane.m_vVehicles.end(),
-                        [](const PlainVehicle& a, const PlainVehicle& b) { return a.m_fDistance > b.m_fDistance; });
-                }
-            });
-        });
+        [&]() { return tfTimeThreadCPU([&]() { plainFrame(false); }); });
     u32 vehicles = 0;
     for (const lsnMetaLanePtr& lane : lanes)
         vehicles += (u32)lane->GetBehaviours().size();
-    state.counters["allocations"] = (double)allocations;
+    if (!floor)
+        state.counters["allocations"] = (double)allocations;
     state.counters["vehicles"] = (double)vehicles;
+    floorActors.clear();
     lanes.clear();
     for (std::unique_ptr<lsnBindingMetaTrack>& binding : bindings)
         binding->Release();
@@ -289,7 +309,10 @@ void TrafficFrameInTurn(benchmark::State& state)
     lsnActor::s_DestroyTransformActors();
     grid.Destroy();
 }
+void TrafficFrameInTurn(benchmark::State& state) { TrafficInTurn(state, false); }
+void TrafficFloorInTurn(benchmark::State& state) { TrafficInTurn(state, true); }
 BENCHMARK(TrafficFrameInTurn)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrafficFloorInTurn)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
