@@ -180,6 +180,10 @@ protected:
     std::vector<lsnMetaBehaviourPtr> m_vSpans;
     lsnBusRegistry m_Registry;
 };
+
+// The same city, line and buses, seen from the bus registry.
+class TransportRegistries : public BusBehaviour
+{};
 } // namespace
 
 // On the kerb lane the bus brakes to a halt at its stop (the end of its first leg), reported as
@@ -424,4 +428,68 @@ TEST_F(BusBehaviour, TheRouteSpanClampsThePlacementOnBothLaneDirections)
     f32 upper = 0.0f;
     EXPECT_FALSE(bus.GetRouteSpan(lower, upper));
     EXPECT_FLOAT_EQ(40.0f, bus.m_fDistance);
+}
+
+// Approach, halt and leave move a bus between the registry's lists; by the stop's position the
+// registry finds the bus, with the people of its line at the stop; a bus gone from its lane and
+// dropped is found no more.
+TEST_F(TransportRegistries, TheBusMovesBetweenTheListsAndIsFoundAtItsStop)
+{
+    TwoLegs();
+    m_aStops[1].CountPassenger(m_pRoute, true);
+    m_aStops[1].CountPassenger(m_pRoute, true);
+    m_aStops[1].CountPassenger(m_pRoute, true);
+    m_aStops[1].CountPassenger(m_pRoute, false);
+    const lsnMetaLanePtr& lane = m_vSideLanes[0];
+    lsnMetaBehaviour_VBus& bus = Bus(lane, lane->GetLength() - 70.0f);
+    P3f stop;
+    bus.m_pNextStop->GetPosition(stop);
+    struct Seen
+    {
+        size_t going;
+        size_t stopped;
+    };
+    std::vector<Seen> changes = {{0, 0}};
+    u32 foundGoing = 0;
+    u32 foundStopped = 0;
+    for (u32 frame = 0; frame < 2000 && bus.m_pNextStop == m_pTrack->GetEnd(1); ++frame)
+    {
+        bus.Update(Frame(kFrame), lsnMetaBehaviourPtr());
+        const Seen now{Listed(lsnBusRegistry::E_GOING_TO_STOP), Listed(lsnBusRegistry::E_STOPPED)};
+        if (now.going != changes.back().going || now.stopped != changes.back().stopped)
+            changes.push_back(now);
+        if (now.going == 1 && m_Registry.IsBusGoingToStop(stop))
+        {
+            ++foundGoing;
+            EXPECT_EQ(3u, m_Registry.GetBoardingPeopleNumber(stop));
+        }
+        if (now.stopped == 1)
+        {
+            EXPECT_TRUE(m_Registry.IsBusStopped(stop));
+            EXPECT_EQ(&bus,
+                      dynamic_cast<lsnMetaBehaviour_VBus*>(m_Registry.FindBus(lsnBusRegistry::E_STOPPED, stop).get()));
+            EXPECT_EQ(1u, m_Registry.GetDetrainingPeopleNumber(stop));
+            ++foundStopped;
+        }
+    }
+    const std::vector<std::pair<size_t, size_t>> expected = {{0, 0}, {1, 0}, {0, 1}, {0, 0}};
+    ASSERT_EQ(expected.size(), changes.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(expected[i].first, changes[i].going) << i;
+        EXPECT_EQ(expected[i].second, changes[i].stopped) << i;
+    }
+    EXPECT_GT(foundGoing, 0u);
+    // Listed from the frame the halt starts to the one before the frame it ends.
+    EXPECT_EQ((u32)(9.0f / kFrame), foundStopped);
+    // Halted again, then dropped from the lane and let go: the registry no longer finds it.
+    lsnMetaBehaviour_VBus& other = Bus(lane, lane->GetLength() - 70.0f);
+    for (u32 frame = 0; frame < 2000 && other.m_fStopTimer <= 0.0f; ++frame)
+        other.Update(Frame(kFrame), lsnMetaBehaviourPtr());
+    ASSERT_TRUE(m_Registry.IsBusStopped(stop));
+    lane->ClearBehaviours();
+    m_vBuses.clear();
+    EXPECT_FALSE(m_Registry.IsBusStopped(stop));
+    EXPECT_EQ(0u, m_Registry.GetDetrainingPeopleNumber(stop));
+    EXPECT_EQ(0u, Listed(lsnBusRegistry::E_STOPPED));
 }

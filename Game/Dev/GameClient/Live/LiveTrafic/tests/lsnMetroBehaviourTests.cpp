@@ -11,13 +11,17 @@
 #include "TestSupport/ceTestWorld.h"
 #include "ceEntity.h"
 #include "lsnMetaBehaviour_Metro.h"
+#include "lsnPathPassage.h"
 #include "lsnMetroRegistry.h"
 #include "lsnTrafficKit.h"
+#include "sbSimLinks.h"
+#include "smtMetaLane.h"
 #include "smtMetaJunction.h"
 #include "stCoPath.h"
 #include "stCoTransportRoute.h"
 #include "stPath.h"
 #include "stPathNode2.h"
+#include "stRouteStop.h"
 
 namespace
 {
@@ -40,6 +44,11 @@ protected:
     }
     void TearDown() override
     {
+        sbSimLinks::s_Get().m_pfnSpawnRequestFactory = nullptr;
+        if (m_pTrack)
+            m_pTrack->ClearPaths(false);
+        if (m_pRoute)
+            m_pRoute->ClearStops();
         m_vCars.clear();
         if (m_pPaths)
             m_pPaths->ClearPaths();
@@ -112,6 +121,7 @@ protected:
     ceEntity m_Line;
     stCoTransportRoute* m_pRoute = nullptr;
     stCoPath* m_pPaths = nullptr;
+    stRouteStop m_aStops[2];
     lsnMetroRegistry m_Registry;
 };
 } // namespace
@@ -239,4 +249,63 @@ TEST_F(MetroBehaviour, MissingActorOrLaneAreReported)
     EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "lsnMetaBehaviour::s_Create : NULL lane", "_pLane"));
     car->UpdatePosition();
     EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "lsnMetaBehaviour::UpdatePosition : NULL actor", "m_ptrActor"));
+}
+
+// The station list of a head car on each lane direction: the line's leg over the metatrack in
+// the lane's direction gives its two stops (start end, then end end as the last leg), the index
+// starts at the first station ahead of the car (the one at the lane's start is passed), the
+// people at that station are the line's; the list is not rebuilt by entering a lane.
+TEST_F(MetroBehaviour, TheStationListStartsAtTheFirstStationAhead)
+{
+    Line();
+    for (stRouteStop& stop : m_aStops)
+        m_pRoute->AddStop(&stop);
+    m_aStops[1].CountPassenger(m_pRoute, true);
+    m_aStops[1].CountPassenger(m_pRoute, true);
+    m_aStops[1].CountPassenger(m_pRoute, false);
+    sbSimLinks::s_Get().m_pfnSpawnRequestFactory = &lsnPathPassage::s_Create;
+    const s32 backIndex = CarLane(m_pTrack, true);
+    ASSERT_GE(backIndex, 0);
+    const lsnMetaLanePtr back = AddLane(m_pTrack, (u32)backIndex);
+    for (const bool reversed : {false, true})
+    {
+        SCOPED_TRACE(reversed);
+        m_pTrack->ClearPaths(false);
+        const lsnMetaLanePtr& lane = reversed ? back : m_pLane;
+        smtMetaJunction* from = m_pTrack->GetEnd(reversed ? 1 : 0);
+        smtMetaJunction* to = m_pTrack->GetEnd(reversed ? 0 : 1);
+        stPath* leg = m_pPaths->GetPaths()[0];
+        stPathNode2 node;
+        node.m_uVehicleType = (u16)m_uCar;
+        node.m_pJunction = from;
+        node.m_pMetaTrack = m_pTrack;
+        stPathNode2 next = node;
+        next.m_pJunction = to;
+        oxVector<stPathNode2> nodes;
+        nodes.push_back(node);
+        nodes.push_back(next);
+        leg->SetNodes(nodes, from, to);
+        m_pTrack->AddPath(leg, node, to);
+        lane->GetMetaLane()->IncrementCount();
+        lsnMetaBehaviour_Metro& head = Typed(lsnMetaBehaviour_Metro::s_Create(Actor("metro"), lane.get(), 1u));
+        head.SetLane(lane.get());
+        ASSERT_TRUE(head.PlaceAt(10.0f));
+        head.m_ptrRoute = boost::make_shared<lsnRouteStep>();
+        head.m_ptrRoute->m_spPath = leg->GetPathVector();
+        head.PrepareNextTrack();
+        ASSERT_EQ(2u, head.m_vStations.size());
+        EXPECT_EQ(&m_aStops[0], head.m_vStations[0].m_pStop);
+        EXPECT_EQ(from, head.m_vStations[0].m_pNode);
+        EXPECT_EQ(&m_aStops[1], head.m_vStations[1].m_pStop);
+        EXPECT_EQ(to, head.m_vStations[1].m_pNode);
+        EXPECT_EQ(1u, head.m_uStationIndex);
+        EXPECT_EQ(2, head.GetBoardingPeopleNumber());
+        EXPECT_EQ(1, head.GetDetrainingPeopleNumber());
+        EXPECT_EQ(2u, m_Registry.GetBoardingPeopleNumber(head.GetMetroPosition()));
+        EXPECT_EQ(2u, m_Registry.GetWaitingPeopleNumber(head.GetMetroPosition()));
+        EXPECT_EQ(1u, m_Registry.GetDetrainingPeopleNumber(head.GetMetroPosition()));
+        head.SetLane(lane.get());
+        EXPECT_EQ(2u, head.m_vStations.size());
+        m_vCars.clear();
+    }
 }
