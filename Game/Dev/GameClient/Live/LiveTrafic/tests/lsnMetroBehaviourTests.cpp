@@ -309,3 +309,32 @@ TEST_F(MetroBehaviour, TheStationListStartsAtTheFirstStationAhead)
         m_vCars.clear();
     }
 }
+
+// The lane drops the whole train in the frame its head, without a next metatrack, ends its way;
+// until then every car is kept.
+TEST_F(MetroBehaviour, TheWholeTrainDisappearsInTheFrameItsHeadEndsItsWay)
+{
+    const std::vector<lsnMetaBehaviour_Metro*> train = Train(4, 10.0f);
+    for (lsnMetaBehaviour_Metro* car : train)
+        m_pLane->AttachBehaviour(car->GetThis());
+    train[0]->m_oPosition.m_pNextMetaTrack = nullptr;
+    const auto metros = [this]() {
+        u32 n = 0;
+        for (const lsnMetaBehaviourPtr& b : m_pLane->GetBehaviours())
+            n += b->GetActorClass() == lsnEActorClass_VEHICLE_METRO ? 1u : 0u;
+        return n;
+    };
+    ASSERT_EQ(4u, metros());
+    u32 frames = 0;
+    bool headAtEnd = false;
+    while (metros() == 4u && frames++ < 2000)
+    {
+        // The head is updated first: it ends its way in this frame when it is past the end after it.
+        m_pLane->Update(Frame(kFrame));
+        headAtEnd = train[0]->IsAtEnd();
+    }
+    EXPECT_TRUE(headAtEnd);
+    EXPECT_EQ(0u, metros());
+    for (lsnMetaBehaviour_Metro* car : train)
+        EXPECT_FALSE(car->m_ptrFront);
+}
