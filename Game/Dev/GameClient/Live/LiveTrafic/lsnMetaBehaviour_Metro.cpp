@@ -15,7 +15,6 @@
 #include "ggVehicle.h"
 #include "lsnActor.h"
 #include "lsnBindingMetaPassages.h"
-#include "lsnBusRegistry.h"
 #include "lsnFactory.h"
 #include "lsnMetaLane.h"
 #include "lsnPathPassage.h"
@@ -148,16 +147,16 @@ bool lsnMetaBehaviour_Metro::GetStationPosition(P3f& point) const
 
 s32 lsnMetaBehaviour_Metro::GetBoardingPeopleNumber() const
 {
-    if (m_uStationIndex >= m_vStations.size())
-        return 0;
-    return (s32)lsnBusRegistry::s_CountLinePeople(m_vStations[m_uStationIndex].m_pStop, GetMetroLine(), true);
+    const stRouteStop* stop = m_uStationIndex < m_vStations.size() ? m_vStations[m_uStationIndex].m_pStop : nullptr;
+    const s32 line = GetLineId();
+    return stop && line >= 0 ? (s32)stop->GetBoardingNumber((u32)line) : 0;
 }
 
 s32 lsnMetaBehaviour_Metro::GetDetrainingPeopleNumber() const
 {
-    if (m_uStationIndex >= m_vStations.size())
-        return 0;
-    return (s32)lsnBusRegistry::s_CountLinePeople(m_vStations[m_uStationIndex].m_pStop, GetMetroLine(), false);
+    const stRouteStop* stop = m_uStationIndex < m_vStations.size() ? m_vStations[m_uStationIndex].m_pStop : nullptr;
+    const s32 line = GetLineId();
+    return stop && line >= 0 ? (s32)stop->GetDetrainingNumber((u32)line) : 0;
 }
 
 bool lsnMetaBehaviour_Metro::PlaceAt(f32 distance)

@@ -132,16 +132,16 @@ const stRouteStop* lsnMetaBehaviour_VBus::GetBusCurrentStop() const
 
 s32 lsnMetaBehaviour_VBus::GetBoardingPeopleNumber() const
 {
-    if (!m_pNextStop)
-        return 0;
-    return (s32)lsnBusRegistry::s_CountLinePeople(GetBusCurrentStop(), GetBusLine(), true);
+    const stRouteStop* stop = m_pNextStop ? GetBusCurrentStop() : nullptr;
+    const s32 line = GetLineId();
+    return stop && line >= 0 ? (s32)stop->GetBoardingNumber((u32)line) : 0;
 }
 
 s32 lsnMetaBehaviour_VBus::GetDetrainingPeopleNumber() const
 {
-    if (!m_pNextStop)
-        return 0;
-    return (s32)lsnBusRegistry::s_CountLinePeople(GetBusCurrentStop(), GetBusLine(), false);
+    const stRouteStop* stop = m_pNextStop ? GetBusCurrentStop() : nullptr;
+    const s32 line = GetLineId();
+    return stop && line >= 0 ? (s32)stop->GetDetrainingNumber((u32)line) : 0;
 }
 
 void lsnMetaBehaviour_VBus::SetNextTrackFromPath(const stPathVector& path)
