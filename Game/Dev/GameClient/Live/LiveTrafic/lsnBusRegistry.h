@@ -50,7 +50,13 @@ public:
         P3f m_vStopPosition;
     };
 
-    lsnBusRegistry() = default;
+    // The latest registry made is the one the behaviours report to, until it goes.
+    lsnBusRegistry() { ms_pInstance = this; }
+    ~lsnBusRegistry()
+    {
+        if (ms_pInstance == this)
+            ms_pInstance = nullptr;
+    }
     lsnBusRegistry(const lsnBusRegistry&) = delete;
     lsnBusRegistry& operator=(const lsnBusRegistry&) = delete;
 
@@ -96,6 +102,10 @@ public:
 
     const oxVector<Entry>& GetEntries(EList list) const { return m_avEntries[list < E_LIST_COUNT ? u32(list) : 0u]; }
 
+    // The registry the behaviours report to; null when there is none.
+    static lsnBusRegistry* s_GetInstance() { return ms_pInstance; }
+
 private:
+    static inline lsnBusRegistry* ms_pInstance = nullptr;
     oxVector<Entry> m_avEntries[E_LIST_COUNT];
 };

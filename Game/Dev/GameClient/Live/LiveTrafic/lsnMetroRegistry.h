@@ -38,7 +38,13 @@ public:
     // A metro this close to the position (strictly) is near it.
     static constexpr f32 s_fNearDistance = 30.0f;
 
-    lsnMetroRegistry() = default;
+    // The latest registry made is the one the behaviours report to, until it goes.
+    lsnMetroRegistry() { ms_pInstance = this; }
+    ~lsnMetroRegistry()
+    {
+        if (ms_pInstance == this)
+            ms_pInstance = nullptr;
+    }
     lsnMetroRegistry(const lsnMetroRegistry&) = delete;
     lsnMetroRegistry& operator=(const lsnMetroRegistry&) = delete;
 
@@ -65,7 +71,11 @@ public:
 
     u32 GetEntryCount() const { return (u32)m_vMetros.size(); }
 
+    // The registry the behaviours report to; null when there is none.
+    static lsnMetroRegistry* s_GetInstance() { return ms_pInstance; }
+
 private:
+    static inline lsnMetroRegistry* ms_pInstance = nullptr;
     u32 CountAtStation(const P3f& position, bool boarding);
 
     oxVector<lsnMetroStationClientWeakPtr> m_vMetros;

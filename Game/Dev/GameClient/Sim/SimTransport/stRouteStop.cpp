@@ -135,6 +135,24 @@ void stRouteStop::CountPassenger(const stCoTransportRoute* route, bool boarding)
             ++(boarding ? line.m_uBoarding : line.m_uAlighting);
 }
 
+u32 stRouteStop::GetBoardingNumber(u32 lineId) const
+{
+    u32 total = 0;
+    for (const stRouteStopLine& line : m_vRoute)
+        if (line.m_pRoute && line.m_pRoute->GetLineId() == lineId)
+            total += line.m_uBoarding;
+    return total;
+}
+
+u32 stRouteStop::GetDetrainingNumber(u32 lineId) const
+{
+    u32 total = 0;
+    for (const stRouteStopLine& line : m_vRoute)
+        if (line.m_pRoute && line.m_pRoute->GetLineId() == lineId)
+            total += line.m_uAlighting;
+    return total;
+}
+
 void stRouteStop::ResetPassengerCounts()
 {
     for (stRouteStopLine& line : m_vRoute)

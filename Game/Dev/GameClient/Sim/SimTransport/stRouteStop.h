@@ -54,6 +54,10 @@ public:
     // Appends every calling line not listed yet.
     void CollectRoutes(oxVector<stCoTransportRoute*>& out) const;
     void CountPassenger(const stCoTransportRoute* route, bool boarding);
+    // The people boarding, or getting off, here for the line of that identifier, over its
+    // entries; 0 when the line has none.
+    u32 GetBoardingNumber(u32 lineId) const;
+    u32 GetDetrainingNumber(u32 lineId) const;
     void ResetPassengerCounts();
     void RefreshOwnerManager();
     stGemRouteManager* GetOwnerManager() const { return m_pOwnerManager; }

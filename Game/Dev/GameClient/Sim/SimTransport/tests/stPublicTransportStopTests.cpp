@@ -107,6 +107,35 @@ TEST_F(PublicTransportStop, ALineCallingTwiceHasTwoEntries)
     m_aRoute[0].ClearStops();
 }
 
+// By line identifier the stop answers the people of that line boarding and getting off there;
+// a line that does not call there has none.
+TEST_F(PublicTransportStop, TheBoardingAndDetrainingNumbersByLineIdentifier)
+{
+    stRouteStop stop;
+    m_aRoute[0].SetLineId(3);
+    m_aRoute[1].SetLineId(5);
+    m_aRoute[0].AddStop(&stop);
+    m_aRoute[1].AddStop(&stop);
+    for (u32 i = 0; i < 3; ++i)
+        stop.CountPassenger(&m_aRoute[0], true);
+    stop.CountPassenger(&m_aRoute[0], false);
+    stop.CountPassenger(&m_aRoute[1], false);
+    stop.CountPassenger(&m_aRoute[1], false);
+    const struct
+    {
+        u32 line;
+        u32 boarding;
+        u32 detraining;
+    } rows[] = {{3, 3, 1}, {5, 0, 2}, {9, 0, 0}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(row.boarding, stop.GetBoardingNumber(row.line)) << row.line;
+        EXPECT_EQ(row.detraining, stop.GetDetrainingNumber(row.line)) << row.line;
+    }
+    m_aRoute[0].ClearStops();
+    m_aRoute[1].ClearStops();
+}
+
 TEST_F(PublicTransportStop, LifeFollowsTheOwnerOrTheTarget)
 {
     stRouteStop stop;
