@@ -59,12 +59,17 @@ inline u32 LiveInt(u32 n)
 }
 
 // A lateral offset drawn across the lane's width (2.5 without one) in hundredths, kept so that
-// a mobile of that half length stays inside the lane.
+// a mobile of that half length stays inside the lane (on the centre line when it is no narrower
+// than the lane).
 inline f32 DrawLateralOffset(const lsnMetaLane* lane, f32 halfLength)
 {
     const f32 w = LaneWidth(lane);
     const f32 n = (f32)LiveInt(99);
     f32 offset = ((n + 1.0f) / 100.0f - 0.5f) * w;
+    // A mobile as wide as the lane or wider has no room on either side: it keeps to the centre
+    // line instead of being thrown past the far edge by the second pull.
+    if (2.0f * halfLength >= w)
+        return 0.0f;
     if (offset + halfLength > w / 2.0f)
         offset = w / 2.0f - halfLength;
     if (offset - halfLength < -w / 2.0f)
