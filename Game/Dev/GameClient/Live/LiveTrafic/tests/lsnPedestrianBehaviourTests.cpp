@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "lsnActorStatic.h"
 #include "lsnContextManager.h"
+#include "lsnKindMotionKit.h"
 #include "lsnMetaBehaviour_P.h"
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
 #include "lsnTrafficKit.h"
@@ -343,4 +345,23 @@ TEST_F(PedestrianBehaviour, EachUpdateCountsOnePedestrian)
             walker->Update(Frame(0.1f), lsnMetaBehaviourPtr());
     EXPECT_EQ(6, lsnContextManager::s_GetPedestrianCount());
     lsnContextManager::s_ResetCounters();
+}
+
+// A walker whose actor has a "walk" motion plays it from Init; one without walks all the same,
+// playing nothing.
+TEST_F(PedestrianBehaviour, WalkersPlayTheirWalkMotionWhenTheyHaveOne)
+{
+    lsnMetaBehaviour_P& bare = Walker(1.0f, 2.0f);
+    const auto* still = dynamic_cast<const lsnActorStatic*>(bare.GetActor().get());
+    ASSERT_NE(nullptr, still);
+    EXPECT_FALSE(still->IsMotionPlayingFlag());
+    const f32 before = bare.m_fDistance;
+    bare.Update(Frame(0.1f), lsnMetaBehaviourPtr());
+    EXPECT_GT(bare.m_fDistance, before);
+    ASSERT_TRUE(tfWriteKindMotion("walk"));
+    lsnMetaBehaviour_P& walker = Walker(1.0f, 6.0f);
+    const auto* moving = dynamic_cast<const lsnActorStatic*>(walker.GetActor().get());
+    ASSERT_NE(nullptr, moving);
+    EXPECT_TRUE(moving->IsMotionPlayingFlag());
+    EXPECT_TRUE(moving->GetMotion("walk"));
 }

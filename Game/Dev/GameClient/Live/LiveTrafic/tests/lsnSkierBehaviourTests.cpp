@@ -12,6 +12,8 @@
 #include "lgManager.h"
 #include "lndHeightMap.h"
 #include "lndLandscape.h"
+#include "lsnActorStatic.h"
+#include "lsnKindMotionKit.h"
 #include "lsnMetaBehaviour_S.h"
 #include "lsnTrafficKit.h"
 #include "oxMem.h"
@@ -192,9 +194,12 @@ TEST_F(SkierBehaviour, MotionChangesCloserThanHalfASecondAreIgnored)
 }
 
 // A fast skier past the turning band turns back with its style's drag and picks the braking
-// motion of its turn side.
+// motion of its turn side: "drifting" for style 0, "slidebrakeleft" for the others.
 TEST_F(SkierBehaviour, AnEdgeTurnBrakesWithTheStylesDrag)
 {
+    for (const char* name : {"crosscountry", "slideleft", "slideright", "slide", "shuss", "drifting", "slidebrakeleft",
+                             "slidebrakeright", "shuss_fall"})
+        ASSERT_TRUE(tfWriteKindMotion(name));
     lsnMetaLane_S& piste = Piste(10.0f);
     for (s32 style = 0; style < 3; ++style)
     {
@@ -205,6 +210,12 @@ TEST_F(SkierBehaviour, AnEdgeTurnBrakesWithTheStylesDrag)
         EXPECT_EQ(s.m_fBrake, skier.m_fDrag) << style;
         EXPECT_EQ(-1.0f, skier.m_fTurnSign);
         EXPECT_EQ(7, skier.m_iMotion);
+        const auto* actor = dynamic_cast<const lsnActorStatic*>(skier.GetActor().get());
+        ASSERT_NE(nullptr, actor);
+        const motActorMotionPtr playing = actor->GetPlayingMotion();
+        ASSERT_TRUE(playing);
+        EXPECT_EQ(actor->GetMotion(style == 0 ? "drifting" : "slidebrakeleft"), playing) << style;
+        EXPECT_NE(actor->GetMotion("crosscountry"), playing);
     }
 }
 
