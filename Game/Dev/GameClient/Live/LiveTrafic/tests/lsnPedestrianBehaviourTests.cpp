@@ -47,6 +47,13 @@ protected:
         m_ptrHeld = m_vLanes.back();
         ASSERT_GT(m_pSidewalk->GetLength(), 20.0f);
     }
+    void TearDown() override
+    {
+        // The walkers give their actors back to the pool before the city and its actors go.
+        m_vWalkers.clear();
+        m_ptrHeld.reset();
+        tfTrafficCity::TearDown();
+    }
     // A walker of the test prototype on the sidewalk with that walk sign, placed at the distance
     // (counted in its walking direction).
     lsnMetaBehaviour_P& Walker(f32 sign, f32 distance, f32 offset = 0.0f)
@@ -108,7 +115,8 @@ protected:
 
 // Walking along, a walker is placed at the distance, reset to 0 and at its end past the length;
 // walking against, at the length less the distance, reset to the length and at its end below 0.
-// Each frame it walks its speed times the frame in its direction, the speed never changing.
+// Each frame it walks its speed times the frame in its direction, the speed never changing. The
+// test actor has no "walk" motion: it walks playing nothing.
 TEST_F(PedestrianBehaviour, WalkersGoBothWaysAtAConstantSpeed)
 {
     const f32 length = m_pSidewalk->GetLength();
@@ -125,6 +133,9 @@ TEST_F(PedestrianBehaviour, WalkersGoBothWaysAtAConstantSpeed)
     {
         lsnMetaBehaviour_P& walker = Walker(row.sign, 3.0f);
         EXPECT_FLOAT_EQ(row.placed, walker.m_fDistance);
+        const auto* actor = dynamic_cast<const lsnActorStatic*>(walker.GetActor().get());
+        ASSERT_NE(nullptr, actor);
+        EXPECT_FALSE(actor->IsMotionPlayingFlag()) << "no \"walk\" motion here";
         const f32 speed = walker.m_fSpeed;
         EXPECT_FLOAT_EQ(0.7f, speed) << "half the prototype's velocity";
         for (int frame = 0; frame < 20; ++frame)
@@ -347,17 +358,11 @@ TEST_F(PedestrianBehaviour, EachUpdateCountsOnePedestrian)
     lsnContextManager::s_ResetCounters();
 }
 
-// A walker whose actor has a "walk" motion plays it from Init; one without walks all the same,
-// playing nothing.
+// A walker whose actor has a "walk" motion plays it from Init (one without walks all the same,
+// playing nothing: WalkersGoBothWaysAtAConstantSpeed). The motion is written before any walker
+// looks for it.
 TEST_F(PedestrianBehaviour, WalkersPlayTheirWalkMotionWhenTheyHaveOne)
 {
-    lsnMetaBehaviour_P& bare = Walker(1.0f, 2.0f);
-    const auto* still = dynamic_cast<const lsnActorStatic*>(bare.GetActor().get());
-    ASSERT_NE(nullptr, still);
-    EXPECT_FALSE(still->IsMotionPlayingFlag());
-    const f32 before = bare.m_fDistance;
-    bare.Update(Frame(0.1f), lsnMetaBehaviourPtr());
-    EXPECT_GT(bare.m_fDistance, before);
     ASSERT_TRUE(tfWriteKindMotion("walk"));
     lsnMetaBehaviour_P& walker = Walker(1.0f, 6.0f);
     const auto* moving = dynamic_cast<const lsnActorStatic*>(walker.GetActor().get());
