@@ -194,11 +194,14 @@ private:
 };
 
 // A piece of street furniture or a tree of a building's layout, as the traffic controller hands
-// it to the pedestrian lanes of the building's roads: its transform and where it stands.
+// it to the pedestrian lanes of the building's roads: its transform, where it stands and its
+// rectangular footprint (minimum and maximum corners in the entry's own frame).
 struct lsnFurnitureRecord
 {
     mmTransform m_oTransform;
     P3f m_vPosition{0.0f, 0.0f, 0.0f};
+    P3f m_vMin{0.0f, 0.0f, 0.0f};
+    P3f m_vMax{0.0f, 0.0f, 0.0f};
     // The layout entry it was made from; not owned.
     const sltLayoutEntry* m_pEntry = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "psManager.h"
 #include "sbCoBasePosition.h"
 #include "sltCoLayouts.h"
+#include "sltLayoutCollisionBoxInfo.h"
 #include "sltLayoutController.h"
 #include "sltLayoutEntry.h"
 #include "sltLayoutEntryBinding.h"
@@ -285,6 +286,11 @@ void lsnTraficController::HandOverFurniture(ceEntity* entity, stConnectorBase* c
         record.m_oTransform = placement;
         record.m_vPosition = placement.m_Position;
         record.m_pEntry = definition;
+        if (const sltLayoutCollisionBoxInfo* box = sltLayoutCollisionBoxInfo::Get(definition))
+        {
+            record.m_vMin = box->GetBox().GetMin();
+            record.m_vMax = box->GetBox().GetMax();
+        }
         furniture.push_back(record);
     }
     if (furniture.empty())

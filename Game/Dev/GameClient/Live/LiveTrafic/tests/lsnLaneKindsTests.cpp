@@ -510,9 +510,11 @@ TEST_F(LaneKinds, PedestriansCabinsAndSkiersGoWithTheirSwitchGroomersStay)
     const lsnMetaLanePtr cabins = GraphLane(50.0f, ski, stETrafficBehaviour_CONVEYOR);
     const lsnMetaLanePtr walkers = GraphLane(50.0f, m_uPedestrian, stETrafficBehaviour_PEDESTRIAN);
     static_cast<lsnMetaLane_S&>(*groomers).SetGroomer(true);
-    // The test graph's metatracks place nothing: each mobile stands on its lane's metatrack.
+    // The test graph's metatracks place nothing: each mobile stands on its lane's metatrack, in
+    // the middle so that no frame's walk in either direction takes it off.
     const auto attach = [](const lsnMetaLanePtr& lane, const lsnMetaBehaviourPtr& mobile) {
         mobile->m_oPosition.m_pMetaTrack = lane->GetMetaTrack();
+        mobile->m_fDistance = 25.0f;
         lane->AttachBehaviour(mobile);
     };
     attach(skiers, lsnMetaBehaviour_S::s_Create(Actor("skier", lsnEActorClass_PEDESTRIAN), skiers.get()));

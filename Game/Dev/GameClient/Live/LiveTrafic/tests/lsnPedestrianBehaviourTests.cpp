@@ -1,0 +1,372 @@
+// The pedestrians on the demo city's sidewalks: their walking direction and ends, their
+// sidesteps around street furniture, other walkers and walkers crossing the same junction piece,
+// their walk signs from lane to lane, and the pedestrian count of the context manager.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <algorithm>
+#include <vector>
+
+#include "lsnActorStatic.h"
+#include "lsnContextManager.h"
+#include "lsnKindMotionKit.h"
+#include "lsnMetaBehaviour_P.h"
+#include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
+#include "lsnTrafficKit.h"
+#include "smtMetaLaneConnection.h"
+
+namespace
+{
+class PedestrianBehaviour : public tfTrafficCity
+{
+protected:
+    void SetUp() override
+    {
+        tfTrafficCity::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_uWalker = m_pTracks->GetVehicleTypeId("pedestrian", false);
+        for (smtMetaTrack* track : RoadTracks())
+        {
+            const smtMetaJunction* a = track->GetEnd(0);
+            const smtMetaJunction* b = track->GetEnd(1);
+            if (!a || !b || a->GetLanes().size() < 3 || b->GetLanes().size() < 3)
+                continue;
+            for (u32 i = 0; i < track->GetLaneCount() && !m_pSidewalk; ++i)
+                if (track->GetLane(i)->CarriesVehicle(m_uWalker))
+                {
+                    lsnMetaLanePtr lane = AddLane(track, i);
+                    if (lane && lane->GetBehaviourType() == stETrafficBehaviour_PEDESTRIAN)
+                        m_pSidewalk = static_cast<lsnMetaLane_P*>(lane.get());
+                }
+            if (m_pSidewalk)
+                break;
+        }
+        ASSERT_NE(nullptr, m_pSidewalk);
+        m_ptrHeld = m_vLanes.back();
+        ASSERT_GT(m_pSidewalk->GetLength(), 20.0f);
+    }
+    void TearDown() override
+    {
+        // The walkers give their actors back to the pool before the city and its actors go.
+        m_vWalkers.clear();
+        m_ptrHeld.reset();
+        tfTrafficCity::TearDown();
+    }
+    // A walker of the test prototype on the sidewalk with that walk sign, placed at the distance
+    // (counted in its walking direction).
+    lsnMetaBehaviour_P& Walker(f32 sign, f32 distance, f32 offset = 0.0f)
+    {
+        m_vWalkers.push_back(lsnMetaBehaviour_P::s_Create(Actor("pedestrian", lsnEActorClass_PEDESTRIAN), m_pSidewalk));
+        auto& walker = static_cast<lsnMetaBehaviour_P&>(*m_vWalkers.back());
+        walker.m_fWalkSign = sign;
+        walker.m_fLateralOffset = offset;
+        EXPECT_TRUE(walker.PlaceAt(distance));
+        return walker;
+    }
+    // The walkers attached to the sidewalk, smallest distance first.
+    void Attach()
+    {
+        for (const lsnMetaBehaviourPtr& walker : m_vWalkers)
+            m_pSidewalk->AttachBehaviour(walker);
+        m_pSidewalk->SortBehavioursAscending();
+    }
+    // A walker standing at the origin facing +x (its side is -y), its walking line at the offset.
+    lsnMetaBehaviour_P& Standing(f32 offset)
+    {
+        lsnMetaBehaviour_P& walker = Walker(1.0f, 5.0f, offset);
+        walker.m_oPosition.m_vPosition = P3f(0.0f, 0.0f, 0.0f);
+        walker.m_oPosition.m_vDirection = P3f(1.0f, 0.0f, 0.0f);
+        walker.m_vSide = P3f(0.0f, -1.0f, 0.0f);
+        return walker;
+    }
+    static lsnFurnitureRecord Bench(f32 x, f32 y)
+    {
+        lsnFurnitureRecord bench;
+        bench.m_vPosition = P3f(x, y, 0.0f);
+        bench.m_vMin = P3f(-0.8f, -0.25f, 0.0f);
+        bench.m_vMax = P3f(0.8f, 0.25f, 0.9f);
+        return bench;
+    }
+    f32 Width() const
+    {
+        const f32 w = m_pSidewalk->GetMetaLane()->GetWidth();
+        return w == 0.0f ? 2.5f : w;
+    }
+
+    // A 30 m pedestrian metatrack of the test graph from a to b, its lane held by a binding.
+    smtMetaTrack* Sidewalk(smtMetaJunction* a, smtMetaJunction* b)
+    {
+        stTrafficTestLane lane{{{m_uWalker, 1.0f}}};
+        smtMetaTrack* track = m_Graph.Connect(a, b, 30.0f, {lane});
+        m_Graph.m_vParams.back()->m_eTrafficBehaviour = stETrafficBehaviour_PEDESTRIAN;
+        AddLane(track, 0);
+        return track;
+    }
+
+    stTrafficTestGraph m_Graph;
+    u32 m_uWalker = 0;
+    lsnMetaLane_P* m_pSidewalk = nullptr;
+    lsnMetaLanePtr m_ptrHeld;
+    std::vector<lsnMetaBehaviourPtr> m_vWalkers;
+};
+} // namespace
+
+// Walking along, a walker is placed at the distance, reset to 0 and at its end past the length;
+// walking against, at the length less the distance, reset to the length and at its end below 0.
+// Each frame it walks its speed times the frame in its direction, the speed never changing. The
+// test actor has no "walk" motion: it walks playing nothing.
+TEST_F(PedestrianBehaviour, WalkersGoBothWaysAtAConstantSpeed)
+{
+    const f32 length = m_pSidewalk->GetLength();
+    struct Row
+    {
+        f32 sign;
+        f32 placed;
+        f32 reset;
+        f32 beyond;
+        f32 inside;
+    };
+    for (const Row& row :
+         {Row{1.0f, 3.0f, 0.0f, length + 0.01f, length - 0.01f}, Row{-1.0f, length - 3.0f, length, -0.01f, 0.01f}})
+    {
+        lsnMetaBehaviour_P& walker = Walker(row.sign, 3.0f);
+        EXPECT_FLOAT_EQ(row.placed, walker.m_fDistance);
+        const auto* actor = dynamic_cast<const lsnActorStatic*>(walker.GetActor().get());
+        ASSERT_NE(nullptr, actor);
+        EXPECT_FALSE(actor->IsMotionPlayingFlag()) << "no \"walk\" motion here";
+        const f32 speed = walker.m_fSpeed;
+        EXPECT_FLOAT_EQ(0.7f, speed) << "half the prototype's velocity";
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            const f32 before = walker.m_fDistance;
+            walker.Update(Frame(0.1f), lsnMetaBehaviourPtr());
+            EXPECT_NEAR(before + row.sign * 0.1f * speed, walker.m_fDistance, 1e-4f);
+            EXPECT_EQ(speed, walker.m_fSpeed);
+            const P3f at = walker.GetActor()->GetPosition();
+            const P3f walk = walker.GetWalkPoint();
+            EXPECT_NEAR(0.0f, std::hypot(at.x - walk.x, at.y - walk.y), 1e-4f);
+        }
+        walker.ResetDistance();
+        EXPECT_FLOAT_EQ(row.reset, walker.m_fDistance);
+        walker.m_fDistance = row.inside;
+        EXPECT_FALSE(walker.IsAtEnd());
+        walker.m_fDistance = row.beyond;
+        EXPECT_TRUE(walker.IsAtEnd());
+    }
+}
+
+// A bench of half extents 0.8 by 0.25 near a walker of half length 0.4 on the walking line's
+// right or left, inside or outside its reach R = 0.8 + 2 + 0.4, and one whose push would take the
+// walker out of the lane, which then steps the other way.
+TEST_F(PedestrianBehaviour, WalkersSidestepFurniture)
+{
+    struct Row
+    {
+        const char* name;
+        f32 offset;
+        f32 x;
+        f32 y;
+        bool pushed;
+        f32 after;
+    };
+    for (const Row& row : {
+             Row{"bench on the side vector's side", 0.0f, 1.0f, -0.3f, true, -0.235809f},
+             Row{"bench on the other side", 0.0f, 1.0f, 0.3f, true, 0.235809f},
+             Row{"bench out of reach", 0.0f, 4.0f, 0.3f, false, 0.0f},
+             Row{"bench beside the walking line", 0.0f, 1.0f, 1.0f, false, 0.0f},
+             Row{"push out of the lane reversed", 0.8f, 1.0f, -0.6f, true, 0.493410f},
+         })
+    {
+        lsnMetaBehaviour_P& walker = Standing(row.offset);
+        ASSERT_FLOAT_EQ(0.4f, walker.m_fHalfLength);
+        EXPECT_EQ(row.pushed, walker.AvoidObstacle(Bench(row.x, row.y))) << row.name;
+        EXPECT_NEAR(row.after, walker.m_fLateralOffset, 1e-4f) << row.name;
+    }
+}
+
+// A walker outside the lane's edge is pulled back by half its speed per second, except in a
+// frame in which it sidestepped; the pull only ever moves it sideways.
+TEST_F(PedestrianBehaviour, ASidestepIsNotPulledBackInItsFrame)
+{
+    const f32 w = Width();
+    const f32 edge = w / 2.0f - 0.2f;
+    lsnMetaBehaviour_P& free = Standing(edge);
+    free.ComputeAvoidance(Frame(0.1f));
+    EXPECT_NEAR(edge - 0.1f * free.m_fSpeed * 0.5f, free.m_fLateralOffset, 1e-5f);
+    lsnMetaBehaviour_P& pushed = Standing(edge);
+    const lsnFurnitureRecord bench = Bench(1.0f, -edge + 0.3f);
+    lsnMetaBehaviour_P& probe = Standing(edge);
+    ASSERT_TRUE(probe.AvoidObstacle(bench));
+    m_pSidewalk->SetFurniture({bench});
+    pushed.ComputeAvoidance(Frame(0.1f));
+    EXPECT_FLOAT_EQ(probe.m_fLateralOffset, pushed.m_fLateralOffset);
+}
+
+// Walkers further apart along the lane than their half lengths and 2 m never touch each other;
+// closer ones on the same line step apart and stay inside [h - w / 2, w / 2 - h].
+TEST_F(PedestrianBehaviour, WalkersAvoidNeighboursWithinReachOnly)
+{
+    const f32 w = Width();
+    struct Row
+    {
+        f32 gap;
+        f32 offset;
+        bool moved;
+    };
+    for (const Row& row : {Row{2.81f, 0.0f, false}, Row{5.0f, 0.3f, false}, Row{1.0f, 0.0f, true},
+                           Row{0.5f, w / 2.0f - 0.45f, true}, Row{2.0f, -0.3f, true}})
+    {
+        m_pSidewalk->ClearBehaviours();
+        m_vWalkers.clear();
+        lsnMetaBehaviour_P& back = Walker(1.0f, 10.0f, row.offset);
+        lsnMetaBehaviour_P& front = Walker(1.0f, 10.0f + row.gap, row.offset);
+        Attach();
+        back.ComputeAvoidance(Frame(0.05f));
+        EXPECT_EQ(row.moved, back.m_fLateralOffset != row.offset) << row.gap;
+        EXPECT_GE(back.m_fLateralOffset, back.m_fHalfLength - w / 2.0f - 1e-6f);
+        EXPECT_LE(back.m_fLateralOffset, w / 2.0f - back.m_fHalfLength + 1e-6f);
+        EXPECT_EQ(row.offset, front.m_fLateralOffset) << "nobody is ahead of the front walker";
+    }
+}
+
+// Two walkers on one junction piece close in (distance, offset) step apart; on different pieces
+// or further than 2 m they do not.
+TEST_F(PedestrianBehaviour, WalkersCrossingOneJunctionPieceStepApart)
+{
+    smtMetaLaneConnection piece;
+    smtMetaLaneConnection other;
+    struct Row
+    {
+        smtMetaLaneConnection* theirs;
+        f32 distance;
+        f32 offset;
+        bool pushed;
+        f32 after;
+    };
+    for (const Row& row : {Row{&piece, 10.5f, -0.1f, true, 1.243069f}, Row{&other, 10.5f, -0.1f, false, 0.2f},
+                           Row{&piece, 12.5f, -0.1f, false, 0.2f}, Row{&piece, 10.5f, 0.7f, false, 0.2f}})
+    {
+        lsnMetaBehaviour_P& me = Walker(1.0f, 10.0f, 0.2f);
+        lsnMetaBehaviour_P& them = Walker(-1.0f, 10.0f, row.offset);
+        me.m_fDistance = 10.0f;
+        them.m_fDistance = row.distance;
+        me.m_oPosition.m_pConnection = &piece;
+        them.m_oPosition.m_pConnection = row.theirs;
+        EXPECT_EQ(row.pushed, me.AvoidCrossing(them)) << row.distance;
+        EXPECT_NEAR(row.after, me.m_fLateralOffset, 1e-4f);
+        me.m_oPosition.m_pConnection = nullptr;
+        them.m_oPosition.m_pConnection = nullptr;
+    }
+}
+
+// Offsets drawn at Init stay inside the lane for the walker's half length; the walk sign is
+// drawn both ways; the pending sign is none.
+TEST_F(PedestrianBehaviour, InitDrawsOffsetsInsideTheLaneAndBothSigns)
+{
+    const f32 w = Width();
+    u32 against = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        lsnMetaBehaviourPtr held =
+            lsnMetaBehaviour_P::s_Create(Actor("pedestrian", lsnEActorClass_PEDESTRIAN), m_pSidewalk);
+        const auto& walker = static_cast<const lsnMetaBehaviour_P&>(*held);
+        EXPECT_GE(walker.m_fLateralOffset, walker.m_fHalfLength - w / 2.0f - 1e-6f);
+        EXPECT_LE(walker.m_fLateralOffset, w / 2.0f - walker.m_fHalfLength + 1e-6f);
+        EXPECT_EQ(lsnMetaBehaviour_P::s_fNoPendingSign, walker.m_fPendingWalkSign);
+        against += walker.m_fWalkSign < 0.0f ? 1u : 0u;
+    }
+    EXPECT_GT(against, 50u);
+    EXPECT_LT(against, 150u);
+}
+
+// The next lane is taken at the exit junction of the walking direction; its walk sign is +1 when
+// that junction is the next metatrack's start, -1 otherwise, and the pedestrian lane applies it.
+// The graph: the walkers' metatrack a-b, and at each of its ends one metatrack leaving from there
+// (b-c, a-e) and one arriving (d-b, f-a), each of those with a further metatrack at its far end.
+TEST_F(PedestrianBehaviour, ThePendingWalkSignIsAppliedByTheNextLane)
+{
+    smtMetaJunction* j[8];
+    for (smtMetaJunction*& junction : j)
+        junction = m_Graph.AddJunction();
+    enum
+    {
+        a,
+        b,
+        c,
+        d,
+        e,
+        f,
+        g,
+        h
+    };
+    smtMetaTrack* own = Sidewalk(j[a], j[b]);
+    smtMetaTrack* bc = Sidewalk(j[b], j[c]);
+    smtMetaTrack* db = Sidewalk(j[d], j[b]);
+    smtMetaTrack* ae = Sidewalk(j[a], j[e]);
+    smtMetaTrack* fa = Sidewalk(j[f], j[a]);
+    Sidewalk(j[c], j[g]);
+    Sidewalk(j[d], j[g]);
+    Sidewalk(j[e], j[h]);
+    Sidewalk(j[f], j[h]);
+    auto* lane = static_cast<lsnMetaLane_P*>(lsnBindingMeta::s_GetBinding(own)->m_vLanes.front().get());
+    struct Row
+    {
+        f32 sign;
+        smtMetaTrack* leaving;
+        smtMetaTrack* arriving;
+    };
+    for (const Row& row : {Row{1.0f, bc, db}, Row{-1.0f, ae, fa}})
+    {
+        std::vector<smtMetaTrack*> seen;
+        for (int i = 0; i < 12; ++i)
+        {
+            lsnMetaBehaviourPtr held =
+                lsnMetaBehaviour_P::s_Create(Actor("pedestrian", lsnEActorClass_PEDESTRIAN), lane);
+            auto& walker = static_cast<lsnMetaBehaviour_P&>(*held);
+            walker.m_fWalkSign = row.sign;
+            walker.m_oPosition.m_pMetaTrack = own;
+            walker.PrepareNextTrack();
+            smtMetaTrack* next = walker.m_oPosition.m_pNextMetaTrack;
+            ASSERT_TRUE(next == row.leaving || next == row.arriving) << row.sign;
+            EXPECT_EQ(next == row.leaving ? 1.0f : -1.0f, walker.m_fPendingWalkSign);
+            if (std::find(seen.begin(), seen.end(), next) == seen.end())
+                seen.push_back(next);
+        }
+        EXPECT_EQ(2u, seen.size()) << "both ways out are drawn";
+    }
+    lsnMetaBehaviour_P& walker = Walker(1.0f, 2.0f);
+    walker.m_fPendingWalkSign = -1.0f;
+    m_pSidewalk->AttachBehaviour(m_vWalkers.back());
+    EXPECT_EQ(-1.0f, walker.m_fWalkSign);
+    EXPECT_EQ(lsnMetaBehaviour_P::s_fNoPendingSign, walker.m_fPendingWalkSign);
+    walker.ResetDistance();
+    EXPECT_FLOAT_EQ(m_pSidewalk->GetLength(), walker.m_fDistance);
+}
+
+// Each pedestrian update counts one pedestrian in the context manager's frame figures.
+TEST_F(PedestrianBehaviour, EachUpdateCountsOnePedestrian)
+{
+    for (int i = 0; i < 3; ++i)
+        Walker(1.0f, 2.0f + 4.0f * (f32)i);
+    lsnContextManager::s_ResetCounters();
+    for (int frame = 0; frame < 2; ++frame)
+        for (const lsnMetaBehaviourPtr& walker : m_vWalkers)
+            walker->Update(Frame(0.1f), lsnMetaBehaviourPtr());
+    EXPECT_EQ(6, lsnContextManager::s_GetPedestrianCount());
+    lsnContextManager::s_ResetCounters();
+}
+
+// A walker whose actor has a "walk" motion plays it from Init (one without walks all the same,
+// playing nothing: WalkersGoBothWaysAtAConstantSpeed). The motion is written before any walker
+// looks for it.
+TEST_F(PedestrianBehaviour, WalkersPlayTheirWalkMotionWhenTheyHaveOne)
+{
+    ASSERT_TRUE(tfWriteKindMotion("walk"));
+    lsnMetaBehaviour_P& walker = Walker(1.0f, 6.0f);
+    const auto* moving = dynamic_cast<const lsnActorStatic*>(walker.GetActor().get());
+    ASSERT_NE(nullptr, moving);
+    EXPECT_TRUE(moving->IsMotionPlayingFlag());
+    EXPECT_TRUE(moving->GetMotion("walk"));
+}
