@@ -1,24 +1,109 @@
 // The traffic blocs' definitions read from bloc elements, both bloc factories over the
-// behaviour types, the kind test and the kind bases' definition accessors.
+// behaviour types, the kind test and the kind bases' definition accessors; then the blocs
+// started in a track behaviour made from a scene file of tests/data: the kind bases resolve
+// their actor through the behaviour, and the INIT blocs hand over to the next case by name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../LiveEngine/tests/lenBlocTestSupport.h"
+#include "../../LiveSaynete/tests/lsnSayneteTestWorld.h"
+#include "TestSupport/tfGolden.h"
+#include "cbPools.h"
 #include "lenBloc.h"
 #include "lenBlocDefinition.h"
+#include "lenBloc_Switch.h"
+#include "lsnActorStatic.h"
+#include "lsnActorVehicle.h"
+#include "lsnBehaviour.h"
 #include "lsnBloc.h"
 #include "lsnBlocDefinition.h"
+#include "lsnDBPrototype.h"
+#include "lsnDBSaynete.h"
+#include "lsnPrototype.h"
+#include "lsnSayneteManager.h"
+#include "lsnTrackAttachement.h"
+#include "oxMem.h"
 #include "oxXML.h"
 
 namespace
 {
+const char* const kBlocScene = "data/design/saynete/track_participant.saynete";
 const char* const kCreationFailed = "[lenBlocDefinition] s_Create : bloc definition creation failed!";
 
-class TrafficBlocs : public lenBlocTest
+struct lsnDefinitionDeleter
+{
+    void operator()(lenBlocDefinition* definition) const { lenBlocDefinition::s_Destroy(definition); }
+};
+typedef std::unique_ptr<lenBlocDefinition, lsnDefinitionDeleter> DefinitionHolder;
+
+class TrafficBlocs : public lsnSayneteTestWorld
 {
 protected:
+    void SetUp() override
+    {
+        lsnSayneteTestWorld::SetUp();
+        std::filesystem::copy_file(tfGoldenPath("LiveTrafic", "saynete/track_participant.saynete"), kBlocScene);
+        m_pManager = std::make_unique<lsnSayneteManager>();
+        ASSERT_TRUE(m_pManager->Init());
+        ASSERT_TRUE(m_Scenes.Init());
+        ASSERT_TRUE(m_Prototypes.Init());
+        lsnActor::s_CreateTransformActors(16);
+        m_ptrAttachement = lsnTrackAttachement::s_Create(nullptr, OX_NEW(10) lsnTrackAttachement());
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        for (lenBloc* bloc : m_vBlocs)
+            lenBloc::s_Destroy(bloc);
+        for (lenBlocDefinition* definition : m_vDefinitions)
+            lenBlocDefinition::s_Destroy(definition);
+        m_vBehaviours.clear();
+        m_ptrAttachement.reset();
+        lsnActor::s_DestroyTransformActors();
+        if (m_Prototypes.GetInternalState() != clSimpleton::EState_INSTANCE)
+            m_Prototypes.Destroy();
+        if (m_Scenes.GetInternalState() != clSimpleton::EState_INSTANCE)
+            m_Scenes.Destroy();
+        m_pManager->Exit();
+        m_pManager.reset();
+        lsnSayneteTestWorld::TearDown();
+    }
+    static lsnActorPtr Vehicle()
+    {
+        lsnActorPtr actor(new lsnActorVehicle());
+        actor->SetPrototype(lsnPrototypePtr(new lsnPrototype_Vehicle()));
+        return actor;
+    }
+    lsnBehaviour_V* Behaviour()
+    {
+        lsnBehaviourPtr held = lsnBehaviour_V::s_Create(kBlocScene, m_ptrAttachement.get());
+        EXPECT_TRUE(held);
+        if (!held)
+            return nullptr;
+        m_vBehaviours.push_back(held);
+        return static_cast<lsnBehaviour_V*>(held.get());
+    }
+    lenBlocDefinition* Definition(lenEBlocType type)
+    {
+        m_vDefinitions.push_back(lenBlocDefinition::s_Create(type, nullptr));
+        return m_vDefinitions.back();
+    }
+    // A switch over the INIT definition whose second case is a probe of that name.
+    lenBloc_Switch* Program(lenBlocDefinition_Switch& program, lenBlocDefinition& probeDefinition, lenProbeBloc*& probe)
+    {
+        lenBloc_Switch* bloc = OX_NEW(E_POOL_LIVE) lenBloc_Switch();
+        bloc->Init(&program);
+        probe = OX_NEW(E_POOL_LIVE) lenProbeBloc();
+        probe->Init(&probeDefinition);
+        bloc->AddChild(probe);
+        m_vBlocs.push_back(bloc);
+        return bloc;
+    }
+
     // The tree read from the document's first element into a plain root.
     static void Read(const char* text, lenBlocDefinition& root)
     {
@@ -27,13 +112,16 @@ protected:
         ASSERT_NE(nullptr, document.GetFirstChild());
         EXPECT_TRUE(root.SerializeXML(document.GetFirstChild(), false));
     }
-};
 
-struct lsnDefinitionDeleter
-{
-    void operator()(lenBlocDefinition* definition) const { lenBlocDefinition::s_Destroy(definition); }
+    std::unique_ptr<lsnSayneteManager> m_pManager;
+    lsnDBSaynete m_Scenes;
+    lsnDBPrototype m_Prototypes{5u};
+    lsnTrackAttachementPtr m_ptrAttachement;
+    std::vector<lsnBehaviourPtr> m_vBehaviours;
+    std::vector<lenBloc*> m_vBlocs;
+    std::vector<lenBlocDefinition*> m_vDefinitions;
+    cglTimeDesc m_oTime;
 };
-typedef std::unique_ptr<lenBlocDefinition, lsnDefinitionDeleter> DefinitionHolder;
 } // namespace
 
 TEST_F(TrafficBlocs, EveryBehaviourTypeGoesToTheTrafficFactories)
@@ -70,17 +158,17 @@ TEST_F(TrafficBlocs, EveryBehaviourTypeGoesToTheTrafficFactories)
     for (const auto& c : cases)
     {
         const std::string what = std::to_string((int)c.m_eType);
-        m_oLog.Clear();
+        m_Log.Clear();
         DefinitionHolder definition(lenBlocDefinition::s_Create(c.m_eType, nullptr));
         if (!c.m_szName)
         {
             EXPECT_FALSE(definition) << what;
-            EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, kCreationFailed)) << what;
+            EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR, kCreationFailed)) << what;
             EXPECT_EQ(nullptr, lsnBloc::s_Create(c.m_eType, nullptr)) << what;
             continue;
         }
         ASSERT_TRUE(definition) << what;
-        EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ERROR | oxLogType_ASSERT)) << what;
+        EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << what;
         EXPECT_EQ(c.m_eType, definition->GetType()) << what;
         EXPECT_STREQ(c.m_szName, definition->GetName().c_str()) << what;
         EXPECT_TRUE(definition->IsKindOf(lenEBlocType_BEHAVIOUR)) << what;
@@ -150,7 +238,7 @@ TEST_F(TrafficBlocs, AKindBaseReportsADefinitionOfAnotherKindAndStillGivesIt)
     };
     for (const auto& c : cases)
     {
-        m_oLog.Clear();
+        m_Log.Clear();
         lenBloc* bloc = lenBloc::s_Create(c.m_eType, walk.get());
         ASSERT_NE(nullptr, bloc);
         const lenBlocDefinition* given = nullptr;
@@ -161,21 +249,21 @@ TEST_F(TrafficBlocs, AKindBaseReportsADefinitionOfAnotherKindAndStillGivesIt)
         else if (auto* s = dynamic_cast<lsnBloc_S*>(bloc))
             given = s->GetDefinition();
         EXPECT_EQ(walk.get(), given) << c.m_szMessage;
-        EXPECT_TRUE(m_oLog.Has(oxLogType_ASSERT, c.m_szMessage, c.m_szCondition)) << c.m_szMessage;
+        EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, c.m_szMessage, c.m_szCondition)) << c.m_szMessage;
         lenBloc::s_Destroy(bloc);
     }
     // A pedestrian bloc with a pedestrian definition reports nothing; with a vehicle one it does.
     lenBloc* pedestrian = lenBloc::s_Create(lenEBlocType_P_INIT, walk.get());
     ASSERT_NE(nullptr, pedestrian);
-    m_oLog.Clear();
+    m_Log.Clear();
     EXPECT_EQ(walk.get(), static_cast<lsnBloc_P*>(pedestrian)->GetDefinition());
-    EXPECT_EQ(0u, m_oLog.CountTypes(oxLogType_ASSERT));
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ASSERT));
     lenBloc::s_Destroy(pedestrian);
     pedestrian = lenBloc::s_Create(lenEBlocType_P_INIT, init.get());
     ASSERT_NE(nullptr, pedestrian);
     EXPECT_EQ(init.get(), static_cast<lsnBloc_P*>(pedestrian)->GetDefinition());
-    EXPECT_TRUE(m_oLog.Has(oxLogType_ASSERT, "[lsnBloc_P] GetDefinition : Corruption!",
-                           "( m_pDefinition->IsKindOf( lenEBlocType_P ) )"));
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "[lsnBloc_P] GetDefinition : Corruption!",
+                          "( m_pDefinition->IsKindOf( lenEBlocType_P ) )"));
     lenBloc::s_Destroy(pedestrian);
 }
 
@@ -191,5 +279,129 @@ TEST_F(TrafficBlocs, WithoutATrafficBehaviourAKindBaseEndsAtOnce)
         EXPECT_EQ(lenEBlocStatus_DONE, bloc->Update(m_oTime)) << (int)type;
         EXPECT_FALSE(static_cast<lsnBloc*>(bloc)->GetBehaviour());
         lenBloc::s_Destroy(bloc);
+    }
+}
+
+TEST_F(TrafficBlocs, TheKindBasesResolveTheirActorThroughTheBehaviour)
+{
+    const lsnActorPtr x0 = Vehicle();
+    const lsnActorPtr driver = Vehicle();
+    const struct
+    {
+        lenEBlocType m_eType;
+        const char* m_szReference; // set on the definition; null: left empty
+        bool m_bDriver;            // whether "driver" is bound
+        const lsnActor* m_pExpected;
+    } cases[] = {
+        {lenEBlocType_V_INIT, "driver", true, driver.get()},
+        {lenEBlocType_V_INIT, "nobody", true, x0.get()},
+        {lenEBlocType_P_INIT, "driver", true, driver.get()},
+        {lenEBlocType_S_INIT, "driver", true, driver.get()},
+        // c_init cannot carry a reference: the behaviour's fall-back for "" answers.
+        {lenEBlocType_C_INIT, nullptr, true, x0.get()},
+        {lenEBlocType_V_INIT, "driver", false, x0.get()},
+    };
+    for (const auto& c : cases)
+    {
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->SetBinding("x0", x0);
+        if (c.m_bDriver)
+            behaviour->SetBinding("driver", driver);
+        lenBlocDefinition* definition = Definition(c.m_eType);
+        if (c.m_szReference)
+        {
+            if (auto* v = dynamic_cast<lsnBlocDefinition_V*>(definition))
+                v->SetReference(c.m_szReference);
+            if (auto* p = dynamic_cast<lsnBlocDefinition_P*>(definition))
+                p->SetReference(c.m_szReference);
+            if (auto* s = dynamic_cast<lsnBlocDefinition_S*>(definition))
+                s->SetReference(c.m_szReference);
+        }
+        lenBloc* bloc = lenBloc::s_Create(c.m_eType, definition);
+        ASSERT_NE(nullptr, bloc);
+        m_vBlocs.push_back(bloc);
+        bloc->Start(behaviour);
+        EXPECT_TRUE(bloc->OnStart()) << (int)c.m_eType;
+        EXPECT_EQ(behaviour, static_cast<lsnBloc*>(bloc)->GetBehaviour());
+        const lsnActor* resolved = nullptr;
+        if (auto* v = dynamic_cast<lsnBloc_V*>(bloc))
+            resolved = v->GetActor().get();
+        else if (auto* p = dynamic_cast<lsnBloc_P*>(bloc))
+            resolved = p->GetActor().get();
+        else if (auto* cabin = dynamic_cast<lsnBloc_C*>(bloc))
+            resolved = cabin->GetActor().get();
+        else if (auto* s = dynamic_cast<lsnBloc_S*>(bloc))
+            resolved = s->GetActor().get();
+        EXPECT_EQ(c.m_pExpected, resolved) << (int)c.m_eType;
+    }
+    // A behaviour without actors: every kind base ends at once.
+    lsnBehaviour_V* empty = Behaviour();
+    ASSERT_NE(nullptr, empty);
+    for (lenEBlocType type : {lenEBlocType_V_INIT, lenEBlocType_P_INIT, lenEBlocType_C_INIT, lenEBlocType_S_INIT})
+    {
+        lenBloc* bloc = lenBloc::s_Create(type, Definition(type));
+        ASSERT_NE(nullptr, bloc);
+        m_vBlocs.push_back(bloc);
+        bloc->Start(empty);
+        EXPECT_FALSE(bloc->OnStart()) << (int)type;
+    }
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ASSERT));
+}
+
+TEST_F(TrafficBlocs, AnInitBlocHandsOverToItsKindsNextCaseByName)
+{
+    const struct
+    {
+        lenEBlocType m_eType;
+        const char* m_szCase; // the probe's name
+        bool m_bHandsOver;
+    } cases[] = {
+        {lenEBlocType_V_INIT, "v_drive", true},
+        {lenEBlocType_V_INIT, "V_DRIVE", true},
+        {lenEBlocType_P_INIT, "p_walk", true},
+        {lenEBlocType_C_INIT, "c_drive", true},
+        {lenEBlocType_S_INIT, "s_ski", true},
+        // No case of that name: the switch reports it, names nothing and ends with the INIT bloc.
+        {lenEBlocType_V_INIT, "drive", false},
+        {lenEBlocType_C_INIT, "v_drive", false},
+    };
+    for (const auto& c : cases)
+    {
+        m_Log.Clear();
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->SetBinding("x0", Vehicle());
+        lenBlocDefinition_Switch program;
+        program.AddChild(lenBlocDefinition::s_Create(c.m_eType, nullptr));
+        lenBlocDefinition probeDefinition(lenEBlocType_DEFINITION);
+        probeDefinition.SetName(c.m_szCase);
+        lenProbeBloc* probe = nullptr;
+        lenBloc_Switch* bloc = Program(program, probeDefinition, probe);
+        ASSERT_EQ(2u, bloc->GetChildCount());
+        bloc->Start(behaviour);
+        const lenEBlocStatus status = bloc->Update(m_oTime);
+        const std::string what = std::to_string((int)c.m_eType) + " " + c.m_szCase;
+        if (c.m_bHandsOver)
+        {
+            EXPECT_EQ(lenEBlocStatus_RUNNING, status) << what;
+            EXPECT_EQ(1u, bloc->GetCurrentCase()) << what;
+            bloc->Update(m_oTime);
+            EXPECT_EQ(1, probe->m_iStarts) << what;
+            EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << what;
+        }
+        else
+        {
+            EXPECT_EQ(lenEBlocStatus_DONE, status) << what;
+            EXPECT_EQ(0, probe->m_iStarts) << what;
+            const char* next = c.m_eType == lenEBlocType_V_INIT ? "v_drive" : "c_drive";
+            EXPECT_EQ(1u, m_Log.Count(oxLogType_ERROR_BUILD,
+                                      std::string("[lenBloc_Switch] s_SwitchCase : switch case out of range in "
+                                                  "expression '") +
+                                          next + "'"))
+                << what;
+        }
+        lenBloc::s_Destroy(bloc);
+        m_vBlocs.pop_back();
     }
 }
