@@ -4,6 +4,7 @@
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
 #include "lsnBehaviour.h"
+#include "lsnBloc_V.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
@@ -13,6 +14,8 @@ lenBloc* lsnBloc::s_Create(lenEBlocType type, const lenBlocDefinition*)
     {
     case lenEBlocType_V_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_V_Init();
+    case lenEBlocType_V_STOP:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_V_Stop();
     case lenEBlocType_P_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_P_Init();
     case lenEBlocType_C_INIT:

@@ -1,0 +1,29 @@
+#pragma once
+// The vehicle stop bloc: holds a halted vehicle (the stopped bit set while it runs), checks
+// every half second whether the way is free again (then hands over to "v_drive"), and gives
+// up when its time-out runs out or the vehicle ahead overlaps it.
+#include "cglTimeDesc.h"
+#include "lsnBloc.h"
+
+class lsnBehaviour_V;
+
+class lsnBloc_V_Stop : public lsnBloc_V
+{
+public:
+    bool OnStart() override;
+    bool OnExecute(cglTimeDesc time) override;
+    bool OnStop() override;
+
+    // The definition as a stop's; one of another type is an assertion and still given.
+    const lsnBlocDefinition_V_Stop* GetDefinition() const;
+
+    f32 GetTimeLeft() const { return m_fTimeLeft; }
+
+private:
+    // One half-second check; false ends the bloc.
+    bool Check(lsnBehaviour_V& behaviour);
+
+    f32 m_fTimeLeft = 0.0f;
+    // Carries over a later start: the half-second phase is the bloc's, not the stop's.
+    f32 m_fAccumulator = 0.0f;
+};

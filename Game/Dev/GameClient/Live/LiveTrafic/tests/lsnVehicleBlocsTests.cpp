@@ -1,0 +1,201 @@
+// The vehicle stop bloc in a switch program run in a vehicle behaviour made from a scene file
+// of tests/data: its time-out, its stopped bit and its half-second checks of the way ahead.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../LiveEngine/tests/lenBlocTestSupport.h"
+#include "../../LiveSaynete/tests/lsnSayneteTestWorld.h"
+#include "TestSupport/tfGolden.h"
+#include "cbPools.h"
+#include "lenBloc.h"
+#include "lenBlocDefinition.h"
+#include "lenBloc_Switch.h"
+#include "lsnActorVehicle.h"
+#include "lsnBehaviour.h"
+#include "lsnBloc_V.h"
+#include "lsnBlocDefinition.h"
+#include "lsnDBPrototype.h"
+#include "lsnDBSaynete.h"
+#include "lsnPrototype.h"
+#include "lsnSayneteManager.h"
+#include "lsnTrackAttachement.h"
+#include "lsnTrackKit.h"
+#include "oxMem.h"
+
+namespace
+{
+const char* const kStopScene = "data/design/saynete/track_participant.saynete";
+
+class VehicleBlocs : public lsnSayneteTestWorld
+{
+protected:
+    void SetUp() override
+    {
+        lsnSayneteTestWorld::SetUp();
+        std::filesystem::copy_file(tfGoldenPath("LiveTrafic", "saynete/track_participant.saynete"), kStopScene);
+        m_pManager = std::make_unique<lsnSayneteManager>();
+        ASSERT_TRUE(m_pManager->Init());
+        ASSERT_TRUE(m_Scenes.Init());
+        ASSERT_TRUE(m_Prototypes.Init());
+        lsnActor::s_CreateTransformActors(16);
+        m_pParams = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_VEHICLE);
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+        m_Probe.SetName("v_drive");
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        lenBloc::s_Destroy(m_pProgram);
+        m_vBehaviours.clear();
+        m_ptrHead.reset();
+        lsnActor::s_DestroyTransformActors();
+        if (m_Prototypes.GetInternalState() != clSimpleton::EState_INSTANCE)
+            m_Prototypes.Destroy();
+        if (m_Scenes.GetInternalState() != clSimpleton::EState_INSTANCE)
+            m_Scenes.Destroy();
+        m_pManager->Exit();
+        m_pManager.reset();
+        lsnSayneteTestWorld::TearDown();
+    }
+    // An attachment on a new 100 m track joining a further track at each end.
+    lsnTrackAttachementPtr Head()
+    {
+        const f32 x = 200.0f * (f32)m_uTracks++;
+        strJunctionBase* a = m_Kit.Junction(P3f(x, 0.0f, 0.0f));
+        strJunctionBase* b = m_Kit.Junction(P3f(x + 100.0f, 0.0f, 0.0f));
+        strTrackTraffic* track = m_Kit.Track(a, b, 100.0f, m_pParams);
+        m_Kit.Track(m_Kit.Junction(P3f(x, 10.0f, 0.0f)), a, 10.0f, m_pParams);
+        m_Kit.Track(b, m_Kit.Junction(P3f(x + 100.0f, 10.0f, 0.0f)), 10.0f, m_pParams);
+        return lsnTrackAttachement::s_Create(track, OX_NEW(10) lsnTrackAttachement());
+    }
+    lsnBehaviour_V* Behaviour()
+    {
+        lsnBehaviourPtr held = lsnBehaviour_V::s_Create(kStopScene, m_ptrHead.get());
+        EXPECT_TRUE(held);
+        if (!held)
+            return nullptr;
+        lsnActorPtr vehicle(new lsnActorVehicle());
+        vehicle->SetPrototype(lsnPrototypePtr(new lsnPrototype_Vehicle()));
+        held->SetBinding("x0", vehicle);
+        m_vBehaviours.push_back(held);
+        return static_cast<lsnBehaviour_V*>(held.get());
+    }
+    // SWITCH(v_stop, probe "v_drive") started in the behaviour.
+    lsnBloc_V_Stop* Program(lsnBehaviour_V& behaviour, f32 timeout)
+    {
+        auto* stop = static_cast<lsnBlocDefinition_V_Stop*>(lenBlocDefinition::s_Create(lenEBlocType_V_STOP, nullptr));
+        if (timeout >= 0.0f)
+            stop->SetTimeout(timeout);
+        m_Definition.AddChild(stop);
+        m_pProgram = OX_NEW(E_POOL_LIVE) lenBloc_Switch();
+        m_pProgram->Init(&m_Definition);
+        m_pDrive = OX_NEW(E_POOL_LIVE) lenProbeBloc();
+        m_pDrive->Init(&m_Probe);
+        m_pProgram->AddChild(m_pDrive);
+        m_pProgram->Start(&behaviour);
+        return static_cast<lsnBloc_V_Stop*>(m_pProgram->GetChild(0));
+    }
+    cglTimeDesc Frame(f32 dt) const
+    {
+        cglTimeDesc time = m_oTime;
+        time.m_fRasterDelta[0] = dt;
+        return time;
+    }
+
+    std::unique_ptr<lsnSayneteManager> m_pManager;
+    lsnDBSaynete m_Scenes;
+    lsnDBPrototype m_Prototypes{5u};
+    tfTrackKit m_Kit;
+    strTrackParams* m_pParams = nullptr;
+    u32 m_uTracks = 0;
+    lsnTrackAttachementPtr m_ptrHead;
+    std::vector<lsnBehaviourPtr> m_vBehaviours;
+    lenBlocDefinition_Switch m_Definition;
+    lenBlocDefinition m_Probe{lenEBlocType_DEFINITION};
+    lenBloc_Switch* m_pProgram = nullptr;
+    lenProbeBloc* m_pDrive = nullptr;
+    cglTimeDesc m_oTime;
+};
+} // namespace
+
+TEST_F(VehicleBlocs, AStopWithNothingToCheckGivesUpAfterItsTimeout)
+{
+    const struct
+    {
+        f32 m_fTimeout; // below 0: the definition's default
+        int m_iFrames;  // quarter-second frames until the program ends
+    } cases[] = {{-1.0f, 33}, {2.0f, 9}, {0.1f, 1}};
+    for (const auto& c : cases)
+    {
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        lsnBloc_V_Stop* stop = Program(*behaviour, c.m_fTimeout);
+        int frames = 0;
+        while (frames < 100 && m_pProgram->Update(Frame(0.25f)) == lenEBlocStatus_RUNNING)
+        {
+            ++frames;
+            EXPECT_TRUE(behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED);
+        }
+        EXPECT_EQ(c.m_iFrames, frames + 1) << c.m_fTimeout;
+        EXPECT_FALSE(behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED) << c.m_fTimeout;
+        EXPECT_EQ(0, m_pDrive->m_iStarts);
+        EXPECT_LT(stop->GetTimeLeft(), 0.0f);
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_Definition.ClearChildren();
+    }
+}
+
+TEST_F(VehicleBlocs, ABlockedStopChecksTheVehicleAheadEveryHalfSecond)
+{
+    const struct
+    {
+        const char* m_szName;
+        bool m_bHead;
+        f32 m_fAhead; // position of a vehicle on the head; below 0: none
+        bool m_bDrives;
+    } cases[] = {
+        {"no head: the program ends", false, -1.0f, false},
+        {"nobody ahead: back to v_drive", true, -1.0f, true},
+        {"a free gap ahead: back to v_drive", true, 30.0f, true},
+        {"the vehicle ahead overlaps: the program ends", true, 16.0f, false},
+        {"only a vehicle behind: back to v_drive", true, 5.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->m_kPosition.m_fDistance = 10.0f;
+        behaviour->m_kPosition.m_fHalfLength = 3.0f;
+        behaviour->Flags() |= lsnBehaviour_V::E_FLAG_BLOCKED;
+        if (c.m_bHead)
+            behaviour->m_ptrHead = m_ptrHead;
+        lsnBehaviour_V* ahead = nullptr;
+        if (c.m_fAhead >= 0.0f)
+        {
+            ahead = Behaviour();
+            ahead->m_kPosition.m_fDistance = c.m_fAhead;
+            ahead->m_kPosition.m_fHalfLength = 3.0f;
+            m_ptrHead->AddBehaviour(ahead->GetThis());
+        }
+        Program(*behaviour, -1.0f);
+        // The first quarter second does not check.
+        EXPECT_EQ(lenEBlocStatus_RUNNING, m_pProgram->Update(Frame(0.25f))) << c.m_szName;
+        const lenEBlocStatus status = m_pProgram->Update(Frame(0.25f));
+        EXPECT_EQ(c.m_bDrives ? lenEBlocStatus_RUNNING : lenEBlocStatus_DONE, status) << c.m_szName;
+        EXPECT_EQ(c.m_bDrives ? 1u : 0u, m_pProgram->GetCurrentCase()) << c.m_szName;
+        EXPECT_FALSE(behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED) << c.m_szName;
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_Definition.ClearChildren();
+        if (ahead)
+            m_ptrHead->DropReference(ahead->GetThis());
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
+}
