@@ -62,9 +62,11 @@ public:
 };
 
 // The INIT blocs' execution: the switch asked for the next case, and the bloc ends.
+// V_INIT first puts the vehicle on its track with its speed model, once per behaviour.
 class lsnBloc_V_Init : public lsnBloc_V
 {
 public:
+    bool OnStart() override;
     bool OnExecute(cglTimeDesc time) override;
 };
 

@@ -1,11 +1,19 @@
 #include "lsnBloc_V.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "lenBloc_Switch.h"
+#include "lsnActor.h"
 #include "lsnBehaviour.h"
+#include "lsnPrototype.h"
 #include "lsnTrackAttachement.h"
 #include "oxLog.h"
+#include "strPsTrack.h"
+#include "strTrackBase.h"
+#include "strTrackManager.h"
+#include "strTrackParams.h"
 
 namespace
 {
@@ -19,6 +27,85 @@ lsnBehaviour::AttachementPtr lsnFirstAcceptingNeighbour(const lsnTrackAttachemen
     return lsnBehaviour::AttachementPtr();
 }
 } // namespace
+
+void lsnRecomputeProfile(lsnSpeedProfile& profile, const strTrackBase* track)
+{
+    profile.m_fMaxSpeed = profile.m_fNominalSpeed;
+    if (!track || profile.m_iVehicleType == -1)
+        return;
+    const strPsTrack* prototype = track->GetFirstSectionPrototype();
+    const strTrackParams* params = prototype ? prototype->GetParams() : nullptr;
+    const f32 limit = params ? params->GetMaxSpeed((u32)profile.m_iVehicleType) : 0.0f;
+    profile.m_fMaxSpeed = std::min(profile.m_fNominalSpeed, limit);
+}
+
+bool lsnBloc_V_Init::OnStart()
+{
+    if (!lsnBloc_V::OnStart())
+        return false;
+    auto* behaviour = dynamic_cast<lsnBehaviour_V*>(GetBehaviour());
+    if (!behaviour)
+        return false;
+    u32& flags = behaviour->Flags();
+    if (flags & lsnBehaviour_V::E_FLAG_INITIALISED)
+        return true;
+    flags = (flags & 0xFFFFu) | lsnBehaviour_V::E_FLAG_INITIALISED;
+    const lsnBehaviour::AttachementPtr current = behaviour->GetAttachement();
+    const strTrackBase* track = current ? current->GetTrack() : nullptr;
+    if (!track)
+        return false;
+
+    behaviour->m_fHeadOffset = 0.0f;
+    lsnSpeedProfile& position = behaviour->m_kPosition;
+    lsnSpeedProfile& goal = behaviour->m_kGoal;
+    position = lsnSpeedProfile{position.m_fDistance, 0.0f, 0.0f, 0.0f, -1, 0.0f};
+    behaviour->m_fPositionHalfWidth = 0.0f;
+    goal.Reset();
+    goal.m_fDistance = position.m_fDistance;
+
+    P3f point(0.0f, 0.0f, 0.0f);
+    P3f direction(1.0f, 0.0f, 0.0f);
+    track->ComputePosition(position.m_fDistance, &point, &direction, true);
+    m_ptrActor->SetPosition(point);
+    m_ptrActor->SetDirection(direction, true, true);
+
+    f32 nominal = 12.0f;
+    f32 acceleration = 1.0f;
+    f32 halfLength = 3.33f;
+    f32 halfWidth = 1.0f;
+    const lsnPrototype* prototype = m_ptrActor->GetPrototype().get();
+    std::string casting = "car";
+    std::string read;
+    if (prototype && prototype->GetCastingValue("casting/type", read))
+        casting = read;
+    const strTrackManager* tracks = strTrackManager::s_FindInstance();
+    const s32 type = tracks ? (s32)tracks->GetVehicleTypeId(casting.c_str(), true) : -1;
+    if (m_ptrActor->IsKindOf(lsnEActorClass_PAWN))
+        if (const auto* pawn = dynamic_cast<const lsnPrototype_Pawn*>(prototype))
+        {
+            if (pawn->m_fVelocity > 0.0f)
+                nominal = pawn->m_fVelocity;
+            if (pawn->m_fAcceleration > 0.0f)
+                acceleration = pawn->m_fAcceleration;
+            if (pawn->m_fHalfLength > 0.0f)
+                halfLength = pawn->m_fHalfLength;
+            if (pawn->m_fHalfWidth > 0.0f)
+                halfWidth = pawn->m_fHalfWidth;
+        }
+    for (lsnSpeedProfile* profile : {&position, &goal})
+    {
+        profile->m_fNominalSpeed = nominal;
+        profile->m_fAcceleration = acceleration;
+        profile->m_fHalfLength = halfLength;
+        profile->m_iVehicleType = type;
+        lsnRecomputeProfile(*profile, track);
+    }
+    behaviour->m_fPositionHalfWidth = halfWidth;
+    behaviour->m_fGoalHalfWidth = halfWidth;
+    behaviour->m_fHeadOffset = 0.0f;
+    behaviour->m_ptrHead = current;
+    return true;
+}
 
 const lsnBlocDefinition_V_Stop* lsnBloc_V_Stop::GetDefinition() const
 {

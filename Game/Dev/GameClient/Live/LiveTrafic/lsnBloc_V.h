@@ -6,6 +6,12 @@
 #include "lsnBloc.h"
 
 class lsnBehaviour_V;
+class strTrackBase;
+struct lsnSpeedProfile;
+
+// The profile's current maximum: its nominal maximum, cut to the track's speed limit for its
+// vehicle type when the type is known. A track without a speed for the type limits it to 0.
+void lsnRecomputeProfile(lsnSpeedProfile& profile, const strTrackBase* track);
 
 class lsnBloc_V_Stop : public lsnBloc_V
 {

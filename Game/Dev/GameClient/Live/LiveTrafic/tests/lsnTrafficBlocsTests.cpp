@@ -26,6 +26,7 @@
 #include "lsnPrototype.h"
 #include "lsnSayneteManager.h"
 #include "lsnTrackAttachement.h"
+#include "lsnTrackKit.h"
 #include "oxMem.h"
 #include "oxXML.h"
 
@@ -52,7 +53,12 @@ protected:
         ASSERT_TRUE(m_Scenes.Init());
         ASSERT_TRUE(m_Prototypes.Init());
         lsnActor::s_CreateTransformActors(16);
-        m_ptrAttachement = lsnTrackAttachement::s_Create(nullptr, OX_NEW(10) lsnTrackAttachement());
+        strTrackParams* params = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_VEHICLE);
+        strJunctionBase* a = m_Kit.Junction(P3f(0.0f, 0.0f, 0.0f));
+        strJunctionBase* b = m_Kit.Junction(P3f(100.0f, 0.0f, 0.0f));
+        m_ptrAttachement =
+            lsnTrackAttachement::s_Create(m_Kit.Track(a, b, 100.0f, params), OX_NEW(10) lsnTrackAttachement());
+        ASSERT_TRUE(m_ptrAttachement);
         m_Log.Clear();
     }
     void TearDown() override
@@ -116,6 +122,7 @@ protected:
     std::unique_ptr<lsnSayneteManager> m_pManager;
     lsnDBSaynete m_Scenes;
     lsnDBPrototype m_Prototypes{5u};
+    tfTrackKit m_Kit;
     lsnTrackAttachementPtr m_ptrAttachement;
     std::vector<lsnBehaviourPtr> m_vBehaviours;
     std::vector<lenBloc*> m_vBlocs;

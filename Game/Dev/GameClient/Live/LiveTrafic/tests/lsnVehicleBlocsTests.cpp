@@ -1,5 +1,6 @@
-// The vehicle stop bloc in a switch program run in a vehicle behaviour made from a scene file
-// of tests/data: its time-out, its stopped bit and its half-second checks of the way ahead.
+// The vehicle blocs run in a vehicle behaviour made from a scene file of tests/data on an
+// attachment of a traffic track: v_init's placement and speed model, and the stop bloc in a
+// switch program: its time-out, its stopped bit and its half-second checks of the way ahead.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "lenBloc_Switch.h"
 #include "lsnActorVehicle.h"
 #include "lsnBehaviour.h"
+#include "lsnActor.h"
+#include "lsnBloc.h"
 #include "lsnBloc_V.h"
 #include "lsnBlocDefinition.h"
 #include "lsnDBPrototype.h"
@@ -29,6 +32,12 @@
 namespace
 {
 const char* const kStopScene = "data/design/saynete/track_participant.saynete";
+
+struct lsnStopDefinitionDeleter
+{
+    void operator()(lenBlocDefinition* definition) const { lenBlocDefinition::s_Destroy(definition); }
+};
+typedef std::unique_ptr<lenBlocDefinition, lsnStopDefinitionDeleter> DefinitionOwner;
 
 class VehicleBlocs : public lsnSayneteTestWorld
 {
@@ -73,14 +82,14 @@ protected:
         m_Kit.Track(b, m_Kit.Junction(P3f(x + 100.0f, 10.0f, 0.0f)), 10.0f, m_pParams);
         return lsnTrackAttachement::s_Create(track, OX_NEW(10) lsnTrackAttachement());
     }
-    lsnBehaviour_V* Behaviour()
+    lsnBehaviour_V* Behaviour(lsnPrototype_Vehicle* prototype = nullptr)
     {
         lsnBehaviourPtr held = lsnBehaviour_V::s_Create(kStopScene, m_ptrHead.get());
         EXPECT_TRUE(held);
         if (!held)
             return nullptr;
         lsnActorPtr vehicle(new lsnActorVehicle());
-        vehicle->SetPrototype(lsnPrototypePtr(new lsnPrototype_Vehicle()));
+        vehicle->SetPrototype(lsnPrototypePtr(prototype ? prototype : new lsnPrototype_Vehicle()));
         held->SetBinding("x0", vehicle);
         m_vBehaviours.push_back(held);
         return static_cast<lsnBehaviour_V*>(held.get());
@@ -195,6 +204,68 @@ TEST_F(VehicleBlocs, ABlockedStopChecksTheVehicleAheadEveryHalfSecond)
         m_Definition.ClearChildren();
         if (ahead)
             m_ptrHead->DropReference(ahead->GetThis());
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
+}
+
+TEST_F(VehicleBlocs, VInitPutsTheVehicleOnItsTrackWithItsSpeedModelOnce)
+{
+    const struct
+    {
+        const char* m_szName;
+        f32 m_fVelocity, m_fAcceleration, m_fHalfLength, m_fHalfWidth; // of the prototype
+        f32 m_fNominal, m_fGain, m_fHalf, m_fWidth;                    // taken
+    } cases[] = {
+        {"no pawn values: the defaults", 0.0f, 0.0f, 0.0f, 0.0f, 12.0f, 1.0f, 3.33f, 1.0f},
+        {"the prototype's values", 20.0f, 2.0f, 5.0f, 1.5f, 20.0f, 2.0f, 5.0f, 1.5f},
+        {"negative values keep the defaults", -3.0f, -1.0f, -2.0f, -1.0f, 12.0f, 1.0f, 3.33f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        auto* prototype = new lsnPrototype_Vehicle();
+        prototype->m_fVelocity = c.m_fVelocity;
+        prototype->m_fAcceleration = c.m_fAcceleration;
+        prototype->m_fHalfLength = c.m_fHalfLength;
+        prototype->m_fHalfWidth = c.m_fHalfWidth;
+        lsnBehaviour_V* behaviour = Behaviour(prototype);
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->m_kPosition.m_fDistance = 20.0f;
+        behaviour->m_kGoal.m_fDistance = 50.0f;
+        behaviour->m_fHeadOffset = 7.0f;
+        behaviour->Flags() |= 0x1234u | lsnBehaviour_V::E_FLAG_BLOCKED | lsnBehaviour_V::E_FLAG_WAITING;
+        DefinitionOwner init(lenBlocDefinition::s_Create(lenEBlocType_V_INIT, nullptr));
+        lenBloc* bloc = lenBloc::s_Create(lenEBlocType_V_INIT, init.get());
+        ASSERT_NE(nullptr, bloc);
+        bloc->Start(behaviour);
+        EXPECT_TRUE(bloc->OnStart()) << c.m_szName;
+        EXPECT_EQ(0x1234u | lsnBehaviour_V::E_FLAG_INITIALISED, behaviour->GetFlags()) << c.m_szName;
+        const lsnActor* actor = static_cast<lsnBloc_V*>(bloc)->GetActor().get();
+        ASSERT_NE(nullptr, actor);
+        EXPECT_NEAR(200.0f * (f32)(m_uTracks - 1) + 20.0f, actor->GetPosition().x, 1e-3f) << c.m_szName;
+        EXPECT_NEAR(0.0f, actor->GetPosition().y, 1e-3f) << c.m_szName;
+        for (const lsnSpeedProfile* profile : {&behaviour->m_kPosition, &behaviour->m_kGoal})
+        {
+            EXPECT_EQ(c.m_fNominal, profile->m_fNominalSpeed) << c.m_szName;
+            // Without a track manager the type is unknown and the track limit is not applied.
+            EXPECT_EQ(-1, profile->m_iVehicleType) << c.m_szName;
+            EXPECT_EQ(c.m_fNominal, profile->m_fMaxSpeed) << c.m_szName;
+            EXPECT_EQ(c.m_fGain, profile->m_fAcceleration) << c.m_szName;
+            EXPECT_EQ(c.m_fHalf, profile->m_fHalfLength) << c.m_szName;
+            EXPECT_EQ(20.0f, profile->m_fDistance) << c.m_szName;
+        }
+        EXPECT_EQ(c.m_fWidth, behaviour->m_fPositionHalfWidth) << c.m_szName;
+        EXPECT_EQ(c.m_fWidth, behaviour->m_fGoalHalfWidth) << c.m_szName;
+        EXPECT_EQ(0.0f, behaviour->m_fHeadOffset) << c.m_szName;
+        EXPECT_EQ(m_ptrHead, behaviour->m_ptrHead.lock()) << c.m_szName;
+        // A re-entered v_init leaves the vehicle as it is.
+        bloc->Reset();
+        behaviour->m_kPosition.m_fDistance = 33.0f;
+        behaviour->m_kGoal.m_fMaxSpeed = 1.0f;
+        EXPECT_TRUE(bloc->OnStart()) << c.m_szName;
+        EXPECT_EQ(33.0f, behaviour->m_kPosition.m_fDistance) << c.m_szName;
+        EXPECT_EQ(1.0f, behaviour->m_kGoal.m_fMaxSpeed) << c.m_szName;
+        lenBloc::s_Destroy(bloc);
         m_ptrHead = Head();
         ASSERT_TRUE(m_ptrHead);
     }
