@@ -14,6 +14,8 @@ lenBloc* lsnBloc::s_Create(lenEBlocType type, const lenBlocDefinition*)
     {
     case lenEBlocType_V_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_V_Init();
+    case lenEBlocType_V_DRIVE:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_V_Drive();
     case lenEBlocType_V_STOP:
         return OX_NEW(E_POOL_LIVE) lsnBloc_V_Stop();
     case lenEBlocType_P_INIT:

@@ -13,6 +13,24 @@ struct lsnSpeedProfile;
 // vehicle type when the type is known. A track without a speed for the type limits it to 0.
 void lsnRecomputeProfile(lsnSpeedProfile& profile, const strTrackBase* track);
 
+// The vehicle drive bloc: every frame it extends the vehicle's chain of attachments ahead of
+// its goal, passes finished tracks, keeps its distance to the vehicle ahead and moves the
+// position after the goal. A halted vehicle hands over to "v_stop"; at the end of its path it
+// fades out and the program ends. A vehicle whose speed is 0 (a track without a speed for its
+// type) stands and hands over to "v_stop".
+class lsnBloc_V_Drive : public lsnBloc_V
+{
+public:
+    // At most this many attachments are taken into the chain in one frame.
+    static constexpr u32 s_uMaxLookAhead = 64;
+
+    bool OnExecute(cglTimeDesc time) override;
+    bool IsPathOver() const { return m_bPathEnd; }
+
+private:
+    bool m_bPathEnd = false;
+};
+
 class lsnBloc_V_Stop : public lsnBloc_V
 {
 public:

@@ -143,7 +143,7 @@ TEST_F(TrafficBlocs, EveryBehaviourTypeGoesToTheTrafficFactories)
         {lenEBlocType_BEHAVIOUR, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_V, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_V_INIT, "v_init", true, lenEBlocType_V},
-        {lenEBlocType_V_DRIVE, "v_drive", false, lenEBlocType_V},
+        {lenEBlocType_V_DRIVE, "v_drive", true, lenEBlocType_V},
         {lenEBlocType_V_STOP, "v_stop", true, lenEBlocType_V},
         {lenEBlocType_V_END, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_P, nullptr, false, lenEBlocType_UNDEFINED},

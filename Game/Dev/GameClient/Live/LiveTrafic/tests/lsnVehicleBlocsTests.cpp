@@ -3,6 +3,7 @@
 // switch program: its time-out, its stopped bit and its half-second checks of the way ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -266,6 +267,97 @@ TEST_F(VehicleBlocs, VInitPutsTheVehicleOnItsTrackWithItsSpeedModelOnce)
         EXPECT_EQ(33.0f, behaviour->m_kPosition.m_fDistance) << c.m_szName;
         EXPECT_EQ(1.0f, behaviour->m_kGoal.m_fMaxSpeed) << c.m_szName;
         lenBloc::s_Destroy(bloc);
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
+}
+
+namespace
+{
+// One run of SWITCH(v_init, v_drive, v_stop) in frames of 0.1 s until the program ends.
+struct lsnDriveRun
+{
+    int m_iFrames = 0;
+    f32 m_fLargestIncrement = 0.0f;
+    bool m_bStopped = false; // v_stop ran
+    u32 m_uArrivals = 0;
+    u32 m_uMaxArrivals = 0;
+};
+} // namespace
+
+TEST_F(VehicleBlocs, VDriveFollowsItsSpeedModelToTheEndOfItsTrackAndStops)
+{
+    const struct
+    {
+        const char* m_szName;
+        f32 m_fVelocity;      // of the prototype
+        bool m_bNoTrackSpeed; // the track has no speed for the vehicle's type
+        f32 m_fWaiting;       // below 0: no waiting bit
+        f32 m_fLimit;         // the largest step a frame may take
+    } cases[] = {
+        {"velocity 0: at most 12", 0.0f, false, -1.0f, 1.2f},
+        {"velocity 5", 5.0f, false, -1.0f, 0.5f},
+        {"no speed for the type: stands", 12.0f, true, -1.0f, 0.0f},
+        {"waiting at the end of the track", 0.0f, false, 1.0f, 1.2f},
+    };
+    for (const auto& c : cases)
+    {
+        auto* prototype = new lsnPrototype_Vehicle();
+        prototype->m_fVelocity = c.m_fVelocity;
+        lsnBehaviour_V* behaviour = Behaviour(prototype);
+        ASSERT_NE(nullptr, behaviour);
+        lenBlocDefinition_Switch definition;
+        for (lenEBlocType type : {lenEBlocType_V_INIT, lenEBlocType_V_DRIVE, lenEBlocType_V_STOP})
+            definition.AddChild(lenBlocDefinition::s_Create(type, nullptr));
+        m_pProgram = OX_NEW(E_POOL_LIVE) lenBloc_Switch();
+        ASSERT_TRUE(m_pProgram->Init(&definition));
+        ASSERT_EQ(3u, m_pProgram->GetChildCount());
+        m_pProgram->Start(behaviour);
+        lsnDriveRun run;
+        f32 last = 0.0f;
+        bool prepared = false;
+        while (run.m_iFrames < 2000 && m_pProgram->Update(Frame(0.1f)) == lenEBlocStatus_RUNNING)
+        {
+            ++run.m_iFrames;
+            if (!prepared)
+            {
+                prepared = true;
+                if (c.m_bNoTrackSpeed)
+                {
+                    behaviour->m_kPosition.m_iVehicleType = 0;
+                    lsnRecomputeProfile(behaviour->m_kPosition, m_ptrHead->GetTrack());
+                    EXPECT_EQ(0.0f, behaviour->m_kPosition.m_fMaxSpeed);
+                }
+                if (c.m_fWaiting >= 0.0f)
+                {
+                    behaviour->SetWaiting(true);
+                    behaviour->m_fWaitingTime = c.m_fWaiting;
+                }
+            }
+            run.m_fLargestIncrement = std::max(run.m_fLargestIncrement, behaviour->m_kPosition.m_fDistance - last);
+            last = behaviour->m_kPosition.m_fDistance;
+            run.m_bStopped = run.m_bStopped || (behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED);
+            run.m_uMaxArrivals = std::max(run.m_uMaxArrivals, behaviour->m_uArrivals);
+        }
+        EXPECT_LT(run.m_iFrames, 2000) << c.m_szName;
+        EXPECT_LE(run.m_fLargestIncrement, c.m_fLimit + 1e-4f) << c.m_szName;
+        // Every run ends in v_stop giving up after its 8 s.
+        EXPECT_TRUE(run.m_bStopped) << c.m_szName;
+        if (c.m_bNoTrackSpeed)
+        {
+            EXPECT_EQ(0.0f, behaviour->m_kPosition.m_fDistance) << c.m_szName;
+            EXPECT_NEAR(83, run.m_iFrames, 2) << c.m_szName;
+        }
+        else
+        {
+            // The vehicle halts on its track, its half length before the end.
+            EXPECT_NEAR(100.0f - 3.33f, behaviour->m_kPosition.m_fDistance, 0.1f) << c.m_szName;
+            EXPECT_TRUE(behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_PATH_END) << c.m_szName;
+        }
+        EXPECT_EQ(c.m_fWaiting >= 0.0f ? 1u : 0u, behaviour->m_uArrivals) << c.m_szName;
+        EXPECT_FALSE(behaviour->IsWaiting()) << c.m_szName;
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
         m_ptrHead = Head();
         ASSERT_TRUE(m_ptrHead);
     }
