@@ -4,6 +4,7 @@
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
 #include "lsnBehaviour.h"
+#include "lsnBloc_C.h"
 #include "lsnBloc_V.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -22,11 +23,15 @@ lenBloc* lsnBloc::s_Create(lenEBlocType type, const lenBlocDefinition*)
         return OX_NEW(E_POOL_LIVE) lsnBloc_P_Init();
     case lenEBlocType_C_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_C_Init();
+    case lenEBlocType_C_DRIVE:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_C_Drive();
+    case lenEBlocType_C_SKI_DRIVE:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_C_SkiDrive();
     case lenEBlocType_S_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_S_Init();
     default:
-        // The drive, stop, walking, animation and ski blocs have no runtime class yet; the
-        // bloc engine leaves such a child out of the runtime tree.
+        // The walking, animation and ski blocs have no runtime class yet; the bloc engine
+        // leaves such a child out of the runtime tree.
         return nullptr;
     }
 }

@@ -70,9 +70,11 @@ public:
     bool OnExecute(cglTimeDesc time) override;
 };
 
+// C_INIT first puts the cabin at its start distance with its speed model, once per behaviour.
 class lsnBloc_C_Init : public lsnBloc_C
 {
 public:
+    bool OnStart() override;
     bool OnExecute(cglTimeDesc time) override;
 };
 

@@ -19,6 +19,7 @@
 #include "lsnActorStatic.h"
 #include "lsnActorVehicle.h"
 #include "lsnBehaviour.h"
+#include "lsnBehaviour_C.h"
 #include "lsnBloc.h"
 #include "lsnBlocDefinition.h"
 #include "lsnDBPrototype.h"
@@ -84,9 +85,10 @@ protected:
         actor->SetPrototype(lsnPrototypePtr(new lsnPrototype_Vehicle()));
         return actor;
     }
+    // A cabin behaviour: a vehicle behaviour that every kind's INIT bloc can run in.
     lsnBehaviour_V* Behaviour()
     {
-        lsnBehaviourPtr held = lsnBehaviour_V::s_Create(kBlocScene, m_ptrAttachement.get());
+        lsnBehaviourPtr held = lsnBehaviour_C::s_Create(kBlocScene, m_ptrAttachement.get());
         EXPECT_TRUE(held);
         if (!held)
             return nullptr;
@@ -153,8 +155,8 @@ TEST_F(TrafficBlocs, EveryBehaviourTypeGoesToTheTrafficFactories)
         {lenEBlocType_P_END, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_C, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_C_INIT, "c_init", true, lenEBlocType_C},
-        {lenEBlocType_C_DRIVE, "c_drive", false, lenEBlocType_C},
-        {lenEBlocType_C_SKI_DRIVE, "c_drive", false, lenEBlocType_C},
+        {lenEBlocType_C_DRIVE, "c_drive", true, lenEBlocType_C},
+        {lenEBlocType_C_SKI_DRIVE, "c_drive", true, lenEBlocType_C},
         {lenEBlocType_C_END, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_S, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_S_INIT, "s_init", true, lenEBlocType_S},
