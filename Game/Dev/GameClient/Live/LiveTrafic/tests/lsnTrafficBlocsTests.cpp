@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -413,4 +415,29 @@ TEST_F(TrafficBlocs, AnInitBlocHandsOverToItsKindsNextCaseByName)
         lenBloc::s_Destroy(bloc);
         m_vBlocs.pop_back();
     }
+}
+
+TEST_F(TrafficBlocs, BehaviourProgramsReadAndWrittenBackAreByteEqual)
+{
+    for (const char* name :
+         {"saynete/behaviour_v.saynete", "saynete/behaviour_c.saynete", "saynete/behaviour_lift.saynete"})
+    {
+        std::ifstream file(tfGoldenPath("LiveTrafic", name), std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        lenBlocDefinition root(lenEBlocType_DEFINITION);
+        Read(text.c_str(), root);
+        ASSERT_EQ(1u, root.GetChildCount()) << name;
+        const lenBlocDefinition* program = root.GetChild(0);
+        ASSERT_EQ(lenEBlocType_SWITCH, program->GetType()) << name;
+        for (u32 i = 0; i < program->GetChildCount(); ++i)
+            EXPECT_TRUE(program->GetChild(i)->IsKindOf(lenEBlocType_BEHAVIOUR)) << name << " " << i;
+        oxXML document;
+        oxXMLElement* code = document.AddChild("code");
+        EXPECT_TRUE(root.SerializeXML(code, true));
+        oxString written;
+        ASSERT_TRUE(code->Write(written, true, 0, oxEXMLOutput_COMPACT));
+        EXPECT_EQ(text, std::string(written.c_str())) << name;
+    }
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
 }
