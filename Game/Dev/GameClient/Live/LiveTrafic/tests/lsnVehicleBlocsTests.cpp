@@ -362,3 +362,46 @@ TEST_F(VehicleBlocs, VDriveFollowsItsSpeedModelToTheEndOfItsTrackAndStops)
         ASSERT_TRUE(m_ptrHead);
     }
 }
+
+TEST_F(VehicleBlocs, AStopAtTheEndOfItsKnownPathDrivesOnOnceANeighbourAcceptsIt)
+{
+    const struct
+    {
+        const char* m_szName;
+        bool m_bHead;
+        bool m_bNeighbour; // an attachment on the track after the head's exit end
+        lenEBlocStatus m_eAfterCheck;
+        u32 m_uCase;
+    } cases[] = {
+        {"no head: the program ends", false, false, lenEBlocStatus_DONE, 0u},
+        {"no neighbour: it goes on waiting", true, false, lenEBlocStatus_RUNNING, 0u},
+        {"an accepting neighbour: back to v_drive", true, true, lenEBlocStatus_RUNNING, 1u},
+    };
+    for (const auto& c : cases)
+    {
+        strJunctionBase* a = m_Kit.Junction(P3f(0.0f, 50.0f * (f32)m_uTracks, 0.0f));
+        strJunctionBase* b = m_Kit.Junction(P3f(100.0f, 50.0f * (f32)m_uTracks, 0.0f));
+        strJunctionBase* e = m_Kit.Junction(P3f(150.0f, 50.0f * (f32)m_uTracks, 0.0f));
+        ++m_uTracks;
+        strTrackTraffic* first = m_Kit.Track(a, b, 100.0f, m_pParams);
+        strTrackTraffic* second = m_Kit.Track(b, e, 50.0f, m_pParams);
+        lsnTrackAttachementPtr next;
+        if (c.m_bNeighbour)
+            next = lsnTrackAttachement::s_Create(second, OX_NEW(10) lsnTrackAttachement());
+        m_ptrHead = lsnTrackAttachement::s_Create(first, OX_NEW(10) lsnTrackAttachement());
+        ASSERT_TRUE(m_ptrHead);
+        EXPECT_EQ(c.m_bNeighbour ? 1u : 0u, (u32)m_ptrHead->GetNeighbours(1).size()) << c.m_szName;
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->Flags() |= lsnBehaviour_V::E_FLAG_PATH_END;
+        if (c.m_bHead)
+            behaviour->m_ptrHead = m_ptrHead;
+        Program(*behaviour, -1.0f);
+        EXPECT_EQ(lenEBlocStatus_RUNNING, m_pProgram->Update(Frame(0.25f))) << c.m_szName;
+        EXPECT_EQ(c.m_eAfterCheck, m_pProgram->Update(Frame(0.25f))) << c.m_szName;
+        EXPECT_EQ(c.m_uCase, m_pProgram->GetCurrentCase()) << c.m_szName;
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_Definition.ClearChildren();
+    }
+}
