@@ -405,3 +405,54 @@ TEST_F(VehicleBlocs, AStopAtTheEndOfItsKnownPathDrivesOnOnceANeighbourAcceptsIt)
         m_Definition.ClearChildren();
     }
 }
+
+namespace
+{
+// Registers every behaviour, as a traffic track's attachment does for its participants.
+class tfAcceptingAttachement : public lsnTrackAttachement
+{
+public:
+    bool RegisterBehaviour(const lsnBehaviourPtr&) override { return true; }
+};
+} // namespace
+
+TEST_F(VehicleBlocs, VDriveTakesTheNextTracksIntoItsChainAndCountsAShortOneAsOneHundredth)
+{
+    strJunctionBase* a = m_Kit.Junction(P3f(0.0f, -100.0f, 0.0f));
+    strJunctionBase* b = m_Kit.Junction(P3f(20.0f, -100.0f, 0.0f));
+    strJunctionBase* c = m_Kit.Junction(P3f(20.005f, -100.0f, 0.0f));
+    strJunctionBase* d = m_Kit.Junction(P3f(70.0f, -100.0f, 0.0f));
+    strTrackTraffic* first = m_Kit.Track(a, b, 20.0f, m_pParams);
+    strTrackTraffic* tiny = m_Kit.Track(b, c, 0.005f, m_pParams);
+    strTrackTraffic* last = m_Kit.Track(c, d, 50.0f, m_pParams);
+    lsnTrackAttachementPtr third = lsnTrackAttachement::s_Create(last, OX_NEW(10) tfAcceptingAttachement());
+    lsnTrackAttachementPtr second = lsnTrackAttachement::s_Create(tiny, OX_NEW(10) tfAcceptingAttachement());
+    m_ptrHead = lsnTrackAttachement::s_Create(first, OX_NEW(10) tfAcceptingAttachement());
+    ASSERT_TRUE(third && second && m_ptrHead);
+    ASSERT_EQ(1u, (u32)m_ptrHead->GetNeighbours(1).size());
+    ASSERT_EQ(1u, (u32)second->GetNeighbours(1).size());
+    lsnBehaviour_V* behaviour = Behaviour();
+    ASSERT_NE(nullptr, behaviour);
+    lenBlocDefinition_Switch definition;
+    for (lenEBlocType type : {lenEBlocType_V_INIT, lenEBlocType_V_DRIVE})
+        definition.AddChild(lenBlocDefinition::s_Create(type, nullptr));
+    m_pProgram = OX_NEW(E_POOL_LIVE) lenBloc_Switch();
+    ASSERT_TRUE(m_pProgram->Init(&definition));
+    m_pProgram->Start(behaviour);
+    std::vector<f32> offsets;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        m_pProgram->Update(Frame(0.1f));
+        if (offsets.empty() || offsets.back() != behaviour->m_fHeadOffset)
+            offsets.push_back(behaviour->m_fHeadOffset);
+        if (behaviour->m_ptrHead.lock() == third)
+            break;
+    }
+    // The head went on to the tiny track (offset 20), then past it with one hundredth.
+    ASSERT_GE(offsets.size(), 3u);
+    EXPECT_EQ(20.0f, offsets[1]);
+    EXPECT_NEAR(20.01f, offsets[2], 1e-5f);
+    EXPECT_EQ(third, behaviour->m_ptrHead.lock());
+    lenBloc::s_Destroy(m_pProgram);
+    m_pProgram = nullptr;
+}
