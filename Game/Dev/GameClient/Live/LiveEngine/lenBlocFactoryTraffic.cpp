@@ -1,5 +1,14 @@
 #include "lenBlocFactoryTraffic.h"
 
-lenBlocDefinition* lenCreateTrafficDefinition(lenEBlocType, const oxXMLElement*) { return nullptr; }
+#include "lsnBloc.h"
+#include "lsnBlocDefinition.h"
 
-lenBloc* lenCreateTrafficBloc(lenEBlocType, const lenBlocDefinition*) { return nullptr; }
+lenBlocDefinition* lenCreateTrafficDefinition(lenEBlocType type, const oxXMLElement* element)
+{
+    return lsnBlocDefinition::s_Create(type, element);
+}
+
+lenBloc* lenCreateTrafficBloc(lenEBlocType type, const lenBlocDefinition* definition)
+{
+    return lsnBloc::s_Create(type, definition);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The traffic factories: the definitions and runtime blocs of the behaviour types (V to
-// S_END). The traffic blocs are not built yet, so both answer null for every type and the
-// bloc factories report the refusal like any other type without a class.
+// S_END), made by the live traffic's bloc classes. A type without a class there answers null
+// and the bloc factories report the refusal like any other type without a class.
 #include "lenEBlocType.h"
 
 class lenBloc;

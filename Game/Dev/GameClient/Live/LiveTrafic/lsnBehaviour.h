@@ -76,12 +76,33 @@ private:
     lsnActorPtr m_pActor;
 };
 
+// One speed model of a track vehicle: where it is (or what it pursues), its speed cut to the
+// track's limit, its gain, its half length, its track vehicle type (-1 unknown) and its own
+// top speed.
+struct lsnSpeedProfile
+{
+    f32 m_fDistance = 0.0f;
+    f32 m_fMaxSpeed = 0.0f;
+    f32 m_fAcceleration = 0.0f;
+    f32 m_fHalfLength = 4.0f;
+    s32 m_iVehicleType = -1;
+    f32 m_fNominalSpeed = 0.0f;
+
+    // Vehicle type -1, every other field 0.
+    void Reset() { *this = lsnSpeedProfile{0.0f, 0.0f, 0.0f, 0.0f, -1, 0.0f}; }
+};
+
 // A vehicle on track attachments, with the movement values its blocs and the bus line's route
 // component read and write.
 class lsnBehaviour_V : public lsnBehaviour
 {
 public:
-    // The waiting bit of the vehicle blocs' flags word: the behaviour has been handed over.
+    // The vehicle blocs' flags word: initialised, stopped (a stop bloc runs), end of the known
+    // path, blocked by the vehicle ahead, and waiting (the behaviour has been handed over).
+    static constexpr u32 E_FLAG_INITIALISED = 0x10000u;
+    static constexpr u32 E_FLAG_STOPPED = 0x80000u;
+    static constexpr u32 E_FLAG_PATH_END = 0x1000000u;
+    static constexpr u32 E_FLAG_BLOCKED = 0x2000000u;
     static constexpr u32 E_FLAG_WAITING = 0x4000000u;
 
     static Ptr s_Create(const char* definition, lsnTrackAttachement* attachement);
@@ -92,6 +113,21 @@ public:
     f32 m_fLength = 0.0f;   // the vehicle's length
     s32 m_iRouteInfo = 0;   // the route info it follows on its line
     f32 m_fWaitingTime = 0.0f;
+
+    // The position profile (its distance is the position on the current track) and the goal
+    // profile (its distance runs ahead of the position), each with a half width.
+    lsnSpeedProfile m_kPosition;
+    f32 m_fPositionHalfWidth = 0.0f;
+    lsnSpeedProfile m_kGoal;
+    f32 m_fGoalHalfWidth = 0.0f;
+    // The last attachment the vehicle registered on ahead of itself, and the distance from the
+    // start of the current track to the start of that attachment's track.
+    AttachementWeakPtr m_ptrHead;
+    f32 m_fHeadOffset = 0.0f;
+    // Finished waits and path ends.
+    u32 m_uArrivals = 0;
+
+    u32& Flags() { return m_uFlags; }
 
     // The waiting bit in the scene's flags word.
     bool IsWaiting() const { return (m_uFlags & E_FLAG_WAITING) != 0; }

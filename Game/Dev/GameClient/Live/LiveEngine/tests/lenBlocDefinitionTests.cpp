@@ -97,7 +97,8 @@ TEST_F(BlocDefinitions, TypeTextsMakeTheirClassOrAreReported)
         {"PRS", "DEFINITION", nullptr, true},
         {"STRUCTURE", "DEFINITION", nullptr, true},
         {"UNDEFINED", "DEFINITION", nullptr, true},
-        {"V_DRIVE", "DEFINITION", nullptr, true},
+        {"V_DRIVE", "DEFINITION(V_DRIVE)", nullptr, false},
+        {"V_END", "DEFINITION", nullptr, true},
         {"SIMULATION_END", "DEFINITION", nullptr, true},
         {"60", "DEFINITION", nullptr, true},
         {"-3", "DEFINITION", nullptr, true},
@@ -236,7 +237,7 @@ TEST_F(BlocDefinitions, TheFactoryMakesTheClassOfEachBuiltType)
         lenBlocDefinition::s_Destroy(made);
     }
     lenBlocDefinition::s_Destroy(nullptr);
-    EXPECT_EQ(nullptr, lenBlocDefinition::s_Create(lenEBlocType_C_DRIVE, nullptr));
+    EXPECT_EQ(nullptr, lenBlocDefinition::s_Create(lenEBlocType_C_END, nullptr));
     EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, kCreationFailed));
     EXPECT_EQ(0u, m_oLog.CountAsserts());
 }

@@ -165,7 +165,7 @@ TEST_F(BlocUpdate, ChildrenWithoutARuntimeClassAreLeftOut)
     EXPECT_EQ(lenEBlocType_SWITCH, tree->GetChild(0)->GetType());
     EXPECT_EQ(lenEBlocType_SERIAL, tree->GetChild(1)->GetType());
     EXPECT_EQ(nullptr, lenBloc::s_Create(lenEBlocType_DEFINITION, &root));
-    EXPECT_EQ(nullptr, lenBloc::s_Create(lenEBlocType_V_DRIVE, &root));
+    EXPECT_EQ(nullptr, lenBloc::s_Create(lenEBlocType_V_END, &root));
     EXPECT_EQ(nullptr, lenBloc::s_Create(lenEBlocType_SERIAL, nullptr));
     EXPECT_EQ(1u, m_oLog.CountAsserts("[lenBloc] NULL pointer."));
     lenBloc::s_Destroy(tree);

@@ -1,0 +1,144 @@
+#include "lsnBloc.h"
+
+#include "cbPools.h"
+#include "lenBloc_Switch.h"
+#include "lsnActor.h"
+#include "lsnBehaviour.h"
+#include "lsnBloc_C.h"
+#include "lsnBloc_V.h"
+#include "oxLog.h"
+#include "oxMem.h"
+
+lenBloc* lsnBloc::s_Create(lenEBlocType type, const lenBlocDefinition*)
+{
+    switch (type)
+    {
+    case lenEBlocType_V_INIT:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_V_Init();
+    case lenEBlocType_V_DRIVE:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_V_Drive();
+    case lenEBlocType_V_STOP:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_V_Stop();
+    case lenEBlocType_P_INIT:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_P_Init();
+    case lenEBlocType_C_INIT:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_C_Init();
+    case lenEBlocType_C_DRIVE:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_C_Drive();
+    case lenEBlocType_C_SKI_DRIVE:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_C_SkiDrive();
+    case lenEBlocType_S_INIT:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_S_Init();
+    default:
+        // The walking, animation and ski blocs have no runtime class yet; the bloc engine
+        // leaves such a child out of the runtime tree.
+        return nullptr;
+    }
+}
+
+lsnBehaviour* lsnBloc::GetBehaviour() const { return dynamic_cast<lsnBehaviour*>(m_pContext); }
+
+bool lsnBloc::StartWithReference(const oxString& reference)
+{
+    lenBloc::OnStart();
+    lsnBehaviour* behaviour = GetBehaviour();
+    m_ptrActor = behaviour ? behaviour->Resolve(reference.c_str()) : lsnActorPtr();
+    return static_cast<bool>(m_ptrActor);
+}
+
+namespace
+{
+const oxString& lsnEmptyReference()
+{
+    static const oxString empty;
+    return empty;
+}
+} // namespace
+
+const lsnBlocDefinition_V* lsnBloc_V::GetDefinition() const
+{
+    OX_ASSERT_TEXT(m_pDefinition && m_pDefinition->IsKindOf(lenEBlocType_V), "LIVE",
+                   "( m_pDefinition->IsKindOf( lenEBlocType_V ) )", "[lsnBloc_V] GetDefinition : Corruption!");
+    return static_cast<const lsnBlocDefinition_V*>(m_pDefinition);
+}
+
+const lsnBlocDefinition_P* lsnBloc_P::GetDefinition() const
+{
+    OX_ASSERT_TEXT(m_pDefinition && m_pDefinition->IsKindOf(lenEBlocType_P), "LIVE",
+                   "( m_pDefinition->IsKindOf( lenEBlocType_P ) )", "[lsnBloc_P] GetDefinition : Corruption!");
+    return static_cast<const lsnBlocDefinition_P*>(m_pDefinition);
+}
+
+const lsnBlocDefinition_C* lsnBloc_C::GetDefinition() const
+{
+    OX_ASSERT_TEXT(m_pDefinition && m_pDefinition->IsKindOf(lenEBlocType_C), "LIVE",
+                   "( m_pDefinition->IsKindOf( lenEBlocType_C ) )", "[lsnBloc_C] GetDefinition : Corruption!");
+    return static_cast<const lsnBlocDefinition_C*>(m_pDefinition);
+}
+
+const lsnBlocDefinition_S* lsnBloc_S::GetDefinition() const
+{
+    OX_ASSERT_TEXT(m_pDefinition && m_pDefinition->IsKindOf(lenEBlocType_S), "LIVE",
+                   "( m_pDefinition->IsKindOf( lenEBlocType_S ) )", "[lsnBloc_S] GetDefinition : Corruption!");
+    return static_cast<const lsnBlocDefinition_S*>(m_pDefinition);
+}
+
+// A definition of another class than its kind's (only reachable through a corrupt tree) is
+// read through the kind's accessor only when it truly is of that class.
+template <class Definition>
+static const oxString& lsnReferenceOf(const lenBlocDefinition* definition)
+{
+    const Definition* own = dynamic_cast<const Definition*>(definition);
+    return own ? own->GetReference() : lsnEmptyReference();
+}
+
+bool lsnBloc_V::OnStart()
+{
+    GetDefinition();
+    return StartWithReference(lsnReferenceOf<lsnBlocDefinition_V>(m_pDefinition));
+}
+
+bool lsnBloc_P::OnStart()
+{
+    GetDefinition();
+    return StartWithReference(lsnReferenceOf<lsnBlocDefinition_P>(m_pDefinition));
+}
+
+bool lsnBloc_C::OnStart()
+{
+    GetDefinition();
+    // A c_init definition's reference cannot be set from a file, so its bloc resolves "".
+    return StartWithReference(lsnReferenceOf<lsnBlocDefinition_C>(m_pDefinition));
+}
+
+bool lsnBloc_S::OnStart()
+{
+    GetDefinition();
+    if (!StartWithReference(lsnReferenceOf<lsnBlocDefinition_S>(m_pDefinition)))
+        return false;
+    return m_ptrActor->IsKindOf(lsnEActorClass_PAWN);
+}
+
+bool lsnBloc_V_Init::OnExecute(cglTimeDesc)
+{
+    lenBloc_Switch::s_SwitchCase("v_drive");
+    return false;
+}
+
+bool lsnBloc_C_Init::OnExecute(cglTimeDesc)
+{
+    lenBloc_Switch::s_SwitchCase("c_drive");
+    return false;
+}
+
+bool lsnBloc_P_Init::OnExecute(cglTimeDesc)
+{
+    lenBloc_Switch::s_SwitchCase("p_walk");
+    return false;
+}
+
+bool lsnBloc_S_Init::OnExecute(cglTimeDesc)
+{
+    lenBloc_Switch::s_SwitchCase("s_ski");
+    return false;
+}

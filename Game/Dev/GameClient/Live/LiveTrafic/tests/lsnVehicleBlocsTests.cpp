@@ -1,0 +1,458 @@
+// The vehicle blocs run in a vehicle behaviour made from a scene file of tests/data on an
+// attachment of a traffic track: v_init's placement and speed model, and the stop bloc in a
+// switch program: its time-out, its stopped bit and its half-second checks of the way ahead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../LiveEngine/tests/lenBlocTestSupport.h"
+#include "../../LiveSaynete/tests/lsnSayneteTestWorld.h"
+#include "TestSupport/tfGolden.h"
+#include "cbPools.h"
+#include "lenBloc.h"
+#include "lenBlocDefinition.h"
+#include "lenBloc_Switch.h"
+#include "lsnActorVehicle.h"
+#include "lsnBehaviour.h"
+#include "lsnActor.h"
+#include "lsnBloc.h"
+#include "lsnBloc_V.h"
+#include "lsnBlocDefinition.h"
+#include "lsnDBPrototype.h"
+#include "lsnDBSaynete.h"
+#include "lsnPrototype.h"
+#include "lsnSayneteManager.h"
+#include "lsnTrackAttachement.h"
+#include "lsnTrackKit.h"
+#include "oxMem.h"
+
+namespace
+{
+const char* const kStopScene = "data/design/saynete/track_participant.saynete";
+
+struct lsnStopDefinitionDeleter
+{
+    void operator()(lenBlocDefinition* definition) const { lenBlocDefinition::s_Destroy(definition); }
+};
+typedef std::unique_ptr<lenBlocDefinition, lsnStopDefinitionDeleter> DefinitionOwner;
+
+class VehicleBlocs : public lsnSayneteTestWorld
+{
+protected:
+    void SetUp() override
+    {
+        lsnSayneteTestWorld::SetUp();
+        std::filesystem::copy_file(tfGoldenPath("LiveTrafic", "saynete/track_participant.saynete"), kStopScene);
+        m_pManager = std::make_unique<lsnSayneteManager>();
+        ASSERT_TRUE(m_pManager->Init());
+        ASSERT_TRUE(m_Scenes.Init());
+        ASSERT_TRUE(m_Prototypes.Init());
+        lsnActor::s_CreateTransformActors(16);
+        m_pParams = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_VEHICLE);
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+        m_Probe.SetName("v_drive");
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        lenBloc::s_Destroy(m_pProgram);
+        m_vBehaviours.clear();
+        m_ptrHead.reset();
+        lsnActor::s_DestroyTransformActors();
+        if (m_Prototypes.GetInternalState() != clSimpleton::EState_INSTANCE)
+            m_Prototypes.Destroy();
+        if (m_Scenes.GetInternalState() != clSimpleton::EState_INSTANCE)
+            m_Scenes.Destroy();
+        m_pManager->Exit();
+        m_pManager.reset();
+        lsnSayneteTestWorld::TearDown();
+    }
+    // An attachment on a new 100 m track joining a further track at each end.
+    lsnTrackAttachementPtr Head()
+    {
+        const f32 x = 200.0f * (f32)m_uTracks++;
+        strJunctionBase* a = m_Kit.Junction(P3f(x, 0.0f, 0.0f));
+        strJunctionBase* b = m_Kit.Junction(P3f(x + 100.0f, 0.0f, 0.0f));
+        strTrackTraffic* track = m_Kit.Track(a, b, 100.0f, m_pParams);
+        m_Kit.Track(m_Kit.Junction(P3f(x, 10.0f, 0.0f)), a, 10.0f, m_pParams);
+        m_Kit.Track(b, m_Kit.Junction(P3f(x + 100.0f, 10.0f, 0.0f)), 10.0f, m_pParams);
+        return lsnTrackAttachement::s_Create(track, OX_NEW(10) lsnTrackAttachement());
+    }
+    lsnBehaviour_V* Behaviour(lsnPrototype_Vehicle* prototype = nullptr)
+    {
+        lsnBehaviourPtr held = lsnBehaviour_V::s_Create(kStopScene, m_ptrHead.get());
+        EXPECT_TRUE(held);
+        if (!held)
+            return nullptr;
+        lsnActorPtr vehicle(new lsnActorVehicle());
+        vehicle->SetPrototype(lsnPrototypePtr(prototype ? prototype : new lsnPrototype_Vehicle()));
+        held->SetBinding("x0", vehicle);
+        m_vBehaviours.push_back(held);
+        return static_cast<lsnBehaviour_V*>(held.get());
+    }
+    // SWITCH(v_stop, probe "v_drive") started in the behaviour.
+    lsnBloc_V_Stop* Program(lsnBehaviour_V& behaviour, f32 timeout)
+    {
+        auto* stop = static_cast<lsnBlocDefinition_V_Stop*>(lenBlocDefinition::s_Create(lenEBlocType_V_STOP, nullptr));
+        if (timeout >= 0.0f)
+            stop->SetTimeout(timeout);
+        m_Definition.AddChild(stop);
+        m_pProgram = OX_NEW(E_POOL_LIVE) lenBloc_Switch();
+        m_pProgram->Init(&m_Definition);
+        m_pDrive = OX_NEW(E_POOL_LIVE) lenProbeBloc();
+        m_pDrive->Init(&m_Probe);
+        m_pProgram->AddChild(m_pDrive);
+        m_pProgram->Start(&behaviour);
+        return static_cast<lsnBloc_V_Stop*>(m_pProgram->GetChild(0));
+    }
+    cglTimeDesc Frame(f32 dt) const
+    {
+        cglTimeDesc time = m_oTime;
+        time.m_fRasterDelta[0] = dt;
+        return time;
+    }
+
+    std::unique_ptr<lsnSayneteManager> m_pManager;
+    lsnDBSaynete m_Scenes;
+    lsnDBPrototype m_Prototypes{5u};
+    tfTrackKit m_Kit;
+    strTrackParams* m_pParams = nullptr;
+    u32 m_uTracks = 0;
+    lsnTrackAttachementPtr m_ptrHead;
+    std::vector<lsnBehaviourPtr> m_vBehaviours;
+    lenBlocDefinition_Switch m_Definition;
+    lenBlocDefinition m_Probe{lenEBlocType_DEFINITION};
+    lenBloc_Switch* m_pProgram = nullptr;
+    lenProbeBloc* m_pDrive = nullptr;
+    cglTimeDesc m_oTime;
+};
+} // namespace
+
+TEST_F(VehicleBlocs, AStopWithNothingToCheckGivesUpAfterItsTimeout)
+{
+    const struct
+    {
+        f32 m_fTimeout; // below 0: the definition's default
+        int m_iFrames;  // quarter-second frames until the program ends
+    } cases[] = {{-1.0f, 33}, {2.0f, 9}, {0.1f, 1}};
+    for (const auto& c : cases)
+    {
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        lsnBloc_V_Stop* stop = Program(*behaviour, c.m_fTimeout);
+        int frames = 0;
+        while (frames < 100 && m_pProgram->Update(Frame(0.25f)) == lenEBlocStatus_RUNNING)
+        {
+            ++frames;
+            EXPECT_TRUE(behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED);
+        }
+        EXPECT_EQ(c.m_iFrames, frames + 1) << c.m_fTimeout;
+        EXPECT_FALSE(behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED) << c.m_fTimeout;
+        EXPECT_EQ(0, m_pDrive->m_iStarts);
+        EXPECT_LT(stop->GetTimeLeft(), 0.0f);
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_Definition.ClearChildren();
+    }
+}
+
+TEST_F(VehicleBlocs, ABlockedStopChecksTheVehicleAheadEveryHalfSecond)
+{
+    const struct
+    {
+        const char* m_szName;
+        bool m_bHead;
+        f32 m_fAhead; // position of a vehicle on the head; below 0: none
+        bool m_bDrives;
+    } cases[] = {
+        {"no head: the program ends", false, -1.0f, false},
+        {"nobody ahead: back to v_drive", true, -1.0f, true},
+        {"a free gap ahead: back to v_drive", true, 30.0f, true},
+        {"the vehicle ahead overlaps: the program ends", true, 16.0f, false},
+        {"only a vehicle behind: back to v_drive", true, 5.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->m_kPosition.m_fDistance = 10.0f;
+        behaviour->m_kPosition.m_fHalfLength = 3.0f;
+        behaviour->Flags() |= lsnBehaviour_V::E_FLAG_BLOCKED;
+        if (c.m_bHead)
+            behaviour->m_ptrHead = m_ptrHead;
+        lsnBehaviour_V* ahead = nullptr;
+        if (c.m_fAhead >= 0.0f)
+        {
+            ahead = Behaviour();
+            ahead->m_kPosition.m_fDistance = c.m_fAhead;
+            ahead->m_kPosition.m_fHalfLength = 3.0f;
+            m_ptrHead->AddBehaviour(ahead->GetThis());
+        }
+        Program(*behaviour, -1.0f);
+        // The first quarter second does not check.
+        EXPECT_EQ(lenEBlocStatus_RUNNING, m_pProgram->Update(Frame(0.25f))) << c.m_szName;
+        const lenEBlocStatus status = m_pProgram->Update(Frame(0.25f));
+        EXPECT_EQ(c.m_bDrives ? lenEBlocStatus_RUNNING : lenEBlocStatus_DONE, status) << c.m_szName;
+        EXPECT_EQ(c.m_bDrives ? 1u : 0u, m_pProgram->GetCurrentCase()) << c.m_szName;
+        EXPECT_FALSE(behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED) << c.m_szName;
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_Definition.ClearChildren();
+        if (ahead)
+            m_ptrHead->DropReference(ahead->GetThis());
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
+}
+
+TEST_F(VehicleBlocs, VInitPutsTheVehicleOnItsTrackWithItsSpeedModelOnce)
+{
+    const struct
+    {
+        const char* m_szName;
+        f32 m_fVelocity, m_fAcceleration, m_fHalfLength, m_fHalfWidth; // of the prototype
+        f32 m_fNominal, m_fGain, m_fHalf, m_fWidth;                    // taken
+    } cases[] = {
+        {"no pawn values: the defaults", 0.0f, 0.0f, 0.0f, 0.0f, 12.0f, 1.0f, 3.33f, 1.0f},
+        {"the prototype's values", 20.0f, 2.0f, 5.0f, 1.5f, 20.0f, 2.0f, 5.0f, 1.5f},
+        {"negative values keep the defaults", -3.0f, -1.0f, -2.0f, -1.0f, 12.0f, 1.0f, 3.33f, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        auto* prototype = new lsnPrototype_Vehicle();
+        prototype->m_fVelocity = c.m_fVelocity;
+        prototype->m_fAcceleration = c.m_fAcceleration;
+        prototype->m_fHalfLength = c.m_fHalfLength;
+        prototype->m_fHalfWidth = c.m_fHalfWidth;
+        lsnBehaviour_V* behaviour = Behaviour(prototype);
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->m_kPosition.m_fDistance = 20.0f;
+        behaviour->m_kGoal.m_fDistance = 50.0f;
+        behaviour->m_fHeadOffset = 7.0f;
+        behaviour->Flags() |= 0x1234u | lsnBehaviour_V::E_FLAG_BLOCKED | lsnBehaviour_V::E_FLAG_WAITING;
+        DefinitionOwner init(lenBlocDefinition::s_Create(lenEBlocType_V_INIT, nullptr));
+        lenBloc* bloc = lenBloc::s_Create(lenEBlocType_V_INIT, init.get());
+        ASSERT_NE(nullptr, bloc);
+        bloc->Start(behaviour);
+        EXPECT_TRUE(bloc->OnStart()) << c.m_szName;
+        EXPECT_EQ(0x1234u | lsnBehaviour_V::E_FLAG_INITIALISED, behaviour->GetFlags()) << c.m_szName;
+        const lsnActor* actor = static_cast<lsnBloc_V*>(bloc)->GetActor().get();
+        ASSERT_NE(nullptr, actor);
+        EXPECT_NEAR(200.0f * (f32)(m_uTracks - 1) + 20.0f, actor->GetPosition().x, 1e-3f) << c.m_szName;
+        EXPECT_NEAR(0.0f, actor->GetPosition().y, 1e-3f) << c.m_szName;
+        for (const lsnSpeedProfile* profile : {&behaviour->m_kPosition, &behaviour->m_kGoal})
+        {
+            EXPECT_EQ(c.m_fNominal, profile->m_fNominalSpeed) << c.m_szName;
+            // Without a track manager the type is unknown and the track limit is not applied.
+            EXPECT_EQ(-1, profile->m_iVehicleType) << c.m_szName;
+            EXPECT_EQ(c.m_fNominal, profile->m_fMaxSpeed) << c.m_szName;
+            EXPECT_EQ(c.m_fGain, profile->m_fAcceleration) << c.m_szName;
+            EXPECT_EQ(c.m_fHalf, profile->m_fHalfLength) << c.m_szName;
+            EXPECT_EQ(20.0f, profile->m_fDistance) << c.m_szName;
+        }
+        EXPECT_EQ(c.m_fWidth, behaviour->m_fPositionHalfWidth) << c.m_szName;
+        EXPECT_EQ(c.m_fWidth, behaviour->m_fGoalHalfWidth) << c.m_szName;
+        EXPECT_EQ(0.0f, behaviour->m_fHeadOffset) << c.m_szName;
+        EXPECT_EQ(m_ptrHead, behaviour->m_ptrHead.lock()) << c.m_szName;
+        // A re-entered v_init leaves the vehicle as it is.
+        bloc->Reset();
+        behaviour->m_kPosition.m_fDistance = 33.0f;
+        behaviour->m_kGoal.m_fMaxSpeed = 1.0f;
+        EXPECT_TRUE(bloc->OnStart()) << c.m_szName;
+        EXPECT_EQ(33.0f, behaviour->m_kPosition.m_fDistance) << c.m_szName;
+        EXPECT_EQ(1.0f, behaviour->m_kGoal.m_fMaxSpeed) << c.m_szName;
+        lenBloc::s_Destroy(bloc);
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
+}
+
+namespace
+{
+// One run of SWITCH(v_init, v_drive, v_stop) in frames of 0.1 s until the program ends.
+struct lsnDriveRun
+{
+    int m_iFrames = 0;
+    f32 m_fLargestIncrement = 0.0f;
+    bool m_bStopped = false; // v_stop ran
+    u32 m_uArrivals = 0;
+    u32 m_uMaxArrivals = 0;
+};
+} // namespace
+
+TEST_F(VehicleBlocs, VDriveFollowsItsSpeedModelToTheEndOfItsTrackAndStops)
+{
+    const struct
+    {
+        const char* m_szName;
+        f32 m_fVelocity;      // of the prototype
+        bool m_bNoTrackSpeed; // the track has no speed for the vehicle's type
+        f32 m_fWaiting;       // below 0: no waiting bit
+        f32 m_fLimit;         // the largest step a frame may take
+    } cases[] = {
+        {"velocity 0: at most 12", 0.0f, false, -1.0f, 1.2f},
+        {"velocity 5", 5.0f, false, -1.0f, 0.5f},
+        {"no speed for the type: stands", 12.0f, true, -1.0f, 0.0f},
+        {"waiting at the end of the track", 0.0f, false, 1.0f, 1.2f},
+    };
+    for (const auto& c : cases)
+    {
+        auto* prototype = new lsnPrototype_Vehicle();
+        prototype->m_fVelocity = c.m_fVelocity;
+        lsnBehaviour_V* behaviour = Behaviour(prototype);
+        ASSERT_NE(nullptr, behaviour);
+        lenBlocDefinition_Switch definition;
+        for (lenEBlocType type : {lenEBlocType_V_INIT, lenEBlocType_V_DRIVE, lenEBlocType_V_STOP})
+            definition.AddChild(lenBlocDefinition::s_Create(type, nullptr));
+        m_pProgram = OX_NEW(E_POOL_LIVE) lenBloc_Switch();
+        ASSERT_TRUE(m_pProgram->Init(&definition));
+        ASSERT_EQ(3u, m_pProgram->GetChildCount());
+        m_pProgram->Start(behaviour);
+        lsnDriveRun run;
+        f32 last = 0.0f;
+        bool prepared = false;
+        while (run.m_iFrames < 2000 && m_pProgram->Update(Frame(0.1f)) == lenEBlocStatus_RUNNING)
+        {
+            ++run.m_iFrames;
+            if (!prepared)
+            {
+                prepared = true;
+                if (c.m_bNoTrackSpeed)
+                {
+                    behaviour->m_kPosition.m_iVehicleType = 0;
+                    lsnRecomputeProfile(behaviour->m_kPosition, m_ptrHead->GetTrack());
+                    EXPECT_EQ(0.0f, behaviour->m_kPosition.m_fMaxSpeed);
+                }
+                if (c.m_fWaiting >= 0.0f)
+                {
+                    behaviour->SetWaiting(true);
+                    behaviour->m_fWaitingTime = c.m_fWaiting;
+                }
+            }
+            run.m_fLargestIncrement = std::max(run.m_fLargestIncrement, behaviour->m_kPosition.m_fDistance - last);
+            last = behaviour->m_kPosition.m_fDistance;
+            run.m_bStopped = run.m_bStopped || (behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED);
+            run.m_uMaxArrivals = std::max(run.m_uMaxArrivals, behaviour->m_uArrivals);
+        }
+        EXPECT_LT(run.m_iFrames, 2000) << c.m_szName;
+        EXPECT_LE(run.m_fLargestIncrement, c.m_fLimit + 1e-4f) << c.m_szName;
+        // Every run ends in v_stop giving up after its 8 s.
+        EXPECT_TRUE(run.m_bStopped) << c.m_szName;
+        if (c.m_bNoTrackSpeed)
+        {
+            EXPECT_EQ(0.0f, behaviour->m_kPosition.m_fDistance) << c.m_szName;
+            EXPECT_NEAR(83, run.m_iFrames, 2) << c.m_szName;
+        }
+        else
+        {
+            // The vehicle halts on its track, its half length before the end.
+            EXPECT_NEAR(100.0f - 3.33f, behaviour->m_kPosition.m_fDistance, 0.1f) << c.m_szName;
+            EXPECT_TRUE(behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_PATH_END) << c.m_szName;
+        }
+        EXPECT_EQ(c.m_fWaiting >= 0.0f ? 1u : 0u, behaviour->m_uArrivals) << c.m_szName;
+        EXPECT_FALSE(behaviour->IsWaiting()) << c.m_szName;
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
+}
+
+TEST_F(VehicleBlocs, AStopAtTheEndOfItsKnownPathDrivesOnOnceANeighbourAcceptsIt)
+{
+    const struct
+    {
+        const char* m_szName;
+        bool m_bHead;
+        bool m_bNeighbour; // an attachment on the track after the head's exit end
+        lenEBlocStatus m_eAfterCheck;
+        u32 m_uCase;
+    } cases[] = {
+        {"no head: the program ends", false, false, lenEBlocStatus_DONE, 0u},
+        {"no neighbour: it goes on waiting", true, false, lenEBlocStatus_RUNNING, 0u},
+        {"an accepting neighbour: back to v_drive", true, true, lenEBlocStatus_RUNNING, 1u},
+    };
+    for (const auto& c : cases)
+    {
+        strJunctionBase* a = m_Kit.Junction(P3f(0.0f, 50.0f * (f32)m_uTracks, 0.0f));
+        strJunctionBase* b = m_Kit.Junction(P3f(100.0f, 50.0f * (f32)m_uTracks, 0.0f));
+        strJunctionBase* e = m_Kit.Junction(P3f(150.0f, 50.0f * (f32)m_uTracks, 0.0f));
+        ++m_uTracks;
+        strTrackTraffic* first = m_Kit.Track(a, b, 100.0f, m_pParams);
+        strTrackTraffic* second = m_Kit.Track(b, e, 50.0f, m_pParams);
+        lsnTrackAttachementPtr next;
+        if (c.m_bNeighbour)
+            next = lsnTrackAttachement::s_Create(second, OX_NEW(10) lsnTrackAttachement());
+        m_ptrHead = lsnTrackAttachement::s_Create(first, OX_NEW(10) lsnTrackAttachement());
+        ASSERT_TRUE(m_ptrHead);
+        EXPECT_EQ(c.m_bNeighbour ? 1u : 0u, (u32)m_ptrHead->GetNeighbours(1).size()) << c.m_szName;
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->Flags() |= lsnBehaviour_V::E_FLAG_PATH_END;
+        if (c.m_bHead)
+            behaviour->m_ptrHead = m_ptrHead;
+        Program(*behaviour, -1.0f);
+        EXPECT_EQ(lenEBlocStatus_RUNNING, m_pProgram->Update(Frame(0.25f))) << c.m_szName;
+        EXPECT_EQ(c.m_eAfterCheck, m_pProgram->Update(Frame(0.25f))) << c.m_szName;
+        EXPECT_EQ(c.m_uCase, m_pProgram->GetCurrentCase()) << c.m_szName;
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_Definition.ClearChildren();
+    }
+}
+
+namespace
+{
+// Registers every behaviour, as a traffic track's attachment does for its participants.
+class tfAcceptingAttachement : public lsnTrackAttachement
+{
+public:
+    bool RegisterBehaviour(const lsnBehaviourPtr&) override { return true; }
+};
+} // namespace
+
+TEST_F(VehicleBlocs, VDriveTakesTheNextTracksIntoItsChainAndCountsAShortOneAsOneHundredth)
+{
+    strJunctionBase* a = m_Kit.Junction(P3f(0.0f, -100.0f, 0.0f));
+    strJunctionBase* b = m_Kit.Junction(P3f(20.0f, -100.0f, 0.0f));
+    strJunctionBase* c = m_Kit.Junction(P3f(20.005f, -100.0f, 0.0f));
+    strJunctionBase* d = m_Kit.Junction(P3f(70.0f, -100.0f, 0.0f));
+    strTrackTraffic* first = m_Kit.Track(a, b, 20.0f, m_pParams);
+    strTrackTraffic* tiny = m_Kit.Track(b, c, 0.005f, m_pParams);
+    strTrackTraffic* last = m_Kit.Track(c, d, 50.0f, m_pParams);
+    lsnTrackAttachementPtr third = lsnTrackAttachement::s_Create(last, OX_NEW(10) tfAcceptingAttachement());
+    lsnTrackAttachementPtr second = lsnTrackAttachement::s_Create(tiny, OX_NEW(10) tfAcceptingAttachement());
+    m_ptrHead = lsnTrackAttachement::s_Create(first, OX_NEW(10) tfAcceptingAttachement());
+    ASSERT_TRUE(third && second && m_ptrHead);
+    ASSERT_EQ(1u, (u32)m_ptrHead->GetNeighbours(1).size());
+    ASSERT_EQ(1u, (u32)second->GetNeighbours(1).size());
+    lsnBehaviour_V* behaviour = Behaviour();
+    ASSERT_NE(nullptr, behaviour);
+    lenBlocDefinition_Switch definition;
+    for (lenEBlocType type : {lenEBlocType_V_INIT, lenEBlocType_V_DRIVE})
+        definition.AddChild(lenBlocDefinition::s_Create(type, nullptr));
+    m_pProgram = OX_NEW(E_POOL_LIVE) lenBloc_Switch();
+    ASSERT_TRUE(m_pProgram->Init(&definition));
+    m_pProgram->Start(behaviour);
+    std::vector<f32> offsets;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        m_pProgram->Update(Frame(0.1f));
+        if (offsets.empty() || offsets.back() != behaviour->m_fHeadOffset)
+            offsets.push_back(behaviour->m_fHeadOffset);
+        if (behaviour->m_ptrHead.lock() == third)
+            break;
+    }
+    // The head went on to the tiny track (offset 20), then past it with one hundredth.
+    ASSERT_GE(offsets.size(), 3u);
+    EXPECT_EQ(20.0f, offsets[1]);
+    EXPECT_NEAR(20.01f, offsets[2], 1e-5f);
+    EXPECT_EQ(third, behaviour->m_ptrHead.lock());
+    lenBloc::s_Destroy(m_pProgram);
+    m_pProgram = nullptr;
+}
