@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dlActor.h"
+#include "dlVehicle.h"
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
 #include "lsnBehaviour.h"
@@ -250,6 +252,7 @@ bool lsnBloc_V_Drive::OnExecute(cglTimeDesc time)
     const bool standing = position.m_fMaxSpeed <= 0.0f;
     const f32 increment =
         standing ? 0.0f : position.m_fAcceleration * position.m_fMaxSpeed * dt * (gap / position.m_fMaxSpeed);
+    const f32 before = position.m_fDistance;
     position.m_fDistance = std::min(position.m_fDistance + increment, end);
 
     const u32 halting =
@@ -285,6 +288,10 @@ bool lsnBloc_V_Drive::OnExecute(cglTimeDesc time)
     currentTrack->ComputePosition(position.m_fDistance, &point, &direction, true);
     m_ptrActor->SetPosition(point);
     m_ptrActor->SetDirection(direction, true, true);
+    // A vehicle display turns its wheels by the distance the vehicle moved this frame.
+    if (dlActor* display = m_ptrActor->GetDisplayObject())
+        if (display->IsActorClass(dlActor::E_CLASS_VEHICLE))
+            static_cast<dlVehicle*>(display)->SetWheelDistance(position.m_fDistance - before);
     return true;
 }
 
