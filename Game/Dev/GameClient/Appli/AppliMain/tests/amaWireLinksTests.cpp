@@ -280,13 +280,13 @@ TEST_F(amaWiredLinks, TheLiveLinksAnswerFromTheViewsCamera)
         ASSERT_TRUE(live.m_pfnCameraEyeTarget(eye, target));
         EXPECT_EQ(engineCamera->m_Position, eye);
         EXPECT_EQ(engineCamera->m_Target, target);
-        // The shipped street camera shows every kind of live content within 150 m of its eye.
+        // The shipped street camera shows every kind of live content within 300 m of its eye.
         cameras->SetCamera(oxFixedString("STREET"));
         ASSERT_TRUE(live.m_pfnCameraData(data));
         EXPECT_EQ("STREET", data.m_sName);
         EXPECT_TRUE(data.m_LiveData.m_bSayneteVisible && data.m_LiveData.m_bVehicleVisible &&
                     data.m_LiveData.m_bPedestrianVisible && data.m_LiveData.m_bAutofillEnabled);
-        EXPECT_EQ(150u, data.m_LiveData.m_uDistanceMax);
+        EXPECT_EQ(300u, data.m_LiveData.m_uDistanceMax);
         ASSERT_NE(nullptr, view.GetStateManager());
         EXPECT_EQ(view.GetStateManager()->GetState(), live.m_pfnViewState());
         // A state request goes to the state manager's queue; an index outside its table is refused
