@@ -26,71 +26,26 @@
 #include "lsnSayneteManager.h"
 #include "lsnTrackAttachement.h"
 #include "lsnTrackKit.h"
+#include "lsnTrafficBlocsKit.h"
 #include "oxMem.h"
 
 namespace
 {
-const char* const kCabinScene = "data/design/saynete/track_participant.saynete";
-
-struct lsnCabinDefinitionDeleter
-{
-    void operator()(lenBlocDefinition* definition) const { lenBlocDefinition::s_Destroy(definition); }
-};
-typedef std::unique_ptr<lenBlocDefinition, lsnCabinDefinitionDeleter> CabinDefinitionOwner;
-
-class CabinBlocs : public lsnSayneteTestWorld
+class CabinBlocs : public lsnTrafficBlocsWorld
 {
 protected:
     void SetUp() override
     {
-        lsnSayneteTestWorld::SetUp();
-        std::filesystem::copy_file(tfGoldenPath("LiveTrafic", "saynete/track_participant.saynete"), kCabinScene);
-        m_pManager = std::make_unique<lsnSayneteManager>();
-        ASSERT_TRUE(m_pManager->Init());
-        ASSERT_TRUE(m_Scenes.Init());
-        ASSERT_TRUE(m_Prototypes.Init());
-        lsnActor::s_CreateTransformActors(16);
-        m_pParams = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_VEHICLE);
+        lsnTrafficBlocsWorld::SetUp();
+        if (HasFatalFailure())
+            return;
         m_ptrHead = Head();
         ASSERT_TRUE(m_ptrHead);
         m_Log.Clear();
     }
-    void TearDown() override
-    {
-        lenBloc::s_Destroy(m_pProgram);
-        m_vBehaviours.clear();
-        m_ptrHead.reset();
-        lsnActor::s_DestroyTransformActors();
-        if (m_Prototypes.GetInternalState() != clSimpleton::EState_INSTANCE)
-            m_Prototypes.Destroy();
-        if (m_Scenes.GetInternalState() != clSimpleton::EState_INSTANCE)
-            m_Scenes.Destroy();
-        m_pManager->Exit();
-        m_pManager.reset();
-        lsnSayneteTestWorld::TearDown();
-    }
-    // An attachment on a new 100 m track joining a further track at each end.
-    lsnTrackAttachementPtr Head()
-    {
-        const f32 x = 200.0f * (f32)m_uTracks++;
-        strJunctionBase* a = m_Kit.Junction(P3f(x, 0.0f, 0.0f));
-        strJunctionBase* b = m_Kit.Junction(P3f(x + 100.0f, 0.0f, 0.0f));
-        strTrackTraffic* track = m_Kit.Track(a, b, 100.0f, m_pParams);
-        m_Kit.Track(m_Kit.Junction(P3f(x, 10.0f, 0.0f)), a, 10.0f, m_pParams);
-        m_Kit.Track(b, m_Kit.Junction(P3f(x + 100.0f, 10.0f, 0.0f)), 10.0f, m_pParams);
-        return lsnTrackAttachement::s_Create(track, OX_NEW(10) lsnTrackAttachement());
-    }
     lsnBehaviour_C* Behaviour(lsnPrototype_Vehicle* prototype = nullptr)
     {
-        lsnBehaviourPtr held = lsnBehaviour_C::s_Create(kCabinScene, m_ptrHead.get());
-        EXPECT_TRUE(held);
-        if (!held)
-            return nullptr;
-        lsnActorPtr vehicle(new lsnActorVehicle());
-        vehicle->SetPrototype(lsnPrototypePtr(prototype ? prototype : new lsnPrototype_Vehicle()));
-        held->SetBinding("x0", vehicle);
-        m_vBehaviours.push_back(held);
-        return static_cast<lsnBehaviour_C*>(held.get());
+        return MakeBehaviour<lsnBehaviour_C>(m_ptrHead.get(), true, prototype);
     }
     // SWITCH(c_init, drive of that type) started in the behaviour.
     void Program(lsnBehaviour_C& behaviour, lenEBlocType drive)
@@ -107,24 +62,7 @@ protected:
         m_pProgram = nullptr;
         m_Definition.ClearChildren();
     }
-    cglTimeDesc Frame(f32 dt) const
-    {
-        cglTimeDesc time = m_oTime;
-        time.m_fRasterDelta[0] = dt;
-        return time;
-    }
-
-    std::unique_ptr<lsnSayneteManager> m_pManager;
-    lsnDBSaynete m_Scenes;
-    lsnDBPrototype m_Prototypes{5u};
-    tfTrackKit m_Kit;
-    strTrackParams* m_pParams = nullptr;
-    u32 m_uTracks = 0;
-    lsnTrackAttachementPtr m_ptrHead;
-    std::vector<lsnBehaviourPtr> m_vBehaviours;
     lenBlocDefinition_Switch m_Definition;
-    lenBloc_Switch* m_pProgram = nullptr;
-    cglTimeDesc m_oTime;
 };
 } // namespace
 

@@ -30,37 +30,28 @@
 #include "lsnSayneteManager.h"
 #include "lsnTrackAttachement.h"
 #include "lsnTrackKit.h"
+#include "lsnTrafficBlocsKit.h"
 #include "oxMem.h"
 #include "oxXML.h"
 
 namespace
 {
-const char* const kBlocScene = "data/design/saynete/track_participant.saynete";
 const char* const kCreationFailed = "[lenBlocDefinition] s_Create : bloc definition creation failed!";
 
-struct lsnDefinitionDeleter
-{
-    void operator()(lenBlocDefinition* definition) const { lenBlocDefinition::s_Destroy(definition); }
-};
-typedef std::unique_ptr<lenBlocDefinition, lsnDefinitionDeleter> DefinitionHolder;
+typedef lsnTrafficDefinitionOwner DefinitionHolder;
 
-class TrafficBlocs : public lsnSayneteTestWorld
+class TrafficBlocs : public lsnTrafficBlocsWorld
 {
 protected:
     void SetUp() override
     {
-        lsnSayneteTestWorld::SetUp();
-        std::filesystem::copy_file(tfGoldenPath("LiveTrafic", "saynete/track_participant.saynete"), kBlocScene);
-        m_pManager = std::make_unique<lsnSayneteManager>();
-        ASSERT_TRUE(m_pManager->Init());
-        ASSERT_TRUE(m_Scenes.Init());
-        ASSERT_TRUE(m_Prototypes.Init());
-        lsnActor::s_CreateTransformActors(16);
-        strTrackParams* params = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_VEHICLE);
+        lsnTrafficBlocsWorld::SetUp();
+        if (HasFatalFailure())
+            return;
         strJunctionBase* a = m_Kit.Junction(P3f(0.0f, 0.0f, 0.0f));
         strJunctionBase* b = m_Kit.Junction(P3f(100.0f, 0.0f, 0.0f));
         m_ptrAttachement =
-            lsnTrackAttachement::s_Create(m_Kit.Track(a, b, 100.0f, params), OX_NEW(10) lsnTrackAttachement());
+            lsnTrackAttachement::s_Create(m_Kit.Track(a, b, 100.0f, m_pParams), OX_NEW(10) lsnTrackAttachement());
         ASSERT_TRUE(m_ptrAttachement);
         m_Log.Clear();
     }
@@ -72,14 +63,7 @@ protected:
             lenBlocDefinition::s_Destroy(definition);
         m_vBehaviours.clear();
         m_ptrAttachement.reset();
-        lsnActor::s_DestroyTransformActors();
-        if (m_Prototypes.GetInternalState() != clSimpleton::EState_INSTANCE)
-            m_Prototypes.Destroy();
-        if (m_Scenes.GetInternalState() != clSimpleton::EState_INSTANCE)
-            m_Scenes.Destroy();
-        m_pManager->Exit();
-        m_pManager.reset();
-        lsnSayneteTestWorld::TearDown();
+        lsnTrafficBlocsWorld::TearDown();
     }
     static lsnActorPtr Vehicle()
     {
@@ -88,15 +72,7 @@ protected:
         return actor;
     }
     // A cabin behaviour: a vehicle behaviour that every kind's INIT bloc can run in.
-    lsnBehaviour_V* Behaviour()
-    {
-        lsnBehaviourPtr held = lsnBehaviour_C::s_Create(kBlocScene, m_ptrAttachement.get());
-        EXPECT_TRUE(held);
-        if (!held)
-            return nullptr;
-        m_vBehaviours.push_back(held);
-        return static_cast<lsnBehaviour_V*>(held.get());
-    }
+    lsnBehaviour_V* Behaviour() { return MakeBehaviour<lsnBehaviour_C>(m_ptrAttachement.get(), false); }
     lenBlocDefinition* Definition(lenEBlocType type)
     {
         m_vDefinitions.push_back(lenBlocDefinition::s_Create(type, nullptr));
@@ -123,15 +99,9 @@ protected:
         EXPECT_TRUE(root.SerializeXML(document.GetFirstChild(), false));
     }
 
-    std::unique_ptr<lsnSayneteManager> m_pManager;
-    lsnDBSaynete m_Scenes;
-    lsnDBPrototype m_Prototypes{5u};
-    tfTrackKit m_Kit;
     lsnTrackAttachementPtr m_ptrAttachement;
-    std::vector<lsnBehaviourPtr> m_vBehaviours;
     std::vector<lenBloc*> m_vBlocs;
     std::vector<lenBlocDefinition*> m_vDefinitions;
-    cglTimeDesc m_oTime;
 };
 } // namespace
 
