@@ -30,8 +30,8 @@ lenBloc* lsnBloc::s_Create(lenEBlocType type, const lenBlocDefinition*)
     case lenEBlocType_S_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_S_Init();
     default:
-        // The walking, animation and ski blocs have no runtime class yet; the bloc engine
-        // leaves such a child out of the runtime tree.
+        // The other types, the walking, animation and ski blocs among them, have no runtime
+        // class here: the bloc engine leaves such a child out of the runtime tree.
         return nullptr;
     }
 }
