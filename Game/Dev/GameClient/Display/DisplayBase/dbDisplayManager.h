@@ -238,6 +238,9 @@ public:
     ggManagerPtr GetGraphicsManager() const { return m_pGraphics; }
     dispContextPtr GetDispContext() const { return m_pDispContext; }
     sgGraphEnginePtr GetSceneObject() const;
+    // Empties the scene object's two traversals once the visibility job, which fills one of them
+    // on the worker thread, has finished.
+    void ClearSceneTraversals();
     // The scene manager's current scene, -1 without a scene manager.
     s32 GetCurrentSceneType() const;
     dbEDisplayMode GetDisplayMode() const { return m_eDisplayMode; }

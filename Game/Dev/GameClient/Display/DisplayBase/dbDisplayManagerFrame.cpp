@@ -152,6 +152,13 @@ void dbDisplayManager::WaitForVisibilityJob()
         m_WorkerPool.Resume();
 }
 
+void dbDisplayManager::ClearSceneTraversals()
+{
+    WaitForVisibilityJob();
+    if (const sgGraphEnginePtr engine = GetSceneObject())
+        engine->ClearTraversals();
+}
+
 void dbDisplayManager::TakeCullingInputs()
 {
     dbScreenshotManager* shots = GetScreenshotManager();

@@ -40,9 +40,10 @@ void lmcPlaneManager::SpawnAll()
 void lmcPlaneManager::Clear()
 {
     m_oDisplayConnection.disconnect();
+    // The planes' nodes leave the traversals before the planes go; the cull job that may be
+    // filling one of them ends first.
     if (dbDisplayManager* display = dbDisplayManager::s_FindInstance())
-        if (const sgGraphEnginePtr engine = display->GetSceneObject())
-            engine->ClearTraversals();
+        display->ClearSceneTraversals();
     std::vector<std::unique_ptr<lmcPlane>> gone;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
