@@ -55,32 +55,34 @@ const oxString& lsnEmptyReference()
 }
 } // namespace
 
+// Each kind base reports a definition of another kind, and gives the definition only when it is
+// of the kind's class (a corrupt tree can hold any definition).
 const lsnBlocDefinition_V* lsnBloc_V::GetDefinition() const
 {
     OX_ASSERT_TEXT(m_pDefinition && m_pDefinition->IsKindOf(lenEBlocType_V), "LIVE",
                    "( m_pDefinition->IsKindOf( lenEBlocType_V ) )", "[lsnBloc_V] GetDefinition : Corruption!");
-    return static_cast<const lsnBlocDefinition_V*>(m_pDefinition);
+    return dynamic_cast<const lsnBlocDefinition_V*>(m_pDefinition);
 }
 
 const lsnBlocDefinition_P* lsnBloc_P::GetDefinition() const
 {
     OX_ASSERT_TEXT(m_pDefinition && m_pDefinition->IsKindOf(lenEBlocType_P), "LIVE",
                    "( m_pDefinition->IsKindOf( lenEBlocType_P ) )", "[lsnBloc_P] GetDefinition : Corruption!");
-    return static_cast<const lsnBlocDefinition_P*>(m_pDefinition);
+    return dynamic_cast<const lsnBlocDefinition_P*>(m_pDefinition);
 }
 
 const lsnBlocDefinition_C* lsnBloc_C::GetDefinition() const
 {
     OX_ASSERT_TEXT(m_pDefinition && m_pDefinition->IsKindOf(lenEBlocType_C), "LIVE",
                    "( m_pDefinition->IsKindOf( lenEBlocType_C ) )", "[lsnBloc_C] GetDefinition : Corruption!");
-    return static_cast<const lsnBlocDefinition_C*>(m_pDefinition);
+    return dynamic_cast<const lsnBlocDefinition_C*>(m_pDefinition);
 }
 
 const lsnBlocDefinition_S* lsnBloc_S::GetDefinition() const
 {
     OX_ASSERT_TEXT(m_pDefinition && m_pDefinition->IsKindOf(lenEBlocType_S), "LIVE",
                    "( m_pDefinition->IsKindOf( lenEBlocType_S ) )", "[lsnBloc_S] GetDefinition : Corruption!");
-    return static_cast<const lsnBlocDefinition_S*>(m_pDefinition);
+    return dynamic_cast<const lsnBlocDefinition_S*>(m_pDefinition);
 }
 
 // A definition of another class than its kind's (only reachable through a corrupt tree) is

@@ -199,7 +199,7 @@ TEST_F(TrafficBlocs, PropertiesOfTheDefinitionsReadFromBlocElements)
     EXPECT_STREQ("", init->GetReference().c_str());
 }
 
-TEST_F(TrafficBlocs, AKindBaseReportsADefinitionOfAnotherKindAndStillGivesIt)
+TEST_F(TrafficBlocs, AKindBaseReportsADefinitionOfAnotherKindAndGivesNone)
 {
     DefinitionHolder walk(lenBlocDefinition::s_Create(lenEBlocType_P_WALK, nullptr));
     DefinitionHolder init(lenBlocDefinition::s_Create(lenEBlocType_V_INIT, nullptr));
@@ -229,7 +229,7 @@ TEST_F(TrafficBlocs, AKindBaseReportsADefinitionOfAnotherKindAndStillGivesIt)
             given = cabin->GetDefinition();
         else if (auto* s = dynamic_cast<lsnBloc_S*>(bloc))
             given = s->GetDefinition();
-        EXPECT_EQ(walk.get(), given) << c.m_szMessage;
+        EXPECT_EQ(nullptr, given) << c.m_szMessage;
         EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, c.m_szMessage, c.m_szCondition)) << c.m_szMessage;
         lenBloc::s_Destroy(bloc);
     }
@@ -242,7 +242,7 @@ TEST_F(TrafficBlocs, AKindBaseReportsADefinitionOfAnotherKindAndStillGivesIt)
     lenBloc::s_Destroy(pedestrian);
     pedestrian = lenBloc::s_Create(lenEBlocType_P_INIT, init.get());
     ASSERT_NE(nullptr, pedestrian);
-    EXPECT_EQ(init.get(), static_cast<lsnBloc_P*>(pedestrian)->GetDefinition());
+    EXPECT_EQ(nullptr, static_cast<lsnBloc_P*>(pedestrian)->GetDefinition());
     EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "[lsnBloc_P] GetDefinition : Corruption!",
                           "( m_pDefinition->IsKindOf( lenEBlocType_P ) )"));
     lenBloc::s_Destroy(pedestrian);
