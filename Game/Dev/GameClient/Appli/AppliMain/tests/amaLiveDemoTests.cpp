@@ -6,8 +6,6 @@
 // lines and writes the same picture.
 #include <gtest/gtest.h>
 
-#include <FreeImage.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "amaPictureSize.h"
 #include "amaProcessRun.h"
 #include "tfD3D11Gl.h"
 
@@ -52,16 +51,6 @@ DemoLines Parse(const std::string& output)
     return lines;
 }
 
-std::pair<unsigned, unsigned> DecodedSize(const fs::path& file)
-{
-    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
-    if (!image)
-        return {0u, 0u};
-    const std::pair<unsigned, unsigned> size(FreeImage_GetWidth(image), FreeImage_GetHeight(image));
-    FreeImage_Unload(image);
-    return size;
-}
-
 struct Demo
 {
     RunResult result;
@@ -81,7 +70,7 @@ Demo RunDemo(const std::string& name)
     if (!demo.lines.picture.empty() && fs::exists(picture))
     {
         demo.pictureBytes = ReadFile(picture);
-        demo.size = DecodedSize(picture);
+        demo.size = amaDecodedPictureSize(picture);
     }
     return demo;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "amaPictureSize.h"
 #include "amaProcessRun.h"
 #include "amaSaveDiff.h"
 #include "lndTextureContainer.h"
@@ -61,16 +62,6 @@ bool SkipWithoutGl()
     return true;
 }
 
-// Width and height of a picture as FreeImage decodes it (0 x 0 when it does not).
-std::pair<unsigned, unsigned> DecodedSize(const fs::path& file)
-{
-    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
-    if (!image)
-        return {0u, 0u};
-    const std::pair<unsigned, unsigned> size(FreeImage_GetWidth(image), FreeImage_GetHeight(image));
-    FreeImage_Unload(image);
-    return size;
-}
 struct Rgb
 {
     unsigned m_uRed = 0, m_uGreen = 0, m_uBlue = 0;
@@ -694,7 +685,7 @@ TEST(SampleCityPicture, TwoRunsWriteTheNextNumberWithTheSameBytes)
         ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
         const fs::path file = ShotFolder(run) / name;
         EXPECT_EQ(file.string(), PrintedPicture(result.m_sOutput)) << result.m_sOutput;
-        EXPECT_EQ(std::make_pair(1024u, 1024u), DecodedSize(file)) << file;
+        EXPECT_EQ(std::make_pair(1024u, 1024u), amaDecodedPictureSize(file)) << file;
         EXPECT_NE(std::string::npos, result.m_sLog.find("Game/LevelShotAtQuit: the shot's frames made")) << name;
         // The picture changes nothing of the city's months.
         EXPECT_EQ(plain.m_sOutput.substr(0, plain.m_sOutput.find("The city")),
@@ -786,8 +777,8 @@ TEST(SampleCityPicture, TheQuickShotAfterTheLevelShotIsTheGameCamerasViewWithThe
         EXPECT_EQ(level.string(), PrintedPicture(result.m_sOutput)) << result.m_sOutput;
         EXPECT_EQ(quick.string(), LastPrintedPicture(result.m_sOutput)) << result.m_sOutput;
         // The window's client area, which is the asked 640 x 480.
-        EXPECT_EQ(std::make_pair(640u, 480u), DecodedSize(quick)) << quick;
-        EXPECT_EQ(std::make_pair(1024u, 1024u), DecodedSize(level)) << level;
+        EXPECT_EQ(std::make_pair(640u, 480u), amaDecodedPictureSize(quick)) << quick;
+        EXPECT_EQ(std::make_pair(1024u, 1024u), amaDecodedPictureSize(level)) << level;
         EXPECT_GT(PixelsOfColour(quick, ResidenceColour(1)), 0u) << "no home of the first level in " << quick;
         // The second run keeps the first's Quick.sav as Quick.sav.bak and says so: only the month
         // lines are compared.
