@@ -2,7 +2,8 @@
 // The world the traffic-bloc tests run in: a saynete manager with its scene and prototype
 // databases, the transform actors, a track kit with vehicle track parameters, and the behaviours a
 // test makes from the participant scene of tests/data; the test's program of blocs is destroyed
-// before the world goes.
+// before the world goes. A test may start a track manager with vehicle types of its own, and give
+// its vehicles display objects.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,10 @@
 #include "TestSupport/tfGolden.h"
 #include "cbPools.h"
 #include "cglTimeDesc.h"
+#include "cmBaseManager.h"
+#include "ctTagManager.h"
+#include "dlActor.h"
+#include "dlVehicle.h"
 #include "lenBloc.h"
 #include "lenBlocDefinition.h"
 #include "lenBloc_Switch.h"
@@ -26,6 +31,11 @@
 #include "lsnTrackAttachement.h"
 #include "lsnTrackKit.h"
 #include "oxMem.h"
+#include "oxXML.h"
+#include "sgGraphic.h"
+#include "sgNode.h"
+#include "strTrackManager.h"
+#include "strTrackParams.h"
 
 // Owns a bloc definition made by lenBlocDefinition::s_Create.
 struct lsnTrafficDefinitionDeleter
@@ -33,6 +43,33 @@ struct lsnTrafficDefinitionDeleter
     void operator()(lenBlocDefinition* definition) const { lenBlocDefinition::s_Destroy(definition); }
 };
 typedef std::unique_ptr<lenBlocDefinition, lsnTrafficDefinitionDeleter> lsnTrafficDefinitionOwner;
+
+// A plain display object on a graphic node of its own, so that the fade set on it is kept and
+// read back.
+class tfFadeDisplay : public dlActor
+{
+public:
+    tfFadeDisplay()
+    {
+        oxRefPtr<sgGraphic> node = sgGraphic::s_Create();
+        node->GetOrCreateDisplayState();
+        SetNode(sgNodePtr(node.Get()));
+    }
+};
+
+// A vehicle actor showing a display object of its own, as its Init would take one from the
+// display collection; the display goes with the actor.
+template <class Display>
+class tfShownVehicle : public lsnActorVehicle
+{
+public:
+    tfShownVehicle() { m_pDisplayObject = &m_oDisplay; }
+    ~tfShownVehicle() override { m_pDisplayObject = nullptr; }
+    Display& GetDisplay() { return m_oDisplay; }
+
+private:
+    Display m_oDisplay;
+};
 
 class lsnTrafficBlocsWorld : public lsnSayneteTestWorld
 {
@@ -55,6 +92,7 @@ protected:
         lenBloc::s_Destroy(m_pProgram);
         m_pProgram = nullptr;
         m_vBehaviours.clear();
+        m_pTracks.reset();
         m_ptrHead.reset();
         lsnActor::s_DestroyTransformActors();
         if (m_Prototypes.GetInternalState() != clSimpleton::EState_INSTANCE)
@@ -96,6 +134,44 @@ protected:
         m_vBehaviours.push_back(held);
         return static_cast<Kind*>(held.get());
     }
+    // The same with the vehicle actor given, bound as "x0" with the prototype (a plain one when
+    // null).
+    template <class Kind>
+    Kind* MakeBehaviourWith(lsnTrackAttachement* on, const lsnActorPtr& vehicle,
+                            lsnPrototype_Vehicle* prototype = nullptr)
+    {
+        lsnBehaviourPtr held = Kind::s_Create(kParticipantScene, on);
+        EXPECT_TRUE(held);
+        if (!held)
+            return nullptr;
+        vehicle->SetPrototype(lsnPrototypePtr(prototype ? prototype : new lsnPrototype_Vehicle()));
+        held->SetBinding("x0", vehicle);
+        m_vBehaviours.push_back(held);
+        return static_cast<Kind*>(held.get());
+    }
+    // A track manager whose vehicle types are the children of "Vehicle" in the text (in their
+    // order), e.g. "<Vehicle><car/><bus/></Vehicle>".
+    void StartVehicleTypes(const char* vehicles)
+    {
+        oxXML document;
+        ASSERT_TRUE(document.Parse(vehicles));
+        ASSERT_NE(nullptr, document.GetFirstChild());
+        m_pTags->DeclareTag(document.GetFirstChild()->GetName())->Load(*document.GetFirstChild(), nullptr, 0x40000000u);
+        m_pTracks = std::make_unique<strTrackManager>();
+        m_pTracks->SetConfigFile("");
+        m_pTracks->Init();
+        cmIgniteContext context;
+        m_pTracks->Ignite(context);
+        ASSERT_EQ(m_pTracks.get(), strTrackManager::s_FindInstance());
+    }
+    // The shared track parameters give the vehicle type that speed (m/s).
+    void SetTrackSpeed(u32 type, f32 speed)
+    {
+        strTrackVehicleParams record;
+        record.m_iVehicleType = (s32)type;
+        record.m_fMaxSpeed = speed;
+        m_pParams->GetVehicleParams().push_back(record);
+    }
     cglTimeDesc Frame(f32 dt) const
     {
         cglTimeDesc time = m_oTime;
@@ -104,6 +180,7 @@ protected:
     }
 
     std::unique_ptr<lsnSayneteManager> m_pManager;
+    std::unique_ptr<strTrackManager> m_pTracks;
     lsnDBSaynete m_Scenes;
     lsnDBPrototype m_Prototypes{5u};
     tfTrackKit m_Kit;

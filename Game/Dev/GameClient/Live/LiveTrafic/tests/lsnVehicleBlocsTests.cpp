@@ -1,6 +1,8 @@
 // The vehicle blocs run in a vehicle behaviour made from a scene file of tests/data on an
-// attachment of a traffic track: v_init's placement and speed model, and the stop bloc in a
-// switch program: its time-out, its stopped bit and its half-second checks of the way ahead.
+// attachment of a traffic track: v_init's placement and speed model (cut to the track limit of a
+// vehicle type the track manager knows), v_drive to the end of its path with its fade and its
+// wheels, and the stop bloc in a switch program: its time-out, its stopped bit and its
+// half-second checks of the way ahead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "../../LiveEngine/tests/lenBlocTestSupport.h"
 #include "../../LiveSaynete/tests/lsnSayneteTestWorld.h"
 #include "TestSupport/tfGolden.h"
 #include "cbPools.h"
+#include "dlVehicle.h"
 #include "lenBloc.h"
 #include "lenBlocDefinition.h"
 #include "lenBloc_Switch.h"
@@ -24,12 +29,16 @@
 #include "lsnBlocDefinition.h"
 #include "lsnDBPrototype.h"
 #include "lsnDBSaynete.h"
+#include "lsnPathInfo.h"
 #include "lsnPrototype.h"
 #include "lsnSayneteManager.h"
 #include "lsnTrackAttachement.h"
 #include "lsnTrackKit.h"
 #include "lsnTrafficBlocsKit.h"
 #include "oxMem.h"
+#include "strTrackBase.h"
+#include "strTrackParams.h"
+#include "strTrackTraffic.h"
 
 namespace
 {
@@ -395,4 +404,269 @@ TEST_F(VehicleBlocs, VDriveTakesTheNextTracksIntoItsChainAndCountsAShortOneAsOne
     EXPECT_EQ(third, behaviour->m_ptrHead.lock());
     lenBloc::s_Destroy(m_pProgram);
     m_pProgram = nullptr;
+}
+
+namespace
+{
+// A traffic track's attachment that takes no behaviour in.
+class tfRefusingAttachement : public lsnTrackAttachement
+{
+public:
+    bool AcceptsBehaviour() const override { return false; }
+};
+
+// A path info whose way is the given tracks.
+lsnPathInfoPtr tfPathOf(const std::vector<strTrackBase*>& tracks)
+{
+    lsnPathInfoPtr path = lsnPathInfo::s_Create(strTrackSlotParams());
+    path->SetTracks(tracks);
+    return path;
+}
+
+// SWITCH(v_init, v_drive, v_stop) made for the behaviour and started in it; the caller's
+// definition outlives the program.
+lenBloc_Switch* tfDriveProgram(lenBlocDefinition_Switch& definition, lsnBehaviour_V& behaviour)
+{
+    for (lenEBlocType type : {lenEBlocType_V_INIT, lenEBlocType_V_DRIVE, lenEBlocType_V_STOP})
+        definition.AddChild(lenBlocDefinition::s_Create(type, nullptr));
+    auto* program = OX_NEW(E_POOL_LIVE) lenBloc_Switch();
+    program->Init(&definition);
+    program->Start(&behaviour);
+    return program;
+}
+} // namespace
+
+TEST_F(VehicleBlocs, AKnownVehicleTypeIsCutToItsTrackLimitAndStandsWhereTheTrackHasNoSpeedForIt)
+{
+    StartVehicleTypes("<Vehicle><car/><bus/></Vehicle>");
+    if (HasFatalFailure())
+        return;
+    const struct
+    {
+        const char* m_szName;
+        f32 m_fVelocity;   // of the prototype
+        f32 m_fTrackSpeed; // the track's speed for "car"; below 0: none
+        f32 m_fMax;        // both profiles' current maximum after v_init
+    } cases[] = {
+        {"velocity 0 under a higher limit: 12", 0.0f, 20.0f, 12.0f},
+        {"velocity 0 under a lower limit: the limit", 0.0f, 5.0f, 5.0f},
+        {"velocity 20 under a higher limit: 20", 20.0f, 30.0f, 20.0f},
+        {"velocity 20 under a lower limit: the limit", 20.0f, 8.0f, 8.0f},
+        {"no speed for the type: it stands", 20.0f, -1.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        m_pParams = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_VEHICLE);
+        if (c.m_fTrackSpeed >= 0.0f)
+            SetTrackSpeed(0u, c.m_fTrackSpeed);
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+        auto* prototype = new lsnPrototype_Vehicle();
+        prototype->m_fVelocity = c.m_fVelocity;
+        lsnBehaviour_V* behaviour = Behaviour(prototype);
+        ASSERT_NE(nullptr, behaviour);
+        lenBlocDefinition_Switch definition;
+        m_pProgram = tfDriveProgram(definition, *behaviour);
+        int frames = 0;
+        f32 last = 0.0f;
+        f32 largest = 0.0f;
+        bool stopped = false;
+        while (frames < 2000 && m_pProgram->Update(Frame(0.1f)) == lenEBlocStatus_RUNNING)
+        {
+            if (++frames == 1)
+                for (const lsnSpeedProfile* profile : {&behaviour->m_kPosition, &behaviour->m_kGoal})
+                {
+                    EXPECT_EQ(0, profile->m_iVehicleType) << c.m_szName;
+                    EXPECT_EQ(c.m_fMax, profile->m_fMaxSpeed) << c.m_szName;
+                }
+            largest = std::max(largest, behaviour->m_kPosition.m_fDistance - last);
+            last = behaviour->m_kPosition.m_fDistance;
+            stopped = stopped || (behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED);
+        }
+        EXPECT_LT(frames, 2000) << c.m_szName;
+        // No frame goes beyond the capped speed, and the vehicle reaches it.
+        EXPECT_LE(largest, 0.1f * c.m_fMax + 1e-4f) << c.m_szName;
+        EXPECT_GE(largest, 0.09f * c.m_fMax) << c.m_szName;
+        EXPECT_TRUE(stopped) << c.m_szName;
+        if (c.m_fMax > 0.0f)
+        {
+            EXPECT_NEAR(100.0f - 3.33f, behaviour->m_kPosition.m_fDistance, 0.1f) << c.m_szName;
+        }
+        else
+        {
+            // Standing from the start, it hands over to v_stop, whose 8 s run out.
+            EXPECT_EQ(0.0f, behaviour->m_kPosition.m_fDistance) << c.m_szName;
+            EXPECT_NEAR(83, frames, 2) << c.m_szName;
+        }
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+    }
+}
+
+TEST_F(VehicleBlocs, AtTheEndOfItsPathAVehicleClosesInFadingOutArrivesOnceAndEnds)
+{
+    const struct
+    {
+        const char* m_szName;
+        bool m_bPath; // a path info whose way ends with the vehicle's track
+        bool m_bArrives;
+    } cases[] = {
+        {"its path is over: it arrives and the program ends", true, true},
+        {"no path info: it halts and v_stop takes over", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        boost::shared_ptr<tfShownVehicle<tfFadeDisplay>> vehicle(new tfShownVehicle<tfFadeDisplay>());
+        lsnBehaviour_V* behaviour = MakeBehaviourWith<lsnBehaviour_V>(m_ptrHead.get(), vehicle);
+        ASSERT_NE(nullptr, behaviour);
+        if (c.m_bPath)
+            behaviour->SetPathInfo(tfPathOf({m_ptrHead->GetTrack()}));
+        vehicle->SetOpacity(1.0f);
+        ASSERT_EQ(1.0f, vehicle->GetOpacity());
+        lenBlocDefinition_Switch definition;
+        m_pProgram = tfDriveProgram(definition, *behaviour);
+        const auto* drive = static_cast<const lsnBloc_V_Drive*>(m_pProgram->GetChild(1));
+        const f32 end = 100.0f - 3.33f;
+        int frames = 0;
+        int approaching = 0;
+        bool stopped = false;
+        f32 opacity = 1.0f;
+        lenEBlocStatus status = lenEBlocStatus_RUNNING;
+        while (frames < 400 && status == lenEBlocStatus_RUNNING && !stopped)
+        {
+            const f32 before = behaviour->m_kPosition.m_fDistance;
+            status = m_pProgram->Update(Frame(0.1f));
+            ++frames;
+            stopped = (behaviour->GetFlags() & lsnBehaviour_V::E_FLAG_STOPPED) != 0;
+            const f32 position = behaviour->m_kPosition.m_fDistance;
+            if (drive->IsPathOver())
+            {
+                ++approaching;
+                // The gap is at least half the goal maximum: each frame closes in by at least
+                // 0.5 x 12 x 0.1 until the end is reached.
+                EXPECT_GE(position - before, std::min(0.6f, end - before) - 1e-4f) << c.m_szName << " " << frames;
+                const f32 expected = std::clamp(
+                    (behaviour->m_kGoal.m_fDistance - position) / behaviour->m_kGoal.m_fMaxSpeed, 0.0f, 1.0f);
+                EXPECT_NEAR(expected, vehicle->GetOpacity(), 1e-5f) << c.m_szName << " " << frames;
+                EXPECT_LE(vehicle->GetOpacity(), opacity + 1e-6f) << c.m_szName << " " << frames;
+                opacity = vehicle->GetOpacity();
+            }
+            else
+                EXPECT_EQ(1.0f, vehicle->GetOpacity()) << c.m_szName << " " << frames;
+        }
+        EXPECT_EQ(c.m_bArrives ? lenEBlocStatus_DONE : lenEBlocStatus_RUNNING, status) << c.m_szName;
+        EXPECT_EQ(!c.m_bArrives, stopped) << c.m_szName;
+        EXPECT_EQ(c.m_bArrives ? 1u : 0u, behaviour->m_uArrivals) << c.m_szName;
+        EXPECT_EQ(c.m_bArrives, approaching > 0) << c.m_szName;
+        if (c.m_bArrives)
+        {
+            // Within 0.1 of its goal, its opacity all but 0.
+            EXPECT_LT(behaviour->m_kGoal.m_fDistance - behaviour->m_kPosition.m_fDistance, 0.1f) << c.m_szName;
+            EXPECT_LT(vehicle->GetOpacity(), 0.1f / 12.0f + 1e-6f) << c.m_szName;
+            // The gap of about 12 shrinks by a tenth a frame down to 6 (7 frames), then the last
+            // 6 m take 0.6 a frame (10 frames); a gap left to shrink below 6 would need 45.
+            EXPECT_LE(approaching, 20) << c.m_szName;
+        }
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
+}
+
+TEST_F(VehicleBlocs, EachRefusalOfTheNextAttachmentOnItsPathExtendsTheStopByHalfASecond)
+{
+    const struct
+    {
+        const char* m_szName;
+        bool m_bNext;    // the path goes on to a further track with an attachment
+        bool m_bRefuses; // that attachment takes no behaviour
+        int m_iFrames;   // quarter-second frames until the program ends or leaves the stop; 0: never
+        u32 m_uCase;     // the switch's case then
+    } cases[] = {
+        {"the next attachment refuses: it waits on past its time-out", true, true, 0, 0u},
+        {"the path is over: it gives up after its time-out", false, false, 9, 0u},
+        {"the next attachment accepts: back to v_drive at the first check", true, false, 2, 1u},
+    };
+    for (const auto& c : cases)
+    {
+        const f32 y = 300.0f + 50.0f * (f32)m_uTracks++;
+        strJunctionBase* a = m_Kit.Junction(P3f(0.0f, y, 0.0f));
+        strJunctionBase* b = m_Kit.Junction(P3f(100.0f, y, 0.0f));
+        strJunctionBase* e = m_Kit.Junction(P3f(150.0f, y, 0.0f));
+        strTrackTraffic* first = m_Kit.Track(a, b, 100.0f, m_pParams);
+        strTrackTraffic* second = m_Kit.Track(b, e, 50.0f, m_pParams);
+        // Further tracks at the outer ends: neither attachment is a dead end.
+        m_Kit.Track(m_Kit.Junction(P3f(-10.0f, y, 0.0f)), a, 10.0f, m_pParams);
+        m_Kit.Track(e, m_Kit.Junction(P3f(160.0f, y, 0.0f)), 10.0f, m_pParams);
+        lsnTrackAttachementPtr next = lsnTrackAttachement::s_Create(
+            second, c.m_bRefuses ? OX_NEW(10) tfRefusingAttachement() : OX_NEW(10) lsnTrackAttachement());
+        ASSERT_TRUE(next);
+        m_ptrHead = lsnTrackAttachement::s_Create(first, OX_NEW(10) lsnTrackAttachement());
+        ASSERT_TRUE(m_ptrHead);
+        lsnBehaviour_V* behaviour = Behaviour();
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->Flags() |= lsnBehaviour_V::E_FLAG_PATH_END;
+        behaviour->m_ptrHead = m_ptrHead;
+        behaviour->SetPathInfo(c.m_bNext ? tfPathOf({first, second}) : tfPathOf({first}));
+        lsnBloc_V_Stop* stop = Program(*behaviour, 2.0f);
+        int frames = 0;
+        lenEBlocStatus status = lenEBlocStatus_RUNNING;
+        while (frames < 40 && status == lenEBlocStatus_RUNNING && m_pProgram->GetCurrentCase() == 0u)
+        {
+            status = m_pProgram->Update(Frame(0.25f));
+            ++frames;
+            // Every half-second check that meets the refusal gives the half second back.
+            if (c.m_bRefuses)
+            {
+                EXPECT_NEAR(frames % 2 ? 1.75f : 2.0f, stop->GetTimeLeft(), 1e-4f) << c.m_szName << " " << frames;
+            }
+        }
+        EXPECT_EQ(c.m_iFrames ? c.m_iFrames : 40, frames) << c.m_szName;
+        EXPECT_EQ(c.m_iFrames && !c.m_uCase ? lenEBlocStatus_DONE : lenEBlocStatus_RUNNING, status) << c.m_szName;
+        EXPECT_EQ(c.m_uCase, m_pProgram->GetCurrentCase()) << c.m_szName;
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_Definition.ClearChildren();
+    }
+}
+
+TEST_F(VehicleBlocs, VDriveHandsItsVehicleDisplayTheDistanceMovedEachFrame)
+{
+    for (const f32 velocity : {0.0f, 5.0f})
+    {
+        boost::shared_ptr<tfShownVehicle<dlVehicle>> vehicle(new tfShownVehicle<dlVehicle>());
+        auto* prototype = new lsnPrototype_Vehicle();
+        prototype->m_fVelocity = velocity;
+        lsnBehaviour_V* behaviour = MakeBehaviourWith<lsnBehaviour_V>(m_ptrHead.get(), vehicle, prototype);
+        ASSERT_NE(nullptr, behaviour);
+        lenBlocDefinition_Switch definition;
+        m_pProgram = tfDriveProgram(definition, *behaviour);
+        f32 total = 0.0f;
+        f32 handed = 0.0f;
+        int moving = 0;
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            // A mark the display keeps on frames that hand it nothing.
+            vehicle->GetDisplay().SetWheelDistance(-1.0f);
+            const f32 before = behaviour->m_kPosition.m_fDistance;
+            ASSERT_EQ(lenEBlocStatus_RUNNING, m_pProgram->Update(Frame(0.1f))) << velocity;
+            const f32 moved = behaviour->m_kPosition.m_fDistance - before;
+            total += moved;
+            if (moved > 0.0f)
+            {
+                ++moving;
+                EXPECT_FLOAT_EQ(moved, vehicle->GetDisplay().GetWheelDistance()) << velocity << " " << frame;
+                handed += vehicle->GetDisplay().GetWheelDistance();
+            }
+            else
+                EXPECT_EQ(-1.0f, vehicle->GetDisplay().GetWheelDistance()) << velocity << " " << frame;
+        }
+        EXPECT_GT(moving, 50) << velocity;
+        EXPECT_NEAR(total, handed, 1e-3f) << velocity;
+        lenBloc::s_Destroy(m_pProgram);
+        m_pProgram = nullptr;
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
 }
