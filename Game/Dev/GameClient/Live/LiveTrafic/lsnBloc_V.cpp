@@ -10,6 +10,7 @@
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
 #include "lsnBehaviour.h"
+#include "lsnEActorClass.h"
 #include "lsnPrototype.h"
 #include "lsnTrackAttachement.h"
 #include "oxLog.h"
@@ -288,8 +289,8 @@ bool lsnBloc_V_Drive::OnExecute(cglTimeDesc time)
     currentTrack->ComputePosition(position.m_fDistance, &point, &direction, true);
     m_ptrActor->SetPosition(point);
     m_ptrActor->SetDirection(direction, true, true);
-    // A vehicle display turns its wheels by the distance the vehicle moved this frame.
-    if (dlActor* display = m_ptrActor->GetDisplayObject())
+    // A vehicle's display turns its wheels by the distance the vehicle moved this frame.
+    if (dlActor* display = m_ptrActor->IsKindOf(lsnEActorClass_VEHICLE) ? m_ptrActor->GetDisplayObject() : nullptr)
         if (display->IsActorClass(dlActor::E_CLASS_VEHICLE))
             static_cast<dlVehicle*>(display)->SetWheelDistance(position.m_fDistance - before);
     return true;

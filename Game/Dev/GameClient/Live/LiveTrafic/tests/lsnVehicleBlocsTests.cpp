@@ -21,6 +21,7 @@
 #include "lenBloc.h"
 #include "lenBlocDefinition.h"
 #include "lenBloc_Switch.h"
+#include "lsnActorPawn.h"
 #include "lsnActorVehicle.h"
 #include "lsnBehaviour.h"
 #include "lsnActor.h"
@@ -669,4 +670,33 @@ TEST_F(VehicleBlocs, VDriveHandsItsVehicleDisplayTheDistanceMovedEachFrame)
         m_ptrHead = Head();
         ASSERT_TRUE(m_ptrHead);
     }
+}
+
+// A pawn that is no vehicle, shown through a vehicle display all the same.
+class tfPawnWithVehicleDisplay : public lsnActorPawn
+{
+public:
+    tfPawnWithVehicleDisplay() { m_pDisplayObject = &m_oDisplay; }
+    ~tfPawnWithVehicleDisplay() override { m_pDisplayObject = nullptr; }
+    dlVehicle& GetDisplay() { return m_oDisplay; }
+
+private:
+    dlVehicle m_oDisplay;
+};
+
+TEST_F(VehicleBlocs, VDriveTurnsNoWheelsOfAnActorThatIsNoVehicle)
+{
+    boost::shared_ptr<tfPawnWithVehicleDisplay> pawn(new tfPawnWithVehicleDisplay());
+    auto* prototype = new lsnPrototype_Vehicle();
+    prototype->m_fVelocity = 5.0f;
+    lsnBehaviour_V* behaviour = MakeBehaviourWith<lsnBehaviour_V>(m_ptrHead.get(), pawn, prototype);
+    ASSERT_NE(nullptr, behaviour);
+    lenBlocDefinition_Switch definition;
+    m_pProgram = tfDriveProgram(definition, *behaviour);
+    pawn->GetDisplay().SetWheelDistance(-1.0f);
+    const f32 start = behaviour->m_kPosition.m_fDistance;
+    for (int frame = 0; frame < 20; ++frame)
+        ASSERT_EQ(lenEBlocStatus_RUNNING, m_pProgram->Update(Frame(0.1f)));
+    EXPECT_GT(behaviour->m_kPosition.m_fDistance, start);
+    EXPECT_EQ(-1.0f, pawn->GetDisplay().GetWheelDistance());
 }
