@@ -325,9 +325,12 @@ void lsnContextManager::ScanVisible(u32 mask)
             continue;
         const std::vector<lsnCoContext*> copy(m_pRegistry->GetContexts(bit).begin(),
                                               m_pRegistry->GetContexts(bit).end());
+        // Every binding of a context out of range is handed to its controller: the camera may
+        // stand still once it has left, and no later scan would come for the bindings behind
+        // the first one.
         for (lsnCoContext* context : copy)
             if (!context->IsInRange() && context->GetFirstBinding())
-                context->UpdateBinding(context->GetFirstBinding());
+                context->UpdateAllBindings();
     }
 }
 

@@ -1,13 +1,20 @@
 // The live demo (tools/livedemo.sh): the game's executable with the demo's frame hook plays the
 // sample city headless, brings the STREET camera onto the shop's door, takes a picture and prints
 // what the live layer holds there, 2 km away and back again. At the shop the five people and props
-// of its layout and its one scene are bound and the three planes fly; away, the scene is released;
-// back, actors come out of the pool again and none is created; and a second run prints the same
-// lines and writes the same picture.
+// of its layout and its one scene are bound and the three planes fly, and the picture shows them;
+// away, all six actors (the five and the scene's own) go back to the pool and the scene is
+// released; back, the six come out of the pool again and none is created; and a second run prints
+// the same lines and writes the same picture.
 #include <gtest/gtest.h>
 
+#include <FreeImage.h>
+
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -15,6 +22,7 @@
 
 #include "amaPictureSize.h"
 #include "amaProcessRun.h"
+#include "lsnSaynete.h"
 #include "tfD3D11Gl.h"
 
 namespace
@@ -22,6 +30,7 @@ namespace
 
 const std::vector<std::string> k_DemoRun = {"Game/RandomSeed=88", "Platform/QuitAfterTurns=12",
                                             "Application/ScreenWidth=512", "Application/ScreenHeight=512"};
+constexpr unsigned k_Side = 512;
 
 struct LiveLine
 {
@@ -51,10 +60,179 @@ DemoLines Parse(const std::string& output)
     return lines;
 }
 
+// An actor as the demo's log places it at the shot.
+struct Placed
+{
+    double x = 0.0, y = 0.0, z = 0.0, turn = 0.0;
+    bool shown = false;
+};
+
+// What the demo's log tells of its shot: the view-projection, the actors of the shop's layout and
+// of its scene, the scene's state, the last text drawn over the frame, and the pool's free slots
+// at each of the three lines.
+struct ShotLog
+{
+    std::array<double, 16> viewProj{};
+    bool hasViewProj = false;
+    std::map<std::string, Placed> actors;
+    bool hasSceneActor = false;
+    Placed sceneActor;
+    std::string scene;
+    int sceneState = -1;
+    std::string sceneFirst;
+    std::string text;
+    std::vector<unsigned> freeSlots;
+};
+
+// The rest of the log line after the label, empty when the log has none.
+std::vector<std::string> LinesAfter(const std::string& log, const std::string& label)
+{
+    std::vector<std::string> found;
+    for (size_t at = log.find(label); at != std::string::npos; at = log.find(label, at + 1))
+    {
+        const size_t start = at + label.size();
+        found.push_back(log.substr(start, log.find('\n', start) - start));
+    }
+    return found;
+}
+
+bool ParsePlaced(const std::string& rest, std::string& name, Placed& placed)
+{
+    char word[64] = {};
+    char shown[16] = {};
+    if (std::sscanf(rest.c_str(), "%63s at %lf %lf %lf turned %lf, %15s", word, &placed.x, &placed.y, &placed.z,
+                    &placed.turn, shown) != 6)
+        return false;
+    name = word;
+    placed.shown = std::string(shown) == "shown";
+    return true;
+}
+
+ShotLog ParseLog(const std::string& log)
+{
+    ShotLog shot;
+    for (const std::string& rest : LinesAfter(log, "livedemo: the shot's view-projection is "))
+    {
+        std::istringstream in(rest);
+        shot.hasViewProj = true;
+        for (double& value : shot.viewProj)
+            shot.hasViewProj = shot.hasViewProj && static_cast<bool>(in >> value);
+    }
+    for (const std::string& rest : LinesAfter(log, "livedemo: actor "))
+    {
+        std::string name;
+        Placed placed;
+        if (ParsePlaced(rest, name, placed))
+            shot.actors[name] = placed;
+    }
+    for (const std::string& rest : LinesAfter(log, "livedemo: scene actor "))
+    {
+        std::string slot;
+        shot.hasSceneActor = ParsePlaced(rest, slot, shot.sceneActor) && slot == "x02";
+    }
+    for (const std::string& rest : LinesAfter(log, "livedemo: scene "))
+    {
+        char name[64] = {};
+        char first[64] = {};
+        if (std::sscanf(rest.c_str(), "%63s in state %d, x01 is %63[^\n]", name, &shot.sceneState, first) == 3)
+        {
+            shot.scene = name;
+            shot.sceneFirst = first;
+        }
+    }
+    for (const std::string& rest : LinesAfter(log, "livedemo: the last text drawn over the frame is \""))
+        shot.text = rest.substr(0, rest.rfind('"'));
+    for (const std::string& rest : LinesAfter(log, "livedemo: the pool has "))
+        shot.freeSlots.push_back((unsigned)std::strtoul(rest.c_str(), nullptr, 10));
+    return shot;
+}
+
+struct Rgb
+{
+    unsigned red = 0, green = 0, blue = 0;
+};
+
+// A model of tools/make_live_sample.sh: its material's diffuse colour (0 to 255 a channel) and
+// its box in the model's own frame.
+struct Model
+{
+    Rgb colour;
+    std::array<double, 6> box{};
+    bool found = false;
+};
+
+Model LiveSampleModel(const std::string& file)
+{
+    std::istringstream lines(ReadFile(fs::path(TF_SOURCE_DIR) / "tools/make_live_sample.sh"));
+    Model model;
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string tool, path;
+        if (!(words >> tool >> path) || tool != "\"$model\"" || path != "$out/" + file)
+            continue;
+        model.found = static_cast<bool>(words >> model.colour.red >> model.colour.green >> model.colour.blue);
+        for (double& value : model.box)
+            model.found = model.found && static_cast<bool>(words >> value);
+        return model;
+    }
+    return model;
+}
+
+// The pixel (x right, y down) a world point falls on: the row vector (x, y, z, 1) times the
+// matrix, divided by w, from the unit square to the picture.
+std::pair<unsigned, unsigned> PixelOf(const std::array<double, 16>& matrix, double x, double y, double z)
+{
+    const double point[4] = {x, y, z, 1.0};
+    double clip[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            clip[column] += point[row] * matrix[row * 4 + column];
+    const double u = (clip[0] / clip[3] + 1.0) * 0.5 * k_Side;
+    const double v = (1.0 - clip[1] / clip[3]) * 0.5 * k_Side;
+    return {(unsigned)std::floor(u), (unsigned)std::floor(v)};
+}
+
+// The centre of an actor's model where it stands: the box's centre turned about z and moved
+// to the actor's place.
+std::array<double, 3> CentreOf(const Placed& placed, const Model& model)
+{
+    const double cx = 0.5 * (model.box[0] + model.box[3]);
+    const double cy = 0.5 * (model.box[1] + model.box[4]);
+    const double cz = 0.5 * (model.box[2] + model.box[5]);
+    const double c = std::cos(placed.turn), s = std::sin(placed.turn);
+    return {placed.x + c * cx - s * cy, placed.y + s * cx + c * cy, placed.z + cz};
+}
+
+// The colour at a point of a picture (x right, y down); false when it does not decode or the
+// point lies outside.
+bool PixelAt(const fs::path& file, std::pair<unsigned, unsigned> point, Rgb& out)
+{
+    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
+    if (!image)
+        return false;
+    RGBQUAD quad{};
+    const unsigned height = FreeImage_GetHeight(image);
+    // FreeImage counts rows from the bottom.
+    const bool inside = point.first < FreeImage_GetWidth(image) && point.second < height &&
+                        FreeImage_GetPixelColor(image, point.first, height - 1 - point.second, &quad);
+    FreeImage_Unload(image);
+    if (inside)
+        out = {quad.rgbRed, quad.rgbGreen, quad.rgbBlue};
+    return inside;
+}
+
+bool Near(const Rgb& a, const Rgb& b, unsigned tolerance)
+{
+    auto close = [tolerance](unsigned x, unsigned y) { return (x > y ? x - y : y - x) <= tolerance; };
+    return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
+}
+
 struct Demo
 {
     RunResult result;
     DemoLines lines;
+    ShotLog shot;
     std::string pictureBytes;
     std::pair<unsigned, unsigned> size;
 };
@@ -66,6 +244,7 @@ Demo RunDemo(const std::string& name)
     Demo demo;
     demo.result = run.Run(k_DemoRun, TF_LIVEDEMO_EXE);
     demo.lines = Parse(demo.result.m_sOutput);
+    demo.shot = ParseLog(demo.result.m_sLog);
     const fs::path picture(demo.lines.picture);
     if (!demo.lines.picture.empty() && fs::exists(picture))
     {
@@ -74,40 +253,133 @@ Demo RunDemo(const std::string& name)
     }
     return demo;
 }
+
+bool SkipWithoutGl(std::string& why) { return !tfD3D11GlAvailable(&why); }
+
+// One run of the demo for the rows below, and a second one for the last.
+class LiveDemo : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string why;
+        if (!SkipWithoutGl(why))
+            s_pFirst = new Demo(RunDemo("livedemo_1"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pFirst;
+        s_pFirst = nullptr;
+    }
+    void SetUp() override
+    {
+        std::string why;
+        if (SkipWithoutGl(why))
+            GTEST_SKIP() << "no GL 4.5 context here: " << why;
+        ASSERT_NE(nullptr, s_pFirst);
+        ASSERT_EQ(0, s_pFirst->result.m_iExitCode) << s_pFirst->result.m_sConsole;
+        ASSERT_EQ(3u, s_pFirst->lines.live.size()) << s_pFirst->result.m_sOutput;
+    }
+    static const Demo& First() { return *s_pFirst; }
+
+    static Demo* s_pFirst;
+};
+Demo* LiveDemo::s_pFirst = nullptr;
 } // namespace
 
-TEST(LiveDemo, TheShopsPeopleAndPropsComeGoAndComeBackFromThePoolAndTwoRunsAreTheSame)
+// At the shop the five people and props and the one scene are bound, the three planes fly and
+// every actor of the pool was created once; away, all six actors of the shop (the five and the
+// scene's own) are back among the pool's free slots and the scene is released; back, the six come
+// out of the pool again and none is created.
+TEST_F(LiveDemo, TheShopsActorsGoBackToThePoolAwayAndComeOutOfItOnTheWayBack)
 {
-    std::string why;
-    if (!tfD3D11GlAvailable(&why))
-        GTEST_SKIP() << "no GL 4.5 context here: " << why;
-    const Demo first = RunDemo("livedemo_1");
-    ASSERT_EQ(0, first.result.m_iExitCode) << first.result.m_sConsole;
-    ASSERT_EQ(3u, first.lines.live.size()) << first.result.m_sOutput;
-    const LiveLine& shop = first.lines.live[0];
+    const LiveLine& shop = First().lines.live[0];
     EXPECT_EQ(5u, shop.decorations);
     EXPECT_EQ(1u, shop.scenes);
     EXPECT_EQ(3u, shop.planes);
     EXPECT_EQ(shop.created, shop.actors) << "every actor of the pool was created once";
-    // Away, the scene is released and the shop's actors start going back to the pool.
-    const LiveLine& away = first.lines.live[1];
+    const LiveLine& away = First().lines.live[1];
+    EXPECT_EQ(0u, away.decorations);
     EXPECT_EQ(0u, away.scenes) << "the scene is released once the camera is away";
-    EXPECT_LT(away.decorations, shop.decorations);
-    const LiveLine& back = first.lines.live[2];
+    ASSERT_EQ(3u, First().shot.freeSlots.size()) << First().result.m_sLog;
+    EXPECT_EQ(First().shot.freeSlots[0] + 6u, First().shot.freeSlots[1]) << "the pool's free slots";
+    const LiveLine& back = First().lines.live[2];
     EXPECT_EQ(5u, back.decorations);
     EXPECT_EQ(1u, back.scenes);
-    EXPECT_LT(away.reused, back.reused) << "the shop's actors come back from the pool";
+    EXPECT_EQ(away.reused + 6u, back.reused) << "the shop's six actors come back from the pool";
     EXPECT_EQ(away.created, back.created) << "no actor is created on the way back";
-    EXPECT_EQ(512u, first.size.first);
-    EXPECT_EQ(512u, first.size.second);
+    EXPECT_EQ(First().shot.freeSlots[0], First().shot.freeSlots[2]);
+}
 
+// The picture, 512 x 512, shows each of the five people and props at its projected centre in its
+// model's colour. Their models are drawn by the placeholder effect, whose colour is the material's
+// diffuse value as it stands (no light term enters it), so the scene's light leaves it as the
+// model script writes it. The scene's own actor stands hidden between the two people: its
+// centre shows what lies behind it, not its orange.
+TEST_F(LiveDemo, ThePictureShowsThePeopleAndPropsInTheirColoursAndNotTheHiddenClerk)
+{
+    EXPECT_EQ(k_Side, First().size.first);
+    EXPECT_EQ(k_Side, First().size.second);
+    const ShotLog& shot = First().shot;
+    ASSERT_TRUE(shot.hasViewProj) << "the demo logged no view-projection of its shot";
+    const fs::path picture(First().lines.picture);
+    const std::pair<const char*, const char*> rows[] = {{"Bench", "Bench.sgbin"},
+                                                        {"Lamp", "Lamp.sgbin"},
+                                                        {"Car", "Car.sgbin"},
+                                                        {"Walker1", "Walker.sgbin"},
+                                                        {"Walker2", "Walker.sgbin"}};
+    for (const auto& [name, file] : rows)
+    {
+        SCOPED_TRACE(name);
+        const auto placed = shot.actors.find(name);
+        ASSERT_NE(shot.actors.end(), placed) << First().result.m_sLog;
+        EXPECT_TRUE(placed->second.shown);
+        const Model model = LiveSampleModel(file);
+        ASSERT_TRUE(model.found) << "tools/make_live_sample.sh writes no " << file;
+        const std::array<double, 3> centre = CentreOf(placed->second, model);
+        const std::pair<unsigned, unsigned> pixel = PixelOf(shot.viewProj, centre[0], centre[1], centre[2]);
+        Rgb colour;
+        ASSERT_TRUE(PixelAt(picture, pixel, colour)) << pixel.first << ", " << pixel.second;
+        EXPECT_TRUE(Near(model.colour, colour, 2))
+            << "pixel " << pixel.first << ", " << pixel.second << ": " << colour.red << ", " << colour.green << ", "
+            << colour.blue << "; the model's " << model.colour.red << ", " << model.colour.green << ", "
+            << model.colour.blue;
+    }
+    ASSERT_TRUE(shot.hasSceneActor) << First().result.m_sLog;
+    EXPECT_FALSE(shot.sceneActor.shown);
+    const Model clerk = LiveSampleModel("Clerk.sgbin");
+    ASSERT_TRUE(clerk.found);
+    const std::array<double, 3> centre = CentreOf(shot.sceneActor, clerk);
+    const std::pair<unsigned, unsigned> pixel = PixelOf(shot.viewProj, centre[0], centre[1], centre[2]);
+    Rgb colour;
+    ASSERT_TRUE(PixelAt(picture, pixel, colour));
+    EXPECT_FALSE(Near(clerk.colour, colour, 2))
+        << "the hidden clerk is drawn at " << pixel.first << ", " << pixel.second;
+}
+
+// The shot's frame drew the live statistics with the pool's six actors, and the ShopTalk scene
+// runs with the shop's Walker1 in its slot "x01".
+TEST_F(LiveDemo, TheShotFrameDrewTheLiveStatisticsAndTheScenePlaysWithWalker1)
+{
+    const ShotLog& shot = First().shot;
+    EXPECT_EQ(0u, shot.text.find("    Stats Live    |")) << shot.text;
+    EXPECT_NE(std::string::npos, shot.text.find("|Actors      : 6|")) << shot.text;
+    EXPECT_EQ("ShopTalk", shot.scene);
+    EXPECT_EQ((int)lsnSaynete::EState_RUN, shot.sceneState);
+    EXPECT_EQ("Walker1", shot.sceneFirst);
+}
+
+// A second process prints the same lines and writes the same picture, under the same name below
+// its own pictures folder.
+TEST_F(LiveDemo, TwoRunsPrintTheSameLinesAndWriteTheSamePicture)
+{
     const Demo second = RunDemo("livedemo_2");
     ASSERT_EQ(0, second.result.m_iExitCode) << second.result.m_sConsole;
     ASSERT_EQ(3u, second.lines.live.size()) << second.result.m_sOutput;
     for (size_t i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
-        const LiveLine& a = first.lines.live[i];
+        const LiveLine& a = First().lines.live[i];
         const LiveLine& b = second.lines.live[i];
         EXPECT_EQ(a.decorations, b.decorations);
         EXPECT_EQ(a.scenes, b.scenes);
@@ -116,8 +388,7 @@ TEST(LiveDemo, TheShopsPeopleAndPropsComeGoAndComeBackFromThePoolAndTwoRunsAreTh
         EXPECT_EQ(a.reused, b.reused);
         EXPECT_EQ(a.planes, b.planes);
     }
-    // Each run writes below its own pictures folder, under the same file name.
-    EXPECT_EQ(fs::path(first.lines.picture).filename(), fs::path(second.lines.picture).filename());
-    ASSERT_FALSE(first.pictureBytes.empty());
-    EXPECT_TRUE(first.pictureBytes == second.pictureBytes) << "the two pictures differ";
+    EXPECT_EQ(fs::path(First().lines.picture).filename(), fs::path(second.lines.picture).filename());
+    ASSERT_FALSE(First().pictureBytes.empty());
+    EXPECT_TRUE(First().pictureBytes == second.pictureBytes) << "the two pictures differ";
 }

@@ -295,6 +295,28 @@ TEST_F(ContextManager, ContextsLeavingRangeStayInTheSetAndLoseTheirFreeBindings)
     EXPECT_EQ(1u, m_uDeletions);
 }
 
+// One scan after the camera left releases every free binding of the context, not only its first:
+// the camera standing still away brings no later scan.
+TEST_F(ContextManager, OneScanOutOfRangeReleasesEveryFreeBindingOfTheContext)
+{
+    lsnCoContext* context = NewBuilding(P3f(10.f, 0.f, 0.f));
+    m_Manager.Rescan();
+    ASSERT_TRUE(context->IsInRange());
+    for (int i = 0; i < 5; ++i)
+        Bind(lsnContextManager::E_DECORATION, context, i == 2);
+    Bind(lsnContextManager::E_SAYNETE, context);
+    CountedBinding* scene = Bind(lsnContextManager::E_SAYNETE, context, true);
+    g_ContextCamera.m_Eye = P3f(500.f, 0.f, 0.f);
+    m_Manager.Rescan();
+    // The five decorations (the always-visible one too) and the free scene go; the always-visible
+    // scene stays bound.
+    EXPECT_EQ(6u, m_uDeletions);
+    EXPECT_EQ(scene, context->GetFirstBinding());
+    EXPECT_EQ(nullptr, scene->m_pNextBinding);
+    EXPECT_TRUE(m_Manager.GetController(lsnContextManager::E_DECORATION)->GetFreeBindings().empty());
+    EXPECT_TRUE(m_Manager.GetController(lsnContextManager::E_DECORATION)->GetAlwaysVisibleBindings().empty());
+}
+
 TEST_F(ContextManager, SwitchedOffRemovesEveryBindingEachFrameAndSuspendedKeepsThem)
 {
     lsnCoContext* context = NewBuilding(P3f(10.f, 0.f, 0.f));
