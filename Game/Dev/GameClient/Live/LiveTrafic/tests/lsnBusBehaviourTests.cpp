@@ -22,6 +22,7 @@
 #include "smtPsMetaLane.h"
 #include "stCoPath.h"
 #include "stCoTransportRoute.h"
+#include "stConnectorBuilding.h"
 #include "stPath.h"
 #include "stPathNode2.h"
 #include "stRouteStop.h"
@@ -368,6 +369,63 @@ TEST_F(BusBehaviour, AtTheLastStopTheBusDisappearsWithoutAHalt)
     }
     EXPECT_TRUE(bus.IsAtEnd());
     EXPECT_EQ(nullptr, bus.m_oPosition.m_pNextMetaTrack);
+}
+
+// A leg that ends in a stop building beyond the bus's metatrack: its stop (the end of the leg's
+// last metatrack, off the bus's metatrack) is the line's last stop when a building owns it and the
+// bus's metatrack is the leg's third-last element; otherwise the bus has no next stop.
+TEST_F(BusBehaviour, TheLastStopThroughABuilding)
+{
+    smtMetaTrack* exit = ExitTrack();
+    ASSERT_NE(nullptr, exit);
+    smtMetaJunction* corner = m_pTrack->GetEnd(1);
+    stConnectorBuilding building;
+    struct Row
+    {
+        const char* name;
+        bool byBuilding;   // else the road line owns the stop
+        bool fromThisRoad; // the leg starts on the bus's metatrack
+        bool throughExit;  // one more element, on the exit metatrack, before the building's
+        bool last;
+    };
+    const Row rows[] = {
+        {"a building's stop", true, true, false, true},
+        {"a road's stop", false, true, false, false},
+        {"fewer than three elements", true, false, false, false},
+        {"the bus's metatrack not third-last", true, true, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        strJunctionTrafficSideway gate;
+        strJunctionTrafficSideway stop;
+        stop.Init(nullptr, 0, row.byBuilding ? static_cast<stConnectorBase*>(&building) : m_pTrack->GetOwner());
+        // The building's access: from the road junction to its gate, then on to the stop.
+        smtMetaTrack access;
+        access.SetEnds(corner, &gate);
+        smtMetaTrack inside;
+        inside.SetEnds(&gate, &stop);
+        std::vector<Node> nodes;
+        if (row.fromThisRoad)
+            nodes.push_back({m_pTrack->GetEnd(0), m_pTrack});
+        if (row.throughExit)
+            nodes.push_back({corner, exit});
+        nodes.push_back({corner, &access});
+        nodes.push_back({&gate, &inside});
+        m_pPaths->ClearPaths();
+        Leg(nodes, nodes.front().junction, &stop);
+        m_Log.Clear();
+        lsnMetaBehaviour_VBus& bus = Bus(m_vSideLanes[0], 20.0f);
+        EXPECT_EQ(row.last ? &stop : nullptr, bus.m_pNextStop);
+        EXPECT_EQ(row.last, bus.m_bLastStop);
+        EXPECT_EQ(row.last ? &stop : nullptr, bus.NextStop());
+        EXPECT_FALSE(m_Log.Has(oxLogType_ASSERT, "Wrong MetaJunction type!",
+                               "pNextBusStop->IsClassCompatible(smtEMetaJunctionClassType_TRAFFICGATE)"));
+        // The bus and the leg let go of the stop before it goes.
+        m_vSideLanes[0]->ClearBehaviours();
+        m_vBuses.clear();
+        m_pPaths->ClearPaths();
+    }
 }
 
 // A bus without a line gets no next metatrack (it leaves at the end of its lane); a car on the
