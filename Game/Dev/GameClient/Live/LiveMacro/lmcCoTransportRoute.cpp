@@ -37,28 +37,25 @@ bool UsableByTraffic(const stPathNode2& node)
 
 // The way a behaviour of the route info follows: its vehicle, its path and the attached tracks
 // along it in order.
-std::shared_ptr<lsnPathInfo> PathInfoOf(const stLiveRouteRequest& info)
+std::shared_ptr<lsnPathInfo> PathInfoOf(const stRouteInfo& info)
 {
     strTrackSlotParams params;
     params.m_sVehicle = info.m_sVehicle.c_str();
     params.m_spPath = info.m_spPath;
     std::shared_ptr<lsnPathInfo> out = lsnPathInfo::s_Create(params);
     std::vector<strTrackBase*> tracks;
-    if (info.m_spPath && info.m_spPath->IsValid())
-        for (const stPathNode2& node : lsnPathInfo::s_GetNodes(*info.m_spPath))
-            if (lsnTrackAttachement* attachement = lsnTrackAttachement::s_FindOnMetaTrack(node.m_pMetaTrack))
-                if (tracks.empty() || tracks.back() != attachement->GetTrack())
-                    tracks.push_back(attachement->GetTrack());
+    for (const stPathNode2& node : info.GetNodes())
+        if (lsnTrackAttachement* attachement = lsnTrackAttachement::s_FindOnMetaTrack(node.m_pMetaTrack))
+            if (tracks.empty() || tracks.back() != attachement->GetTrack())
+                tracks.push_back(attachement->GetTrack());
     out->SetTracks(tracks);
     return out;
 }
 
 // The attachment of the first track of the path that traffic may use and that has one.
-lsnTrackAttachement* FirstAttachement(const stLiveRouteRequest& info, stPathNode2* at = nullptr)
+lsnTrackAttachement* FirstAttachement(const stRouteInfo& info, stPathNode2* at = nullptr)
 {
-    if (!info.m_spPath || !info.m_spPath->IsValid())
-        return nullptr;
-    for (const stPathNode2& node : lsnPathInfo::s_GetNodes(*info.m_spPath))
+    for (const stPathNode2& node : info.GetNodes())
         if (UsableByTraffic(node))
             if (lsnTrackAttachement* attachement = lsnTrackAttachement::s_FindOnMetaTrack(node.m_pMetaTrack))
             {
@@ -193,19 +190,18 @@ void lmcCoTransportRoute::Bind()
         lsnTraficController::s_HasInstance() ? lsnTraficController::s_GetInstance() : nullptr;
     for (u32 i = 0; i < n; ++i)
     {
-        stLiveRouteRequest& info = m_vRouteInfos[i];
-        info = stLiveRouteRequest();
-        info.m_bWantsPath = true;
-        m_pRoute->ConfigureLiveRoute(info, i);
-        if (!info.m_spPath)
+        stRouteInfo& info = m_vRouteInfos[i];
+        info.Reset();
+        m_pRoute->ComputeRouteInfo(i, info);
+        if (!info.HasPath())
             continue;
-        if (!info.m_spPath->IsValid())
+        if (!info.IsValid())
         {
             OX_ERROR(kRouteComponentModule,
                      "[lmcCoTransportRoute] Bind : failed to compute a relevant/ valid route info.");
             continue;
         }
-        const oxVector<stPathNode2>& nodes = lsnPathInfo::s_GetNodes(*info.m_spPath);
+        const oxVector<stPathNode2>& nodes = info.GetNodes();
         if (nodes.empty())
         {
             OX_ERROR(kRouteComponentModule, "[lmcCoTransportRoute] Bind : empty path.");
@@ -279,8 +275,8 @@ void lmcCoTransportRoute::Run(f32 dt)
 
 bool lmcCoTransportRoute::AdvanceSegment(u32 segment, f32 dt)
 {
-    const stLiveRouteRequest& info = m_vRouteInfos[segment];
-    if (!info.m_spPath || !info.m_spPath->IsValid())
+    const stRouteInfo& info = m_vRouteInfos[segment];
+    if (!info.IsValid())
         return false;
     std::vector<BehaviourEntry>& entries = *m_pBehaviours;
     for (size_t k = 0; k < entries.size();)
@@ -310,7 +306,7 @@ bool lmcCoTransportRoute::AdvanceSegment(u32 segment, f32 dt)
         {
             // The segment's end: on to the next segment's route and its first attached track.
             ++vehicle->m_iRouteInfo;
-            const stLiveRouteRequest& following = m_vRouteInfos[(size_t)vehicle->m_iRouteInfo];
+            const stRouteInfo& following = m_vRouteInfos[(size_t)vehicle->m_iRouteInfo];
             vehicle->SetPathInfo(PathInfoOf(following));
             lsnTrackAttachement* first = FirstAttachement(following);
             vehicle->SetNext(0, first ? first->GetThis() : lsnBehaviour::AttachementPtr());
@@ -325,8 +321,8 @@ bool lmcCoTransportRoute::AdvanceSegment(u32 segment, f32 dt)
 
 void lmcCoTransportRoute::AttachRouteInfo(u32 segment)
 {
-    const stLiveRouteRequest* info = segment < m_vRouteInfos.size() ? &m_vRouteInfos[segment] : nullptr;
-    if (!info || !info->m_spPath || !info->m_spPath->IsValid() || lsnPathInfo::s_GetNodes(*info->m_spPath).empty())
+    const stRouteInfo* info = segment < m_vRouteInfos.size() ? &m_vRouteInfos[segment] : nullptr;
+    if (!info || !info->IsValid() || info->GetNodes().empty())
     {
         Release();
         return;

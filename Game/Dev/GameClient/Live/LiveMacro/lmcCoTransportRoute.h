@@ -12,6 +12,7 @@
 #include "oxTypes.h"
 #include "stCoTransportRoute.h"
 #include "stPathNode2.h"
+#include "stRouteInfo.h"
 
 class cglTimeDesc;
 class lsnBehaviour;
@@ -72,7 +73,7 @@ public:
     // Test seam: a stage set as a corrupted save would leave it.
     void SetStage(EStage stage) { m_eStage = stage; }
     const std::vector<BehaviourEntry>* GetBehaviours() const { return m_pBehaviours.get(); }
-    const std::vector<stLiveRouteRequest>& GetRouteInfos() const { return m_vRouteInfos; }
+    const std::vector<stRouteInfo>& GetRouteInfos() const { return m_vRouteInfos; }
 
 private:
     // The entity's simulation route component, or null.
@@ -88,5 +89,5 @@ private:
     f32 m_fTimer = 0.0f;
     EStage m_eStage = EStage_INSTANCE;
     std::unique_ptr<std::vector<BehaviourEntry>> m_pBehaviours;
-    std::vector<stLiveRouteRequest> m_vRouteInfos;
+    std::vector<stRouteInfo> m_vRouteInfos;
 };

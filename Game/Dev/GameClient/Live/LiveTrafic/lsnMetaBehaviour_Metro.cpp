@@ -228,12 +228,18 @@ void lsnMetaBehaviour_Metro::PrepareNextTrack()
         if (i + 1 == kept.size())
             add(to, path->GetDestination());
     }
-    for (u32 i = 0; i < distances.size(); ++i)
-        if (distances[i] > m_fDistance)
-        {
-            m_uStationIndex = i;
-            break;
-        }
+    // Stations the car has already passed are skipped; with every one behind it the index lies
+    // past the list's end, so that the car never heads back for a station it has left.
+    if (!distances.empty())
+    {
+        m_uStationIndex = (u32)distances.size();
+        for (u32 i = 0; i < distances.size(); ++i)
+            if (distances[i] > m_fDistance)
+            {
+                m_uStationIndex = i;
+                break;
+            }
+    }
     if (!m_bRegistered)
         if (lsnMetroRegistry* registry = lsnMetroRegistry::s_GetInstance())
             if (const lsnMetaBehaviourPtr self = GetThis())

@@ -52,7 +52,8 @@ public:
     // end the next station and the route's next path).
     void Update(const cglTimeDesc& time, const lsnMetaBehaviourPtr& leader) override;
     // The station list: the stations of the car's line on its lane, the index at the first one
-    // ahead; the car registered with the metro registry (once).
+    // ahead (past the list's end when every one is behind); the car registered with the metro
+    // registry (once).
     void PrepareNextTrack() override;
     // A car behind another takes its opacity; the head car fades as any mobile.
     void UpdateFade(const cglTimeDesc& time, f32 speed) override;

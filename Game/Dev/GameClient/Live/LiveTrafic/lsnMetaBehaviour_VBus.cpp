@@ -258,21 +258,28 @@ bool lsnMetaBehaviour_VBus::GetRouteSpan(f32& lower, f32& upper) const
     return true;
 }
 
+bool lsnMetaBehaviour_VBus::GetLaneRouteSpan(f32& lower, f32& upper) const
+{
+    f32 a = 0.0f;
+    f32 b = 0.0f;
+    if (!m_pLane || !GetRouteSpan(a, b))
+        return false;
+    if (m_pLane->GetDirection() == strETrackOrientation_REVERT)
+    {
+        a = m_pLane->ToTrackDistance(a);
+        b = m_pLane->ToTrackDistance(b);
+    }
+    lower = std::min(a, b);
+    upper = std::max(a, b);
+    return true;
+}
+
 bool lsnMetaBehaviour_VBus::PlaceAt(f32 distance)
 {
     f32 lower = 0.0f;
     f32 upper = 0.0f;
-    if (m_pLane && GetRouteSpan(lower, upper))
-    {
-        if (m_pLane->GetDirection() == strETrackOrientation_REVERT)
-        {
-            const f32 a = m_pLane->ToTrackDistance(lower);
-            const f32 b = m_pLane->ToTrackDistance(upper);
-            lower = std::min(a, b);
-            upper = std::max(a, b);
-        }
+    if (GetLaneRouteSpan(lower, upper))
         distance = std::clamp(distance, lower, upper);
-    }
     return lsnMetaBehaviour_VBase::PlaceAt(distance);
 }
 

@@ -34,7 +34,7 @@ public:
     // kept across an exit where it could not be followed; no next metatrack without a line, else
     // the next stop found.
     void SetLane(lsnMetaLane* lane) override;
-    // The distance clamped into the stretch of the route on this metatrack, then the base step.
+    // The lane distance clamped into the lane's stretch of the route, then the base step.
     bool PlaceAt(f32 distance) override;
     lsnEActorClass GetActorClass() const override { return lsnEActorClass_VEHICLE_BUS; }
     // The halt countdown, the approach and halt reports and the braking for the stop, then the
@@ -60,6 +60,10 @@ public:
     // The stretch of the current metatrack the current path covers, in the metatrack's own
     // distances, smaller first; false when there is none.
     bool GetRouteSpan(f32& lower, f32& upper) const;
+    // The same stretch in the lane's own distances (each bound turned with ToTrackDistance on a
+    // lane running against its metatrack), smaller first: what a placement on the lane is drawn
+    // in and clamped into. False when there is none.
+    bool GetLaneRouteSpan(f32& lower, f32& upper) const;
     // The people of the line boarding, or leaving, at the next stop; 0 without one.
     s32 GetBoardingPeopleNumber() const;
     s32 GetDetrainingPeopleNumber() const;

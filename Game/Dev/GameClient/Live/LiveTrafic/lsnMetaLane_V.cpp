@@ -232,8 +232,9 @@ void lsnMetaLane_V::Fill()
         f32 d = -1.0f;
         f32 lower = 0.0f;
         f32 upper = 0.0f;
+        // A bus is drawn inside its leg's stretch, in this lane's own distances.
         if (b->GetActorClass() == lsnEActorClass_VEHICLE_BUS &&
-            static_cast<const lsnMetaBehaviour_VBus&>(*b).GetRouteSpan(lower, upper))
+            static_cast<const lsnMetaBehaviour_VBus&>(*b).GetLaneRouteSpan(lower, upper))
             d = lower + (upper - lower) * VehicleLaneDraw();
         if (d < 0.0f)
         {

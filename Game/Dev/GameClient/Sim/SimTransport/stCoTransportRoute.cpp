@@ -19,6 +19,7 @@
 #include "stGemRouteManager.h"
 #include "stPath.h"
 #include "stPsTransportRoute.h"
+#include "stRouteInfo.h"
 #include "stRouteLane.h"
 #include "stRouteStop.h"
 #include "strTrackManager.h"
@@ -317,22 +318,19 @@ f32 stCoTransportRoute::GetBusWeight() const
     return 1.0f / ((m_fLength / m_fTotalTravelCost) * (f32)m_uIntervalInSec);
 }
 
-void stCoTransportRoute::ConfigureLiveRoute(stLiveRouteRequest& request, u32 pathIndex)
+bool stCoTransportRoute::ComputeRouteInfo(u32 segment, stRouteInfo& info) const
 {
-    stCoPath* paths = GetPathComponent();
-    if (!paths || pathIndex >= paths->GetPaths().size())
-        return;
-    stPath* path = paths->GetPaths()[pathIndex];
+    info.Reset();
+    const stCoPath* paths = GetPathComponent();
+    stPath* path = paths && segment < paths->GetPaths().size() ? paths->GetPaths()[segment] : nullptr;
     if (!path)
-        return;
-    if (request.m_bWantsPath)
-        request.m_spPath = path->GetPathVector();
+        return false;
+    info.m_spPath = path->GetPathVector();
+    info.m_uPathEntries = (u32)path->GetNodes(false).size();
     if (const strTrackManager* tracks = strTrackManager::s_FindInstance())
         if (const char* name = tracks->GetVehicleTypeName(path->GetStartVehicleType()))
-            request.m_sVehicle = name;
-    m_fLength = path->ComputeLength();
-    request.m_fLength = m_fLength;
-    request.m_bReady = true;
+            info.m_sVehicle = name;
+    return true;
 }
 
 f32 stCoTransportRoute::GetAverageStopTime() const

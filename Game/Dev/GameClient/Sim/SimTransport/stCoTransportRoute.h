@@ -20,16 +20,7 @@ class stGemRouteManager;
 class stPathVector;
 class stPsTransportRoute;
 class stRouteStop;
-
-// What the live traffic asks of a line to run one of its legs.
-struct stLiveRouteRequest
-{
-    bool m_bWantsPath = false;
-    std::shared_ptr<stPathVector> m_spPath;
-    std::string m_sVehicle; // the parameter "vehicle"
-    f32 m_fLength = 0.0f;
-    bool m_bReady = false;
-};
+struct stRouteInfo;
 
 class stCoTransportRoute : public ceComponent
 {
@@ -101,8 +92,12 @@ public:
         m_fLength = length;
         m_fTotalTravelCost = totalTravelCost;
     }
-    // Nothing without a path component or for an index past its paths.
-    void ConfigureLiveRoute(stLiveRouteRequest& request, u32 pathIndex);
+    // The route info of a segment of the line, the leg of that index among the paths of the
+    // path component (whose count is the number of segments): the record is reset, then holds the
+    // leg's shared path, the count of its entries and the name of the vehicle type it starts
+    // with. The line's own figures are left as they are. False, the record reset, without a path
+    // component or a path at that index.
+    bool ComputeRouteInfo(u32 segment, stRouteInfo& info) const;
 
     stPsTransportRoute* GetPrototype() const { return m_pPrototype; }
     u32 GetVehicleTypeId() const { return m_uVehicleTypeId; }

@@ -4,6 +4,7 @@
 // leaving; the bus registry of the test hears the bus approach, cancel, halt and leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <vector>
@@ -13,20 +14,38 @@
 #include "TestSupport/ceTestWorld.h"
 #include "ceEntity.h"
 #include "lsnBusRegistry.h"
+#include "lsnBusSpawnController.h"
+#include "lsnMetaLane.h"
 #include "lsnMetaBehaviour_VBus.h"
 #include "lsnTrafficKit.h"
+#include "oxMem.h"
 #include "smtPsMetaLane.h"
 #include "stCoPath.h"
 #include "stCoTransportRoute.h"
+#include "stConnectorBuilding.h"
 #include "stPath.h"
 #include "stPathNode2.h"
 #include "stRouteStop.h"
+#include "strJunctionTraffic.h"
 #include "strPsTrack.h"
 
 namespace
 {
 constexpr s32 kPathComponentType = 3;
 constexpr f32 kFrame = 0.25f;
+
+// A vehicle lane over the metatrack's lane that holds one vehicle, so that a fill spawns one.
+class tfOneVehicleLane : public lsnMetaLane_V
+{
+public:
+    tfOneVehicleLane(smtMetaTrack* track, u32 index, lsnBindingMeta* binding)
+    {
+        m_pMetaTrack = track;
+        m_uLaneIndex = index;
+        m_pBinding = binding;
+    }
+    u32 GetCapacity() const override { return 1; }
+};
 
 class BusBehaviour : public tfTrafficCity
 {
@@ -352,6 +371,63 @@ TEST_F(BusBehaviour, AtTheLastStopTheBusDisappearsWithoutAHalt)
     EXPECT_EQ(nullptr, bus.m_oPosition.m_pNextMetaTrack);
 }
 
+// A leg that ends in a stop building beyond the bus's metatrack: its stop (the end of the leg's
+// last metatrack, off the bus's metatrack) is the line's last stop when a building owns it and the
+// bus's metatrack is the leg's third-last element; otherwise the bus has no next stop.
+TEST_F(BusBehaviour, TheLastStopThroughABuilding)
+{
+    smtMetaTrack* exit = ExitTrack();
+    ASSERT_NE(nullptr, exit);
+    smtMetaJunction* corner = m_pTrack->GetEnd(1);
+    stConnectorBuilding building;
+    struct Row
+    {
+        const char* name;
+        bool byBuilding;   // else the road line owns the stop
+        bool fromThisRoad; // the leg starts on the bus's metatrack
+        bool throughExit;  // one more element, on the exit metatrack, before the building's
+        bool last;
+    };
+    const Row rows[] = {
+        {"a building's stop", true, true, false, true},
+        {"a road's stop", false, true, false, false},
+        {"fewer than three elements", true, false, false, false},
+        {"the bus's metatrack not third-last", true, true, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        strJunctionTrafficSideway gate;
+        strJunctionTrafficSideway stop;
+        stop.Init(nullptr, 0, row.byBuilding ? static_cast<stConnectorBase*>(&building) : m_pTrack->GetOwner());
+        // The building's access: from the road junction to its gate, then on to the stop.
+        smtMetaTrack access;
+        access.SetEnds(corner, &gate);
+        smtMetaTrack inside;
+        inside.SetEnds(&gate, &stop);
+        std::vector<Node> nodes;
+        if (row.fromThisRoad)
+            nodes.push_back({m_pTrack->GetEnd(0), m_pTrack});
+        if (row.throughExit)
+            nodes.push_back({corner, exit});
+        nodes.push_back({corner, &access});
+        nodes.push_back({&gate, &inside});
+        m_pPaths->ClearPaths();
+        Leg(nodes, nodes.front().junction, &stop);
+        m_Log.Clear();
+        lsnMetaBehaviour_VBus& bus = Bus(m_vSideLanes[0], 20.0f);
+        EXPECT_EQ(row.last ? &stop : nullptr, bus.m_pNextStop);
+        EXPECT_EQ(row.last, bus.m_bLastStop);
+        EXPECT_EQ(row.last ? &stop : nullptr, bus.NextStop());
+        EXPECT_FALSE(m_Log.Has(oxLogType_ASSERT, "Wrong MetaJunction type!",
+                               "pNextBusStop->IsClassCompatible(smtEMetaJunctionClassType_TRAFFICGATE)"));
+        // The bus and the leg let go of the stop before it goes.
+        m_vSideLanes[0]->ClearBehaviours();
+        m_vBuses.clear();
+        m_pPaths->ClearPaths();
+    }
+}
+
 // A bus without a line gets no next metatrack (it leaves at the end of its lane); a car on the
 // same lane picks one of the exit's metatracks.
 TEST_F(BusBehaviour, ABusWithoutALineLeavesAtTheEndOfItsLane)
@@ -428,6 +504,72 @@ TEST_F(BusBehaviour, TheRouteSpanClampsThePlacementOnBothLaneDirections)
     f32 upper = 0.0f;
     EXPECT_FALSE(bus.GetRouteSpan(lower, upper));
     EXPECT_FLOAT_EQ(40.0f, bus.m_fDistance);
+}
+
+// A fill draws a bus of the line inside its leg's stretch of the metatrack (between two points
+// along it, 10 m and 30 m from its start), in the lane's own distances: on a lane running against
+// the metatrack the stretch is turned round, and the bus never ends at its edge.
+TEST_F(BusBehaviour, AFilledBusStandsInsideItsLegsStretchOnBothLaneDirections)
+{
+    strJunctionTraffic from;
+    strJunctionTraffic to;
+    from.SetMetaTrack(m_pTrack);
+    from.SetDistance(10.0f);
+    to.SetMetaTrack(m_pTrack);
+    to.SetDistance(30.0f);
+    const stPath* leg = Leg({{&from, m_pTrack}, {&to, m_pTrack}}, &from, &to);
+    // Bus weight 1: with a lane weight of 50 the line's buses are always due.
+    m_pRoute->SetLengthFigures(100.0f, 100.0f);
+    m_pRoute->SetIntervalInSec(1);
+    lsnBusSpawnController controller;
+    auto passage = std::make_shared<lsnTransportBinding>();
+    passage->m_Parameters["vehicle"] = "bus";
+    passage->m_spPath = m_pPaths->GetPaths()[0]->GetPathVector();
+    ASSERT_EQ(leg, passage->m_spPath->GetPath());
+    const s32 reverted = CarLane(m_pTrack, true);
+    ASSERT_GE(reverted, 0);
+    struct Row
+    {
+        u32 index;
+        s32 direction;
+    };
+    const Row rows[] = {{m_vSideLanes[0]->GetLaneIndex(), 0}, {(u32)reverted, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.direction);
+        const lsnMetaLanePtr lane = lsnMetaLane::s_Wrap(
+            OX_NEW(10) tfOneVehicleLane(m_pTrack, row.index, lsnBindingMeta::s_GetBinding(m_pTrack)));
+        ASSERT_EQ(row.direction, lane->GetDirection());
+        lane->SetLaneWeight(50.0f);
+        lane->SetTransportBindings({passage});
+        const f32 lower = std::min(lane->ToTrackDistance(10.0f), lane->ToTrackDistance(30.0f));
+        const f32 upper = std::max(lane->ToTrackDistance(10.0f), lane->ToTrackDistance(30.0f));
+        ASSERT_NEAR(20.0f, upper - lower, 1e-3f);
+        f32 nearest = FLT_MAX;
+        f32 farthest = -FLT_MAX;
+        for (u32 k = 0; k < 8; ++k)
+        {
+            lane->ClearBehaviours();
+            lane->Fill();
+            ASSERT_EQ(1u, lane->GetBehaviours().size()) << k;
+            const lsnMetaBehaviourPtr bus = lane->GetBehaviours()[0];
+            ASSERT_EQ(lsnEActorClass_VEHICLE_BUS, bus->GetActorClass());
+            f32 a = 0.0f;
+            f32 b = 0.0f;
+            ASSERT_TRUE(static_cast<const lsnMetaBehaviour_VBus&>(*bus).GetLaneRouteSpan(a, b));
+            EXPECT_NEAR(lower, a, 1e-3f);
+            EXPECT_NEAR(upper, b, 1e-3f);
+            EXPECT_GT(bus->m_fDistance, lower + 1e-3f) << k;
+            EXPECT_LT(bus->m_fDistance, upper - 1e-3f) << k;
+            nearest = std::min(nearest, bus->m_fDistance);
+            farthest = std::max(farthest, bus->m_fDistance);
+        }
+        // Drawn over the stretch, not pinned to one place in it.
+        EXPECT_GT(farthest - nearest, 1.0f);
+        lane->ClearBehaviours();
+    }
+    // The leg's points go before the leg does.
+    m_pPaths->ClearPaths();
 }
 
 // Approach, halt and leave move a bus between the registry's lists; by the stop's position the

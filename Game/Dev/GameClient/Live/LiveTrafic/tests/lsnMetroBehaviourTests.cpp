@@ -10,10 +10,13 @@
 
 #include "TestSupport/ceTestWorld.h"
 #include "ceEntity.h"
+#include "lsnActorPool.h"
+#include "lsnBindingMeta.h"
 #include "lsnMetaBehaviour_Metro.h"
 #include "lsnPathPassage.h"
 #include "lsnMetroRegistry.h"
 #include "lsnTrafficKit.h"
+#include "oxMem.h"
 #include "sbSimLinks.h"
 #include "smtMetaLane.h"
 #include "smtMetaJunction.h"
@@ -22,11 +25,24 @@
 #include "stPath.h"
 #include "stPathNode2.h"
 #include "stRouteStop.h"
+#include "strJunctionTraffic.h"
 
 namespace
 {
 constexpr s32 kPathComponentType = 3;
 constexpr f32 kFrame = 0.25f;
+
+// A metro lane over the metatrack's lane, for the train assembly on a road lane.
+class tfMetroLane : public lsnMetaLane_Metro
+{
+public:
+    tfMetroLane(smtMetaTrack* track, u32 index, lsnBindingMeta* binding)
+    {
+        m_pMetaTrack = track;
+        m_uLaneIndex = index;
+        m_pBinding = binding;
+    }
+};
 
 class MetroBehaviour : public tfTrafficCity
 {
@@ -115,13 +131,16 @@ protected:
         }
     }
 
+    // The actors the pool handed out so far, made or retrieved.
+    u32 PoolActors() const { return m_Database.GetPoolCreationCount() + m_Database.GetPoolRetrieveCount(); }
+
     smtMetaTrack* m_pTrack = nullptr;
     lsnMetaLanePtr m_pLane;
     std::vector<lsnMetaBehaviourPtr> m_vCars;
     ceEntity m_Line;
     stCoTransportRoute* m_pRoute = nullptr;
     stCoPath* m_pPaths = nullptr;
-    stRouteStop m_aStops[2];
+    stRouteStop m_aStops[3];
     lsnMetroRegistry m_Registry;
 };
 } // namespace
@@ -307,6 +326,130 @@ TEST_F(MetroBehaviour, TheStationListStartsAtTheFirstStationAhead)
         head.SetLane(lane.get());
         EXPECT_EQ(2u, head.m_vStations.size());
         m_vCars.clear();
+    }
+}
+
+// The station list of a head car over three stations of its line along its lane, 10, 20 and 30 m
+// from the lane's start (two legs: station 0 to 1, then 1 to 2, the last leg giving its end too),
+// on each lane direction: the index starts at the first station ahead of the car, so the first,
+// the middle or every station already passed is skipped; with all three behind, the list has no
+// next station (no position, no people) rather than one the car has left behind.
+TEST_F(MetroBehaviour, AStationPassedWhenTheListIsBuiltIsSkipped)
+{
+    Line();
+    for (u32 k = 0; k < 3; ++k)
+    {
+        m_pRoute->AddStop(&m_aStops[k]);
+        // Station k has k + 1 people of the line boarding.
+        for (u32 p = 0; p <= k; ++p)
+            m_aStops[k].CountPassenger(m_pRoute, true);
+    }
+    sbSimLinks::s_Get().m_pfnSpawnRequestFactory = &lsnPathPassage::s_Create;
+    const s32 backIndex = CarLane(m_pTrack, true);
+    ASSERT_GE(backIndex, 0);
+    const lsnMetaLanePtr back = AddLane(m_pTrack, (u32)backIndex);
+    strJunctionTraffic points[2][3];
+    struct Row
+    {
+        f32 distance; // along the lane
+        u32 index;
+    };
+    const Row rows[] = {{5.0f, 0}, {15.0f, 1}, {25.0f, 2}, {35.0f, 3}};
+    for (const bool reversed : {false, true})
+    {
+        const lsnMetaLanePtr& lane = reversed ? back : m_pLane;
+        ASSERT_GT(lane->GetLength(), 40.0f);
+        lane->GetMetaLane()->IncrementCount();
+        strJunctionTraffic* stations = points[reversed ? 1 : 0];
+        for (u32 k = 0; k < 3; ++k)
+        {
+            stations[k].SetMetaTrack(m_pTrack);
+            stations[k].SetDistance(lane->ToTrackDistance(10.0f * (f32)(k + 1)));
+        }
+        m_pTrack->ClearPaths(false);
+        for (u32 i = 0; i < 2; ++i)
+        {
+            stPathNode2 node;
+            node.m_uVehicleType = (u16)m_uCar;
+            node.m_pJunction = &stations[i];
+            node.m_pMetaTrack = m_pTrack;
+            stPathNode2 next = node;
+            next.m_pJunction = &stations[i + 1];
+            oxVector<stPathNode2> nodes;
+            nodes.push_back(node);
+            nodes.push_back(next);
+            stPath* leg = m_pPaths->GetPaths()[i];
+            leg->SetNodes(nodes, &stations[i], &stations[i + 1]);
+            m_pTrack->AddPath(leg, node, &stations[i + 1]);
+        }
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(testing::Message() << reversed << " " << row.distance);
+            lsnMetaBehaviour_Metro& head = Typed(lsnMetaBehaviour_Metro::s_Create(Actor("metro"), lane.get(), 1u));
+            // A short car, whose bogies both stay on the lane.
+            head.m_fHalfLength = 1.0f;
+            head.SetLane(lane.get());
+            // On a lane against its metatrack the car stands a car length further than asked.
+            ASSERT_TRUE(head.PlaceAt(row.distance - (reversed ? 2.0f * head.m_fHalfLength : 0.0f)));
+            ASSERT_NEAR(row.distance, head.m_fDistance, 1e-3f);
+            head.m_ptrRoute = boost::make_shared<lsnRouteStep>();
+            head.m_ptrRoute->m_spPath = m_pPaths->GetPaths()[0]->GetPathVector();
+            head.PrepareNextTrack();
+            ASSERT_EQ(3u, head.m_vStations.size());
+            for (u32 k = 0; k < 3; ++k)
+            {
+                EXPECT_EQ(&stations[k], head.m_vStations[k].m_pNode) << k;
+                EXPECT_EQ(&m_aStops[k], head.m_vStations[k].m_pStop) << k;
+            }
+            EXPECT_EQ(row.index, head.m_uStationIndex);
+            P3f at(7.0f, 7.0f, 7.0f);
+            EXPECT_EQ(row.index < 3, head.GetStationPosition(at));
+            EXPECT_EQ(row.index < 3 ? (s32)row.index + 1 : 0, head.GetBoardingPeopleNumber());
+            m_vCars.clear();
+        }
+    }
+    // The legs let go of the points before they go.
+    m_pTrack->ClearPaths(false);
+    m_pPaths->ClearPaths();
+}
+
+// The metro lane's train assembly: a train whose head is of a "gemmetro" prototype is dropped,
+// taking no actor for its cars and never listed with the metro registry, while fewer than 6
+// actors are left in the pool; with 6 it is built; a plain metro train does not look at the pool.
+TEST_F(MetroBehaviour, AGemMetroWithFewerThanSixActorsAvailableIsNotSpawned)
+{
+    const lsnMetaLanePtr lane = lsnMetaLane::s_Wrap(
+        OX_NEW(10) tfMetroLane(m_pTrack, m_pLane->GetLaneIndex(), lsnBindingMeta::s_GetBinding(m_pTrack)));
+    lsnActorPool* pool = m_Database.GetPool();
+    ASSERT_NE(nullptr, pool);
+    const u32 limit = pool->GetLimit();
+    struct Row
+    {
+        const char* prototype;
+        u32 available;
+        u32 cars; // on the lane afterwards
+    };
+    const Row rows[] = {{"gemmetro", 5, 0}, {"gemmetro", 0, 0}, {"gemmetro", 6, 4}, {"metro", 5, 4}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.prototype << " " << row.available);
+        const lsnMetaBehaviourPtr head = lsnMetaBehaviour_Metro::s_Create(Actor(row.prototype), lane.get(), 4u);
+        ASSERT_TRUE(head->GetActor());
+        // Typed as a car, so that the road lane carries it.
+        head->m_iVehicleType = (s32)m_uCar;
+        head->m_oPosition.m_uVehicleType = m_uCar;
+        ASSERT_TRUE(head->PlaceAt(20.0f));
+        pool->SetLimit(pool->GetSlotCount() - pool->GetFreeCount() + row.available);
+        ASSERT_EQ(row.available, m_Database.GetAvailableActorCount());
+        const u32 before = PoolActors();
+        lane->AddBehaviour(head);
+        EXPECT_EQ(row.cars, lane->GetBehaviours().size());
+        EXPECT_EQ(before + (row.cars > 0 ? row.cars - 1 : 0u), PoolActors());
+        const auto& car = static_cast<const lsnMetaBehaviour_Metro&>(*head);
+        EXPECT_EQ(row.cars > 0, dynamic_cast<const lsnMetaBehaviour_Metro*>(
+                                    m_Registry.FindNearest(car.GetMetroPosition()).get()) == &car);
+        lane->ClearBehaviours();
+        pool->SetLimit(limit);
     }
 }
 

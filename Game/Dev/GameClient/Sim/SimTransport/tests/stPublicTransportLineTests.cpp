@@ -7,6 +7,7 @@
 #include "stPath.h"
 #include "stPathNode2.h"
 #include "stPathfinder.h"
+#include "stRouteInfo.h"
 #include "stRouteLane.h"
 #include "stRouteStop.h"
 #include "stRouteStopKit.h"
@@ -148,6 +149,68 @@ TEST_F(PublicTransportLine, AThreeStopLineRoutesTwoLegsOnItsOwnLanes)
     stRouteLane* first = legs[0]->GetRouteLane();
     m_Gem.RebuildRoutePaths();
     EXPECT_EQ(first, m_pLine->GetPathComponent()->GetPaths()[0]->GetRouteLane());
+}
+
+// The route info of each segment of the three-stop line is its leg: the leg's shared path and
+// nodes, their count and the bus type it starts with; one record reused for each segment holds
+// only the last one's; past the last leg, or on a line without a path component, the record is
+// left reset. Computing leaves the line's own length, and so its bus weight, as they were.
+TEST_F(PublicTransportLine, EachSegmentsRouteInfoIsItsLeg)
+{
+    m_pRoutes->UpdateStops();
+    m_Gem.RebuildRoutePaths();
+    const oxVector<stPath*>& legs = m_pLine->GetPathComponent()->GetPaths();
+    ASSERT_EQ(2u, legs.size());
+    m_pLine->SetIntervalInSec(60);
+    m_pLine->UpdateTotalTravelCost();
+    const f32 weight = m_pLine->GetBusWeight();
+    ASSERT_GT(weight, 0.0f);
+    stRouteInfo info;
+    for (u32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(m_pLine->ComputeRouteInfo(i, info));
+        ASSERT_TRUE(info.HasPath());
+        EXPECT_TRUE(info.IsValid());
+        EXPECT_EQ(legs[i], info.m_spPath->GetPath());
+        EXPECT_EQ(legs[i]->GetPathVector(), info.m_spPath);
+        const oxVector<stPathNode2>& nodes = info.GetNodes();
+        ASSERT_FALSE(nodes.empty());
+        EXPECT_EQ((u32)nodes.size(), info.m_uPathEntries);
+        // From the leg's stop over its metatracks to the next stop, where the leg ends.
+        EXPECT_EQ(m_apStop[i], nodes.front().m_pJunction);
+        EXPECT_EQ(m_apStop[i + 1], nodes.back().m_pJunction);
+        for (size_t k = 0; k + 1 < nodes.size(); ++k)
+            EXPECT_NE(nullptr, nodes[k].m_pMetaTrack) << k;
+        EXPECT_EQ("Bus", info.m_sVehicle);
+        EXPECT_FLOAT_EQ(300.0f, m_pLine->GetLength());
+        EXPECT_FLOAT_EQ(weight, m_pLine->GetBusWeight());
+    }
+    struct Row
+    {
+        const char* name;
+        u32 segment;
+        bool withPaths;
+    };
+    const Row rows[] = {{"past the last leg", 2, true}, {"no path component", 0, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        stCoTransportRoute* line = row.withPaths ? m_pLine : NewLine(&m_Section, false);
+        ASSERT_TRUE(m_pLine->ComputeRouteInfo(0, info));
+        EXPECT_FALSE(line->ComputeRouteInfo(row.segment, info));
+        EXPECT_FALSE(info.HasPath());
+        EXPECT_FALSE(info.IsValid());
+        EXPECT_EQ(0u, info.m_uPathEntries);
+        EXPECT_TRUE(info.m_sVehicle.empty());
+        EXPECT_TRUE(info.GetNodes().empty());
+    }
+    // A leg its line lets go of leaves the record it filled with a path no longer valid.
+    ASSERT_TRUE(m_pLine->ComputeRouteInfo(1, info));
+    m_pLine->GetPathComponent()->ClearPaths();
+    EXPECT_TRUE(info.HasPath());
+    EXPECT_FALSE(info.IsValid());
+    EXPECT_TRUE(info.GetNodes().empty());
 }
 
 TEST_F(PublicTransportLine, ACommuterBoardsAndIsCounted)

@@ -7,6 +7,7 @@
 #include "mpProperty.h"
 #include "oxStreamBin.h"
 #include "stCoTransportRoute.h"
+#include "stRouteInfo.h"
 #include "stPublicTransportKit.h"
 #include "stRouteStop.h"
 
@@ -315,9 +316,10 @@ TEST_F(PublicTransportRoute, DirtyLinesAndLinesWithoutPathsReportNoFigures)
         route.UpdateTotalTravelCost();
         EXPECT_FLOAT_EQ(0.0f, route.GetLength());
         EXPECT_FLOAT_EQ(0.0f, route.GetTotalTravelCost());
-        stLiveRouteRequest request;
-        route.ConfigureLiveRoute(request, 0);
-        EXPECT_FALSE(request.m_bReady);
+        stRouteInfo info;
+        EXPECT_FALSE(route.ComputeRouteInfo(0, info));
+        EXPECT_FALSE(info.HasPath());
+        EXPECT_EQ(0u, info.m_uPathEntries);
     }
 }
 
