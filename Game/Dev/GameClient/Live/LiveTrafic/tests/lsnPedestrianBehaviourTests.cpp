@@ -186,6 +186,41 @@ TEST_F(PedestrianBehaviour, WalkersSidestepFurniture)
     }
 }
 
+// The lane's furniture as ComputeAvoidance walks it gives the offset that AvoidObstacle on each
+// piece in turn gives, whether a piece lies out of reach along x (R = 3.2 for the bench), along y,
+// only on the diagonal, right at the reach along x, or in reach; several pieces push one after
+// the other from the moved walk point.
+TEST_F(PedestrianBehaviour, TheLanesFurnitureIsAvoidedPieceByPiece)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<lsnFurnitureRecord> pieces;
+        bool pushed;
+    };
+    const std::vector<Row> rows = {
+        {"out of reach along x", {Bench(3.3f, -0.3f), Bench(-3.2f, 0.1f)}, false},
+        {"out of reach along y", {Bench(0.5f, 3.25f), Bench(0.5f, -3.2f)}, false},
+        {"out of reach on the diagonal", {Bench(2.4f, 2.4f)}, false},
+        {"in reach", {Bench(1.0f, -0.3f)}, true},
+        {"two in reach, one beyond", {Bench(1.0f, -0.3f), Bench(9.0f, 0.0f), Bench(-1.5f, 0.2f)}, true},
+    };
+    for (const Row& row : rows)
+    {
+        lsnMetaBehaviour_P& lane = Standing(0.1f);
+        lsnMetaBehaviour_P& probe = Standing(0.1f);
+        bool pushed = false;
+        for (const lsnFurnitureRecord& piece : row.pieces)
+            pushed = probe.AvoidObstacle(piece) || pushed;
+        EXPECT_EQ(row.pushed, pushed) << row.name;
+        m_pSidewalk->SetFurniture(oxVector<lsnFurnitureRecord>(row.pieces.begin(), row.pieces.end()));
+        lane.ComputeAvoidance(Frame(0.1f));
+        EXPECT_EQ(probe.m_fLateralOffset, lane.m_fLateralOffset) << row.name;
+        EXPECT_EQ(row.pushed, lane.m_fLateralOffset != 0.1f) << row.name;
+    }
+    m_pSidewalk->SetFurniture({});
+}
+
 // A walker outside the lane's edge is pulled back by half its speed per second, except in a
 // frame in which it sidestepped; the pull only ever moves it sideways.
 TEST_F(PedestrianBehaviour, ASidestepIsNotPulledBackInItsFrame)
