@@ -118,7 +118,13 @@ bool lsnMetaBehaviour_S::PlaceAt(f32 distance)
 
 void lsnMetaBehaviour_S::ResetDistance() { m_fDistance = IsOnUphillLane() ? m_pLane->GetLength() : 0.0f; }
 
-bool lsnMetaBehaviour_S::IsAtEnd() const { return IsOnUphillLane() ? m_fDistance < 0.0f : lsnMetaBehaviour::IsAtEnd(); }
+bool lsnMetaBehaviour_S::IsAtEnd() const
+{
+    // The projection on the metatrack stops at its ends: a skier there has reached its end.
+    if (!m_pLane)
+        return false;
+    return IsOnUphillLane() ? m_fDistance <= 0.0f : m_fDistance >= m_pLane->GetLength();
+}
 
 void lsnMetaBehaviour_S::UpdateFade(const cglTimeDesc& time, f32 speed)
 {

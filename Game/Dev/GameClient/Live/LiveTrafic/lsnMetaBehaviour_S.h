@@ -53,7 +53,9 @@ public:
     smtMetaTrack* ChooseNextTrack() override;
     lsnEActorClass GetActorClass() const override { return lsnEActorClass_PEDESTRIAN; }
     // An uphill lane is skied from its end node down to its start node: a skier is placed there
-    // at the lane's length less the distance, starts again at the length and ends below 0.
+    // at the lane's length less the distance and starts again at the length. Its way ends where
+    // its distance reaches the lane's end in its skiing direction (0 on an uphill lane, the
+    // length otherwise): the projection on the metatrack goes no further.
     bool PlaceAt(f32 distance) override;
     void ResetDistance() override;
     bool IsAtEnd() const override;

@@ -405,8 +405,8 @@ TEST_F(SkierBehaviour, ASkierLeavesByTheEndJunctionForALaneItMayEnterForwards)
 // A piste laid over a demo-city road lane (its lane carries cars, so the skier rides the car
 // type): going down an uphill lane the skier's distance falls and its traffic position follows it
 // back along the lane, as it follows a skier going down a downhill lane forwards; an uphill
-// skier is placed from the lane's end node, starts again at the lane's length and ends below 0,
-// fading out over its last second there.
+// skier is placed from the lane's end node, starts again at the lane's length and ends at 0 (a
+// downhill one at the length), fading out over its last second there.
 TEST_F(SkierBehaviour, OnAnUphillLaneTheTrafficPositionFollowsTheSkierBack)
 {
     smtMetaTrack* road = InnerTrack(false);
@@ -453,19 +453,29 @@ TEST_F(SkierBehaviour, OnAnUphillLaneTheTrafficPositionFollowsTheSkierBack)
         const P3f went = skier.m_vGroundPoint - from;
         EXPECT_NEAR(row.sign * (skier.m_fDistance - first), std::hypot(went.x, went.y), 0.05f) << "it went on";
         EXPECT_GT(std::hypot(went.x, went.y), 5.0f);
+        // On to the end of its way, where the lane lets it go.
+        for (int frame = 0; frame < 400 && !skier.IsAtEnd(); ++frame)
+            skier.Update(Frame(0.1f), lsnMetaBehaviourPtr());
+        EXPECT_TRUE(skier.IsAtEnd()) << row.uphill;
         skier.ResetDistance();
         EXPECT_FLOAT_EQ(row.uphill ? length : 0.0f, skier.m_fDistance);
+        EXPECT_FALSE(skier.IsAtEnd());
     }
     lsnMetaBehaviour_S& uphill = static_cast<lsnMetaBehaviour_S&>(*m_vSkiers.front());
+    lsnMetaBehaviour_S& downhill = static_cast<lsnMetaBehaviour_S&>(*m_vSkiers.back());
+    const f32 length = uphill.m_pLane->GetLength();
     struct End
     {
+        lsnMetaBehaviour_S* skier;
         f32 distance;
         bool end;
     };
-    for (const End& row : {End{0.01f, false}, End{-0.01f, true}, End{uphill.m_pLane->GetLength() + 0.01f, false}})
+    for (const End& row :
+         {End{&uphill, 0.01f, false}, End{&uphill, 0.0f, true}, End{&uphill, -0.01f, true}, End{&uphill, length, false},
+          End{&downhill, length - 0.01f, false}, End{&downhill, length, true}, End{&downhill, 0.0f, false}})
     {
-        uphill.m_fDistance = row.distance;
-        EXPECT_EQ(row.end, uphill.IsAtEnd()) << row.distance;
+        row.skier->m_fDistance = row.distance;
+        EXPECT_EQ(row.end, row.skier->IsAtEnd()) << (row.skier == &uphill) << " " << row.distance;
     }
     uphill.m_fDistance = 0.5f;
     uphill.m_bFadingIn = false;
