@@ -14,6 +14,7 @@
 #include "lsnPrototype.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxVector.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "strTrackTypes.h"
@@ -203,13 +204,28 @@ f32 lsnMetaBehaviour_P::ComputeAvoidance(const cglTimeDesc& time)
     bool pushed = false;
     if (m_pLane && m_pLane->GetBehaviourType() == stETrafficBehaviour_PEDESTRIAN)
     {
-        for (const lsnFurnitureRecord& entry : static_cast<const lsnMetaLane_P*>(m_pLane)->GetFurniture())
-            pushed = AvoidObstacle(entry) || pushed;
+        // A piece further from the walk point than its reach along x or along y is out of reach
+        // (the distance is never below either), as AvoidObstacle would find after its square
+        // root: it is passed over with two subtractions. The walk point moves only with a push.
+        const auto avoidAll = [&](const oxVector<lsnFurnitureRecord>& furniture) {
+            P3f p = GetWalkPoint();
+            for (const lsnFurnitureRecord& entry : furniture)
+            {
+                const f32 R = ObstacleReach(entry);
+                if (!(std::fabs(entry.m_vPosition.x - p.x) < R) || !(std::fabs(entry.m_vPosition.y - p.y) < R))
+                    continue;
+                if (AvoidObstacle(entry))
+                {
+                    pushed = true;
+                    p = GetWalkPoint();
+                }
+            }
+        };
+        avoidAll(static_cast<const lsnMetaLane_P*>(m_pLane)->GetFurniture());
         const bool crossing = m_oPosition.m_pConnection != nullptr;
         if (crossing)
             if (const auto* next = dynamic_cast<const lsnMetaLane_P*>(NextWalkLane(true)))
-                for (const lsnFurnitureRecord& entry : next->GetFurniture())
-                    pushed = AvoidObstacle(entry) || pushed;
+                avoidAll(next->GetFurniture());
         // The list runs smallest distance first: the walk starts at the first walker level with
         // this one in its walking direction and stops at the first out of reach.
         const oxVector<lsnMetaBehaviourPtr>& list = m_pLane->GetBehaviours();
@@ -299,9 +315,14 @@ bool lsnMetaBehaviour_P::AvoidObstacle(const lsnFurnitureRecord& entry)
     const P3f q = entry.m_vPosition;
     const P3f gap = q - p;
     const f32 r = std::sqrt(lsnKinds::Dot(gap, gap));
-    const f32 hx = 0.5f * (entry.m_vMax.x - entry.m_vMin.x);
     const f32 hy = 0.5f * (entry.m_vMax.y - entry.m_vMin.y);
-    return Sidestep(q, r, hx + s_fClearance + m_fHalfLength, m_fHalfLength + hy, false);
+    return Sidestep(q, r, ObstacleReach(entry), m_fHalfLength + hy, false);
+}
+
+f32 lsnMetaBehaviour_P::ObstacleReach(const lsnFurnitureRecord& entry) const
+{
+    const f32 hx = 0.5f * (entry.m_vMax.x - entry.m_vMin.x);
+    return hx + s_fClearance + m_fHalfLength;
 }
 
 bool lsnMetaBehaviour_P::AvoidPedestrian(const lsnMetaBehaviour_P& other)

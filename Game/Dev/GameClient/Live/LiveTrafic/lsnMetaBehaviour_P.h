@@ -74,6 +74,9 @@ private:
     // lateral half size L; the offset moves by k x push (reversed when allowed is false and the
     // push would leave the lane). False when the thing is out of reach.
     bool Sidestep(const P3f& q, f32 r, f32 R, f32 L, bool keepInside);
+    // The reach R of a piece of furniture: half its footprint along the first axis, the
+    // clearance and the walker's half length.
+    f32 ObstacleReach(const lsnFurnitureRecord& entry) const;
     // The walkers' lane of the next metatrack when it is a pedestrian-class lane of a track
     // binding; null otherwise.
     lsnMetaLane* NextWalkLane(bool requireClass) const;

@@ -99,13 +99,49 @@ void lsnMetaBehaviour_S::Init(const lsnActorPtr& actor, lsnMetaLane* lane)
     m_fLateralOffset = lsnKinds::DrawLateralOffset(lane, m_fHalfLength);
 }
 
+bool lsnMetaBehaviour_S::IsOnUphillLane() const
+{
+    return m_pLane && m_pLane->GetBehaviourType() == stETrafficBehaviour_SKI &&
+           static_cast<const lsnMetaLane_S*>(m_pLane)->IsUphill();
+}
+
 P3f lsnMetaBehaviour_S::DownhillDirection() const
 {
-    const auto* ski = m_pLane && m_pLane->GetBehaviourType() == stETrafficBehaviour_SKI
-                          ? static_cast<const lsnMetaLane_S*>(m_pLane)
-                          : nullptr;
     const P3f& dir = m_oPosition.m_vDirection;
-    return ski && ski->IsUphill() ? P3f(-dir.x, -dir.y, -dir.z) : dir;
+    return IsOnUphillLane() ? P3f(-dir.x, -dir.y, -dir.z) : dir;
+}
+
+bool lsnMetaBehaviour_S::PlaceAt(f32 distance)
+{
+    return lsnMetaBehaviour::PlaceAt(IsOnUphillLane() ? m_pLane->GetLength() - distance : distance);
+}
+
+void lsnMetaBehaviour_S::ResetDistance() { m_fDistance = IsOnUphillLane() ? m_pLane->GetLength() : 0.0f; }
+
+bool lsnMetaBehaviour_S::IsAtEnd() const
+{
+    // The projection on the metatrack stops at its ends: a skier there has reached its end.
+    if (!m_pLane)
+        return false;
+    return IsOnUphillLane() ? m_fDistance <= 0.0f : m_fDistance >= m_pLane->GetLength();
+}
+
+void lsnMetaBehaviour_S::UpdateFade(const cglTimeDesc& time, f32 speed)
+{
+    if (!IsOnUphillLane())
+    {
+        lsnMetaBehaviour::UpdateFade(time, speed);
+        return;
+    }
+    if (m_bFadingIn)
+    {
+        m_fFadeTime += time.m_fGameDeltaTime;
+        SetAlpha(std::min(m_fFadeTime, 1.0f));
+        if (m_fAlpha == 1.0f)
+            m_bFadingIn = false;
+    }
+    if (!m_oPosition.m_pNextMetaTrack && speed > 0.1f && m_fDistance / speed < 1.0f)
+        SetAlpha(m_fDistance / speed);
 }
 
 void lsnMetaBehaviour_S::SetMotion(s32 index)
@@ -265,7 +301,9 @@ void lsnMetaBehaviour_S::Update(const cglTimeDesc& time, const lsnMetaBehaviourP
     if (distance < 0.0f)
         delta = 0.0f;
     UpdateFade(time, m_fSpeed);
-    if (delta > 0.0f)
+    // The traffic position follows the skier down its way: along the lane, or back along an
+    // uphill lane, whose distances fall as the skier goes down.
+    if (IsOnUphillLane() ? delta < 0.0f : delta > 0.0f)
         Advance(delta);
     // 12. The actor on the terrain, along the heading.
     m_oPosition.m_vDirection = lsnKinds::Normalised(m_oPosition.m_vDirection);

@@ -52,7 +52,15 @@ public:
     // A random metatrack of the metatrack's end junction with a lane the skier may enter forwards.
     smtMetaTrack* ChooseNextTrack() override;
     lsnEActorClass GetActorClass() const override { return lsnEActorClass_PEDESTRIAN; }
-    void ResetDistance() override { m_fDistance = 0.0f; }
+    // An uphill lane is skied from its end node down to its start node: a skier is placed there
+    // at the lane's length less the distance and starts again at the length. Its way ends where
+    // its distance reaches the lane's end in its skiing direction (0 on an uphill lane, the
+    // length otherwise): the projection on the metatrack goes no further.
+    bool PlaceAt(f32 distance) override;
+    void ResetDistance() override;
+    bool IsAtEnd() const override;
+    // The base fading; the fade-out counts the distance left in the skiing direction.
+    void UpdateFade(const cglTimeDesc& time, f32 speed) override;
 
     // Advance by 0.01.
     virtual void StepForward();
@@ -66,6 +74,8 @@ public:
     void GetUp();
     // The lane direction, or its opposite on an uphill lane.
     P3f DownhillDirection() const;
+    // Whether the lane is a ski lane marked uphill.
+    bool IsOnUphillLane() const;
 
     s32 m_iStyle = 0;
     s32 m_iMotion = s_iNoMotion;

@@ -14,6 +14,16 @@
 #include "lsnMetaBehaviour_P.h"
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
 #include "lsnTrafficKit.h"
+#include "lsnTraficController.h"
+#include "mmAABB.h"
+#include "sbCoEntityPosition.h"
+#include "sbPsEntityPosition.h"
+#include "sltCoLayouts.h"
+#include "sltLayoutCollisionBoxInfo.h"
+#include "sltLayoutDefinition.h"
+#include "sltLayoutEntry.h"
+#include "sltLayoutManager.h"
+#include "sltPsLayouts.h"
 #include "smtMetaLaneConnection.h"
 
 namespace
@@ -184,6 +194,41 @@ TEST_F(PedestrianBehaviour, WalkersSidestepFurniture)
         EXPECT_EQ(row.pushed, walker.AvoidObstacle(Bench(row.x, row.y))) << row.name;
         EXPECT_NEAR(row.after, walker.m_fLateralOffset, 1e-4f) << row.name;
     }
+}
+
+// The lane's furniture as ComputeAvoidance walks it gives the offset that AvoidObstacle on each
+// piece in turn gives, whether a piece lies out of reach along x (R = 3.2 for the bench), along y,
+// only on the diagonal, right at the reach along x, or in reach; several pieces push one after
+// the other from the moved walk point.
+TEST_F(PedestrianBehaviour, TheLanesFurnitureIsAvoidedPieceByPiece)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<lsnFurnitureRecord> pieces;
+        bool pushed;
+    };
+    const std::vector<Row> rows = {
+        {"out of reach along x", {Bench(3.3f, -0.3f), Bench(-3.2f, 0.1f)}, false},
+        {"out of reach along y", {Bench(0.5f, 3.25f), Bench(0.5f, -3.2f)}, false},
+        {"out of reach on the diagonal", {Bench(2.4f, 2.4f)}, false},
+        {"in reach", {Bench(1.0f, -0.3f)}, true},
+        {"two in reach, one beyond", {Bench(1.0f, -0.3f), Bench(9.0f, 0.0f), Bench(-1.5f, 0.2f)}, true},
+    };
+    for (const Row& row : rows)
+    {
+        lsnMetaBehaviour_P& lane = Standing(0.1f);
+        lsnMetaBehaviour_P& probe = Standing(0.1f);
+        bool pushed = false;
+        for (const lsnFurnitureRecord& piece : row.pieces)
+            pushed = probe.AvoidObstacle(piece) || pushed;
+        EXPECT_EQ(row.pushed, pushed) << row.name;
+        m_pSidewalk->SetFurniture(oxVector<lsnFurnitureRecord>(row.pieces.begin(), row.pieces.end()));
+        lane.ComputeAvoidance(Frame(0.1f));
+        EXPECT_EQ(probe.m_fLateralOffset, lane.m_fLateralOffset) << row.name;
+        EXPECT_EQ(row.pushed, lane.m_fLateralOffset != 0.1f) << row.name;
+    }
+    m_pSidewalk->SetFurniture({});
 }
 
 // A walker outside the lane's edge is pulled back by half its speed per second, except in a
@@ -369,4 +414,93 @@ TEST_F(PedestrianBehaviour, WalkersPlayTheirWalkMotionWhenTheyHaveOne)
     ASSERT_NE(nullptr, moving);
     EXPECT_TRUE(moving->IsMotionPlayingFlag());
     EXPECT_TRUE(moving->GetMotion("walk"));
+}
+
+// The traffic controller hands a building's furniture and trees to the pedestrian lanes of the
+// roads it binds: through the layout manager, a building at (60, 30) facing +x takes a layout of a
+// bench (footprint box 1.6 by 0.5), a tree (its own box) and a dummy entry; the sidewalk gets the
+// bench and the tree where the layout puts them, each with its entry, its placement and the
+// minimum and maximum corners of its entry's box, and nothing of the dummy.
+TEST_F(PedestrianBehaviour, TheControllerHandsTheLayoutsFurnitureToTheSidewalk)
+{
+    sltLayoutManager layouts;
+    layouts.Init();
+    ceTypedPrototypeSectionPool<sltPsLayouts> sections;
+    sections.SetName("LAYOUTS");
+    sections.SetElementName("Layouts");
+    sections.SetTypeId(sltCoLayouts::E_SECTION_TYPE);
+    sections.Init();
+    m_pEntities->AddPrototypeSectionPool(&sections);
+    ceEntityPattern* pattern = m_pWorld->AddPattern("FURNISHED", {"SBCOENTITYPOSITION", "SLTCOLAYOUTS"});
+    m_pEntities->AddEntityPattern(pattern);
+    ceEntityPrototype* prototype = m_pWorld->AddPrototype(pattern);
+    auto* position = new sbPsEntityPosition();
+    position->SetShapeSize(P3f(10.0f, 10.0f, 8.0f));
+    prototype->AddSection(position);
+    prototype->AddSection(new sltPsLayouts());
+    ceEntity* building = m_pEntities->CreateEntity(prototype, true);
+    ASSERT_NE(nullptr, building);
+    static_cast<sbCoEntityPosition*>(building->GetComponent(sbCoEntityPosition::E_COMPONENT_TYPE))
+        ->SetPositionAndDirection(P3f(60.0f, 30.0f, 0.0f), P2f(1.0f, 0.0f));
+    struct Row
+    {
+        sltELayoutEntryType type;
+        P3f at;
+        mmAABB box;
+        bool handed;
+    };
+    const Row rows[] = {
+        {sltELayoutEntryType_FURNITURE, P3f(2.0f, 1.0f, 0.0f), mmAABB(P3f(-0.8f, -0.25f, 0.0f), P3f(0.8f, 0.25f, 0.9f)),
+         true},
+        {sltELayoutEntryType_TREE, P3f(-3.0f, 2.0f, 0.0f), mmAABB(P3f(-1.0f, -1.5f, 0.0f), P3f(1.0f, 1.5f, 6.0f)),
+         true},
+        {sltELayoutEntryType_DUMMY, P3f(0.0f, 4.0f, 0.0f), mmAABB(), false},
+    };
+    sltLayoutDefinition layout;
+    sltLayoutDefinition* definition = &layout;
+    std::vector<sltLayoutEntry*> entries;
+    for (const Row& row : rows)
+    {
+        sltLayoutEntry* entry = layouts.CreateEntry(row.type);
+        ASSERT_NE(nullptr, entry);
+        entry->SetPosition(row.at);
+        entry->SetPositionType(sltELayoutEntryPositionType_KEEP_HEIGHT);
+        if (sltLayoutCollisionBoxInfo* box = sltLayoutCollisionBoxInfo::Get(entry))
+        {
+            box->SetType(sltELayoutCollisionBoxType_FROMAABB);
+            box->SetBox(row.box);
+        }
+        definition->AddEntry(entry);
+        entries.push_back(entry);
+    }
+    auto* component = static_cast<sltCoLayouts*>(building->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, component);
+    component->SetDefinition(definition);
+    ASSERT_NE(nullptr, component->GetLayoutInstance());
+    lsnTraficController controller;
+    controller.HandOverFurniture(building, m_pSidewalk->GetMetaTrack()->GetOwner());
+    const oxVector<lsnFurnitureRecord>& furniture = m_pSidewalk->GetFurniture();
+    u32 handed = 0;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        const Row& row = rows[i];
+        const auto found = std::find_if(furniture.begin(), furniture.end(),
+                                        [&](const lsnFurnitureRecord& r) { return r.m_pEntry == entries[i]; });
+        ASSERT_EQ(row.handed, found != furniture.end()) << i;
+        if (found == furniture.end())
+            continue;
+        ++handed;
+        EXPECT_EQ(row.box.GetMin(), found->m_vMin) << i;
+        EXPECT_EQ(row.box.GetMax(), found->m_vMax) << i;
+        EXPECT_NEAR(60.0f + row.at.x, found->m_vPosition.x, 1e-3f) << i;
+        EXPECT_NEAR(30.0f + row.at.y, found->m_vPosition.y, 1e-3f) << i;
+        EXPECT_EQ(found->m_oTransform.m_Position, found->m_vPosition);
+    }
+    EXPECT_EQ(2u, handed);
+    EXPECT_EQ(2u, furniture.size());
+    m_pSidewalk->SetFurniture({});
+    component->SetDefinition(nullptr);
+    building->Disable();
+    building->Destroy();
+    layouts.Exit();
 }

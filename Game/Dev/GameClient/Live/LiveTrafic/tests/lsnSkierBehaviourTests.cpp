@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
@@ -18,6 +19,9 @@
 #include "lsnTrafficKit.h"
 #include "oxMem.h"
 #include "sltTrackLiveParams.h"
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
+#include "stConnectorPlug.h"
 #include "strPsTrack.h"
 
 namespace
@@ -26,10 +30,10 @@ namespace
 class tfPiste : public lsnMetaLane_S
 {
 public:
-    tfPiste(smtMetaTrack* track, lsnBindingMeta* binding, bool uphill)
+    tfPiste(smtMetaTrack* track, lsnBindingMeta* binding, bool uphill, u32 laneIndex = 0)
     {
         m_pMetaTrack = track;
-        m_uLaneIndex = 0;
+        m_uLaneIndex = laneIndex;
         m_pBinding = binding;
         m_bUphill = uphill;
     }
@@ -98,7 +102,60 @@ protected:
         return skier;
     }
 
+    // A junction of the graph at a plug standing at the point.
+    smtMetaJunction* JunctionAt(const P3f& at)
+    {
+        m_vPlugs.push_back(std::make_unique<stConnectorPlug>());
+        m_vPlugs.back()->SetPosition(at);
+        smtMetaJunction* junction = m_Graph.AddJunction();
+        junction->Init(m_vPlugs.back().get(), smtMetaJunction::E_AT_PLUG, nullptr);
+        return junction;
+    }
+    // A ski lane of 40 m width (or a car lane, without Ski) over a new metatrack from a to b of that
+    // length (0: as long as the two lie apart); the ski lane is held, the metatrack bound.
+    smtMetaTrack* Run(smtMetaJunction* a, smtMetaJunction* b, bool ski = true, f32 length = 0.0f)
+    {
+        P3f pa;
+        P3f pb;
+        a->GetPosition(pa);
+        b->GetPosition(pb);
+        stTrafficTestLane lane{{{ski ? m_uSki : m_uCar, 10.0f}}};
+        smtMetaTrack* track =
+            m_Graph.Connect(a, b, length > 0.0f ? length : std::hypot(pb.x - pa.x, pb.y - pa.y), {lane});
+        m_Graph.m_vParams.back()->m_eTrafficBehaviour = stETrafficBehaviour_SKI;
+        const_cast<sltTrackLiveParams&>(m_Graph.m_vPsTracks.back()->GetLiveSettings()).m_fWidth = 40.0f;
+        m_vBindings.push_back(std::make_unique<tfTrafficBinding>(1));
+        m_vBindings.back()->LinkMetaTrack(track);
+        if (ski)
+        {
+            auto* piste = OX_NEW(10) tfPiste(track, m_vBindings.back().get(), false);
+            m_vPistes.push_back(lsnMetaLane::s_Wrap(piste));
+        }
+        return track;
+    }
+    lsnMetaLane_S& PisteOf(const smtMetaTrack* track)
+    {
+        for (const lsnMetaLanePtr& piste : m_vPistes)
+            if (piste->GetMetaTrack() == track)
+                return static_cast<lsnMetaLane_S&>(*piste);
+        ADD_FAILURE() << "no piste on the metatrack";
+        return static_cast<lsnMetaLane_S&>(*m_vPistes.front());
+    }
+    // A skier of the test prototype of style 1 at the distance along the piste's metatrack, which
+    // runs along +x from its start junction at (x0, y0), moved sideways by the offset.
+    lsnMetaBehaviour_S& SkierAlong(lsnMetaLane_S& piste, f32 distance, f32 offset, f32 speed)
+    {
+        P3f start;
+        piste.GetMetaTrack()->GetEnd(0)->GetPosition(start);
+        lsnMetaBehaviour_S& skier = Skier(piste, 1, offset, speed);
+        skier.m_oPosition.m_vPosition = P3f(start.x + distance, start.y, 0.0f);
+        skier.m_fDistance = distance;
+        skier.UpdatePosition();
+        return skier;
+    }
+
     stTrafficTestGraph m_Graph;
+    std::vector<std::unique_ptr<stConnectorPlug>> m_vPlugs;
     u32 m_uSki = 0;
     std::vector<lsnMetaLanePtr> m_vPistes;
     std::vector<lsnMetaBehaviourPtr> m_vSkiers;
@@ -289,4 +346,140 @@ TEST_F(SkierBehaviour, TheUphillLaneIsSkiedAgainstItsDirection)
     for (int frame = 0; frame < 20; ++frame)
         skier.Update(Frame(0.1f), lsnMetaBehaviourPtr());
     EXPECT_LT(skier.m_vGroundPoint.x, start - 5.0f);
+}
+
+// On a metatrack from (1000, 500) to (1300, 500) the skier's distance is its ground point
+// projected on the metatrack, counted from the start junction: at 20, 150 and 280 m, on the
+// centre line or 8 m either side of it, one frame later it is the ground point's x less 1000.
+TEST_F(SkierBehaviour, TheDistanceIsTheGroundPointProjectedOnTheMetatrack)
+{
+    lsnMetaLane_S& piste = PisteOf(Run(JunctionAt(P3f(1000.0f, 500.0f, 0.0f)), JunctionAt(P3f(1300.0f, 500.0f, 0.0f))));
+    ASSERT_FLOAT_EQ(300.0f, piste.GetLength());
+    struct Row
+    {
+        f32 distance;
+        f32 offset;
+    };
+    for (const Row& row : {Row{20.0f, 0.0f}, Row{150.0f, 8.0f}, Row{280.0f, -8.0f}})
+    {
+        lsnMetaBehaviour_S& skier = SkierAlong(piste, row.distance, row.offset, 2.0f);
+        EXPECT_NEAR(500.0f - row.offset, skier.m_vGroundPoint.y, 1e-3f) << "the side is -y";
+        skier.Update(Frame(0.1f), lsnMetaBehaviourPtr());
+        const f32 along = skier.m_vGroundPoint.x - 1000.0f;
+        EXPECT_GT(along, row.distance + 0.5f) << "it skied on";
+        EXPECT_NEAR(along, skier.m_fDistance, 1e-3f) << row.distance;
+        EXPECT_NEAR(along, skier.m_fTrackParam, 1e-3f) << row.distance;
+    }
+}
+
+// The next metatrack is drawn among those of the end junction with a lane the skier may enter
+// forwards: at B (AB, BC with a ski lane, BE with a car lane) always BC; at a junction whose
+// other metatrack has no ski lane, and at a dead end, none. The junctions stand at no plug, so
+// that any lane of the next metatrack may be entered.
+TEST_F(SkierBehaviour, ASkierLeavesByTheEndJunctionForALaneItMayEnterForwards)
+{
+    const auto junction = [this]() { return m_Graph.AddJunction(); };
+    smtMetaJunction* b = junction();
+    smtMetaTrack* ab = Run(junction(), b, true, 300.0f);
+    smtMetaTrack* bc = Run(b, junction(), true, 300.0f);
+    Run(b, junction(), false, 300.0f);
+    smtMetaJunction* h = junction();
+    smtMetaTrack* gh = Run(junction(), h, true, 300.0f);
+    Run(h, junction(), false, 300.0f);
+    smtMetaTrack* dead = Run(junction(), junction(), true, 300.0f);
+    struct Row
+    {
+        smtMetaTrack* own;
+        smtMetaTrack* next;
+    };
+    for (const Row& row : {Row{ab, bc}, Row{gh, nullptr}, Row{dead, nullptr}})
+        for (int draw = 0; draw < 8; ++draw)
+        {
+            lsnMetaBehaviour_S& skier = SkierAlong(PisteOf(row.own), 150.0f, 0.0f, 1.0f);
+            skier.PrepareNextTrack();
+            EXPECT_EQ(row.next, skier.m_oPosition.m_pNextMetaTrack) << draw;
+            EXPECT_EQ(row.next ? 0 : -1, skier.m_oPosition.m_iNextLane);
+        }
+}
+
+// A piste laid over a demo-city road lane (its lane carries cars, so the skier rides the car
+// type): going down an uphill lane the skier's distance falls and its traffic position follows it
+// back along the lane, as it follows a skier going down a downhill lane forwards; an uphill
+// skier is placed from the lane's end node, starts again at the lane's length and ends at 0 (a
+// downhill one at the length), fading out over its last second there.
+TEST_F(SkierBehaviour, OnAnUphillLaneTheTrafficPositionFollowsTheSkierBack)
+{
+    smtMetaTrack* road = InnerTrack(false);
+    ASSERT_NE(nullptr, road);
+    const s32 index = CarLane(road, false);
+    struct Row
+    {
+        bool uphill;
+        f32 sign;
+    };
+    for (const Row& row : {Row{true, -1.0f}, Row{false, 1.0f}})
+    {
+        m_vBindings.push_back(std::make_unique<tfTrafficBinding>(1));
+        auto* raw = OX_NEW(10) tfPiste(road, m_vBindings.back().get(), row.uphill, (u32)index);
+        m_vPistes.push_back(lsnMetaLane::s_Wrap(raw));
+        lsnMetaLane_S& piste = *raw;
+        const f32 length = piste.GetLength();
+        ASSERT_GT(length, 30.0f);
+        m_vSkiers.push_back(lsnMetaBehaviour_S::s_Create(Actor("skier", lsnEActorClass_PEDESTRIAN), &piste));
+        auto& skier = static_cast<lsnMetaBehaviour_S&>(*m_vSkiers.back());
+        skier.m_iVehicleType = (s32)m_uCar;
+        skier.m_oPosition.m_uVehicleType = m_uCar;
+        skier.m_iStyle = 1;
+        skier.m_fLateralOffset = 0.0f;
+        skier.m_fSpeed = 1.0f;
+        ASSERT_TRUE(skier.PlaceAt(5.0f));
+        EXPECT_FLOAT_EQ(row.uphill ? length - 5.0f : 5.0f, skier.m_fDistance);
+        // The first projection counts along the metatrack, whose start lies apart from the lane's:
+        // the traffic point moves off the skier once, then keeps its distance to it.
+        skier.Update(Frame(0.1f), lsnMetaBehaviourPtr());
+        const f32 first = skier.m_fDistance;
+        const P3f from = skier.m_vGroundPoint;
+        const P3f start = skier.m_vGroundPoint - skier.m_oPosition.m_vPosition;
+        f32 last = first;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            skier.Update(Frame(0.1f), lsnMetaBehaviourPtr());
+            EXPECT_LT(0.0f, row.sign * (skier.m_fDistance - last)) << frame;
+            last = skier.m_fDistance;
+            const P3f gap = skier.m_vGroundPoint - skier.m_oPosition.m_vPosition;
+            EXPECT_NEAR(0.0f, std::hypot(gap.x - start.x, gap.y - start.y), 0.05f) << "followed, frame " << frame;
+            EXPECT_FALSE(skier.IsAtEnd());
+        }
+        const P3f went = skier.m_vGroundPoint - from;
+        EXPECT_NEAR(row.sign * (skier.m_fDistance - first), std::hypot(went.x, went.y), 0.05f) << "it went on";
+        EXPECT_GT(std::hypot(went.x, went.y), 5.0f);
+        // On to the end of its way, where the lane lets it go.
+        for (int frame = 0; frame < 400 && !skier.IsAtEnd(); ++frame)
+            skier.Update(Frame(0.1f), lsnMetaBehaviourPtr());
+        EXPECT_TRUE(skier.IsAtEnd()) << row.uphill;
+        skier.ResetDistance();
+        EXPECT_FLOAT_EQ(row.uphill ? length : 0.0f, skier.m_fDistance);
+        EXPECT_FALSE(skier.IsAtEnd());
+    }
+    lsnMetaBehaviour_S& uphill = static_cast<lsnMetaBehaviour_S&>(*m_vSkiers.front());
+    lsnMetaBehaviour_S& downhill = static_cast<lsnMetaBehaviour_S&>(*m_vSkiers.back());
+    const f32 length = uphill.m_pLane->GetLength();
+    struct End
+    {
+        lsnMetaBehaviour_S* skier;
+        f32 distance;
+        bool end;
+    };
+    for (const End& row :
+         {End{&uphill, 0.01f, false}, End{&uphill, 0.0f, true}, End{&uphill, -0.01f, true}, End{&uphill, length, false},
+          End{&downhill, length - 0.01f, false}, End{&downhill, length, true}, End{&downhill, 0.0f, false}})
+    {
+        row.skier->m_fDistance = row.distance;
+        EXPECT_EQ(row.end, row.skier->IsAtEnd()) << (row.skier == &uphill) << " " << row.distance;
+    }
+    uphill.m_fDistance = 0.5f;
+    uphill.m_bFadingIn = false;
+    uphill.m_oPosition.m_pNextMetaTrack = nullptr;
+    uphill.UpdateFade(Frame(0.1f), 1.0f);
+    EXPECT_FLOAT_EQ(0.5f, uphill.m_fAlpha) << "half a second from its end";
 }
