@@ -21,6 +21,7 @@
 #include "csLuaState.h"
 #include "csScriptManager.h"
 #include "dlStatic.h"
+#include "ggManager.h"
 #include "lenBloc.h"
 #include "lenBloc_Switch.h"
 #include "lsnActor.h"
@@ -31,6 +32,7 @@
 #include "lsnTrackAttachement.h"
 #include "lsnTrackKit.h"
 #include "lsnTrafficKit.h"
+#include "ndManager.h"
 #include "oxMem.h"
 #include "sgGraphic.h"
 #include "sltTrackLiveParams.h"
@@ -68,7 +70,16 @@ protected:
 
     void SetUp() override
     {
+        // A test whose name says so runs with a graphics manager that has no night-and-day
+        // manager.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const bool noNightDay =
+            test && std::string(test->name()).find("WithoutANightAndDayManager") != std::string::npos;
+        const ggMemberMaker nightDay = ggManager::s_GetMemberMaker(ggEMember_NIGHT_DAY);
+        if (noNightDay)
+            ggManager::s_SetMemberMaker(ggEMember_NIGHT_DAY, nullptr);
         tfTrafficCity::SetUp();
+        ggManager::s_SetMemberMaker(ggEMember_NIGHT_DAY, nightDay);
         if (HasFatalFailure())
             return;
         namespace fs = std::filesystem;
@@ -213,6 +224,15 @@ protected:
         if (actor && actor->GetDisplayObject())
             actor->GetDisplayObject()->Update(time);
         return behaviour.FrameUpdate(time);
+    }
+    // The night-and-day manager's time set to the middle of the night, or to the morning.
+    static void SetNight(bool night)
+    {
+        ggManager* graphics = ggManager::s_GetInstanceIfAny();
+        ndManager* nightDay = graphics ? graphics->GetNightDayManager() : nullptr;
+        ASSERT_NE(nullptr, nightDay);
+        nightDay->SetTime((night ? 0.5f : 0.1f) * nightDay->GetDayLength());
+        ASSERT_EQ(night, nightDay->IsNight());
     }
     static bool Playing(const lsnActorPtr& actor)
     {
