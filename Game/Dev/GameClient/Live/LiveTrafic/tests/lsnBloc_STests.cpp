@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -14,7 +15,11 @@
 #include "lsnBehaviour_S.h"
 #include "lsnBloc_PKit.h"
 #include "lsnBloc_S.h"
+#include "cmBaseManager.h"
 #include "lsnSaynete.h"
+#include "slaLayerHeightmap.h"
+#include "slaLayerManager.h"
+#include "slvLevelManager.h"
 
 namespace
 {
@@ -265,6 +270,42 @@ TEST_F(SkierBlocs, WithoutScriptValueASkierEndsTwoToFiveSecondsAfterEachStartByD
     StartAt(*behaviour, actor, 0.0f);
     EXPECT_EQ(100, RunUntilDead(*behaviour, actor, 0.1f, 100));
     EXPECT_EQ(0.0f, behaviour->m_fIdleCountdown);
+}
+
+TEST_F(SkierBlocs, OnASlopingLandscapeTheSkierStandsOnTheGround)
+{
+    // The layer manager reads its layer list from the install tree's configuration.
+    std::filesystem::create_directory_symlink(m_Home / "Data/Config", "data/config");
+    slaLayerManager layers(nullptr);
+    slvLevelManager level;
+    ASSERT_TRUE(layers.Init());
+    cmIgniteContext context;
+    ASSERT_TRUE(layers.Ignite(context));
+    ASSERT_TRUE(level.Init());
+    ASSERT_TRUE(level.Ignite(context));
+    ASSERT_NE(nullptr, level.GetHeightLayer());
+    // 10 % downhill along +x.
+    level.GetHeightLayer()->SetLandscape([](f32 x, f32) { return 100.0f - 0.1f * x; });
+    SetNight(true);
+    lsnActorPtr actor = Skier();
+    lsnBehaviour_S* behaviour = Skier(actor, 0, 300.0f);
+    ASSERT_NE(nullptr, behaviour);
+    StartAt(*behaviour, actor, 10.0f);
+    for (int i = 0; i < 50; ++i)
+    {
+        ASSERT_EQ(lsnSaynete::EState_RUN, Step(*behaviour, actor, 0.1f)) << i;
+        const P3f& at = actor->GetPosition();
+        ASSERT_NEAR(100.0f - 0.1f * at.x + 0.2f, at.z, 1e-3f) << i;
+    }
+    // It went down the slope.
+    EXPECT_GT(actor->GetPosition().x, 20.0f);
+    behaviour->SetBinding("x0", lsnActorPtr());
+    m_vAttachements.clear();
+    m_vBehaviours.clear();
+    level.Stop();
+    level.Exit();
+    layers.Stop();
+    layers.Exit();
 }
 
 TEST_F(SkierBlocs, ASkierProgramEndsAtOnceWithoutAPawnOrAMotionToPlay)
