@@ -29,6 +29,12 @@ class PedestrianBlocs : public tfWalkerWorld
 protected:
     // The test of a script call without a Lua state runs without the script manager.
     bool WithScripts() const override { return !tfIsTestWithoutLua(); }
+    // The head's attachment holds its behaviours: it goes before the world.
+    void TearDown() override
+    {
+        m_ptrHead.reset();
+        tfWalkerWorld::TearDown();
+    }
     // A walker behaviour on a new 100 m track, its own distance set (0: p_init draws one).
     lsnBehaviour_P* Walking(const lsnActorPtr& actor, f32 ownDistance, lsnBehaviour_P* instance = nullptr)
     {
@@ -366,6 +372,38 @@ TEST_F(PedestrianBlocs, APersonPassesOntoTheNextAttachmentOfItsTrack)
     EXPECT_LE(behaviour->m_aMobiles[1].m_fOffset, 0.75f);
     EXPECT_NEAR(60.0f, actor->GetPosition().x, 1.0f);
     EXPECT_TRUE(second->GetBehaviours().size() == 1 && second->GetBehaviours()[0].get() == behaviour);
+}
+
+TEST_F(PedestrianBlocs, OneFramesLookAheadTakesTheSameNeighbourOnlyOnce)
+{
+    // The look-ahead asks the frame's first head for its neighbours each time: without the
+    // once-a-frame rule it would take the short track again and again.
+    strJunctionBase* a = m_Kit.Junction(P3f(0.0f, -80.0f, 0.0f));
+    strJunctionBase* b = m_Kit.Junction(P3f(20.0f, -80.0f, 0.0f));
+    strJunctionBase* c = m_Kit.Junction(P3f(21.0f, -80.0f, 0.0f));
+    lsnTrackAttachementPtr second = Attachement(b, c, 1.0f);
+    lsnTrackAttachementPtr first = Attachement(a, b, 20.0f);
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(1u, first->GetNeighbours(1).size());
+    lsnActorPtr actor = Walker();
+    lsnBehaviour_P* behaviour = Behaviour<lsnBehaviour_P>(kPedestrianProgram, first, actor);
+    ASSERT_NE(nullptr, behaviour);
+    behaviour->m_aMobiles[0].m_fDistance = 10.0f;
+    ASSERT_TRUE(Running(*behaviour));
+    Step(*behaviour, actor, 0.1f);
+    behaviour->m_aMobiles[1].m_fSign = 1.0f;
+    // One frame of 100 s.
+    ASSERT_EQ(lsnSaynete::EState_RUN, Step(*behaviour, actor, 100.0f));
+    EXPECT_EQ(second, behaviour->m_ptrHead.lock());
+    EXPECT_EQ(second.get(), behaviour->GetAttachementRaw());
+    EXPECT_TRUE(behaviour->GetAttachements().empty());
+    EXPECT_EQ(0.0f, behaviour->m_fHeadOffset);
+    // The target stands at the end of the short track; a taken attachment met again is no
+    // path end: that is seen from the new head in the next frame.
+    EXPECT_NEAR(1.0f - 0.4f, behaviour->m_aMobiles[1].m_fDistance, 1e-4f);
+    EXPECT_FALSE(behaviour->GetFlags() & lsnBehaviour_P::E_FLAG_PATH_END);
+    Step(*behaviour, actor, 0.1f);
+    EXPECT_TRUE(behaviour->GetFlags() & lsnBehaviour_P::E_FLAG_PATH_END);
 }
 
 TEST_F(PedestrianBlocs, ProgramsAndTheIdleSceneReadAndWrittenBackAreByteEqual)

@@ -5,10 +5,12 @@
 // value, and the programs that end at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "lenBloc.h"
 #include "lsnActor.h"
@@ -17,16 +19,45 @@
 #include "lsnBloc_S.h"
 #include "cmBaseManager.h"
 #include "lsnSaynete.h"
+#include "oxMem.h"
 #include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
 #include "slvLevelManager.h"
 
 namespace
 {
+// A skier whose path answers the attachments of a list in turn (the last one again once the
+// list is used up) and whose registrations are counted, and refused when asked.
+class tfListedSkier : public lsnBehaviour_S
+{
+public:
+    bool FindNextAttachement(AttachementPtr& next) override
+    {
+        next = m_vNext.empty() ? AttachementPtr() : m_vNext[std::min(m_uAsked, (u32)m_vNext.size() - 1)];
+        ++m_uAsked;
+        return true;
+    }
+    bool AttachTo(const AttachementPtr& attachement) override
+    {
+        ++m_uAttaches;
+        return !m_bRefuse && lsnBehaviour_S::AttachTo(attachement);
+    }
+    std::vector<AttachementPtr> m_vNext;
+    u32 m_uAsked = 0;
+    u32 m_uAttaches = 0;
+    bool m_bRefuse = false;
+};
+
 class SkierBlocs : public tfWalkerWorld
 {
 protected:
     bool WithScripts() const override { return !tfIsTestWithoutLua(); }
+    // The head's attachment holds its behaviours: it goes before the world.
+    void TearDown() override
+    {
+        m_ptrHead.reset();
+        tfWalkerWorld::TearDown();
+    }
 
     // A skier behaviour of that value on a new slope track of that length from a to b, skiing
     // with the track.
@@ -306,6 +337,46 @@ TEST_F(SkierBlocs, OnASlopingLandscapeTheSkierStandsOnTheGround)
     level.Exit();
     layers.Stop();
     layers.Exit();
+}
+
+TEST_F(SkierBlocs, OneFramesLookAheadTakesEachAttachmentOnceAtMostSixtyFourAndStopsAtARefusal)
+{
+    const struct
+    {
+        const char* m_szName;
+        u32 m_uDistinct; // attachments the path answers in turn
+        bool m_bRefuse;
+        u32 m_uTaken;    // registered in the frame
+        u32 m_uAttaches; // registrations asked
+    } cases[] = {
+        {"the same attachment again and again: taken once", 1, false, 1, 1},
+        {"a refusal ends the look-ahead", 5, true, 0, 1},
+        {"a hundred new ones: sixty-four", 100, false, 64, 64},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Lua("answers.sampleSkiBehaviour = { { 'turn.motion', 5, false } }"));
+        lsnActorPtr actor = Skier();
+        auto* skier = OX_NEW(10) tfListedSkier();
+        skier->m_bRefuse = c.m_bRefuse;
+        lsnBehaviour_S* behaviour = Skier(actor, 1, 10.0f, 0.0f, 0.0f, skier);
+        ASSERT_NE(nullptr, behaviour);
+        // Short tracks joined end to end after the skier's own.
+        const f32 y = 20.0f * (f32)(m_uTracks - 1);
+        for (u32 i = 0; i < c.m_uDistinct; ++i)
+            skier->m_vNext.push_back(Attachement(P3f(10.0f + (f32)i, y, 0.0f), P3f(11.0f + (f32)i, y, 0.0f), 1.0f));
+        StartAt(*behaviour, actor, 9.0f);
+        // One frame of 100 s: far beyond every track.
+        ASSERT_EQ(lsnSaynete::EState_RUN, Step(*behaviour, actor, 100.0f)) << c.m_szName;
+        EXPECT_EQ(c.m_uAttaches, skier->m_uAttaches) << c.m_szName;
+        // The taken attachments were passed at once; the head is the last one taken.
+        const lsnTrackAttachementPtr head = behaviour->m_ptrHead.lock();
+        EXPECT_EQ(c.m_uTaken == 0 ? m_ptrHead : skier->m_vNext[c.m_uTaken - 1], head) << c.m_szName;
+        EXPECT_EQ(head.get(), behaviour->GetAttachementRaw()) << c.m_szName;
+        EXPECT_TRUE(behaviour->GetAttachements().empty()) << c.m_szName;
+        // The attachment the skier runs on holds it: the list lets go of the attachments.
+        skier->m_vNext.clear();
+    }
 }
 
 TEST_F(SkierBlocs, ASkierProgramEndsAtOnceWithoutAPawnOrAMotionToPlay)
