@@ -406,6 +406,28 @@ TEST_F(PedestrianBlocs, OneFramesLookAheadTakesTheSameNeighbourOnlyOnce)
     EXPECT_TRUE(behaviour->GetFlags() & lsnBehaviour_P::E_FLAG_PATH_END);
 }
 
+TEST_F(PedestrianBlocs, WithoutItsAttachmentOrItsHeadThePersonEndsItsProgram)
+{
+    // No attachment: p_init reports it as the pedestrian behaviour's and ends the program.
+    lsnActorPtr actor = Walker();
+    lsnBehaviourPtr held = lsnBehaviour::s_Create(kPedestrianProgram, nullptr, OX_NEW(10) lsnBehaviour_P());
+    ASSERT_TRUE(held);
+    held->SetBinding("x0", actor);
+    m_vBehaviours.push_back(held);
+    ASSERT_TRUE(Running(*held));
+    m_Log.Clear();
+    EXPECT_EQ(lsnSaynete::EState_DEAD, Step(*held, actor, 0.1f));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT, "[lsnBehaviour_P] NULL pointer!")) << Texts();
+    // A head gone after p_init: p_walk ends the program.
+    lsnActorPtr other = Walker();
+    lsnBehaviour_P* behaviour = Walking(other, 50.0f);
+    ASSERT_NE(nullptr, behaviour);
+    ASSERT_TRUE(Running(*behaviour));
+    ASSERT_EQ(lsnSaynete::EState_RUN, Step(*behaviour, other, 0.1f));
+    behaviour->m_ptrHead.reset();
+    EXPECT_EQ(lsnSaynete::EState_DEAD, Step(*behaviour, other, 0.1f));
+}
+
 TEST_F(PedestrianBlocs, ProgramsAndTheIdleSceneReadAndWrittenBackAreByteEqual)
 {
     for (const char* name : {"saynete/behaviour_p.saynete", "saynete/behaviour_s.saynete", "saynete/idle_wave.saynete"})

@@ -408,6 +408,27 @@ TEST_F(SkierBlocs, ASkierProgramEndsAtOnceWithoutAPawnOrAMotionToPlay)
     }
 }
 
+TEST_F(SkierBlocs, WithoutItsAttachmentOrItsHeadTheSkierEndsItsProgram)
+{
+    lsnActorPtr actor = Skier();
+    lsnBehaviourPtr held = lsnBehaviour::s_Create(kSkierProgram, nullptr, OX_NEW(10) lsnBehaviour_S());
+    ASSERT_TRUE(held);
+    held->SetBinding("x0", actor);
+    m_vBehaviours.push_back(held);
+    ASSERT_TRUE(Running(*held));
+    m_Log.Clear();
+    EXPECT_EQ(lsnSaynete::EState_DEAD, Step(*held, actor, 0.1f));
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT, "[lsnBehaviour_S] NULL pointer!")) << Texts();
+    ASSERT_TRUE(Lua("answers.sampleSkiBehaviour = { { 'turn.motion', 5, false } }"));
+    lsnActorPtr other = Skier();
+    lsnBehaviour_S* behaviour = Skier(other, 1);
+    ASSERT_NE(nullptr, behaviour);
+    ASSERT_TRUE(Running(*behaviour));
+    ASSERT_EQ(lsnSaynete::EState_RUN, Step(*behaviour, other, 0.1f));
+    behaviour->m_ptrHead.reset();
+    EXPECT_EQ(lsnSaynete::EState_DEAD, Step(*behaviour, other, 0.1f));
+}
+
 TEST_F(SkierBlocs, WithoutALuaStateASkierWithAValueEndsAtItsFirstTurn)
 {
     lsnActorPtr actor = Skier();
