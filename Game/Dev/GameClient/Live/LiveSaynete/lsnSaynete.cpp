@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <string>
 
 #include "LuaPlus.h"
@@ -710,7 +711,8 @@ void lsnSaynete::CallScript(const char* function, const char* format, ...)
     int arguments = 1;
     va_list list;
     va_start(list, format);
-    for (const char* letter = format ? format : ""; *letter && *letter != ':' && *letter != '>'; ++letter)
+    const char* letter = format ? format : "";
+    for (; *letter && *letter != ':' && *letter != '>'; ++letter)
     {
         if (!lua_checkstack(L, 1))
             break;
@@ -755,13 +757,52 @@ void lsnSaynete::CallScript(const char* function, const char* format, ...)
         }
         ++arguments;
     }
-    va_end(list);
+    const char* results = *letter ? letter + 1 : "";
+    const int count = (int)std::strlen(results);
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     lsnSaynete* previous = scripts->GetCurrentSaynete();
     scripts->SetCurrentSaynete(this);
-    const int status = lua_pcall(L, arguments, 0, 0);
+    const int status = lua_pcall(L, arguments, count, 0);
     scripts->SetCurrentSaynete(previous);
     state->ReportError(status);
+    // The results after the separator, into the pointers that follow the arguments: b bool,
+    // d/f float, i/n s32, u u32, s/z an oxString (a copy: a pointer into Lua would not outlive
+    // the call). A nil result, or a failed call, leaves its output as it was.
+    // The results lie above the "saynete" table.
+    for (int index = 0; index < count; ++index)
+    {
+        const int at = top + 2 + index;
+        const bool given = status == 0 && !lua_isnil(L, at);
+        switch (results[index])
+        {
+        case 'b':
+            if (bool* out = va_arg(list, bool*); out && given)
+                *out = lua_toboolean(L, at) != 0;
+            break;
+        case 'd':
+        case 'f':
+            if (f32* out = va_arg(list, f32*); out && given)
+                *out = (f32)lua_tonumber(L, at);
+            break;
+        case 'i':
+        case 'n':
+            if (s32* out = va_arg(list, s32*); out && given)
+                *out = (s32)lua_tointeger(L, at);
+            break;
+        case 'u':
+            if (u32* out = va_arg(list, u32*); out && given)
+                *out = (u32)lua_tointeger(L, at);
+            break;
+        case 's':
+        case 'z':
+            if (oxString* out = va_arg(list, oxString*); out && given && lua_isstring(L, at))
+                *out = oxString(lua_tostring(L, at));
+            break;
+        default:
+            break; // an unknown letter stores nothing and takes no pointer
+        }
+    }
+    va_end(list);
     lua_settop(L, top);
 }
 

@@ -138,7 +138,9 @@ public:
     // script kept never reaches the freed scene.
     virtual bool LuaBind(bool bind);
     // saynete[function](scene table, arguments...), the arguments described by the format's
-    // letters (b, d/f, i/n, u, l, s/z, o as the script manager's calls read them); nothing
+    // letters (b, d/f, i/n, u, l, s/z, o as the script manager's calls read them); the letters
+    // after ':' are its results, stored through the pointers that follow the arguments (b bool,
+    // d/f f32, i/n s32, u u32, s/z oxString), a nil result leaving its output unchanged. Nothing
     // without a Lua state, a table or such a function. Lua errors are logged.
     void CallScript(const char* function, const char* format, ...);
     LuaPlus::LuaObject* GetLuaObject() const { return m_pLuaObject; }

@@ -8,6 +8,7 @@
 #include "lsnEActorClass.h"
 #include "lsnPathInfo.h"
 #include "lsnTrackAttachement.h"
+#include "motActorMotion.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "slvLevelManager.h"
@@ -202,6 +203,17 @@ lsnBehaviour::Ptr lsnBehaviour_P::s_Create(const char* definition, lsnTrackAttac
     return lsnBehaviour::s_Create(definition, attachement, OX_NEW(kBehaviourPool) lsnBehaviour_P());
 }
 
+lsnBehaviour::AttachementPtr lsnBehaviour_P::GetAttachement() const
+{
+    return GetAttachementReported("[lsnBehaviour_P] NULL pointer!");
+}
+
+lsnBehaviour::AttachementPtr lsnBehaviour_P::GetAttachementReported(const char* message) const
+{
+    OX_ASSERT_TEXT(m_pAttachement != nullptr, kBehaviourModule, "( m_pAttachement )", message);
+    return m_pAttachement ? m_pAttachement->GetThis() : AttachementPtr();
+}
+
 bool lsnBehaviour_P::AttachTo(const AttachementPtr& attachement)
 {
     m_lAttachements.push_back(attachement);
@@ -259,8 +271,9 @@ void lsnBehaviour_P::PlaceActor(const lsnActorPtr& actor, bool ground, bool look
     lsnPedestrianMobile& own = m_aMobiles[0];
     const lsnPedestrianMobile& target = m_aMobiles[1];
     P3f at = own.m_vPosition;
+    // Without a level manager the point keeps its height.
     if (ground)
-        if (const slvLevelManager* level = slvLevelManager::s_GetInstance())
+        if (const slvLevelManager* level = slvLevelManager::s_FindInstance())
             at.z = level->GetHeight(at.x, at.y, false) + 0.2f;
     actor->SetPosition(at);
     if (lookAt)

@@ -6,12 +6,15 @@
 #include <list>
 #include <memory>
 
+#include <boost/shared_ptr.hpp>
+
 #include "lsnActorAttachements.h"
 #include "lsnSaynete.h"
 #include "mmPnt.h"
 
 class lsnPathInfo;
 class lsnTrackAttachement;
+class motActorMotion;
 
 class lsnBehaviour : public lsnSaynete
 {
@@ -148,11 +151,36 @@ struct lsnPedestrianMobile
     P3f m_vDirection{0.0f, 0.0f, 0.0f};
 };
 
-// A pedestrian on track attachments: its own point and the point it heads for.
+// A pedestrian on track attachments: its own point and the point it heads for, the last
+// attachment it registered on ahead of its target, and the idle animation it looks for.
 class lsnBehaviour_P : public lsnBehaviour
 {
 public:
+    // The pedestrian blocs' flags word: initialised; the look-ahead registered on a new
+    // attachment; the end of the known path (one of the three walking-step bits, cleared at
+    // each step); an idle animation chosen, the person walking to its spot.
+    static constexpr u32 E_FLAG_INITIALISED = 0x10000u;
+    static constexpr u32 E_FLAG_REGISTERED = 0x40000u;
+    static constexpr u32 E_FLAG_PATH_END = 0x1000000u;
+    static constexpr u32 E_FLAG_STEP_BITS = 0x7000000u;
+    static constexpr u32 E_FLAG_IDLE = 0x10000000u;
+    // The bits that make the person look for its spot: the walking-step bits and the idle bit.
+    static constexpr u32 E_FLAG_ARRIVING = E_FLAG_STEP_BITS | E_FLAG_IDLE;
+    // Seconds between two looks for an idle animation.
+    static constexpr f32 s_fIdlePeriod = 10.0f;
+
     static Ptr s_Create(const char* definition, lsnTrackAttachement* attachement);
+
+    // The current attachment; its absence reported as this kind's ("[lsnBehaviour_P] NULL
+    // pointer!").
+    AttachementPtr GetAttachement() const;
+    u32& Flags() { return m_uFlags; }
+    // The idle holder emptied: countdown 0 and no idle motion (the idle scene is kept).
+    void ResetIdle()
+    {
+        m_fIdleCountdown = 0.0f;
+        m_ptrIdleMotion.reset();
+    }
 
     // Appended without asking the attachment; the cached next reset.
     bool AttachTo(const AttachementPtr& attachement) override;
@@ -168,7 +196,23 @@ public:
     // max(2 x the second's speed, 4).
     void PlaceActor(const lsnActorPtr& actor, bool ground, bool lookAt);
 
+    // The animation-wanted flag (set by whoever makes the person play) and the animation-done
+    // flag (set by the walking bloc when it hands over for it).
     u8 m_uFlags0 = 0;
     u8 m_uFlags1 = 0;
+    // [0] the own mobile, [1] the target mobile.
     lsnPedestrianMobile m_aMobiles[2];
+    // The head: the last attachment taken ahead of the target, and the distance from the start
+    // of the current track to the start of its track.
+    AttachementWeakPtr m_ptrHead;
+    f32 m_fHeadOffset = 0.0f;
+    // Seconds until the next look for an idle animation (for a skier: its motion's time left).
+    f32 m_fIdleCountdown = 0.0f;
+    // The idle animation found: a motion of the actor, or a scene of the scene database.
+    boost::shared_ptr<motActorMotion> m_ptrIdleMotion;
+    lsnSayneteDefinitionPtr m_ptrIdleScene;
+
+protected:
+    // The report of a missing current attachment.
+    AttachementPtr GetAttachementReported(const char* message) const;
 };

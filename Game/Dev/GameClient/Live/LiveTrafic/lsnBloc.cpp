@@ -1,10 +1,15 @@
 #include "lsnBloc.h"
 
 #include "cbPools.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
 #include "lenBloc_Switch.h"
+#include "lmdLiveRandom.h"
 #include "lsnActor.h"
 #include "lsnBehaviour.h"
 #include "lsnBloc_C.h"
+#include "lsnBloc_P.h"
+#include "lsnBloc_S.h"
 #include "lsnBloc_V.h"
 #include "oxLog.h"
 #include "oxMem.h"
@@ -21,6 +26,10 @@ lenBloc* lsnBloc::s_Create(lenEBlocType type, const lenBlocDefinition*)
         return OX_NEW(E_POOL_LIVE) lsnBloc_V_Stop();
     case lenEBlocType_P_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_P_Init();
+    case lenEBlocType_P_WALK:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_P_Walk();
+    case lenEBlocType_P_ANIMATION:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_P_Animation();
     case lenEBlocType_C_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_C_Init();
     case lenEBlocType_C_DRIVE:
@@ -29,9 +38,11 @@ lenBloc* lsnBloc::s_Create(lenEBlocType type, const lenBlocDefinition*)
         return OX_NEW(E_POOL_LIVE) lsnBloc_C_SkiDrive();
     case lenEBlocType_S_INIT:
         return OX_NEW(E_POOL_LIVE) lsnBloc_S_Init();
+    case lenEBlocType_S_SKI:
+        return OX_NEW(E_POOL_LIVE) lsnBloc_S_Ski();
     default:
-        // The other types, the walking, animation and ski blocs among them, have no runtime
-        // class here: the bloc engine leaves such a child out of the runtime tree.
+        // The kind and closing values have no runtime class: the bloc engine leaves such a
+        // child out of the runtime tree.
         return nullptr;
     }
 }
@@ -44,6 +55,32 @@ bool lsnBloc::StartWithReference(const oxString& reference)
     lsnBehaviour* behaviour = GetBehaviour();
     m_ptrActor = behaviour ? behaviour->Resolve(reference.c_str()) : lsnActorPtr();
     return static_cast<bool>(m_ptrActor);
+}
+
+f32 lsnBloc::s_DrawUnit()
+{
+    return lmdLiveRandom::s_HasInstance() ? lmdLiveRandom::s_GetInstance()->RandomFloat(1.0f) : 0.0f;
+}
+
+u32 lsnBloc::s_DrawInt(u32 n)
+{
+    return lmdLiveRandom::s_HasInstance() && n > 0 ? lmdLiveRandom::s_GetInstance()->RandomInt(n) : 0u;
+}
+
+bool lsnBloc::s_AcceptScriptAnswer(const char* function, const oxString& answer)
+{
+    if (answer.GetLength() <= s_uMaxScriptAnswer)
+        return true;
+    OX_ERROR("LIVE", "[lsnBloc] '%s' answered a name of %u characters; at most %u are taken: refused.", function,
+             (u32)answer.GetLength(), s_uMaxScriptAnswer);
+    return false;
+}
+
+bool lsnBloc::s_HasLuaState()
+{
+    const csScriptManager* scripts = csScriptManager::s_FindInstance();
+    const csLuaState* state = scripts ? scripts->GetLuaState() : nullptr;
+    return state && state->GetCState();
 }
 
 namespace

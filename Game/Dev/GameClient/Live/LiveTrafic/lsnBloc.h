@@ -12,6 +12,9 @@ class lsnBehaviour;
 class lsnBloc : public lenBloc
 {
 public:
+    // A name a scene script answers is used only up to this length; a longer one is refused.
+    static constexpr u32 s_uMaxScriptAnswer = 260;
+
     // The runtime bloc of a sub-kind type that has a runtime class here, or null.
     static lenBloc* s_Create(lenEBlocType type, const lenBlocDefinition* definition);
 
@@ -22,6 +25,15 @@ protected:
     // The base start, then the actor of the reference resolved in the behaviour; false
     // without a behaviour or an actor.
     bool StartWithReference(const oxString& reference);
+    // Draws of the live random generator: uniform in [0, 1], and an integer in [0, n - 1]
+    // (n at least 1). Without the generator both are 0.
+    static f32 s_DrawUnit();
+    static u32 s_DrawInt(u32 n);
+    // Whether the script function's answer may be used: a name longer than 260 characters is
+    // reported (Error, "LIVE", naming the function) and refused.
+    static bool s_AcceptScriptAnswer(const char* function, const oxString& answer);
+    // Whether the script system has a Lua state to call into.
+    static bool s_HasLuaState();
 
     lsnActorPtr m_ptrActor;
 };
@@ -41,6 +53,14 @@ public:
     bool OnStart() override;
     const lsnBlocDefinition_P* GetDefinition() const;
     const lsnActorPtr& GetActor() const { return m_ptrActor; }
+
+    // Chooses the person's idle animation through the scene script "sampleIdle": the idle
+    // countdown and motion are reset first (the countdown is 10 again for a pawn, so a name that
+    // resolves to nothing is tried again 10 s later); an answer with the extension "saynete" (in
+    // any case) is a scene of the scene database, any other a motion of a pedestrian actor.
+    // Whether the behaviour then has an idle motion or an idle scene; false for a non-pawn and
+    // without a Lua state.
+    bool ResolveMotion();
 };
 
 class lsnBloc_C : public lsnBloc
@@ -78,14 +98,20 @@ public:
     bool OnExecute(cglTimeDesc time) override;
 };
 
+// P_INIT first puts the person on its track at a random start, direction and lateral offset
+// with its walking model, once per behaviour.
 class lsnBloc_P_Init : public lsnBloc_P
 {
 public:
+    bool OnStart() override;
     bool OnExecute(cglTimeDesc time) override;
 };
 
+// S_INIT first puts the skier on its slope at a random distance and lateral offset, once per
+// behaviour.
 class lsnBloc_S_Init : public lsnBloc_S
 {
 public:
+    bool OnStart() override;
     bool OnExecute(cglTimeDesc time) override;
 };

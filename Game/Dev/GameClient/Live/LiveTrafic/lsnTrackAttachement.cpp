@@ -16,6 +16,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "smtMetaLane.h"
+#include "sltTrackLiveParams.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
 #include "stPath.h"
@@ -513,3 +514,20 @@ const std::vector<lsnTrackAttachementWeakPtr>& lsnTrackAttachement::GetNeighbour
     // Direction 2 passes the check but has no list of its own: it reads the exit end's.
     return m_avNeighbours[direction < 2 ? direction : 1];
 }
+
+namespace
+{
+f32 HalfWidthOf(const strTrackBase* track)
+{
+    const strPsTrack* prototype = track ? track->GetFirstSectionPrototype() : nullptr;
+    return prototype ? 0.5f * prototype->GetLiveSettings().m_fWidth : 0.0f;
+}
+} // namespace
+
+f32 lsnTrackAttachement::GetLeftExtent() const { return -HalfWidthOf(m_pTrack); }
+
+f32 lsnTrackAttachement::GetRightExtent() const { return HalfWidthOf(m_pTrack); }
+
+f32 lsnTrackAttachement::GetSpawnLength() const { return m_pTrack ? m_pTrack->GetLength() : 0.0f; }
+
+void lsnTrackAttachement::UpdateBehaviour(lsnBehaviour&, f32) {}

@@ -112,6 +112,14 @@ public:
     virtual void AddBehaviour(const lsnBehaviourPtr& behaviour);
     // Every behaviour queued for its deferred frame update, and those whose scene ended removed.
     virtual void PurgeFinished();
+    // What the pedestrian and skier blocs read of the attachment: the sideways extents of its
+    // track from the centre line (left -half, right +half of the track's width), the length over
+    // which a person may start (the track's), and the attachment's frame update of one person
+    // on it, which does nothing here. Without a track the extents and the length are 0.
+    virtual f32 GetLeftExtent() const;
+    virtual f32 GetRightExtent() const;
+    virtual f32 GetSpawnLength() const;
+    virtual void UpdateBehaviour(lsnBehaviour& behaviour, f32 dt);
 
     // The ends in traffic direction (swapped for a REVERT track) and the neighbours at each end.
     // False, with the text, when a junction's track vector cannot be read.

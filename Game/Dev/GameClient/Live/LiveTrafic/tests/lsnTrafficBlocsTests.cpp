@@ -22,6 +22,7 @@
 #include "lsnActorVehicle.h"
 #include "lsnBehaviour.h"
 #include "lsnBehaviour_C.h"
+#include "lsnBehaviour_S.h"
 #include "lsnBloc.h"
 #include "lsnBlocDefinition.h"
 #include "lsnDBPrototype.h"
@@ -71,8 +72,16 @@ protected:
         actor->SetPrototype(lsnPrototypePtr(new lsnPrototype_Vehicle()));
         return actor;
     }
-    // A cabin behaviour: a vehicle behaviour that every kind's INIT bloc can run in.
+    // A cabin behaviour: a vehicle behaviour that the vehicle and cabin INIT blocs run in.
     lsnBehaviour_V* Behaviour() { return MakeBehaviour<lsnBehaviour_C>(m_ptrAttachement.get(), false); }
+    // A behaviour the INIT bloc of the type runs in: a skier's (a pedestrian's too) for the
+    // pedestrian and skier kinds, else a cabin's.
+    lsnBehaviour* BehaviourFor(lenEBlocType type)
+    {
+        if (type == lenEBlocType_P_INIT || type == lenEBlocType_S_INIT)
+            return MakeBehaviour<lsnBehaviour_S>(m_ptrAttachement.get(), false);
+        return Behaviour();
+    }
     lenBlocDefinition* Definition(lenEBlocType type)
     {
         m_vDefinitions.push_back(lenBlocDefinition::s_Create(type, nullptr));
@@ -122,8 +131,8 @@ TEST_F(TrafficBlocs, EveryBehaviourTypeGoesToTheTrafficFactories)
         {lenEBlocType_V_END, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_P, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_P_INIT, "p_init", true, lenEBlocType_P},
-        {lenEBlocType_P_WALK, "p_walk", false, lenEBlocType_P},
-        {lenEBlocType_P_ANIMATION, "p_animation", false, lenEBlocType_P},
+        {lenEBlocType_P_WALK, "p_walk", true, lenEBlocType_P},
+        {lenEBlocType_P_ANIMATION, "p_animation", true, lenEBlocType_P},
         {lenEBlocType_P_END, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_C, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_C_INIT, "c_init", true, lenEBlocType_C},
@@ -132,7 +141,7 @@ TEST_F(TrafficBlocs, EveryBehaviourTypeGoesToTheTrafficFactories)
         {lenEBlocType_C_END, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_S, nullptr, false, lenEBlocType_UNDEFINED},
         {lenEBlocType_S_INIT, "s_init", true, lenEBlocType_S},
-        {lenEBlocType_S_SKI, "s_ski", false, lenEBlocType_S},
+        {lenEBlocType_S_SKI, "s_ski", true, lenEBlocType_S},
         {lenEBlocType_S_END, nullptr, false, lenEBlocType_UNDEFINED},
     };
     const lenEBlocType kinds[] = {lenEBlocType_V, lenEBlocType_P, lenEBlocType_C, lenEBlocType_S};
@@ -284,7 +293,7 @@ TEST_F(TrafficBlocs, TheKindBasesResolveTheirActorThroughTheBehaviour)
     };
     for (const auto& c : cases)
     {
-        lsnBehaviour_V* behaviour = Behaviour();
+        lsnBehaviour* behaviour = BehaviourFor(c.m_eType);
         ASSERT_NE(nullptr, behaviour);
         behaviour->SetBinding("x0", x0);
         if (c.m_bDriver)
@@ -350,7 +359,7 @@ TEST_F(TrafficBlocs, AnInitBlocHandsOverToItsKindsNextCaseByName)
     for (const auto& c : cases)
     {
         m_Log.Clear();
-        lsnBehaviour_V* behaviour = Behaviour();
+        lsnBehaviour* behaviour = BehaviourFor(c.m_eType);
         ASSERT_NE(nullptr, behaviour);
         behaviour->SetBinding("x0", Vehicle());
         lenBlocDefinition_Switch program;
