@@ -707,6 +707,13 @@ void lsnSaynete::CallScript(const char* function, const char* format, ...)
         lua_settop(L, top);
         return;
     }
+    // Room for the scene, every argument and every result at once: a call that stopped pushing
+    // half-way would read the results' pointers from arguments it never took.
+    if (!lua_checkstack(L, (int)std::strlen(format ? format : "") + 2))
+    {
+        lua_settop(L, top);
+        return;
+    }
     m_pLuaObject->Push(L);
     int arguments = 1;
     va_list list;
@@ -714,8 +721,6 @@ void lsnSaynete::CallScript(const char* function, const char* format, ...)
     const char* letter = format ? format : "";
     for (; *letter && *letter != ':' && *letter != '>'; ++letter)
     {
-        if (!lua_checkstack(L, 1))
-            break;
         switch (*letter)
         {
         case 'b':
