@@ -281,8 +281,72 @@ void lsnBehaviour_P::PlaceActor(const lsnActorPtr& actor, bool ground, bool look
     else
         actor->LookAt(target.m_vPosition, true, false);
     const f32 d = std::max(2.0f * target.m_fSpeed, 4.0f);
-    const P3f gap(target.m_vPosition.x - own.m_vPosition.x, target.m_vPosition.y - own.m_vPosition.y,
-                  target.m_vPosition.z - own.m_vPosition.z);
-    own.m_fRatio = std::sqrt(gap.x * gap.x + gap.y * gap.y + gap.z * gap.z) / d;
+    own.m_fRatio = TargetGap() / d;
     m_aMobiles[1].m_fRatio = std::max(1.0f - own.m_fRatio, 0.0f);
+}
+
+bool lsnBehaviour_P::MarkPlaced()
+{
+    if (m_uFlags & E_FLAG_INITIALISED)
+        return true;
+    m_uFlags = (m_uFlags & 0xFFFFu) | E_FLAG_INITIALISED;
+    return false;
+}
+
+void lsnBehaviour_P::ClearPlacing()
+{
+    m_fHeadOffset = 0.0f;
+    m_ptrHead.reset();
+    lsnPedestrianMobile& own = m_aMobiles[0];
+    lsnPedestrianMobile& target = m_aMobiles[1];
+    own.m_fSpeed = own.m_fAcceleration = own.m_fSign = own.m_fOffset = own.m_fRatio = 0.0f;
+    target.m_fDistance = target.m_fSpeed = target.m_fAcceleration = 0.0f;
+    target.m_fSign = target.m_fOffset = target.m_fRatio = 0.0f;
+    ResetIdle();
+}
+
+void lsnBehaviour_P::FinishPlacing(const lsnActorPtr& actor, const AttachementPtr& current, f32 speed, f32 acceleration,
+                                   f32 halfSize, bool ground)
+{
+    lsnPedestrianMobile& own = m_aMobiles[0];
+    lsnPedestrianMobile& target = m_aMobiles[1];
+    target.m_fSpeed = speed;
+    target.m_fAcceleration = acceleration;
+    target.m_fArrivalRadius = halfSize;
+    own.m_fSpeed = std::fabs(speed);
+    own.m_fAcceleration = acceleration;
+    own.m_fArrivalRadius = halfSize;
+    s_ComputeMobile(target, current.get(), 0.0f);
+    own.m_vPosition = target.m_vPosition;
+    own.m_vDirection = target.m_vDirection;
+    PlaceActor(actor, ground, false);
+    m_fHeadOffset = 0.0f;
+    m_ptrHead = current;
+}
+
+void lsnBehaviour_P::StepTowardsTarget(f32 dt)
+{
+    lsnPedestrianMobile& own = m_aMobiles[0];
+    const lsnPedestrianMobile& target = m_aMobiles[1];
+    const f32 gap = TargetGap();
+    if (gap > 0.0f)
+    {
+        const P3f direction((target.m_vPosition.x - own.m_vPosition.x) / gap,
+                            (target.m_vPosition.y - own.m_vPosition.y) / gap,
+                            (target.m_vPosition.z - own.m_vPosition.z) / gap);
+        const f32 s = own.m_fSpeed * own.m_fRatio * own.m_fAcceleration * dt;
+        own.m_vDirection = direction;
+        own.m_vPosition = P3f(own.m_vPosition.x + direction.x * s, own.m_vPosition.y + direction.y * s,
+                              own.m_vPosition.z + direction.z * s);
+    }
+    if (lsnTrackAttachement* on = GetAttachementRaw())
+        on->UpdateBehaviour(*this, dt);
+}
+
+f32 lsnBehaviour_P::TargetGap() const
+{
+    const P3f& a = m_aMobiles[0].m_vPosition;
+    const P3f& b = m_aMobiles[1].m_vPosition;
+    const f32 x = b.x - a.x, y = b.y - a.y, z = b.z - a.z;
+    return std::sqrt(x * x + y * y + z * z);
 }

@@ -196,6 +196,23 @@ public:
     // max(2 x the second's speed, 4).
     void PlaceActor(const lsnActorPtr& actor, bool ground, bool lookAt);
 
+    // The first steps of placing the person on its track (p_init, s_init): true when it was
+    // placed before (the initialised flag set), else the flag set, the flags word kept below it.
+    bool MarkPlaced();
+    // Then, once the current attachment is known to have a track: the head, both mobiles and the
+    // idle holder emptied.
+    void ClearPlacing();
+    // The last steps: both mobiles given the speed, acceleration and arrival radius, the target's
+    // point computed on the attachment, the own mobile put there, the actor placed (on the ground
+    // with the flag) and the head set to the attachment.
+    void FinishPlacing(const lsnActorPtr& actor, const AttachementPtr& current, f32 speed, f32 acceleration,
+                       f32 halfSize, bool ground);
+    // The own mobile moved towards the target's point by its speed x ratio x acceleration x dt,
+    // heading there, then handed to its attachment's per-person update.
+    void StepTowardsTarget(f32 dt);
+    // The distance from the own mobile's point to the target's.
+    f32 TargetGap() const;
+
     // The animation-wanted flag (set by whoever makes the person play) and the animation-done
     // flag (set by the walking bloc when it hands over for it).
     u8 m_uFlags0 = 0;

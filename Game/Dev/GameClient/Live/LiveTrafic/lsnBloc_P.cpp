@@ -30,12 +30,6 @@ lsnBehaviour::AttachementPtr lsnWalkNeighbour(const std::vector<lsnTrackAttachem
                 return neighbour;
     return lsnBehaviour::AttachementPtr();
 }
-
-f32 lsnWalkGap(const P3f& a, const P3f& b)
-{
-    const f32 x = b.x - a.x, y = b.y - a.y, z = b.z - a.z;
-    return std::sqrt(x * x + y * y + z * z);
-}
 } // namespace
 
 f32 lsnDrawWalkingOffset(f32 sign, f32 leftExtent, f32 rightExtent, f32 unitDraw)
@@ -86,26 +80,17 @@ bool lsnBloc_P_Init::OnStart()
     lsnBehaviour_P* behaviour = lsnPedestrianOf(*this);
     if (!behaviour)
         return false;
-    u32& flags = behaviour->Flags();
-    if (flags & lsnBehaviour_P::E_FLAG_INITIALISED)
+    if (behaviour->MarkPlaced())
         return true;
-    flags = (flags & 0xFFFFu) | lsnBehaviour_P::E_FLAG_INITIALISED;
     const lsnBehaviour::AttachementPtr current = behaviour->GetAttachement();
-    const strTrackBase* track = current ? current->GetTrack() : nullptr;
-    if (!track)
+    if (!current || !current->GetTrack())
         return false;
+    behaviour->ClearPlacing();
     // Without a Lua state there is nothing to bind to.
     if (s_HasLuaState())
         m_ptrActor->LuaBind(true);
-
-    behaviour->m_fHeadOffset = 0.0f;
-    behaviour->m_ptrHead.reset();
     lsnPedestrianMobile& own = behaviour->m_aMobiles[0];
     lsnPedestrianMobile& target = behaviour->m_aMobiles[1];
-    own.m_fSpeed = own.m_fAcceleration = own.m_fSign = own.m_fOffset = own.m_fRatio = 0.0f;
-    target.m_fDistance = target.m_fSpeed = target.m_fAcceleration = 0.0f;
-    target.m_fSign = target.m_fOffset = target.m_fRatio = 0.0f;
-    behaviour->ResetIdle();
 
     f32 speed = 2.8f;
     f32 acceleration = 1.0f;
@@ -128,19 +113,7 @@ bool lsnBloc_P_Init::OnStart()
     target.m_fSign = s_DrawInt(2) == 1 ? 1.0f : -1.0f;
     target.m_fOffset =
         lsnDrawWalkingOffset(target.m_fSign, current->GetLeftExtent(), current->GetRightExtent(), s_DrawUnit());
-    target.m_fSpeed = speed;
-    target.m_fAcceleration = acceleration;
-    target.m_fArrivalRadius = halfSize;
-    own.m_fSpeed = std::fabs(speed);
-    own.m_fAcceleration = acceleration;
-    own.m_fArrivalRadius = halfSize;
-
-    lsnBehaviour_P::s_ComputeMobile(target, current.get(), 0.0f);
-    own.m_vPosition = target.m_vPosition;
-    own.m_vDirection = target.m_vDirection;
-    behaviour->PlaceActor(m_ptrActor, false, false);
-    behaviour->m_fHeadOffset = 0.0f;
-    behaviour->m_ptrHead = current;
+    behaviour->FinishPlacing(m_ptrActor, current, speed, acceleration, halfSize, false);
     return true;
 }
 
@@ -293,21 +266,8 @@ bool lsnBloc_P_Walk::OnExecute(cglTimeDesc time)
 
     if (own.m_fRatio > 0.0f)
     {
-        const f32 gap = lsnWalkGap(own.m_vPosition, target.m_vPosition);
-        if (gap > 0.0f)
-        {
-            const P3f direction((target.m_vPosition.x - own.m_vPosition.x) / gap,
-                                (target.m_vPosition.y - own.m_vPosition.y) / gap,
-                                (target.m_vPosition.z - own.m_vPosition.z) / gap);
-            const f32 s = own.m_fSpeed * own.m_fRatio * own.m_fAcceleration * dt;
-            own.m_vDirection = direction;
-            own.m_vPosition = P3f(own.m_vPosition.x + direction.x * s, own.m_vPosition.y + direction.y * s,
-                                  own.m_vPosition.z + direction.z * s);
-        }
-        if (lsnTrackAttachement* on = behaviour->GetAttachementRaw())
-            on->UpdateBehaviour(*behaviour, dt);
-        if ((flags & lsnBehaviour_P::E_FLAG_ARRIVING) &&
-            lsnWalkGap(own.m_vPosition, target.m_vPosition) <= own.m_fArrivalRadius)
+        behaviour->StepTowardsTarget(dt);
+        if ((flags & lsnBehaviour_P::E_FLAG_ARRIVING) && behaviour->TargetGap() <= own.m_fArrivalRadius)
         {
             if (flags & lsnBehaviour_P::E_FLAG_IDLE)
             {

@@ -19,12 +19,6 @@ namespace
 {
 lsnBehaviour_S* lsnSkierOf(const lsnBloc& bloc) { return dynamic_cast<lsnBehaviour_S*>(bloc.GetBehaviour()); }
 
-f32 lsnSkiGap(const P3f& a, const P3f& b)
-{
-    const f32 x = b.x - a.x, y = b.y - a.y, z = b.z - a.z;
-    return std::sqrt(x * x + y * y + z * z);
-}
-
 f32 lsnSkiWidth(const lsnTrackAttachement& attachement)
 {
     return attachement.GetRightExtent() - attachement.GetLeftExtent();
@@ -38,26 +32,17 @@ bool lsnBloc_S_Init::OnStart()
     lsnBehaviour_S* behaviour = lsnSkierOf(*this);
     if (!behaviour)
         return false;
-    u32& flags = behaviour->Flags();
-    if (flags & lsnBehaviour_P::E_FLAG_INITIALISED)
+    if (behaviour->MarkPlaced())
         return true;
-    flags = (flags & 0xFFFFu) | lsnBehaviour_P::E_FLAG_INITIALISED;
     const lsnBehaviour::AttachementPtr current = behaviour->GetAttachement();
-    const strTrackBase* track = current ? current->GetTrack() : nullptr;
-    if (!track)
+    if (!current || !current->GetTrack())
         return false;
+    behaviour->ClearPlacing();
     // Without a Lua state there is nothing to bind to.
     if (s_HasLuaState())
         m_ptrActor->LuaBind(true);
-
-    behaviour->m_fHeadOffset = 0.0f;
-    behaviour->m_ptrHead.reset();
     lsnPedestrianMobile& own = behaviour->m_aMobiles[0];
     lsnPedestrianMobile& target = behaviour->m_aMobiles[1];
-    own.m_fSpeed = own.m_fAcceleration = own.m_fSign = own.m_fOffset = own.m_fRatio = 0.0f;
-    target.m_fDistance = target.m_fSpeed = target.m_fAcceleration = 0.0f;
-    target.m_fSign = target.m_fOffset = target.m_fRatio = 0.0f;
-    behaviour->ResetIdle();
 
     const f32 speed = 6.0f;
     const f32 acceleration = 1.0f;
@@ -66,23 +51,11 @@ bool lsnBloc_S_Init::OnStart()
         if (pawn->m_fHalfLength + pawn->m_fHalfWidth > 0.0f)
             halfSize = std::max(pawn->m_fHalfLength, pawn->m_fHalfWidth);
     const f32 u = s_DrawUnit();
-    target.m_fDistance = (behaviour->m_iSkierValue > 0 ? u * u : u) * track->GetLength();
+    target.m_fDistance = (behaviour->m_iSkierValue > 0 ? u * u : u) * current->GetTrack()->GetLength();
     own.m_fSign = target.m_fSign = behaviour->m_fSkierDirection;
     const f32 left = current->GetLeftExtent();
     target.m_fOffset = left + (current->GetRightExtent() - left) * s_DrawUnit();
-    target.m_fSpeed = speed;
-    target.m_fAcceleration = acceleration;
-    target.m_fArrivalRadius = halfSize;
-    own.m_fSpeed = std::fabs(speed);
-    own.m_fAcceleration = acceleration;
-    own.m_fArrivalRadius = halfSize;
-
-    lsnBehaviour_P::s_ComputeMobile(target, current.get(), 0.0f);
-    own.m_vPosition = target.m_vPosition;
-    own.m_vDirection = target.m_vDirection;
-    behaviour->PlaceActor(m_ptrActor, true, false);
-    behaviour->m_fHeadOffset = 0.0f;
-    behaviour->m_ptrHead = current;
+    behaviour->FinishPlacing(m_ptrActor, current, speed, acceleration, halfSize, true);
     return true;
 }
 
@@ -261,22 +234,10 @@ bool lsnBloc_S_Ski::OnExecute(cglTimeDesc time)
 
     if (own.m_fRatio > 0.0f)
     {
-        const f32 gap = lsnSkiGap(own.m_vPosition, target.m_vPosition);
-        if (gap > 0.0f)
-        {
-            const P3f direction((target.m_vPosition.x - own.m_vPosition.x) / gap,
-                                (target.m_vPosition.y - own.m_vPosition.y) / gap,
-                                (target.m_vPosition.z - own.m_vPosition.z) / gap);
-            const f32 s = own.m_fSpeed * own.m_fRatio * own.m_fAcceleration * dt;
-            own.m_vDirection = direction;
-            own.m_vPosition = P3f(own.m_vPosition.x + direction.x * s, own.m_vPosition.y + direction.y * s,
-                                  own.m_vPosition.z + direction.z * s);
-        }
-        if (lsnTrackAttachement* on = behaviour->GetAttachementRaw())
-            on->UpdateBehaviour(*behaviour, dt);
+        behaviour->StepTowardsTarget(dt);
         if (flags & lsnBehaviour_P::E_FLAG_ARRIVING)
         {
-            if (lsnSkiGap(own.m_vPosition, target.m_vPosition) <= own.m_fArrivalRadius)
+            if (behaviour->TargetGap() <= own.m_fArrivalRadius)
                 return false;
         }
         else if (target.m_fDistance > m_fTurnDistance && behaviour->m_fIdleCountdown <= 0.0f)
