@@ -5,13 +5,16 @@
 // the path, the idle scene played with the person as "x0", and the programs read back byte-equal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "lenBloc.h"
 #include "lenBlocDefinition.h"
+#include "lenBloc_Switch.h"
 #include "lsnActor.h"
 #include "lsnActorStatic.h"
 #include "lsnBehaviour.h"
@@ -20,7 +23,17 @@
 #include "lsnBloc_PKit.h"
 #include "lsnSaynete.h"
 #include "lsnSayneteDefinition.h"
+#include "lsnTrackAttachement.h"
+#include "oxMem.h"
 #include "oxXML.h"
+#include "sltTrackLiveParams.h"
+#include "smtMetaLane.h"
+#include "smtMetaTrack.h"
+#include "smtTrafficPosition.h"
+#include "strPsTrack.h"
+#include "strTrackManager.h"
+#include "strTrackParams.h"
+#include "strTrackTraffic.h"
 
 namespace
 {
@@ -56,9 +69,160 @@ protected:
         return frames;
     }
 
+    // The sidewalk north of the city's first east-west road (y = 50), from its west end to its
+    // east end: the points of its pedestrian metatracks, west to east, each piece starting where
+    // the one before ended (so the crossings are walked), and the sidewalk's width.
+    bool SidewalkPoints(std::vector<P3f>& points, f32& width)
+    {
+        struct Piece
+        {
+            P3f m_vWest, m_vEast;
+        };
+        std::vector<Piece> pieces;
+        width = 0.0f;
+        for (smtMetaTrack* track : RoadTracks())
+            for (u32 i = 0; i < track->GetLaneCount(); ++i)
+            {
+                if (!track->GetLane(i)->CarriesVehicle(m_uPedestrian))
+                    continue;
+                smtTrafficPosition a, b;
+                if (!track->PlaceTraffic(a, m_uPedestrian, i, 0.0f, 1.0f) ||
+                    !track->PlaceTraffic(b, m_uPedestrian, i, track->GetLength(), 1.0f))
+                    continue;
+                const P3f& p = a.m_vPosition;
+                const P3f& q = b.m_vPosition;
+                if (p.y <= 50.0f || q.y <= 50.0f || p.y > 60.0f || q.y > 60.0f || std::fabs(p.x - q.x) < 1.0f)
+                    continue;
+                pieces.push_back(p.x < q.x ? Piece{p, q} : Piece{q, p});
+                width = track->GetLane(i)->GetWidth();
+            }
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const Piece& l, const Piece& r) { return l.m_vWest.x < r.m_vWest.x; });
+        if (pieces.size() < 2)
+            return false;
+        points.push_back(pieces.front().m_vWest);
+        for (const Piece& piece : pieces)
+            points.push_back(piece.m_vEast);
+        if (width <= 0.0f)
+            width = 2.5f;
+        return true;
+    }
+    // Pedestrian attachments over the sidewalk's pieces, on the city's "Pavement" parameters,
+    // walkable both ways as the city's sidewalks are, each joined to the next at a shared
+    // junction; their neighbours read once all exist.
+    std::vector<lsnTrackAttachementPtr> Sidewalk(const std::vector<P3f>& points, f32 width)
+    {
+        std::vector<lsnTrackAttachementPtr> chain;
+        strTrackParams* pavement = m_pTracks->FindParams("Pavement");
+        EXPECT_NE(nullptr, pavement);
+        if (!pavement)
+            return chain;
+        EXPECT_EQ(stETrafficBehaviour_PEDESTRIAN, pavement->GetTrafficBehaviour());
+        std::vector<strJunctionBase*> junctions;
+        for (const P3f& point : points)
+            junctions.push_back(m_Kit.Junction(point));
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+        {
+            const f32 length = std::hypot(points[i + 1].x - points[i].x, points[i + 1].y - points[i].y);
+            strTrackTraffic* track =
+                m_Kit.Track(junctions[i], junctions[i + 1], length, pavement, strETrackOrientation_BOTH);
+            const_cast<sltTrackLiveParams&>(track->GetFirstSectionPrototype()->GetLiveSettings()).m_fWidth = width;
+            lsnTrackAttachementPtr made = lsnTrackAttachement::s_Create(track, OX_NEW(10) lsnTrackAttachement());
+            EXPECT_TRUE(made);
+            if (!made)
+                return {};
+            m_vAttachements.push_back(made);
+            chain.push_back(made);
+        }
+        for (const lsnTrackAttachementPtr& attachement : chain)
+            EXPECT_TRUE(attachement->ResetAttachements());
+        return chain;
+    }
+
     u32 m_uTracks = 0;
     lsnTrackAttachementPtr m_ptrHead;
 };
+
+TEST_F(PedestrianBlocs, OnTheDemoCitysSidewalkAPersonWalksItsChainPlaysItsIdleAndEndsAtTheEnd)
+{
+    std::vector<P3f> points;
+    f32 width = 0.0f;
+    ASSERT_TRUE(SidewalkPoints(points, width));
+    // Four pieces between the road's ends and its three crossings.
+    ASSERT_EQ(5u, points.size());
+    const std::vector<lsnTrackAttachementPtr> chain = Sidewalk(points, width);
+    ASSERT_EQ(4u, chain.size());
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        ASSERT_EQ(1u, chain[i]->GetNeighbours(1).size()) << i;
+    EXPECT_TRUE(chain.back()->GetNeighbours(1).empty());
+    // Its idle: the 1 s wave written for the walker, every time it is asked.
+    ASSERT_TRUE(Lua("answers.sampleIdle = { 'wave.motion' }"));
+    lsnActorPtr actor = Walker();
+    lsnBehaviour_P* behaviour = Behaviour<lsnBehaviour_P>(kPedestrianProgram, chain.front(), actor);
+    ASSERT_NE(nullptr, behaviour);
+    behaviour->m_aMobiles[0].m_fDistance = 1.0f;
+    ASSERT_TRUE(Running(*behaviour));
+    ASSERT_EQ(lsnSaynete::EState_RUN, Step(*behaviour, actor, 0.2f));
+    // Eastwards along the sidewalk.
+    lsnPedestrianMobile& target = behaviour->m_aMobiles[1];
+    target.m_fSign = 1.0f;
+    target.m_fOffset = lsnDrawWalkingOffset(1.0f, -0.5f * width, 0.5f * width, 0.5f);
+    ASSERT_TRUE(lsnBehaviour_P::s_ComputeMobile(target, chain.front().get(), 0.0f));
+    behaviour->m_aMobiles[0].m_vPosition = target.m_vPosition;
+    lenBloc_Switch* program = Switch(*behaviour);
+    ASSERT_NE(nullptr, program);
+    std::vector<const lsnTrackAttachement*> passed{chain.front().get()};
+    int idles = 0, waving = 0, frames = 0;
+    f32 idleAt = 0.0f;
+    bool animating = false;
+    lsnSaynete::EState state = lsnSaynete::EState_RUN;
+    while (frames < 3000 && state != lsnSaynete::EState_DEAD)
+    {
+        state = Step(*behaviour, actor, 0.2f);
+        ++frames;
+        if (state == lsnSaynete::EState_DEAD)
+            break;
+        if (behaviour->GetAttachementRaw() != passed.back())
+            passed.push_back(behaviour->GetAttachementRaw());
+        const bool now = program->GetCurrentCase() == 2;
+        if (now && !animating)
+        {
+            ++idles;
+            idleAt = actor->GetPosition().x;
+        }
+        animating = now;
+        if (now && behaviour->m_ptrIdleMotion && Playing(actor))
+            ++waving;
+        // On the sidewalk: within its half width of its line.
+        const P3f& at = actor->GetPosition();
+        ASSERT_NEAR(points.front().y, at.y, 0.5f * width + 0.01f) << frames;
+        ASSERT_GE(at.x, points.front().x - 0.5f) << frames;
+        ASSERT_LE(at.x, points.back().x + 0.5f) << frames;
+    }
+    ASSERT_EQ(lsnSaynete::EState_DEAD, state);
+    // Every piece in turn, west to east, and the walk ends at the east end of the last.
+    ASSERT_EQ(chain.size(), passed.size());
+    for (size_t i = 0; i < chain.size(); ++i)
+        EXPECT_EQ(chain[i].get(), passed[i]) << i;
+    EXPECT_TRUE(behaviour->GetFlags() & lsnBehaviour_P::E_FLAG_PATH_END);
+    EXPECT_NEAR(points.back().x, actor->GetPosition().x, 1.0f);
+    // The idle is chosen after 10 s; the target walks on ahead of the person, which catches up
+    // with it where it stops, at the end of the path: there it waves (1 s), walks again (its
+    // walk asked for anew) and, at its spot, ends.
+    EXPECT_EQ(1, Calls("sampleIdle"));
+    EXPECT_EQ(1, idles);
+    EXPECT_GE(waving, 4);
+    EXPECT_LE(waving, 8);
+    EXPECT_NEAR(points.back().x, idleAt, 1.0f);
+    EXPECT_EQ(2, Calls("sampleMotion"));
+    EXPECT_STREQ("walk", Global("walkAsked").ToString());
+    // Half of 1.4 m/s over the sidewalk, then the catching up and the wave.
+    const f32 seconds = 0.2f * (f32)frames;
+    const f32 length = points.back().x - points.front().x;
+    EXPECT_GT(seconds, (length - 2.0f) / 0.7f);
+    EXPECT_LT(seconds, (length + 2.0f) / 0.7f + 12.0f);
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << Texts();
+}
 
 TEST_F(PedestrianBlocs, PInitTakesTheWalkingModelOfThePawnOrTheDefaults)
 {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +26,15 @@
 #include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
 #include "slvLevelManager.h"
+#include "sltTrackLiveParams.h"
+#include "strPsJunction.h"
+#include "strPsTrack.h"
+#include "strTrackParams.h"
+#include "strTrackTraffic.h"
+#include "TestSupport/tfRecordingLog.h"
+#include "ggManager.h"
+#include "lenBloc_Switch.h"
+#include "lsnTrackAttachement.h"
 
 namespace
 {
@@ -52,12 +64,139 @@ class SkierBlocs : public tfWalkerWorld
 {
 protected:
     bool WithScripts() const override { return !tfIsTestWithoutLua(); }
-    // The head's attachment holds its behaviours: it goes before the world.
+    // A test whose name says so runs without any world: no display, so no graphics manager.
+    static bool WithoutGraphics()
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return test && std::string(test->name()).find("WithoutAGraphicsManager") != std::string::npos;
+    }
+    void SetUp() override
+    {
+        if (!WithoutGraphics())
+            tfWalkerWorld::SetUp();
+    }
+    // The head's attachment holds its behaviours: it goes before the world, the slope's
+    // attachment before its track, the landscape after the skiers.
     void TearDown() override
     {
         m_ptrHead.reset();
+        if (WithoutGraphics())
+            return;
+        m_vBehaviours.clear();
+        m_vAttachements.clear();
+        if (m_pLevel)
+        {
+            m_pLevel->Stop();
+            m_pLevel->Exit();
+            m_pLayers->Stop();
+            m_pLayers->Exit();
+        }
+        m_pLevel.reset();
+        m_pLayers.reset();
         tfWalkerWorld::TearDown();
     }
+
+    // The level's landscape, 10 % downhill along +x from 100 m at x = 0; the layer manager reads
+    // its layer list from the install tree's configuration.
+    static f32 Ground(f32 x) { return 100.0f - 0.1f * x; }
+    bool SlopingLandscape()
+    {
+        std::filesystem::create_directory_symlink(m_Home / "Data/Config", "data/config");
+        m_pLayers = std::make_unique<slaLayerManager>(nullptr);
+        m_pLevel = std::make_unique<slvLevelManager>();
+        cmIgniteContext context;
+        if (!m_pLayers->Init() || !m_pLayers->Ignite(context) || !m_pLevel->Init() || !m_pLevel->Ignite(context) ||
+            !m_pLevel->GetHeightLayer())
+            return false;
+        m_pLevel->GetHeightLayer()->SetLandscape([](f32 x, f32) { return Ground(x); });
+        return true;
+    }
+    // A slope down the landscape at y: a ski track (traffic class, skier kind) of one section
+    // between each two of the nodes, every node on the ground, 20 m wide; its attachment is the
+    // head the skiers start on.
+    strTrackTraffic* Slope(const std::vector<f32>& nodes, f32 y)
+    {
+        strTrackParams* params = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_SKI);
+        m_vSlopeTracks.push_back(std::make_unique<strTrackTraffic>());
+        strTrackTraffic* track = m_vSlopeTracks.back().get();
+        track->Init(nullptr, nullptr);
+        f32 running = 0.0f;
+        for (size_t i = 0; i + 1 < nodes.size(); ++i)
+        {
+            auto& ends = m_vSlopeEnds.emplace_back();
+            ends[0].SetLocalPos(nodes[i], y, Ground(nodes[i]));
+            ends[1].SetLocalPos(nodes[i + 1], y, Ground(nodes[i + 1]));
+            m_vSlopePieces.push_back(std::make_unique<strPsTrack>());
+            strPsTrack* piece = m_vSlopePieces.back().get();
+            piece->SetParams(params);
+            piece->SetOrientation(strETrackOrientation_NORMAL);
+            piece->SetJunctions(&ends[0], &ends[1]);
+            const_cast<sltTrackLiveParams&>(piece->GetLiveSettings()).m_fWidth = 20.0f;
+            const f32 run = nodes[i + 1] - nodes[i];
+            running += std::sqrt(run * run + 0.01f * run * run);
+            track->AddSection(running, piece);
+        }
+        strJunctionBase* top = m_Kit.Junction(P3f(nodes.front(), y, Ground(nodes.front())));
+        strJunctionBase* bottom = m_Kit.Junction(P3f(nodes.back(), y, Ground(nodes.back())));
+        track->SetJunctions(top, bottom);
+        top->AddTrack(track);
+        bottom->AddTrack(track);
+        m_ptrHead = lsnTrackAttachement::s_Create(track, OX_NEW(10) lsnTrackAttachement());
+        EXPECT_TRUE(m_ptrHead);
+        if (m_ptrHead)
+            m_vAttachements.push_back(m_ptrHead);
+        return track;
+    }
+    // A skier of that value on the slope, downhill, its target put at that distance before
+    // s_ski starts.
+    lsnBehaviour_S* SkierOnSlope(const lsnActorPtr& actor, s32 value, f32 distance)
+    {
+        lsnBehaviour_S* behaviour = Behaviour<lsnBehaviour_S>(kSkierProgram, m_ptrHead, actor);
+        if (!behaviour)
+            return nullptr;
+        behaviour->m_iSkierValue = value;
+        behaviour->m_fSkierDirection = 1.0f;
+        StartAt(*behaviour, actor, distance);
+        return HasFatalFailure() ? nullptr : behaviour;
+    }
+    // A run of frames of dt until the scene ends or the limit: the frames each s_ski started in
+    // (its turn counter changed), whether every frame found the skier on the ground, and how
+    // many frames its motion played in.
+    struct Run
+    {
+        int m_iFrames = 0;
+        std::vector<int> m_viStarts;
+        bool m_bOnGround = true;
+        int m_iPlaying = 0;
+        f32 m_fLastX = 0.0f;
+    };
+    Run SkiDown(lsnBehaviour& behaviour, const lsnActorPtr& actor, f32 dt, int limit)
+    {
+        Run run;
+        s32 counter = Ski(behaviour) ? Ski(behaviour)->GetTurnCounter() : -1;
+        while (run.m_iFrames < limit)
+        {
+            const lsnSaynete::EState state = Step(behaviour, actor, dt);
+            ++run.m_iFrames;
+            if (state == lsnSaynete::EState_DEAD)
+                break;
+            const s32 now = Ski(behaviour)->GetTurnCounter();
+            if (now != counter)
+                run.m_viStarts.push_back(run.m_iFrames);
+            counter = now;
+            const P3f& at = actor->GetPosition();
+            run.m_bOnGround = run.m_bOnGround && std::fabs(Ground(at.x) + 0.2f - at.z) < 1e-3f;
+            run.m_iPlaying += Playing(actor) ? 1 : 0;
+            run.m_fLastX = at.x;
+        }
+        return run;
+    }
+
+    std::unique_ptr<slaLayerManager> m_pLayers;
+    std::unique_ptr<slvLevelManager> m_pLevel;
+    std::deque<std::array<strPsJunction, 2>> m_vSlopeEnds;
+    std::vector<std::unique_ptr<strPsTrack>> m_vSlopePieces;
+    std::vector<std::unique_ptr<strTrackTraffic>> m_vSlopeTracks;
 
     // A skier behaviour of that value on a new slope track of that length from a to b, skiing
     // with the track.
@@ -461,5 +600,114 @@ TEST_F(SkierBlocs, WithoutANightAndDayManagerTheNightTestIsReportedAndAnswersDay
     const int frames = RunUntilDead(*behaviour, actor, 0.1f, 100) + 1;
     EXPECT_GE(frames, 20);
     EXPECT_LE(frames, 51);
+}
+
+TEST_F(SkierBlocs, OnASlopeDownTheLandscapeWithoutScriptValueASkierEndsTwoToFiveSecondsAfterItsStartByDay)
+{
+    ASSERT_TRUE(SlopingLandscape());
+    const std::vector<f32> nodes = {0.0f, 40.0f, 80.0f, 120.0f, 160.0f};
+    SetNight(false);
+    std::set<int> lives;
+    for (int run = 0; run < 12; ++run)
+    {
+        Slope(nodes, 30.0f * (f32)run);
+        lsnActorPtr actor = Skier();
+        lsnBehaviour_S* behaviour = SkierOnSlope(actor, 0, 4.0f * (f32)run);
+        ASSERT_NE(nullptr, behaviour);
+        // Its one start of s_ski, in the first frame; it ends 2 to 5 s on.
+        const Run ski = SkiDown(*behaviour, actor, 0.1f, 100);
+        EXPECT_EQ(lsnSaynete::EState_DEAD, behaviour->GetState()) << run;
+        ASSERT_EQ(1u, ski.m_viStarts.size()) << run;
+        EXPECT_EQ(1, ski.m_viStarts[0]) << run;
+        EXPECT_GE(ski.m_iFrames, 20) << run;
+        EXPECT_LE(ski.m_iFrames, 51) << run;
+        EXPECT_TRUE(ski.m_bOnGround) << run;
+        EXPECT_EQ(0, ski.m_iPlaying) << run;
+        // Downhill, ahead of its start.
+        EXPECT_GT(ski.m_fLastX, 4.0f * (f32)run) << run;
+        lives.insert((ski.m_iFrames + 6) / 10);
+    }
+    EXPECT_GE(lives.size(), 2u);
+    EXPECT_EQ(0, Calls("sampleSkiBehaviour"));
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << Texts();
+}
+
+TEST_F(SkierBlocs, OnASlopeDownTheLandscapeByNightASkierWithoutScriptValueSkisEveryTurnToTheBottom)
+{
+    ASSERT_TRUE(SlopingLandscape());
+    SetNight(true);
+    Slope({0.0f, 40.0f, 80.0f, 120.0f, 160.0f}, 0.0f);
+    lsnActorPtr actor = Skier();
+    lsnBehaviour_S* behaviour = SkierOnSlope(actor, 0, 0.0f);
+    ASSERT_NE(nullptr, behaviour);
+    const Run ski = SkiDown(*behaviour, actor, 0.1f, 2000);
+    EXPECT_EQ(lsnSaynete::EState_DEAD, behaviour->GetState());
+    // s_ski started at the top, whose first turn is the top node itself, again past it, and
+    // anew at each node passed (40, 80 and 120 m); the bottom ends it.
+    EXPECT_EQ(5u, ski.m_viStarts.size());
+    EXPECT_TRUE(ski.m_bOnGround);
+    EXPECT_EQ(0.0f, behaviour->m_fIdleCountdown);
+    EXPECT_NEAR(160.0f, ski.m_fLastX, 2.5f);
+    // Half of its 6 m/s down about 161 m.
+    const f32 seconds = 0.1f * (f32)ski.m_iFrames;
+    EXPECT_GT(seconds, 150.0f / 3.0f);
+    EXPECT_LT(seconds, 170.0f / 3.0f + 10.0f);
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << Texts();
+}
+
+TEST_F(SkierBlocs, OnASlopeDownTheLandscapeByNightEveryMotionPlaysOnceAndTheSecondEndsTheSkier)
+{
+    ASSERT_TRUE(SlopingLandscape());
+    for (const bool night : {false, true})
+    {
+        SetNight(night);
+        // A 2 s turn at 4 m/s that the script wants looped.
+        ASSERT_TRUE(Lua("answers.sampleSkiBehaviour = { { 'turn.motion', 4, false } }; calls.sampleSkiBehaviour = 0"));
+        Slope({0.0f, 40.0f, 80.0f, 120.0f}, night ? 40.0f : 0.0f);
+        lsnActorPtr actor = Skier();
+        lsnBehaviour_S* behaviour = SkierOnSlope(actor, 1, 0.0f);
+        ASSERT_NE(nullptr, behaviour);
+        const Run ski = SkiDown(*behaviour, actor, 0.1f, 2000);
+        EXPECT_EQ(lsnSaynete::EState_DEAD, behaviour->GetState()) << night;
+        EXPECT_TRUE(ski.m_bOnGround) << night;
+        ASSERT_FALSE(ski.m_viStarts.empty()) << night;
+        if (night)
+        {
+            // At the top (turn counter 1) the once-played motion sets no countdown; the next
+            // start, past the top node, has counter 2: its motion, played once, is its last, and
+            // the skier ends when it has played.
+            ASSERT_EQ(2u, ski.m_viStarts.size());
+            EXPECT_LT(ski.m_viStarts[1], 10);
+            EXPECT_NEAR(ski.m_viStarts[1] + 20, ski.m_iFrames, 2);
+            EXPECT_LT(ski.m_fLastX, 12.0f);
+            EXPECT_EQ(2, Calls("sampleSkiBehaviour"));
+            // Not looped: it stops at once after its 2 s.
+            for (int i = 0; i < 5; ++i)
+                actor->GetDisplayObject()->Update(Frame(0.1f));
+            EXPECT_FALSE(Playing(actor));
+        }
+        else
+        {
+            // Looped, no motion is its last: it skis every node down to the bottom, playing.
+            EXPECT_EQ(4u, ski.m_viStarts.size());
+            EXPECT_NEAR(120.0f, ski.m_fLastX, 2.5f);
+            EXPECT_EQ(4, Calls("sampleSkiBehaviour"));
+            EXPECT_GE(ski.m_iPlaying, ski.m_iFrames - 2);
+            EXPECT_GT(ski.m_iFrames, 110.0f / 2.0f * 10.0f);
+            EXPECT_TRUE(Playing(actor));
+        }
+        EXPECT_EQ(4.0f, behaviour->m_aMobiles[0].m_fSpeed) << night;
+    }
+    EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT)) << Texts();
+}
+
+TEST_F(SkierBlocs, WithoutAGraphicsManagerTheNightTestIsReportedAndAnswersDay)
+{
+    ASSERT_EQ(nullptr, ggManager::s_GetInstanceIfAny());
+    m_Log.Clear();
+    EXPECT_FALSE(lsnBloc_S_Ski::s_IsNight());
+    // The missing graphics manager only; no night-and-day manager was looked for.
+    EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT, "[ascTimeAPI] NULL pointer!"));
+    EXPECT_EQ(1u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ERROR_BUILD | oxLogType_ASSERT));
 }
 } // namespace
