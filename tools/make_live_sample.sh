@@ -8,6 +8,7 @@
 #   Data/Gfx/Actors/Sample/Walker.sgbin   a person of 0.8 by 0.8 m, 1.8 m high, magenta
 #   Data/Gfx/Actors/Sample/Clerk.sgbin    the ShopTalk scene's own person, orange
 #   Data/Gfx/Actors/Sample/idle.motion    the loop the two people play while they stand
+#   Data/Gfx/Vehicles/Sample/v_bus.sgbin  the sample city's bus of 2.5 by 12 m, 3.2 m high, orange
 # Run from the repository root after configuring the build folder:
 #     sh tools/make_live_sample.sh [build folder]
 set -e
@@ -21,6 +22,7 @@ mkdir -p "$out"
 "$model" $out/Car.sgbin 40 200 220 -1 -2 0 1 2 1.6
 "$model" $out/Walker.sgbin 220 40 200 -0.4 -0.4 0 0.4 0.4 1.8
 "$model" $out/Clerk.sgbin 255 140 0 -0.4 -0.4 0 0.4 0.4 1.8
+"$model" Data/Gfx/Vehicles/Sample/v_bus.sgbin 240 120 20 -1.25 -6 0 1.25 6 3.2
 motion=$(mktemp -d "${TMPDIR:-/tmp}/live_sample.XXXXXX")
 trap 'rm -rf "$motion"' EXIT
 "$build/Game/Dev/GameGraphics/ggMakeIdleMotion" "$motion"
