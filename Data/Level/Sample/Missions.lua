@@ -1,6 +1,9 @@
 -- The sample city's first mission: a welcome report at once, a report when three months of the
--- city have passed.
-live.missionQueueMission("data/design/mission/sample_first_year.mission", "")
+-- city have passed. A loaded city brings its running mission (and the objectives it met) from its
+-- save, so the mission is queued only for a new city.
+if (Config:GetSettingsString("Game/LoadCity") or "") == "" then
+	live.missionQueueMission("data/design/mission/sample_first_year.mission", "")
+end
 
 -- The reports the live report manager publishes: it replaces report.reports (each published
 -- report's definition name to its table) and calls report.synchronize(), which keeps the names
