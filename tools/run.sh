@@ -1,12 +1,15 @@
 #!/bin/sh
 # Installs what is missing, builds the game and runs it headless from the
 # repository root. With no arguments it plays the sample city (the shipped
-# Game/StartCity) for 12 game months, one month line each, and saves it as
+# Game/StartCity) for 12 game months, one month line each followed by its live line
+# (the vehicles, buses and pedestrians on the streets' lanes), with a report line for each
+# report the city's first mission receives, and saves it as
 # Sample.sav in the per-user saves folder (Game/CityFolder=Saves); after the last
 # month it takes the level shot of the city through the camera MAPPY (1024 x 1024,
 # on GL, llvmpipe on a bare server, single-threaded so that every run draws the same
 # bytes: LP_NUM_THREADS=1) and prints "picture: <path>"; the file is the next
-# levelscreenNNNN.png below the per-user pictures folder's Screenshots; then the
+# levelscreenNNNN.png below the per-user pictures folder's Screenshots, with the vehicles of
+# its frame beside it in levelscreenNNNN-live.txt; then the
 # quick shot of the game camera at the window's size with the bus line and its stops
 # shown (the next gamescreenNNNN.png there), printed on a second "picture:" line.
 # Without GL it prints "no picture" and the exit code stays the run's.
