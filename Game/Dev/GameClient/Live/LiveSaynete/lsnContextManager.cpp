@@ -440,7 +440,7 @@ void lsnContextManager::FrameUpdate(const cglTimeDesc& time)
         // The lists are the last cull's, one cull behind a camera that has just moved: when they
         // hold nothing (the camera jumped onto a city the display has not culled yet, and may
         // stay there), the next frame scans once more.
-        if (drawn && m_bMovedThisFrame && m_avVisible[0].empty() && m_avVisible[1].empty())
+        if (m_bMovedThisFrame && m_avVisible[0].empty() && m_avVisible[1].empty())
             m_bRescanAgain = true;
         Rescan();
         if (drawn)
