@@ -21,8 +21,11 @@
 
 namespace sample_city_live
 {
+// As the run command plays the sample city: silent, since a sound playing in real time decides
+// when the street ambiance draws from the live generator.
 const std::vector<std::string> k_LiveRun = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
-                                            "Game/CityScripts=Data/Level/Sample", "Game/CityFolder=Saves"};
+                                            "Game/CityScripts=Data/Level/Sample", "Game/CityFolder=Saves",
+                                            "Sound/SoundManager/UseSound=0"};
 
 std::vector<std::string> LiveArguments(const std::vector<std::string>& more)
 {
@@ -434,6 +437,35 @@ TEST_F(SampleCityLive, TwoRunsPrintTheSameLinesAndWriteTheSameBytes)
         ASSERT_TRUE(fs::is_regular_file(second)) << second;
         EXPECT_TRUE(ReadFile(first) == ReadFile(second)) << first << " and " << second << " differ";
     }
+}
+
+// The run command's year, twice in fresh processes of one home: the same month, live and report
+// lines, and levelscreen0001 and levelscreen0002 with their vehicle lists byte for byte.
+TEST(SampleCityLiveYear, TwoRunsOfTheYearPrintTheSameLinesAndWriteTheSameBytes)
+{
+    if (NoGl())
+        GTEST_SKIP();
+    ProcessRun run("sample_city_live_year");
+    run.CopyData();
+    std::array<RunResult, 2> results;
+    for (RunResult& result : results)
+    {
+        result = run.Run(LiveArguments({"Platform/QuitAfterTurns=12", "Game/LevelShotAtQuit=1"}));
+        ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    }
+    const std::vector<std::string> lines = RunLines(results[0].m_sOutput);
+    EXPECT_EQ(12u, MonthFigures(lines).size()) << results[0].m_sOutput;
+    EXPECT_EQ(lines, RunLines(results[1].m_sOutput));
+    const fs::path shots = run.GetHome() / "pictures/Kestrel Softworks/Townforge/Screenshots";
+    for (const char* suffix : {".png", "-live.txt"})
+    {
+        const fs::path first = shots / (std::string("levelscreen0001") + suffix);
+        const fs::path second = shots / (std::string("levelscreen0002") + suffix);
+        ASSERT_TRUE(fs::is_regular_file(first)) << first;
+        ASSERT_TRUE(fs::is_regular_file(second)) << second;
+        EXPECT_TRUE(ReadFile(first) == ReadFile(second)) << first << " and " << second << " differ";
+    }
+    EXPECT_GE(ReadList(shots / "levelscreen0001-live.txt").size(), 20u);
 }
 
 // The city saved after its second month and loaded goes on with its mission: no second welcome,
