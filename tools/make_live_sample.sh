@@ -8,6 +8,11 @@
 #   Data/Gfx/Actors/Sample/Walker.sgbin   a person of 0.8 by 0.8 m, 1.8 m high, magenta
 #   Data/Gfx/Actors/Sample/Clerk.sgbin    the ShopTalk scene's own person, orange
 #   Data/Gfx/Actors/Sample/idle.motion    the loop the two people play while they stand
+#   Data/Gfx/Vehicles/Sample/v_bus.sgbin  the sample city's bus of 2.5 by 12 m, 3.2 m high, orange
+#   Data/Gfx/Character/c_ma_gen1.sgbin    the sample city's walker, a magenta person of 1.8 m
+#   Data/Gfx/Animation/a_ma_gen_idle1.motion, a_ma_gen_walk1.motion  the walker's "idle" and
+#                                         "walk" motions (the idle loop for both: the walker's
+#                                         placeholder figure has no legs to swing)
 # Run from the repository root after configuring the build folder:
 #     sh tools/make_live_sample.sh [build folder]
 set -e
@@ -21,7 +26,12 @@ mkdir -p "$out"
 "$model" $out/Car.sgbin 40 200 220 -1 -2 0 1 2 1.6
 "$model" $out/Walker.sgbin 220 40 200 -0.4 -0.4 0 0.4 0.4 1.8
 "$model" $out/Clerk.sgbin 255 140 0 -0.4 -0.4 0 0.4 0.4 1.8
+"$model" Data/Gfx/Vehicles/Sample/v_bus.sgbin 240 120 20 -1.25 -6 0 1.25 6 3.2
+mkdir -p Data/Gfx/Character
+"$model" Data/Gfx/Character/c_ma_gen1.sgbin 220 40 200 -0.4 -0.4 0 0.4 0.4 1.8
 motion=$(mktemp -d "${TMPDIR:-/tmp}/live_sample.XXXXXX")
 trap 'rm -rf "$motion"' EXIT
 "$build/Game/Dev/GameGraphics/ggMakeIdleMotion" "$motion"
 mv "$motion/Idle_Avatar.motion" $out/idle.motion
+cp $out/idle.motion Data/Gfx/Animation/a_ma_gen_idle1.motion
+cp $out/idle.motion Data/Gfx/Animation/a_ma_gen_walk1.motion

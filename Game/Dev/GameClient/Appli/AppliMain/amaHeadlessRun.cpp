@@ -42,7 +42,6 @@
 #include "oxStringMap.h"
 #include "oxPath.h"
 #include "oxRandom.h"
-#include "pesTurnReport.h"
 #include "scTimeManager.h"
 #include "scnCoConstructionState.h"
 #include "scnConstructionManager.h"
@@ -269,6 +268,7 @@ bool amaHeadlessRun::Init()
 
 bool amaHeadlessRun::Stop()
 {
+    DisconnectReportLines();
     if (m_pOwnMessenger)
         m_pOwnMessenger->Stop();
     return cmBaseManager::Stop();
@@ -349,6 +349,8 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
         SeedGlobalRandom(param > 0 ? (u32)param : 0u);
     }
     ++m_uTurnsRun;
+    if (m_uQuitAfterTurns != 0)
+        TakeLiveLine();
     m_uFramesSinceTurn = 0;
     m_fGameSinceTurn = 0.0f;
     if (m_uQuitAfterTurns != 0 && m_uTurnsRun >= m_uQuitAfterTurns)
@@ -420,6 +422,7 @@ void amaHeadlessRun::Start()
         OX_INFO(kHeadlessModule, "Platform/QuitAfterTurns: the run ends after %u turns of the city clock, %s",
                 m_uQuitAfterTurns,
                 m_bWindowed ? "played at the game's speed in the window" : "played at full speed without a window");
+        ConnectReportLines();
     }
     if (m_sStartCity.IsEmpty() && m_sLoadCity.IsEmpty())
         return;
@@ -733,20 +736,6 @@ bool amaHeadlessRun::s_IsWindowed()
     return backend && std::strcmp(backend, "sdl") == 0;
 }
 
-void amaHeadlessRun::PrintMonthLines()
-{
-    const pesTurnReport* report = pesTurnReport::s_FindInstance();
-    if (!report)
-        return;
-    const std::vector<oxString>& lines = report->GetLines();
-    for (; m_uLinesPrinted < lines.size(); ++m_uLinesPrinted)
-    {
-        const std::string line = s_MonthLine(lines[m_uLinesPrinted].c_str());
-        std::fputs((line + "\n").c_str(), stdout);
-    }
-    std::fflush(stdout);
-}
-
 std::string amaHeadlessRun::s_MonthLine(const char* turnLine)
 {
     // A turn of the city clock is a month of the game.
@@ -1020,6 +1009,10 @@ void amaHeadlessRun::WaitForLevelShot(amaMainController& controller)
         OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the city's picture is \"%s\"", path.c_str());
         std::printf("picture: %s\n", path.c_str());
         std::fflush(stdout);
+        // The vehicles of the shot's frame: the traffic has not moved since it was drawn. A list
+        // not written counts as the picture not written for the exit code.
+        if (!WriteVehicleList(path) && m_uLevelShotAtQuit == 1 && exitCode == 0)
+            exitCode = kNoPictureExitCode;
         if (m_uQuickShotAtQuit != 0 && PostQuickShot())
         {
             m_iExitAfterShot = exitCode;

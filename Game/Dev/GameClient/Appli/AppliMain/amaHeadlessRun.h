@@ -24,10 +24,18 @@
 // city save. "Game/ReplayCommands" names a record found in the start city's folder of the install
 // tree, else in the saves folder, replayed from the start city's creation on; a record that is
 // missing or that the reader refuses is logged as an Error and the city runs without it.
+// While turns are counted each month line is followed by the live line of that turn's beginning:
+// "live: <v> vehicles (<b> buses), <p> pedestrians on <n> lanes", what the traffic controller's
+// enabled lanes hold; each report the report manager publishes is printed as
+// "report: <name> (theme <theme>, priority <n>)" after the month lines of its frame. The level
+// shot's picture gets the vehicles of its frame beside it, "levelscreenNNNN-live.txt" (one
+// "<class> <x> <y> <z> <heading in degrees>" line each, sorted by x then y); a list that cannot
+// be written, or whose file is already there, is an Error and counts as a picture not written.
 // A run bounded by "Platform/QuitAfterFrames" alone is the start-up check: it makes no
 // start city unless the command line names one.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cmBaseManager.h"
 #include "oxFixedString.h"
@@ -135,6 +143,24 @@ public:
     // Seconds into the day of the middle of its light part, the night lying between the day
     // ratios nightStart and nightEnd (wrapping past 1).
     static f32 s_MiddayTime(f32 nightStart, f32 nightEnd, f32 dayLength);
+    // "live: 3 vehicles (1 buses), 2 pedestrians on 9 lanes".
+    static std::string s_LiveLine(u32 vehicles, u32 buses, u32 pedestrians, u32 lanes);
+    // "report: name (theme global, priority 20)".
+    static std::string s_ReportLine(const char* name, const char* theme, s32 priority);
+    // The vehicle list's file for a picture's: "-live.txt" in place of its extension.
+    static std::string s_VehicleListFile(const std::string& picture);
+    // One vehicle of the list: its actor class's name, its point and heading in degrees.
+    struct VehicleEntry
+    {
+        std::string m_sClass;
+        f32 m_fX = 0.f, m_fY = 0.f, m_fZ = 0.f, m_fHeading = 0.f;
+    };
+    // The list's text: the entries sorted by x then y, one line each.
+    static std::string s_VehicleListText(std::vector<VehicleEntry> entries);
+    // The vehicles the traffic controller's enabled lanes hold now; none without one.
+    static std::vector<VehicleEntry> s_CurrentVehicles();
+    // The text written to a new file (one already there is not replaced); false with an Error.
+    static bool s_WriteNewFile(const std::string& file, const std::string& text);
     // Objects of the start city that could not be made.
     u32 GetMissingObjects() const { return m_uMissingObjects; }
     // "Game/LevelShotAtQuit": 0 none, 1 required, 2 when GL can draw it.
@@ -165,8 +191,17 @@ private:
     void LogCityLayout() const;
     // The maps the current level names that did not load.
     static u32 LevelMapFailures();
-    // The turn report's lines not yet printed, as month lines.
+    // The turn report's lines not yet printed, as month lines, each followed by its live line;
+    // then the report lines not yet printed.
     void PrintMonthLines();
+    // At a turn's beginning: its live line kept for its month line.
+    void TakeLiveLine();
+    // The report manager's publications kept as report lines (from Start to Stop).
+    void ConnectReportLines();
+    void DisconnectReportLines();
+    // The vehicle list beside the level shot's picture; false (an Error said why) when it is not
+    // written.
+    bool WriteVehicleList(const std::string& picture) const;
     // The level shot of "Game/LevelShotAtQuit" posted through the screenshot manager; false
     // (said why) when no shot can be taken.
     bool PostLevelShot();
@@ -207,6 +242,9 @@ private:
     bool m_bWindowed = false;    // the run's windows are on a display
     u32 m_uMissingObjects = 0;
     size_t m_uLinesPrinted = 0;
+    std::vector<std::string> m_vLiveLines; // one a turn begun in this process
+    size_t m_uLiveLinesPrinted = 0;
+    std::vector<std::string> m_vReportLines; // not printed yet
     bool m_bDone = false;
     bool m_bCityPosted = false; // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;

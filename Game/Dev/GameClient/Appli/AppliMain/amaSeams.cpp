@@ -33,6 +33,7 @@ const std::vector<amaSetterSeam> kSetters = {
     {"SetSaveIdSource", amaESeamState_FILLED, "Game/Dev/GameClient/Appli/AppliGame/agGameManager.cpp"},
     {"s_SetPluginManagerSource", amaESeamState_FILLED, "Game/Dev/GameClient/Appli/AppliGame/agGameManager.cpp"},
     {"SetComputeStateFunction", amaESeamState_FILLED, "Game/Dev/GameClient/Appli/AppliGame/agGameCommandManager.cpp"},
+    {"SetPublishHook", amaESeamState_FILLED, "Game/Dev/GameClient/Appli/AppliMain/amaHeadlessRunLive.cpp"},
     // The owners inside their libraries.
     {"SetAvatarEditorSceneCallback", amaESeamState_FILLED, "Game/Dev/GameClient/View/ViewBase/vbStateAvatarEditor.cpp"},
     {"SetCommandSink", amaESeamState_FILLED, "Game/Dev/GameClient/View/ViewInterface/vinInterfaceManager.cpp"},

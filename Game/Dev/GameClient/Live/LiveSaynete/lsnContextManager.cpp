@@ -244,19 +244,24 @@ void lsnContextManager::UpdateCamera(const cglTimeDesc& time)
     const lbLiveLinks& links = lbLiveLinks::s_Get();
     P3f eye(0.f, 0.f, 0.f);
     P3f target(0.f, 0.f, 0.f);
+    bool moved = false;
     if (links.m_pfnCameraEyeTarget && links.m_pfnCameraEyeTarget(eye, target))
     {
         if (Distance(eye, m_LastEye) > s_fMoveThreshold)
         {
             m_LastEye = eye;
-            m_uFlags |= E_FLAG_RESCAN;
+            moved = true;
         }
         else if (Distance(target, m_LastTarget) > s_fMoveThreshold)
         {
             m_LastTarget = target;
-            m_uFlags |= E_FLAG_RESCAN;
+            moved = true;
         }
     }
+    if (moved || m_bRescanAgain)
+        m_uFlags |= E_FLAG_RESCAN;
+    m_bRescanAgain = false;
+    m_bMovedThisFrame = moved;
     if (m_fSettleTimer >= 0.f)
     {
         m_fSettleTimer -= time.m_fRasterDelta[0];
@@ -432,6 +437,11 @@ void lsnContextManager::FrameUpdate(const cglTimeDesc& time)
         // The display's lists are read while rescanning only and let go after it, so that no
         // entity they name is kept beyond this frame.
         const bool drawn = TakeDrawnNodes();
+        // The lists are the last cull's, one cull behind a camera that has just moved: when they
+        // hold nothing (the camera jumped onto a city the display has not culled yet, and may
+        // stay there), the next frame scans once more.
+        if (m_bMovedThisFrame && m_avVisible[0].empty() && m_avVisible[1].empty())
+            m_bRescanAgain = true;
         Rescan();
         if (drawn)
         {

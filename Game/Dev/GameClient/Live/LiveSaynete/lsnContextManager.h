@@ -138,6 +138,7 @@ public:
     // Simulation message 8 (a layout was rebuilt): the traffic of the entity's context rebuilt.
     virtual void OnMessage(const cmeMessage& message);
 
+    // A camera move sets the rescan flag, as does a scan due again (see FrameUpdate).
     void UpdateCamera(const cglTimeDesc& time);
     bool IsInRange(const lsnVisibleNode& node, ceEntity* entity) const;
     void ScanVisible(u32 mask);
@@ -216,6 +217,8 @@ private:
     std::vector<lsnContextController*>* m_pControllers = nullptr;
     lsnContextRegistry* m_pRegistry = nullptr;
     bool m_bNetworkPassPending = false;
+    bool m_bMovedThisFrame = false; // the camera moved in this frame's UpdateCamera
+    bool m_bRescanAgain = false;    // the next frame scans again
     lsnCameraData m_CameraLiveData;
     const void* m_pLastCameraData = nullptr;
     f32 m_fLastHeight = 0.f;

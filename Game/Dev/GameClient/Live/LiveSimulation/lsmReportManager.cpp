@@ -162,6 +162,8 @@ void lsmReportManager::Process(const cglTimeDesc&)
             }
             m_pCtPublished->push_back(report);
             m_uChanges |= E_CHANGE_PUBLISHED;
+            if (m_fnPublishHook)
+                m_fnPublishHook(*report);
         }
     }
     if (m_uChanges & E_CHANGE_ANY)

@@ -5,7 +5,9 @@
 // "report" (field "reports", function "synchronize"). It runs only in the PLAY view state while
 // the active simulation clock is not paused. It owns the report database. Reports are not saved
 // (the base's empty chunk).
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "clManagerBase.h"
@@ -61,6 +63,11 @@ public:
     // table under its definition's name, then report:synchronize().
     void Publish();
 
+    // Called by the frame step with each report as it joins the published list (none: nothing
+    // called). The headless run sets it to print the reports a city run receives.
+    using PublishHook = std::function<void(const lsmReport& report)>;
+    void SetPublishHook(PublishHook hook) { m_fnPublishHook = std::move(hook); }
+
     const std::vector<lsmReport*>* GetPublished() const { return m_pCtPublished.get(); }
     u32 GetChanges() const { return m_uChanges; }
     bool IsProcessBlocked() const;
@@ -73,4 +80,5 @@ private:
     lsmProcessHandler m_oProcess;
     lsmControllerList m_oControllers;
     std::unique_ptr<std::vector<lsmReport*>> m_pCtPublished;
+    PublishHook m_fnPublishHook;
 };

@@ -1,5 +1,9 @@
 #include "lsnTraficController.h"
 
+#include <set>
+#include <string>
+#include <unordered_set>
+
 #include "cbGlobalSettings.h"
 #include "ceEntity.h"
 #include "lsnBindingMetaBuilding.h"
@@ -8,6 +12,9 @@
 #include "lsnBusRegistry.h"
 #include "lsnBusSpawnController.h"
 #include "lsnCoContext.h"
+#include "lsnDBPrototype.h"
+#include "lsnFactory.h"
+#include "lsnMetaBehaviour.h"
 #include "lsnMetaLane.h"
 #include "lsnMetroRegistry.h"
 #include "lsnTraficSampler.h"
@@ -82,6 +89,7 @@ bool lsnTraficController::Start()
 {
     lsnContextController::Start();
     const bool result = m_pSampler ? m_pSampler->Start() : false;
+    m_bQueriesChecked = false;
     m_bCarLights = false;
     if (psManager* particles = psManager::ms_pInstance)
         if (particles->GetParticleSystem(oxString(s_szCarLightsFile)))
@@ -126,6 +134,8 @@ bool lsnTraficController::Destroy()
 void lsnTraficController::FrameUpdate(const cglTimeDesc& time)
 {
     lsnContextController::FrameUpdate(time);
+    if (!m_bQueriesChecked)
+        CheckSamplerQueries();
     if (!m_pFreeBindings)
         return;
     sltLayoutManager* layouts = sltLayoutManager::s_FindInstance();
@@ -354,4 +364,99 @@ void lsnTraficController::s_SetEnabled(stETrafficBehaviour kind, bool enabled)
     s_abEnabled[kind] = enabled;
     if (s_HasInstance())
         s_GetInstance()->DropFreeBindings();
+}
+
+bool lsnTraficController::s_IsVehicleClass(lsnEActorClass actorClass)
+{
+    switch (actorClass)
+    {
+    case lsnEActorClass_VEHICLE:
+    case lsnEActorClass_VEHICLE_TUGGING:
+    case lsnEActorClass_VEHICLE_BUS:
+    case lsnEActorClass_VEHICLE_GHOST:
+    case lsnEActorClass_VEHICLE_METRO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace
+{
+// Each lane of the enabled traffic bindings of the list once (junctions share the roads' lanes),
+// in list and lane order.
+std::vector<const lsnMetaLane*> EnabledLanes(const std::vector<lsnBinding*>& bindings)
+{
+    std::vector<const lsnMetaLane*> lanes;
+    std::unordered_set<const lsnMetaLane*> seen;
+    for (const lsnBinding* binding : bindings)
+        if (const auto* meta = dynamic_cast<const lsnBindingMeta*>(binding); meta && meta->IsEnabled())
+            for (const lsnMetaLanePtr& lane : meta->m_vLanes)
+                if (lane && seen.insert(lane.get()).second)
+                    lanes.push_back(lane.get());
+    return lanes;
+}
+} // namespace
+
+lsnTraficCount lsnTraficController::CountByActorClass() const
+{
+    lsnTraficCount count;
+    if (!m_pFreeBindings)
+        return count;
+    for (const lsnMetaLane* lane : EnabledLanes(*m_pFreeBindings))
+    {
+        ++count.m_uLanes;
+        for (const lsnMetaBehaviourPtr& behaviour : lane->GetBehaviours())
+        {
+            if (!behaviour)
+                continue;
+            const lsnEActorClass actorClass = behaviour->GetActorClass();
+            if (s_IsVehicleClass(actorClass))
+                ++count.m_uVehicles;
+            if (actorClass == lsnEActorClass_VEHICLE_BUS)
+                ++count.m_uBuses;
+            if (actorClass == lsnEActorClass_PEDESTRIAN)
+                ++count.m_uPedestrians;
+        }
+    }
+    return count;
+}
+
+std::vector<const lsnMetaBehaviour*> lsnTraficController::ListVehicles() const
+{
+    std::vector<const lsnMetaBehaviour*> vehicles;
+    if (!m_pFreeBindings)
+        return vehicles;
+    for (const lsnMetaLane* lane : EnabledLanes(*m_pFreeBindings))
+        for (const lsnMetaBehaviourPtr& behaviour : lane->GetBehaviours())
+            if (behaviour && s_IsVehicleClass(behaviour->GetActorClass()))
+                vehicles.push_back(behaviour.get());
+    return vehicles;
+}
+
+void lsnTraficController::CheckSamplerQueries()
+{
+    lsnDBPrototype* prototypes = lsnDBPrototype::s_HasInstance() ? lsnDBPrototype::s_GetInstance() : nullptr;
+    const std::vector<lsnTraficSamplingLayer>* layers = m_pSampler ? m_pSampler->GetLayers() : nullptr;
+    if (!prototypes || !prototypes->IsLoaded() || !layers)
+        return;
+    m_bQueriesChecked = true;
+    // The class each kind's lanes spawn; the other kinds take any class.
+    const lsnEActorClass classes[stETrafficBehaviour_COUNT] = {lsnEActorClass_VEHICLE, lsnEActorClass_PEDESTRIAN,
+                                                               lsnEActorClass_UNDEFINED, lsnEActorClass_UNDEFINED};
+    std::set<std::pair<u32, std::string>> seen;
+    for (const lsnTraficSamplingLayer& layer : *layers)
+        for (u32 kind = 0; kind < stETrafficBehaviour_COUNT; ++kind)
+        {
+            const oxFixedString& query = layer.m_afsQueries[kind];
+            if (query.IsEmpty() || !seen.insert({kind, std::string(query.c_str())}).second)
+                continue;
+            oxString asked(query.c_str());
+            lsnFactory::AddCountryFilter(asked);
+            if (prototypes->Query(asked.c_str(), classes[kind]).empty())
+                OX_ERROR("LIVE",
+                         "[lsnTraficController] the sampler's query \"%s\" names no actor prototype: its lanes "
+                         "spawn nothing for it",
+                         query.c_str());
+        }
 }

@@ -7,19 +7,33 @@
 // It also holds the gem name the traffic shows and the signal connection the live script table
 // blocks while it replaces that name.
 #include <string>
+#include <vector>
 
 #include <boost/signals2/connection.hpp>
 
 #include "clSingleton.h"
 #include "lsnContextController.h"
+#include "lsnEActorClass.h"
 #include "strTrackTypes.h"
 
 class ceEntity;
 class lsnBusRegistry;
+class lsnMetaBehaviour;
 class lsnBusSpawnController;
 class lsnMetroRegistry;
 class lsnTraficSampler;
 class stConnectorBase;
+
+// What the lanes of the enabled free bindings hold, counted by the class of each behaviour:
+// vehicles of every vehicle class (buses among them), buses, pedestrians, and the lanes counted
+// (a lane two bindings share counts once).
+struct lsnTraficCount
+{
+    u32 m_uVehicles = 0;
+    u32 m_uBuses = 0;
+    u32 m_uPedestrians = 0;
+    u32 m_uLanes = 0;
+};
 
 class lsnTraficController : public clSingleton<lsnTraficController, lsnContextController>
 {
@@ -102,6 +116,20 @@ public:
     // The connector of the entity's base position; null without one.
     static stConnectorBase* s_GetConnector(ceEntity* entity);
 
+    // Once the prototype database is loaded: each actor query of the sampler's layers that no
+    // prototype answers (the country filter added, as the lanes ask) logged once as an Error;
+    // the lanes then spawn nothing for it and the traffic goes on. FrameUpdate calls it until it
+    // has looked; Start (the sampler's configuration read again) has it look again.
+    void CheckSamplerQueries();
+    bool HasCheckedSamplerQueries() const { return m_bQueriesChecked; }
+
+    // The behaviours on the lanes of the enabled free bindings, counted by actor class.
+    lsnTraficCount CountByActorClass() const;
+    // Every behaviour of a vehicle class on those lanes, each once, in lane order.
+    std::vector<const lsnMetaBehaviour*> ListVehicles() const;
+    // True for the vehicle classes (car, tugging, bus, ghost, metro).
+    static bool s_IsVehicleClass(lsnEActorClass actorClass);
+
     // Null outside Init..Destroy.
     lsnTraficSampler* GetSampler() const { return m_pSampler; }
     lsnBusSpawnController* GetBusSpawnController() const { return m_pBusSpawnController; }
@@ -118,4 +146,5 @@ private:
     lsnBusRegistry* m_pBusRegistry = nullptr;
     lsnMetroRegistry* m_pMetroRegistry = nullptr;
     bool m_bCarLights = false;
+    bool m_bQueriesChecked = false;
 };

@@ -517,6 +517,40 @@ TEST_F(ContextManager, AutofillRunsTheNetworkPassInTheMovingFrameOtherwiseOneLat
     }
 }
 
+// A camera that moves onto lists holding nothing (a city the display has not culled yet) scans
+// again at the next frame, standing still; a move onto lists that hold nodes does not, and a
+// camera that stood still scans no more.
+TEST_F(ContextManager, AMoveOntoEmptyListsScansAgainAtTheNextFrame)
+{
+    m_Record.m_LiveData = LiveData(true, true, true, true);
+    m_Manager.OnNotify(lsnContextManager::E_NOTIFY_CAMERA_DATA, 0, &m_Record);
+    m_Manager.FrameUpdate(Step(0.01f));
+    lsnCoContext* context = NewBuilding(P3f(10.f, 0.f, 0.f), false);
+    std::vector<lsnVisibleNode>& network = m_Manager.GetVisibleNodes(lsnContextRegistry::E_NETWORK);
+    Move();
+    m_Manager.FrameUpdate(Step(0.01f));
+    EXPECT_FALSE(InSet(lsnContextRegistry::E_NETWORK, context));
+    // The display's next cull finds the city; the camera stands still.
+    network.push_back({context->GetEntity(), P3f(), true});
+    m_Manager.FrameUpdate(Step(0.01f));
+    EXPECT_TRUE(InSet(lsnContextRegistry::E_NETWORK, context));
+    // Found again by a later move's scan, then no scan while the camera stands still.
+    m_Manager.OnNotify(lsnContextManager::E_NOTIFY_RESET, 0, nullptr);
+    lsnCoContext* second = NewBuilding(P3f(20.f, 0.f, 0.f), false);
+    network.clear();
+    network.push_back({second->GetEntity(), P3f(), true});
+    Move();
+    m_Manager.FrameUpdate(Step(0.01f));
+    EXPECT_TRUE(InSet(lsnContextRegistry::E_NETWORK, second));
+    lsnCoContext* third = NewBuilding(P3f(30.f, 0.f, 0.f), false);
+    network.push_back({third->GetEntity(), P3f(), true});
+    m_Manager.FrameUpdate(Step(0.01f));
+    m_Manager.FrameUpdate(Step(0.01f));
+    EXPECT_FALSE(InSet(lsnContextRegistry::E_NETWORK, third));
+    network.clear();
+    m_Manager.OnNotify(lsnContextManager::E_NOTIFY_RESET, 0, nullptr);
+}
+
 namespace
 {
 // The headless engine with the shipped debug font as the engine's font.

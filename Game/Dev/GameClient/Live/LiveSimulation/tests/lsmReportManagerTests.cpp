@@ -123,6 +123,46 @@ TEST_F(ReportManager, TheHigherPriorityOfOneFrameIsPublishedOnce)
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR | oxLogType_ASSERT));
 }
 
+// The publish hook hears of each report as it joins the published list, in order, a refused one
+// never; without a hook nothing is called.
+TEST_F(ReportManager, ThePublishHookHearsEachReportThatJoinsThePublishedList)
+{
+    std::vector<std::string> heard;
+    m_Reports.SetPublishHook(
+        [&](const lsmReport& report) { heard.push_back(report.GetDefinition()->GetName().c_str()); });
+    const struct
+    {
+        std::vector<const char*> m_vQueued;
+        std::vector<const char*> m_vHeard;
+    } rows[] = {
+        {{"five", "three"}, {"five"}},
+        {{"three", "five"}, {"three", "five"}},
+        {{"five", "otherfive"}, {"five", "otherfive"}},
+        {{}, {}},
+    };
+    for (const auto& row : rows)
+    {
+        m_Reports.ResetReports();
+        heard.clear();
+        for (const char* name : row.m_vQueued)
+            ASSERT_NE(nullptr, Queue(name));
+        Frame();
+        std::vector<std::string> expected;
+        for (const char* name : row.m_vHeard)
+            expected.push_back(Path(name));
+        EXPECT_EQ(expected, heard);
+        Frame();
+        EXPECT_EQ(expected, heard);
+    }
+    m_Reports.SetPublishHook(nullptr);
+    m_Reports.ResetReports();
+    heard.clear();
+    ASSERT_NE(nullptr, Queue("once"));
+    Frame();
+    EXPECT_EQ(std::vector<std::string>{Path("once")}, Published());
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(ReportManager, ReportsGoAtTheTurnTheirPersistanceRunsOut)
 {
     const struct

@@ -10,6 +10,8 @@
 #include "lsnBusRegistry.h"
 #include "lsnBusSpawnController.h"
 #include "lsnCoContext.h"
+#include "lsnEActorClass.h"
+#include "lsnMetaBehaviour.h"
 #include "lsnMetaLaneKit.h"
 #include "lsnMetroRegistry.h"
 #include "lsnTraficController.h"
@@ -107,6 +109,75 @@ protected:
     lsnTraficController m_Controller;
 };
 } // namespace
+
+namespace
+{
+// A behaviour that answers the actor class it is given.
+class TraficClassBehaviour : public lsnMetaBehaviour
+{
+public:
+    lsnEActorClass GetActorClass() const override { return m_eClass; }
+    lsnEActorClass m_eClass = lsnEActorClass_UNDEFINED;
+};
+} // namespace
+
+// The count and the list walk the lanes of the enabled free bindings once each (a lane two
+// bindings hold counts once) and class each behaviour by its actor class: every vehicle class is a
+// vehicle, a bus a bus as well, a pedestrian a pedestrian, anything else nothing.
+TEST_F(TraficController, TheLanesBehavioursAreCountedAndListedByActorClass)
+{
+    const std::vector<smtMetaTrack*> tracks = RoadTracks();
+    ASSERT_GE(tracks.size(), 4u);
+    auto lane = [&](lsnBindingMeta& binding, smtMetaTrack* track, std::vector<lsnEActorClass> classes) {
+        lsnMetaLanePtr held = lsnMetaLane::s_Wrap(OX_NEW(10) tfStepLane(track, 0, &binding, 8, (s32)m_uCar, 1.f));
+        for (lsnEActorClass actorClass : classes)
+        {
+            auto* raw = OX_NEW(10) TraficClassBehaviour();
+            lsnMetaBehaviourPtr behaviour = lsnMetaBehaviour::s_Wrap(raw);
+            raw->Init(tfStepLane::s_NewActor("data/design/actor/vehicle/car"), held.get());
+            raw->m_eClass = actorClass;
+            held->AttachBehaviour(behaviour);
+        }
+        binding.m_vLanes.push_back(held);
+        return held;
+    };
+    auto* road = new tfLaneBinding(1);
+    auto* junction = new tfLaneBinding(2);
+    auto* disabled = new tfLaneBinding(1);
+    const lsnMetaLanePtr shared =
+        lane(*road, tracks[0], {lsnEActorClass_VEHICLE, lsnEActorClass_VEHICLE_BUS, lsnEActorClass_PEDESTRIAN});
+    lane(*road, tracks[1], {lsnEActorClass_VEHICLE_GHOST, lsnEActorClass_STATIC, lsnEActorClass_VEHICLE_METRO});
+    junction->m_vLanes.push_back(shared);
+    lane(*junction, tracks[2], {lsnEActorClass_PEDESTRIAN, lsnEActorClass_VEHICLE_TUGGING});
+    lane(*disabled, tracks[3], {lsnEActorClass_VEHICLE, lsnEActorClass_PEDESTRIAN});
+    m_Controller.AddBinding(nullptr, road);
+    m_Controller.AddBinding(nullptr, junction);
+    m_Controller.AddBinding(nullptr, disabled);
+    // Adding activates a binding: the third is disabled after it, as a switch change leaves it.
+    disabled->SetEnabled(false);
+
+    const lsnTraficCount count = m_Controller.CountByActorClass();
+    EXPECT_EQ(3u, count.m_uLanes);
+    EXPECT_EQ(5u, count.m_uVehicles);
+    EXPECT_EQ(1u, count.m_uBuses);
+    EXPECT_EQ(2u, count.m_uPedestrians);
+    std::vector<lsnEActorClass> listed;
+    for (const lsnMetaBehaviour* behaviour : m_Controller.ListVehicles())
+        listed.push_back(behaviour->GetActorClass());
+    EXPECT_EQ(
+        (std::vector<lsnEActorClass>{lsnEActorClass_VEHICLE, lsnEActorClass_VEHICLE_BUS, lsnEActorClass_VEHICLE_GHOST,
+                                     lsnEActorClass_VEHICLE_METRO, lsnEActorClass_VEHICLE_TUGGING}),
+        listed);
+
+    for (u32 c = 0; c < (u32)lsnEActorClass_COUNT; ++c)
+    {
+        const auto actorClass = (lsnEActorClass)c;
+        const bool vehicle = actorClass == lsnEActorClass_VEHICLE || actorClass == lsnEActorClass_VEHICLE_TUGGING ||
+                             actorClass == lsnEActorClass_VEHICLE_BUS || actorClass == lsnEActorClass_VEHICLE_GHOST ||
+                             actorClass == lsnEActorClass_VEHICLE_METRO;
+        EXPECT_EQ(vehicle, lsnTraficController::s_IsVehicleClass(actorClass)) << c;
+    }
+}
 
 TEST_F(TraficController, BindsRoadsAndJunctionsByTheirComponentsAndABindingOnce)
 {
