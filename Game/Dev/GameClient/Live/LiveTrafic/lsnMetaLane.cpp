@@ -140,6 +140,7 @@ lsnMetaLanePtr lsnMetaLane::s_Create(smtMetaTrack* metaTrack, u32 laneIndex, lsn
     lane->m_uLaneIndex = laneIndex;
     lane->m_pBinding = binding;
     lane->m_bMetroTrack = metroTrack;
+    lane->m_fLaneWeight = metaLane->GetLength();
     if (auto* ski = dynamic_cast<lsnMetaLane_S*>(lane))
         ski->ComputeSlope();
     return held;

@@ -165,7 +165,9 @@ public:
     void SetTransportBindings(const std::vector<std::shared_ptr<lsnTransportBinding>>& bindings);
     const std::vector<std::shared_ptr<lsnTransportBinding>>& GetTransportBindings() const { return m_vBindings; }
     u32 GetLaneId() const { return m_uLaneIndex; }
-    // The weight the lane's metatrack keeps for it.
+    // The weight the lane's metatrack keeps for it: the length of its lane when the lane was made.
+    // Times a line's bus weight (the line's travel time per unit of length over its interval)
+    // it is the number of the line's buses expected on the lane.
     f32 GetLaneWeight() const { return m_fLaneWeight; }
     void SetLaneWeight(f32 weight) { m_fLaneWeight = weight; }
 

@@ -328,7 +328,8 @@ bool SampleCityLive::s_bViewProj = false;
 
 // Each of the four month lines is followed by its live line, and there are no other live lines;
 // the streets fill as the city's own traffic grows: by the third month the lanes of the whole
-// grid are bound and walked, by the fourth at least 20 vehicles drive them.
+// grid are bound and walked, by the fourth at least 20 vehicles drive them; from the second, when
+// the bus line is in service, its buses are among them.
 TEST_F(SampleCityLive, EveryMonthLineIsFollowedByItsLiveLine)
 {
     const std::vector<std::string> lines = RunLines(s_aResults[0].m_sOutput);
@@ -343,7 +344,10 @@ TEST_F(SampleCityLive, EveryMonthLineIsFollowedByItsLiveLine)
         EXPECT_LE(months[month].m_iBuses, months[month].m_iVehicles);
     }
     for (size_t month = 1; month < months.size(); ++month)
+    {
         EXPECT_GE(months[month].m_iLanes, 100) << "month " << month + 1;
+        EXPECT_GE(months[month].m_iBuses, 1) << "month " << month + 1 << "\n" << s_aResults[0].m_sOutput;
+    }
     EXPECT_GE(months[2].m_iPedestrians, 10) << s_aResults[0].m_sOutput;
     EXPECT_GE(months[3].m_iVehicles, 20) << s_aResults[0].m_sOutput;
     EXPECT_GE(months[3].m_iPedestrians, 10) << s_aResults[0].m_sOutput;

@@ -26,7 +26,8 @@
 namespace
 {
 const std::vector<std::string> k_PictureRun = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
-                                               "Game/CityScripts=Data/Level/Sample", "Platform/QuitAfterTurns=2"};
+                                               "Game/CityScripts=Data/Level/Sample", "Platform/QuitAfterTurns=2",
+                                               "Sound/SoundManager/UseSound=0"};
 
 std::vector<std::string> PictureArguments(const std::vector<std::string>& more)
 {

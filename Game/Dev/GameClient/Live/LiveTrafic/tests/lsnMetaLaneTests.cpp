@@ -77,6 +77,8 @@ TEST_F(MetaLane, TheFactoryMakesTheKindOfTheTrackParameters)
         EXPECT_EQ(&binding, made->GetBinding());
         EXPECT_EQ(c.kind, made->GetBehaviourType());
         EXPECT_FLOAT_EQ(50.0f, made->GetLength());
+        // The weight the bus spawn controller reads for the lane is its metatrack lane's length.
+        EXPECT_FLOAT_EQ(50.0f, made->GetLaneWeight());
     }
     EXPECT_EQ(0u, m_Log.CountAsserts());
     lsnMetaLane::s_Create(nullptr, 0, &binding);
