@@ -348,29 +348,30 @@ void dtCoTransportJunction::OnHighlight(bool show, const dtHighlightState* style
 
 void dtCoTransportJunction::OnSurfaceQuery(dtCoTransportLine::SurfaceQuery& query)
 {
-    if (m_oDeckPiece.ProbeHeight(query.m_Point))
-        query.m_iHit = 1;
-    if (query.m_iHit == 0 && query.m_iDeckOnly == 0)
+    if (m_oDeckPiece.ProbeHeight(query.m_vPosition))
+        query.m_bAnswered = 1;
+    if (query.m_bAnswered == 0 && query.m_bFar == 0)
         for (dtJunctionCornerPiece& piece : m_vCornerPieces)
-            if (piece.ProbeHeight(query.m_Point))
+            if (piece.ProbeHeight(query.m_vPosition))
             {
-                query.m_iHit = 1;
+                query.m_bAnswered = 1;
                 break;
             }
-    if (query.m_iHit == 0 && query.m_iDeckOnly == 0)
+    if (query.m_bAnswered == 0 && query.m_bFar == 0)
         for (dtJunctionRibbonPiece& piece : m_vRibbonPieces)
-            if (piece.ProbeHeight(query.m_Point))
+            if (piece.ProbeHeight(query.m_vPosition))
             {
-                query.m_iHit = 1;
+                query.m_bAnswered = 1;
                 break;
             }
-    if (query.m_iHit == 0)
+    if (query.m_bAnswered == 0)
         return;
     // The junction is flat: the direction is laid level.
-    query.m_Direction.z = 0.0f;
-    const f32 length = std::sqrt(query.m_Direction.x * query.m_Direction.x + query.m_Direction.y * query.m_Direction.y);
+    query.m_vDirection.z = 0.0f;
+    const f32 length =
+        std::sqrt(query.m_vDirection.x * query.m_vDirection.x + query.m_vDirection.y * query.m_vDirection.y);
     if (length > 0.0f)
-        query.m_Direction = P3f(query.m_Direction.x / length, query.m_Direction.y / length, 0.0f);
+        query.m_vDirection = P3f(query.m_vDirection.x / length, query.m_vDirection.y / length, 0.0f);
 }
 
 void dtCoTransportJunction::OnMessage(s32 phase, const cmeMessage& message)

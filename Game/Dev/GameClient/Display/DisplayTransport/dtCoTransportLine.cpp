@@ -348,10 +348,10 @@ void dtCoTransportLine::OnSurfaceQuery(SurfaceQuery& query)
     if (!line)
         return;
     P3f nearest;
-    const s32 index = line->NearestPointOnCentreLine(query.m_Point, nearest, false, false);
+    const s32 index = line->NearestPointOnCentreLine(query.m_vPosition, nearest, false, false);
     if (index < 0 || (u32)index >= m_vSectionSets.size())
         return;
-    P3f point = query.m_Point;
+    P3f point = query.m_vPosition;
     if (!m_vSectionSets[(u32)index].ProbeHeight(point))
         return;
     P3f start, end;
@@ -363,13 +363,13 @@ void dtCoTransportLine::OnSurfaceQuery(SurfaceQuery& query)
     P3f forward(direction.x, direction.y, (end.z - start.z) / length);
     forward.Normalize();
     const P3f side(-direction.y, direction.x, 0.0f);
-    const f32 a = query.m_Direction.Dot(forward);
-    const f32 b = query.m_Direction.Dot(side);
+    const f32 a = query.m_vDirection.Dot(forward);
+    const f32 b = query.m_vDirection.Dot(side);
     P3f laid = forward * a + side * b;
     laid.Normalize();
-    query.m_Point = point;
-    query.m_Direction = laid;
-    query.m_iHit = 1;
+    query.m_vPosition = point;
+    query.m_vDirection = laid;
+    query.m_bAnswered = 1;
 }
 
 void dtCoTransportLine::OnMessage(s32 phase, const cmeMessage& message)

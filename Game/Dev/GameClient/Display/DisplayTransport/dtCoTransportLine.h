@@ -13,6 +13,7 @@
 #include "dtRoadSubmitList.h"
 #include "ggRoad.h"
 #include "oxVector.h"
+#include "smtTrafficPosition.h"
 
 class cbSave;
 class dbPsDisplay;
@@ -41,15 +42,12 @@ public:
     static constexpr u32 k_SectionIndexOffset = 8;
     static constexpr u32 k_SurfaceQueryOffset = 0;
 
-    // A point and a direction asked about, and the answer: hit set when the point lies on
-    // the road surface, whose height the point then takes; the direction is then laid onto it.
-    struct SurfaceQuery
-    {
-        P3f m_Point{0.0f, 0.0f, 0.0f};
-        P3f m_Direction{0.0f, 0.0f, 0.0f};
-        s32 m_iHit = 0;
-        s32 m_iDeckOnly = 0;
-    };
+    // The traffic's question for the rendered road (the metatracks send it): a point and a
+    // direction asked about, and the answer: answered set when the point lies on the road
+    // surface, whose height the point then takes, the direction then laid onto it; a far point
+    // is probed on a junction's deck only. One record for both sides, so that the handler never
+    // reads or writes past what the sender gave.
+    using SurfaceQuery = smtRenderedPositionQuery;
 
     dtCoTransportLine();
     ~dtCoTransportLine() override;

@@ -129,19 +129,19 @@ TEST_F(TransportJunction, SurfaceQueryProbesTheDeckFirstAndFlattensTheDirection)
     for (const Case& c : cases)
     {
         dtCoTransportLine::SurfaceQuery query;
-        query.m_Point = c.m_Point;
-        query.m_Direction = P3f(3.0f, 0.0f, 4.0f);
-        query.m_iHit = c.m_iHitBefore;
-        query.m_iDeckOnly = c.m_iDeckOnly;
+        query.m_vPosition = c.m_Point;
+        query.m_vDirection = P3f(3.0f, 0.0f, 4.0f);
+        query.m_bAnswered = c.m_iHitBefore;
+        query.m_bFar = c.m_iDeckOnly;
         cmeMessage message(dtCoTransportJunction::E_MESSAGE_SURFACE, nullptr);
         message.SetParam<dtCoTransportLine::SurfaceQuery*>(dtCoTransportLine::k_SurfaceQueryOffset, &query);
         junction.OnMessage(1, message);
-        EXPECT_EQ(c.m_iHitBefore, query.m_iHit) << c.m_szWhat << ": another phase is ignored";
+        EXPECT_EQ(c.m_iHitBefore, query.m_bAnswered) << c.m_szWhat << ": another phase is ignored";
         junction.OnMessage(0, message);
-        EXPECT_EQ(c.m_iHit, query.m_iHit) << c.m_szWhat;
-        EXPECT_FLOAT_EQ(c.m_fZ, query.m_Point.z) << c.m_szWhat;
-        EXPECT_FLOAT_EQ(c.m_bFlat ? 1.0f : 3.0f, query.m_Direction.x) << c.m_szWhat;
-        EXPECT_FLOAT_EQ(c.m_bFlat ? 0.0f : 4.0f, query.m_Direction.z) << c.m_szWhat;
+        EXPECT_EQ(c.m_iHit, query.m_bAnswered) << c.m_szWhat;
+        EXPECT_FLOAT_EQ(c.m_fZ, query.m_vPosition.z) << c.m_szWhat;
+        EXPECT_FLOAT_EQ(c.m_bFlat ? 1.0f : 3.0f, query.m_vDirection.x) << c.m_szWhat;
+        EXPECT_FLOAT_EQ(c.m_bFlat ? 0.0f : 4.0f, query.m_vDirection.z) << c.m_szWhat;
     }
 }
 

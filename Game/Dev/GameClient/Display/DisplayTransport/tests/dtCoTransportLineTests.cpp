@@ -298,14 +298,14 @@ TEST_F(TransportLine, ASurfaceQueryOutsideEverySetLeavesTheAnswerAlone)
     dtCoTransportLine* line = PlaceLine(P3f(0, 0, 0), P3f(120, 0, 0));
     ASSERT_NE(nullptr, line);
     dtCoTransportLine::SurfaceQuery query;
-    query.m_Point = P3f(60.f, 500.f, 7.f);
-    query.m_Direction = P3f(1.f, 1.f, 0.f);
+    query.m_vPosition = P3f(60.f, 500.f, 7.f);
+    query.m_vDirection = P3f(1.f, 1.f, 0.f);
     cmeMessage message(dtCoTransportLine::E_MESSAGE_SURFACE, line->GetEntity());
     message.SetParam(dtCoTransportLine::k_SurfaceQueryOffset, &query);
     line->OnMessage(0, message);
-    EXPECT_EQ(0, query.m_iHit);
-    EXPECT_EQ(P3f(60.f, 500.f, 7.f), query.m_Point);
-    EXPECT_EQ(P3f(1.f, 1.f, 0.f), query.m_Direction);
+    EXPECT_EQ(0, query.m_bAnswered);
+    EXPECT_EQ(P3f(60.f, 500.f, 7.f), query.m_vPosition);
+    EXPECT_EQ(P3f(1.f, 1.f, 0.f), query.m_vDirection);
 }
 
 TEST_F(TransportLine, ALineSavesAnEmptyChunk)
