@@ -106,6 +106,7 @@ gamegraphics_param_bench cpu SetVectorByName SetVectorByHandle min 5
 gg_building_cull_bench cpu BuildingCull PlainMetricLoop max 2
 gg_far_actor_bench cpu FarActorFill PlainBoxAndQuadLoop max 1.5
 gg_far_actor_bench cpu ScatteredNodeWalk PlainBoxAndQuadLoop - -
+gg_far_actor_bench cpu ScatteredNodeWalkAndWrite PlainBoxAndQuadLoop - -
 gg_kdtree_bench cpu BruteForceSphereLoop KdTreeCull min 3
 gg_shadow_bench cpu ShadowManagerFourSplits DirectSplitDraws max 1.3
 gg_shadow_bench cpu SceneGraphSplitDrawsFloor DirectSplitDraws - -
@@ -389,7 +390,8 @@ FLOORS = {
     ("dyn_instancing_bench", "InstancingRefreshAndDraw / PlainMatrixCopyAndDraw"):
         "PlainTwoCopiesAndDraw / PlainMatrixCopyAndDraw",
     ("firm_stats_bench", "FirmPass5k / FirmPlainAllFigures5k"): "FirmFloorFiguresAndExport5k / FirmPlainAllFigures5k",
-    ("gg_far_actor_bench", "FarActorFill / PlainBoxAndQuadLoop"): "ScatteredNodeWalk / PlainBoxAndQuadLoop",
+    ("gg_far_actor_bench", "FarActorFill / PlainBoxAndQuadLoop"):
+        "ScatteredNodeWalkAndWrite / PlainBoxAndQuadLoop",
     ("gg_shadow_bench", "ShadowManagerFourSplits / DirectSplitDraws"): "SceneGraphSplitDrawsFloor / DirectSplitDraws",
     ("live_traffic_bench", "TrafficFrameInTurn/2000:ratio"): "TrafficFloorInTurn/2000:ratio",
     ("live_traffic_bench", "TrafficFrameInTurn/10000:ratio"): "TrafficFloorInTurn/10000:ratio",

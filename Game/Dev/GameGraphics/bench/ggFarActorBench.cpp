@@ -4,7 +4,9 @@
 // quad records into arrays from the same matrices, sizes, colours and footstep positions. Before
 // timing, the program checks that both write the same records (and fails otherwise). The ratio
 // printed at the end is the first over the second (at most 1.5 expected). A third run walks the
-// same nodes and reads what the fill reads without writing anything: the floor of the fill.
+// same nodes and reads what the fill reads without writing anything; a fourth walks them and
+// writes each record straight from its node into the plain arrays: the floor of the fill (the
+// program checks that it writes the same records too).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -199,11 +201,55 @@ struct FarCity
         }
         return sum;
     }
-    // Both fills once, then the same records in the same order.
+    // The floor of the fill: the same walk over the scattered nodes in list order, each record
+    // written into the plain arrays from what was just read from its node (the vehicle's box,
+    // world matrix and colour; the pedestrian's box, scale, colour and footsteps bone), without
+    // the renderers' batches, the class checks or the fade.
+    void WalkAndWriteNodes()
+    {
+        for (u32 i = 0; i < kVehicles; ++i)
+        {
+            ggVehicle& car = *m_vVehicles[i];
+            const mmAABB& box = car.GetBoundingBox();
+            const P3f size(0.9f * (box.p1.x - box.p0.x), 0.9f * (box.p1.y - box.p0.y), 1.5f * (box.p1.z - box.p0.z));
+            m_vPlainBoxes[i].WriteBox(car.GetWorldMatrix(), size, car.GetGroundShadowColour());
+        }
+        const dgTexRect rect{0.f, 0.f, 1.f, 1.f};
+        for (u32 i = 0; i < kCharacters; ++i)
+        {
+            ggCharacter& walker = *m_vCharacters[i];
+            const mmAABB& box = walker.GetBoundingBox();
+            const f32 h = (box.p1.z - box.p0.z) * walker.GetLocalTransform().m_Scale.z;
+            P3f p = walker.GetFootstepsBone()->GetWorldPosition();
+            p.z += 0.5f * h;
+            const P2f half(h * 0.5f, h * 0.5f);
+            mgColor colour = walker.GetQuadColor();
+            colour.a = 255;
+            for (s32 v = 0; v < 6; ++v)
+            {
+                dgBillboardXYVertex& vertex = m_vPlainQuads[i].m_aVertices[v];
+                vertex.m_Position = p;
+                vertex.m_Color = colour;
+                vertex.m_HalfExtents = half;
+                vertex.m_TexCoord = dgGetRectCorner(rect, dgBillboardXYQuad::GetCornerOfVertex(v));
+            }
+        }
+    }
+    // The fill once against the plain loop and against the floor's walk: the same records in the
+    // same order from each.
     bool Agree()
     {
         Fill();
         PlainFill();
+        if (!SameRecords())
+            return false;
+        m_vPlainBoxes.assign(kVehicles, dgCubeGeometry());
+        m_vPlainQuads.assign(kCharacters, dgBillboardXYQuad());
+        WalkAndWriteNodes();
+        return SameRecords();
+    }
+    bool SameRecords() const
+    {
         if (m_Boxes.GetBoxCount() != kVehicles ||
             std::memcmp(m_Boxes.GetBoxes().data(), m_vPlainBoxes.data(), sizeof(dgCubeGeometry) * kVehicles) != 0)
             return false;
@@ -271,11 +317,22 @@ void ScatteredNodeWalk(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
+void ScatteredNodeWalkAndWrite(benchmark::State& state)
+{
+    FarCity& city = TheFarCity();
+    for (auto _ : state)
+    {
+        city.WalkAndWriteNodes();
+        benchmark::DoNotOptimize(city.m_vPlainBoxes.data());
+        benchmark::DoNotOptimize(city.m_vPlainQuads.data());
+    }
+}
 } // namespace
 
 BENCHMARK(FarActorFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainBoxAndQuadLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScatteredNodeWalk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScatteredNodeWalkAndWrite)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -54,24 +54,36 @@ f32 UnpackUnit(u8 b) { return (f32)b * (1.0f / 255.0f) * 2.0f - 1.0f; }
 // The components of unit vectors as three byte arrays.
 void PackVectors(const oxVector<P3f>& in, oxVector<u8> out[3])
 {
+    const size_t n = in.size();
     for (int c = 0; c < 3; ++c)
-        out[c].resize(in.size());
-    for (size_t i = 0; i < in.size(); ++i)
+        out[c].resize(n);
+    // Byte stores may alias anything: the arrays' addresses are taken once, not reloaded after
+    // every store.
+    const P3f* from = in.data();
+    u8* x = out[0].data();
+    u8* y = out[1].data();
+    u8* z = out[2].data();
+    for (size_t i = 0; i < n; ++i)
     {
-        out[0][i] = PackUnit(in[i].x);
-        out[1][i] = PackUnit(in[i].y);
-        out[2][i] = PackUnit(in[i].z);
+        x[i] = PackUnit(from[i].x);
+        y[i] = PackUnit(from[i].y);
+        z[i] = PackUnit(from[i].z);
     }
 }
 
 void UnpackVectors(const oxVector<u8> in[3], oxVector<P3f>& out)
 {
-    out.resize(in[0].size());
-    for (size_t i = 0; i < out.size(); ++i)
+    const size_t n = in[0].size();
+    out.resize(n);
+    const u8* x = in[0].data();
+    const u8* y = in[1].data();
+    const u8* z = in[2].data();
+    P3f* to = out.data();
+    for (size_t i = 0; i < n; ++i)
     {
-        P3f v(UnpackUnit(in[0][i]), UnpackUnit(in[1][i]), UnpackUnit(in[2][i]));
+        P3f v(UnpackUnit(x[i]), UnpackUnit(y[i]), UnpackUnit(z[i]));
         const f32 length = v.Length();
-        out[i] = length > 0.0f ? P3f(v.x / length, v.y / length, v.z / length) : P3f(0.0f, 0.0f, 0.0f);
+        to[i] = length > 0.0f ? P3f(v.x / length, v.y / length, v.z / length) : P3f(0.0f, 0.0f, 0.0f);
     }
 }
 
@@ -202,19 +214,21 @@ bool mgTriMeshData::SerializePacked(oxStreamIO& stream)
         }
         const f32 scales[3] = {scale.x, scale.y, scale.z};
         const f32 lows[3] = {minimum.x, minimum.y, minimum.z};
+        const size_t n = m_vPositions.size();
         for (int a = 0; a < 3; ++a)
         {
-            q[a].resize(m_vPositions.size());
-            for (size_t i = 0; i < m_vPositions.size(); ++i)
+            // One axis a pass: its component read at a stride of one position, the flat-axis case
+            // decided once.
+            q[a].assign(n, 0);
+            if (n == 0 || scales[a] == 0.0f)
+                continue;
+            const f32* v = reinterpret_cast<const f32*>(m_vPositions.data()) + a;
+            u16* to = q[a].data();
+            const f32 low = lows[a], range = scales[a];
+            for (size_t i = 0; i < n; ++i)
             {
-                const f32 v = a == 0 ? m_vPositions[i].x : (a == 1 ? m_vPositions[i].y : m_vPositions[i].z);
-                if (scales[a] == 0.0f)
-                {
-                    q[a][i] = 0;
-                    continue;
-                }
-                const f32 t = (v - lows[a]) / scales[a];
-                q[a][i] = (u16)(t * k_PositionSteps);
+                const f32 t = (v[i * 3] - low) / range;
+                to[i] = (u16)(t * k_PositionSteps);
             }
         }
         PackVectors(m_vNormals, normals);
