@@ -196,6 +196,7 @@ pluginsim_skidomain_bench counter DomainAndPlainInTurn ratio max 2
 pluginsim_skidomain_bench cpu DomainAddAndRemoveBuildings PlainRecountOverArrays max 2
 pluginsim_skiline_bench cpu SkiLineComputeLevels SkiLinePlainLoop max 1.5
 pluginsim_skipath_bench cpu SkiPathChecks PlainSearches max 2
+pluginsim_skipath_bench cpu SkiRequestSearchAndWalkFloor PlainSearches - -
 pluginsim_skiscript_bench cpu DomainStepWith3000Objects RawLuaTablesWith3000Objects max 1.5
 pluginsim_tourism_tables_bench cpu TourismTablesFillAndExport PlainArraysAndLuaTables max 2
 pluginsim_traffic_bench cpu UpdateTraficStatsTracks PlainLevelLoop max 1.5
