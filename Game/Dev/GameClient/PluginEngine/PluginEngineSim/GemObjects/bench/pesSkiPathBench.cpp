@@ -58,6 +58,7 @@ struct pesSkiBenchCity : public pesSkiCity, public pesSkiParamsKit
             m_bOpen = FindSkiPath(m_vpTourists[i], m_vpTourists[(i + 3) % count], path) && m_bOpen;
             m_vpStored.push_back(&path);
         }
+        m_pFound = &NewPath();
     }
     ~pesSkiBenchCity()
     {
@@ -79,15 +80,25 @@ struct pesSkiBenchCity : public pesSkiCity, public pesSkiParamsKit
     }
 
     // What every check must do whatever keeps its figures: the search from the door with
-    // the ski request (its fatigue limit, revisits counted, the farthest point kept), then the walk of the
-    // stored path's segments through the path finder, each step only counted.
+    // the ski request (its fatigue limit, revisits counted, the farthest point kept), the
+    // path it found kept (in one path, made again each time), then the walk of the stored
+    // path's segments through the path finder, each step only counted.
     bool SkiRequestSearchAndWalk(stoCoTourist* tourist, const stPath& stored, u32& steps)
     {
         stPFSearchParams params = m_pSkiManager->GetSkiPathRequest();
         params.m_pSrcConnector = DoorOf(tourist);
         params.m_bAllowLoops = true;
         params.m_bKeepLowestBest = false;
-        const bool found = m_pPathfinder->PFSearch(params) && params.m_pDstJunction;
+        const bool found = m_pPathfinder->PFSearch(params) && params.m_pDstJunction &&
+                           params.m_uResultIndex != stPFMetaNode::E_NO_INDEX;
+        if (found)
+        {
+            stPFMetaNode end;
+            end.m_pJunction = params.m_pDstJunction;
+            end.m_uIndex = params.m_uResultIndex;
+            end.m_pSlot = &params.m_pDstJunction->GetSlot();
+            m_pFound->SetFromSearchResult(end, false);
+        }
         const u32 count = (u32)stored.GetNodes(false).size();
         for (u32 i = 0; i + 1 < count; ++i)
         {
@@ -104,6 +115,7 @@ struct pesSkiBenchCity : public pesSkiCity, public pesSkiParamsKit
     bool m_bOpen = false;
     std::vector<stoCoTourist*> m_vpTourists;
     std::vector<stPath*> m_vpStored;
+    stPath* m_pFound = nullptr;
     std::unique_ptr<pesSkiTransportManager> m_pSkiManager;
 };
 
@@ -206,8 +218,8 @@ void PlainSearches(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * k_Skiers);
 }
 
-// The floor of a check: the search with the ski request and the walk of the
-// stored path, nothing scored or kept, against the same plain searches.
+// The floor of a check: the search with the ski request, its path kept, and the
+// walk of the stored path, nothing scored, against the same plain searches.
 void SkiRequestSearchAndWalkFloor(benchmark::State& state)
 {
     pesSkiBenchCity& city = City();
