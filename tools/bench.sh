@@ -397,6 +397,7 @@ FLOORS = {
     ("pluginsim_beach_bench", "RulesChooseActivitiesForAnHour / PlainScoreOverArrays"):
         "PlainScoreReadingActivitiesFloor / PlainScoreOverArrays",
     ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"): "RawTablesReadAndPlainArraysInTurn:ratio",
+    ("pluginsim_skipath_bench", "SkiPathChecks / PlainSearches"): "SkiRequestSearchAndWalkFloor / PlainSearches",
     ("script_jobstats_bench", "JobsStats100k / JobsPlainLoop100k"): "JobsCostFloor100k / JobsPlainLoop100k",
     ("tourist_manager_bench", "BM_TouristManagerAddRemove / BM_PlainVectorAddRemove"):
         "BM_PlainOrderedAddRemoveFloor / BM_PlainVectorAddRemove",
