@@ -197,6 +197,7 @@ pluginsim_skidomain_bench counter DomainAndPlainInTurn ratio max 2
 pluginsim_skidomain_bench cpu DomainAddAndRemoveBuildings PlainRecountOverArrays max 2
 pluginsim_skiline_bench cpu SkiLineComputeLevels SkiLinePlainLoop max 1.5
 pluginsim_skipath_bench cpu SkiPathChecks PlainSearches max 2
+pluginsim_skipath_bench cpu SkiRequestSearchAndWalkFloor PlainSearches - -
 pluginsim_skiscript_bench cpu DomainStepWith3000Objects RawLuaTablesWith3000Objects max 1.5
 pluginsim_tourism_tables_bench cpu TourismTablesFillAndExport PlainArraysAndLuaTables max 2
 pluginsim_traffic_bench cpu UpdateTraficStatsTracks PlainLevelLoop max 1.5
@@ -398,6 +399,7 @@ FLOORS = {
     ("pluginsim_beach_bench", "RulesChooseActivitiesForAnHour / PlainScoreOverArrays"):
         "PlainScoreReadingActivitiesFloor / PlainScoreOverArrays",
     ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"): "RawTablesReadAndPlainArraysInTurn:ratio",
+    ("pluginsim_skipath_bench", "SkiPathChecks / PlainSearches"): "SkiRequestSearchAndWalkFloor / PlainSearches",
     ("script_jobstats_bench", "JobsStats100k / JobsPlainLoop100k"): "JobsCostFloor100k / JobsPlainLoop100k",
     ("tourist_manager_bench", "BM_TouristManagerAddRemove / BM_PlainVectorAddRemove"):
         "BM_PlainOrderedAddRemoveFloor / BM_PlainVectorAddRemove",

@@ -65,11 +65,14 @@ struct World
                 file << "  <Value" << k << ">" << (i * 31 + k) << "</Value" << k << ">\n";
             file << "  <Note>building number " << i << "</Note>\n</Building>\n";
         }
-        database = (root / "prototypes.db").string();
+        // The database is named as its setting names it, below the local application-data folder.
+        databaseName = "tf_dbbench_" + std::to_string(::getpid()) + ".db";
+        database = aenEntityManager::s_GetPrototypesDBPath(databaseName.c_str());
+        std::filesystem::create_directories(std::filesystem::path(database).parent_path());
         manager = std::make_unique<aenEntityManager>();
         manager->Init();
         Restart();
-        manager->UpdatePrototypesDB(database.c_str(), aenEPrototypesDBSerializeMode_FORCE, "");
+        manager->UpdatePrototypesDB(databaseName.c_str(), aenEPrototypesDBSerializeMode_FORCE, "");
     }
     ~World()
     {
@@ -79,6 +82,7 @@ struct World
         walls.Exit();
         registries.reset();
         std::filesystem::remove_all(root);
+        std::filesystem::remove(database);
     }
     void Restart()
     {
@@ -92,7 +96,8 @@ struct World
     ceTypedComponentPool<BenchWall> walls;
     std::unique_ptr<aenEntityManager> manager;
     std::filesystem::path root;
-    std::string database;
+    std::string databaseName; // as the setting gives it
+    std::string database;     // where it lies on disk
 };
 
 std::unique_ptr<World> g_pWorld;
@@ -112,7 +117,7 @@ void ReadFromDatabase(benchmark::State& state)
         state.PauseTiming();
         world.Restart();
         state.ResumeTiming();
-        world.manager->UpdatePrototypesDB(world.database.c_str(), aenEPrototypesDBSerializeMode_UPDATE, "");
+        world.manager->UpdatePrototypesDB(world.databaseName.c_str(), aenEPrototypesDBSerializeMode_UPDATE, "");
     }
     if (world.manager->GetPrototypesReadFromDB() != kPrototypes)
         state.SkipWithError("the database did not serve every prototype");

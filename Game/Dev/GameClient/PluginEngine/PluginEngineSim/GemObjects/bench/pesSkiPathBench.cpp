@@ -58,6 +58,7 @@ struct pesSkiBenchCity : public pesSkiCity, public pesSkiParamsKit
             m_bOpen = FindSkiPath(m_vpTourists[i], m_vpTourists[(i + 3) % count], path) && m_bOpen;
             m_vpStored.push_back(&path);
         }
+        m_pFound = &NewPath();
     }
     ~pesSkiBenchCity()
     {
@@ -78,12 +79,43 @@ struct pesSkiBenchCity : public pesSkiCity, public pesSkiParamsKit
         return m_pPathfinder->PFSearch(params);
     }
 
+    // What every check must do whatever keeps its figures: the search from the door with
+    // the ski request (its fatigue limit, revisits counted, the farthest point kept), the
+    // path it found kept (in one path, made again each time), then the walk of the stored
+    // path's segments through the path finder, each step only counted.
+    bool SkiRequestSearchAndWalk(stoCoTourist* tourist, const stPath& stored, u32& steps)
+    {
+        stPFSearchParams params = m_pSkiManager->GetSkiPathRequest();
+        params.m_pSrcConnector = DoorOf(tourist);
+        params.m_bAllowLoops = true;
+        params.m_bKeepLowestBest = false;
+        const bool found = m_pPathfinder->PFSearch(params) && params.m_pDstJunction &&
+                           params.m_uResultIndex != stPFMetaNode::E_NO_INDEX;
+        if (found)
+        {
+            stPFMetaNode end;
+            end.m_pJunction = params.m_pDstJunction;
+            end.m_uIndex = params.m_uResultIndex;
+            end.m_pSlot = &params.m_pDstJunction->GetSlot();
+            m_pFound->SetFromSearchResult(end, false);
+        }
+        const u32 count = (u32)stored.GetNodes(false).size();
+        for (u32 i = 0; i + 1 < count; ++i)
+        {
+            stPFCrossingCost cost;
+            m_pPathfinder->WalkSegment(stored, i, cost);
+        }
+        steps += found ? 1 : 0;
+        return found;
+    }
+
     u32 CountLines() const { return (u32)stNetworkUpdateWorld::m_pManager->GetLines().size(); }
 
     cmRegistrySet m_Registries;
     bool m_bOpen = false;
     std::vector<stoCoTourist*> m_vpTourists;
     std::vector<stPath*> m_vpStored;
+    stPath* m_pFound = nullptr;
     std::unique_ptr<pesSkiTransportManager> m_pSkiManager;
 };
 
@@ -185,12 +217,45 @@ void PlainSearches(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * k_Skiers);
 }
+
+// The floor of a check: the search with the ski request, its path kept, and the
+// walk of the stored path, nothing scored, against the same plain searches.
+void SkiRequestSearchAndWalkFloor(benchmark::State& state)
+{
+    pesSkiBenchCity& city = City();
+    if (!city.m_bOpen || city.m_pSkiManager->GetSkiPathRequest().m_vuStartVehicles.empty())
+    {
+        state.SkipWithError("the ski city did not open");
+        return;
+    }
+    const u32 tourists = (u32)city.m_vpTourists.size();
+    u32 steps = 0;
+    bool found = true;
+    stPathfinder::StepCallbackFn previous = city.m_pPathfinder->GetStepCallback();
+    city.m_pPathfinder->SetStepCallback([&steps](smtMetaTrack*, f32, f32, u16, bool, u32, stPFCrossingCost&) {
+        ++steps;
+        return true;
+    });
+    for (auto _ : state)
+    {
+        for (u32 skier = 0; skier < k_Skiers; ++skier)
+            found = city.SkiRequestSearchAndWalk(city.m_vpTourists[skier % tourists],
+                                                 *city.m_vpStored[skier % tourists], steps) &&
+                    found;
+        benchmark::DoNotOptimize(steps);
+    }
+    city.m_pPathfinder->SetStepCallback(previous);
+    if (!found || steps == 0)
+        state.SkipWithError("a search with the ski request found no end, or no stored path was walked");
+    state.SetItemsProcessed(state.iterations() * k_Skiers);
+}
 } // namespace
 
 BENCHMARK(SkiPathChecks)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSearches)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkiSearchesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(SkiEvaluationsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkiRequestSearchAndWalkFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
