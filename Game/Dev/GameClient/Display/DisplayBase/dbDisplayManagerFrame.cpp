@@ -1,7 +1,5 @@
 // The display manager's frames: the tick, the first-frame render-settings choice, the
 // rendered frame with its double-buffered culling, and the frame of the interface alone.
-#include <chrono>
-#include <thread>
 
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
@@ -146,8 +144,12 @@ void dbDisplayManager::OnFrame(const cglTimeDesc& time)
 
 void dbDisplayManager::WaitForVisibilityJob()
 {
-    while (m_WorkerPool.GetPendingCount() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The pool's drain blocks on its idle condition and wakes as the last job ends: waiting by
+    // one-millisecond sleeps cost a frame a whole millisecond or more for a cull that is done
+    // well before. Only this thread queues jobs, so none is refused while it drains; the pool
+    // accepts again below.
+    if (m_WorkerPool.GetPendingCount() > 0)
+        m_WorkerPool.Drain();
     if (!m_WorkerPool.IsAccepting())
         m_WorkerPool.Resume();
 }
