@@ -241,6 +241,10 @@ public:
     // Empties the scene object's two traversals once the visibility job, which fills one of them
     // on the worker thread, has finished.
     void ClearSceneTraversals();
+    // Returns once the visibility job of the worker thread has finished: its cull fills the
+    // traversals and hands the shown balloons and billboards to their shared managers, which
+    // whoever draws them outside the frame must not touch meanwhile.
+    void WaitForVisibilityJob();
     // The scene manager's current scene, -1 without a scene manager.
     s32 GetCurrentSceneType() const;
     dbEDisplayMode GetDisplayMode() const { return m_eDisplayMode; }
@@ -278,7 +282,6 @@ private:
     // A sub-manager step: false, with one log line, when the slot is empty.
     bool Present(dbESubManager which, const char* step) const;
     void DestroySubManager(dbESubManager which, bool& result);
-    void WaitForVisibilityJob();
     void DrawLockedFrustum();
     // The part of a frame an undrawn frame keeps.
     void UpdateUndrawnFrame(bool world);

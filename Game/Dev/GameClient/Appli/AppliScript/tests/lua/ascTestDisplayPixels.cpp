@@ -13,6 +13,7 @@
 #include "ascEntAPI.h"
 #include "ascTestDisplayAPI.h"
 #include "ceEntity.h"
+#include "dbDisplayManager.h"
 #include "dbDisplayUtils.h"
 #include "dgArrowManager.h"
 #include "dgBalloonManager.h"
@@ -60,6 +61,10 @@ bool Render(const mmMatrix44& view, const mmMatrix44& projection, std::vector<u8
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (!engine || std::strcmp(amaGetRenderBackend(), "gl") != 0)
         return false;
+    // The display's cull of the next frame may be running on its worker, adding the scene's
+    // balloons and billboards to the managers drawn here.
+    if (dbDisplayManager* display = dbDisplayManager::s_FindInstance())
+        display->WaitForVisibilityJob();
     mgRenderTextureDx* target = OX_NEW(24) mgRenderTextureDx();
     bool drawn = target->Create(k_uSide, k_uSide, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_D24_UNORM_S8_UINT);
     if (drawn)
