@@ -7,8 +7,6 @@
 // the same lines and writes the same picture.
 #include <gtest/gtest.h>
 
-#include <FreeImage.h>
-
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "amaPictureSize.h"
+#include "amaPictureRead.h"
 #include "amaProcessRun.h"
 #include "lsnSaynete.h"
 #include "tfD3D11Gl.h"
@@ -208,18 +206,11 @@ std::array<double, 3> CentreOf(const Placed& placed, const Model& model)
 // point lies outside.
 bool PixelAt(const fs::path& file, std::pair<unsigned, unsigned> point, Rgb& out)
 {
-    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
-    if (!image)
+    const std::vector<std::array<int, 3>> colours = amaDecodedPixels(file, {point});
+    if (colours.empty() || colours[0][0] < 0)
         return false;
-    RGBQUAD quad{};
-    const unsigned height = FreeImage_GetHeight(image);
-    // FreeImage counts rows from the bottom.
-    const bool inside = point.first < FreeImage_GetWidth(image) && point.second < height &&
-                        FreeImage_GetPixelColor(image, point.first, height - 1 - point.second, &quad);
-    FreeImage_Unload(image);
-    if (inside)
-        out = {quad.rgbRed, quad.rgbGreen, quad.rgbBlue};
-    return inside;
+    out = {(unsigned)colours[0][0], (unsigned)colours[0][1], (unsigned)colours[0][2]};
+    return true;
 }
 
 bool Near(const Rgb& a, const Rgb& b, unsigned tolerance)

@@ -3,8 +3,6 @@
 // shows them, and a saved city going on with its mission; the texts the run writes for them.
 #include <gtest/gtest.h>
 
-#include <FreeImage.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "amaHeadlessRun.h"
+#include "amaPictureRead.h"
 #include "amaProcessRun.h"
 #include "tfD3D11Gl.h"
 
@@ -117,23 +116,13 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance)
            std::abs(a.m_iBlue - b.m_iBlue) <= tolerance;
 }
 
-// The colours at the given pixels (x right, y down); empty when the picture does not decode.
+// The colours at the given pixels (x right, y down), -1000 a channel for a point outside the
+// picture; empty when the picture does not decode.
 std::vector<Rgb> Pixels(const fs::path& file, const std::vector<std::pair<unsigned, unsigned>>& points)
 {
     std::vector<Rgb> colours;
-    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
-    if (!image)
-        return colours;
-    const unsigned height = FreeImage_GetHeight(image);
-    for (const auto& [x, y] : points)
-    {
-        RGBQUAD quad{};
-        if (y < height && FreeImage_GetPixelColor(image, x, height - 1 - y, &quad))
-            colours.push_back({quad.rgbRed, quad.rgbGreen, quad.rgbBlue});
-        else
-            colours.push_back({-1000, -1000, -1000});
-    }
-    FreeImage_Unload(image);
+    for (const std::array<int, 3>& c : amaDecodedPixels(file, points))
+        colours.push_back(c[0] < 0 ? Rgb{-1000, -1000, -1000} : Rgb{c[0], c[1], c[2]});
     return colours;
 }
 

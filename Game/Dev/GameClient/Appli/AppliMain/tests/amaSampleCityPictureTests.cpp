@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "amaPictureSize.h"
+#include "amaPictureRead.h"
 #include "amaProcessRun.h"
 #include "amaSaveDiff.h"
 #include "lndTextureContainer.h"
@@ -68,22 +68,14 @@ struct Rgb
     unsigned m_uRed = 0, m_uGreen = 0, m_uBlue = 0;
 };
 
-// The colours at the given points of a picture (x right, y down), empty when it does not decode.
+// The colours at the given points of a picture (x right, y down) that lie inside it, empty when
+// it does not decode.
 std::vector<Rgb> PixelsAt(const fs::path& file, const std::vector<std::pair<unsigned, unsigned>>& points)
 {
     std::vector<Rgb> colours;
-    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
-    if (!image)
-        return colours;
-    const unsigned height = FreeImage_GetHeight(image);
-    for (const auto& [x, y] : points)
-    {
-        RGBQUAD quad{};
-        // FreeImage counts rows from the bottom.
-        if (y < height && FreeImage_GetPixelColor(image, x, height - 1 - y, &quad))
-            colours.push_back({quad.rgbRed, quad.rgbGreen, quad.rgbBlue});
-    }
-    FreeImage_Unload(image);
+    for (const std::array<int, 3>& c : amaDecodedPixels(file, points))
+        if (c[0] >= 0)
+            colours.push_back({(unsigned)c[0], (unsigned)c[1], (unsigned)c[2]});
     return colours;
 }
 } // namespace
