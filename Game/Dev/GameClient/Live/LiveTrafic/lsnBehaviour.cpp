@@ -285,11 +285,14 @@ void lsnBehaviour_P::PlaceActor(const lsnActorPtr& actor, bool ground, bool look
     m_aMobiles[1].m_fRatio = std::max(1.0f - own.m_fRatio, 0.0f);
 }
 
-bool lsnBehaviour_P::MarkPlaced()
+bool lsnBehaviour::MarkPlaced()
 {
-    if (m_uFlags & E_FLAG_INITIALISED)
+    constexpr u32 kInitialised = 0x10000u;
+    static_assert(kInitialised == lsnBehaviour_V::E_FLAG_INITIALISED &&
+                  kInitialised == lsnBehaviour_P::E_FLAG_INITIALISED);
+    if (m_uFlags & kInitialised)
         return true;
-    m_uFlags = (m_uFlags & 0xFFFFu) | E_FLAG_INITIALISED;
+    m_uFlags = (m_uFlags & 0xFFFFu) | kInitialised;
     return false;
 }
 

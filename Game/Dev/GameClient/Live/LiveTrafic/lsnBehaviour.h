@@ -67,6 +67,11 @@ public:
     const std::list<AttachementWeakPtr>& GetAttachements() const { return m_lAttachements; }
     AttachementPtr GetCachedNext() const { return m_ptrNext.lock(); }
 
+    // The first step of an INIT bloc placing the actor on its track: true when it was placed
+    // before (the initialised flag 0x10000 of the scene's flags set), else the flag set, the
+    // flags word kept below it.
+    bool MarkPlaced();
+
 protected:
     lsnTrackAttachement* m_pAttachement = nullptr;
     std::list<AttachementWeakPtr> m_lAttachements;
@@ -196,11 +201,8 @@ public:
     // max(2 x the second's speed, 4).
     void PlaceActor(const lsnActorPtr& actor, bool ground, bool lookAt);
 
-    // The first steps of placing the person on its track (p_init, s_init): true when it was
-    // placed before (the initialised flag set), else the flag set, the flags word kept below it.
-    bool MarkPlaced();
-    // Then, once the current attachment is known to have a track: the head, both mobiles and the
-    // idle holder emptied.
+    // Once the person is marked placed (`MarkPlaced`, p_init, s_init) and its current attachment
+    // is known to have a track: the head, both mobiles and the idle holder emptied.
     void ClearPlacing();
     // The last steps: both mobiles given the speed, acceleration and arrival radius, the target's
     // point computed on the attachment, the own mobile put there, the actor placed (on the ground

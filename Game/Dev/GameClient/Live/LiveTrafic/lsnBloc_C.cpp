@@ -49,10 +49,8 @@ bool lsnBloc_C_Init::OnStart()
     auto* behaviour = dynamic_cast<lsnBehaviour_C*>(GetBehaviour());
     if (!behaviour)
         return false;
-    u32& flags = behaviour->Flags();
-    if (flags & lsnBehaviour_V::E_FLAG_INITIALISED)
+    if (behaviour->MarkPlaced())
         return true;
-    flags = (flags & 0xFFFFu) | lsnBehaviour_V::E_FLAG_INITIALISED;
     const lsnBehaviour::AttachementPtr current = behaviour->GetAttachement();
     const strTrackBase* track = current ? current->GetTrack() : nullptr;
     if (!track)
