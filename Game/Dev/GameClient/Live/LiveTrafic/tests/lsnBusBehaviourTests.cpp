@@ -47,32 +47,12 @@ public:
     u32 GetCapacity() const override { return 1; }
 };
 
-class BusBehaviour : public tfTrafficCity
+class BusBehaviour : public tfSideLinkedTrafficCity
 {
 protected:
-    const char* RoadPattern() const override { return "DoubleRoad"; }
-    void PrepareRoads() override
-    {
-        strTrackPattern* pattern = m_pTracks->FindPattern("DoubleRoad");
-        ASSERT_NE(nullptr, pattern);
-        std::vector<smtPsMetaLane*> along;
-        for (smtPsMetaLane* lane : pattern->GetMetaLanes())
-        {
-            const smtPsMetaLane::TrackEntry* first = lane->GetFirstEntry();
-            if (first && first->m_pTrack && first->m_pTrack->GetOrientation() == strETrackOrientation_NORMAL)
-                along.push_back(lane);
-        }
-        ASSERT_EQ(3u, along.size());
-        m_vSides = along;
-        for (u32 i = 0; i + 1 < along.size(); ++i)
-        {
-            along[i]->SetSide(1, along[i + 1]);
-            along[i + 1]->SetSide(0, along[i]);
-        }
-    }
     void SetUp() override
     {
-        tfTrafficCity::SetUp();
+        tfSideLinkedTrafficCity::SetUp();
         if (HasFatalFailure())
             return;
         m_pWorld->AddPool<stCoPath>("STCOPATH", kPathComponentType);
@@ -105,13 +85,7 @@ protected:
             m_Line.Destroy();
         }
         m_vSideLanes.clear();
-        for (smtPsMetaLane* lane : m_vSides)
-        {
-            lane->SetSide(0, nullptr);
-            lane->SetSide(1, nullptr);
-        }
-        m_vSides.clear();
-        tfTrafficCity::TearDown();
+        tfSideLinkedTrafficCity::TearDown();
     }
     // The three side-linked lanes of an inner metatrack, kerb first, with lanes on its exits.
     void Lanes()
@@ -127,11 +101,7 @@ protected:
             }
         }
         ASSERT_NE(nullptr, m_pTrack);
-        for (smtPsMetaLane* side : m_vSides)
-            for (u32 i = 0; i < m_pTrack->GetLaneCount(); ++i)
-                if (!m_pTrack->GetLane(i)->GetEntries().empty() &&
-                    m_pTrack->GetLane(i)->GetEntries()[0].m_pPrototype == side)
-                    m_vSideLanes.push_back(AddLane(m_pTrack, i));
+        m_vSideLanes = SideLanesOf(m_pTrack);
         if (!m_vSideLanes.empty())
             AddExitLanes(*m_vSideLanes[0]);
     }
@@ -188,7 +158,6 @@ protected:
     }
     size_t Listed(lsnBusRegistry::EList list) const { return m_Registry.GetEntries(list).size(); }
 
-    std::vector<smtPsMetaLane*> m_vSides;
     std::vector<lsnMetaLanePtr> m_vSideLanes;
     smtMetaTrack* m_pTrack = nullptr;
     ceEntity m_Line;

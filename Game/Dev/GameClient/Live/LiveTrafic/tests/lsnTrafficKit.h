@@ -27,9 +27,11 @@
 #include "smtMetaJunction.h"
 #include "smtMetaLane.h"
 #include "smtMetaTrack.h"
+#include "smtPsMetaLane.h"
 #include "stConnectorLine.h"
 #include "stCoTransportLine.h"
 #include "stTransportManager.h"
+#include "strPsTrack.h"
 #include "strTrackPattern.h"
 
 // A binding of a given kind over the lanes a test adds: a behaviour handed to it goes to its lane
@@ -198,4 +200,54 @@ protected:
     u32 m_uCar = 0;
     std::vector<std::unique_ptr<tfTrafficBinding>> m_vBindings;
     std::vector<lsnMetaLanePtr> m_vLanes;
+};
+
+// The city's roads on the three-lane pattern, whose lanes of one direction are made side
+// neighbours (first | second | third, kerb first), so that vehicles can change lanes. The
+// patterns go with the city: their side links are undone first.
+class tfSideLinkedTrafficCity : public tfTrafficCity
+{
+protected:
+    const char* RoadPattern() const override { return "DoubleRoad"; }
+    void PrepareRoads() override
+    {
+        strTrackPattern* pattern = m_pTracks->FindPattern("DoubleRoad");
+        ASSERT_NE(nullptr, pattern);
+        std::vector<smtPsMetaLane*> along;
+        for (smtPsMetaLane* lane : pattern->GetMetaLanes())
+        {
+            const smtPsMetaLane::TrackEntry* first = lane->GetFirstEntry();
+            if (first && first->m_pTrack && first->m_pTrack->GetOrientation() == strETrackOrientation_NORMAL)
+                along.push_back(lane);
+        }
+        ASSERT_EQ(3u, along.size());
+        m_vSides = along;
+        for (u32 i = 0; i + 1 < along.size(); ++i)
+        {
+            along[i]->SetSide(1, along[i + 1]);
+            along[i + 1]->SetSide(0, along[i]);
+        }
+    }
+    void TearDown() override
+    {
+        for (smtPsMetaLane* lane : m_vSides)
+        {
+            lane->SetSide(0, nullptr);
+            lane->SetSide(1, nullptr);
+        }
+        m_vSides.clear();
+        tfTrafficCity::TearDown();
+    }
+    // The metatrack's lanes on each side-linked prototype, in the prototypes' order.
+    std::vector<lsnMetaLanePtr> SideLanesOf(smtMetaTrack* track)
+    {
+        std::vector<lsnMetaLanePtr> out;
+        for (smtPsMetaLane* side : m_vSides)
+            for (u32 i = 0; i < track->GetLaneCount(); ++i)
+                if (!track->GetLane(i)->GetEntries().empty() && track->GetLane(i)->GetEntries()[0].m_pPrototype == side)
+                    out.push_back(AddLane(track, i));
+        return out;
+    }
+
+    std::vector<smtPsMetaLane*> m_vSides;
 };

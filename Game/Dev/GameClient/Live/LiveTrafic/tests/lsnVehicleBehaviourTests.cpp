@@ -29,42 +29,10 @@
 
 namespace
 {
-// Roads of the three-lane pattern whose lanes of one direction are made side neighbours (first
-// | second | third), so that vehicles can change lanes.
-class VehicleBehaviour : public tfTrafficCity
+// The vehicles drive the side-linked three-lane roads of the kit.
+class VehicleBehaviour : public tfSideLinkedTrafficCity
 {
 protected:
-    const char* RoadPattern() const override { return "DoubleRoad"; }
-    void PrepareRoads() override
-    {
-        strTrackPattern* pattern = m_pTracks->FindPattern("DoubleRoad");
-        ASSERT_NE(nullptr, pattern);
-        std::vector<smtPsMetaLane*> along;
-        for (smtPsMetaLane* lane : pattern->GetMetaLanes())
-        {
-            const smtPsMetaLane::TrackEntry* first = lane->GetFirstEntry();
-            if (first && first->m_pTrack && first->m_pTrack->GetOrientation() == strETrackOrientation_NORMAL)
-                along.push_back(lane);
-        }
-        ASSERT_EQ(3u, along.size());
-        m_vSides = along;
-        for (u32 i = 0; i + 1 < along.size(); ++i)
-        {
-            along[i]->SetSide(1, along[i + 1]);
-            along[i + 1]->SetSide(0, along[i]);
-        }
-    }
-    // The patterns go with the city: their side links are undone first.
-    void TearDown() override
-    {
-        for (smtPsMetaLane* lane : m_vSides)
-        {
-            lane->SetSide(0, nullptr);
-            lane->SetSide(1, nullptr);
-        }
-        m_vSides.clear();
-        tfTrafficCity::TearDown();
-    }
     // A vehicle lane on an inner car metatrack, with lanes on every metatrack of its exit.
     lsnMetaLanePtr InnerLane()
     {
@@ -102,16 +70,12 @@ protected:
         EXPECT_NE(nullptr, track);
         if (!track)
             return out;
-        for (smtPsMetaLane* side : m_vSides)
-            for (u32 i = 0; i < track->GetLaneCount(); ++i)
-                if (!track->GetLane(i)->GetEntries().empty() && track->GetLane(i)->GetEntries()[0].m_pPrototype == side)
-                    out.push_back(AddLane(track, i));
+        out = SideLanesOf(track);
         EXPECT_EQ(3u, out.size());
         if (!out.empty())
             AddExitLanes(*out[0]);
         return out;
     }
-    std::vector<smtPsMetaLane*> m_vSides;
 };
 } // namespace
 
