@@ -164,6 +164,16 @@ protected:
         m_pTracks->Ignite(context);
         ASSERT_EQ(m_pTracks.get(), strTrackManager::s_FindInstance());
     }
+    // Fresh vehicle track parameters, giving vehicle type 0 that speed (m/s; below 0: none), and
+    // a new head attachment on a track of them.
+    void FreshHeadWithSpeed(f32 speed)
+    {
+        m_pParams = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_VEHICLE);
+        if (speed >= 0.0f)
+            SetTrackSpeed(0u, speed);
+        m_ptrHead = Head();
+        ASSERT_TRUE(m_ptrHead);
+    }
     // The shared track parameters give the vehicle type that speed (m/s).
     void SetTrackSpeed(u32 type, f32 speed)
     {

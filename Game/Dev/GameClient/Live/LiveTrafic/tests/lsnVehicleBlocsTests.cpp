@@ -457,11 +457,9 @@ TEST_F(VehicleBlocs, AKnownVehicleTypeIsCutToItsTrackLimitAndStandsWhereTheTrack
     };
     for (const auto& c : cases)
     {
-        m_pParams = m_Kit.Params(strETrackClassType_TRAFFIC, stETrafficBehaviour_VEHICLE);
-        if (c.m_fTrackSpeed >= 0.0f)
-            SetTrackSpeed(0u, c.m_fTrackSpeed);
-        m_ptrHead = Head();
-        ASSERT_TRUE(m_ptrHead);
+        FreshHeadWithSpeed(c.m_fTrackSpeed);
+        if (HasFatalFailure())
+            return;
         auto* prototype = new lsnPrototype_Vehicle();
         prototype->m_fVelocity = c.m_fVelocity;
         lsnBehaviour_V* behaviour = Behaviour(prototype);
