@@ -177,18 +177,10 @@ Model LiveSampleModel(const std::string& file)
     return model;
 }
 
-// The pixel (x right, y down) a world point falls on: the row vector (x, y, z, 1) times the
-// matrix, divided by w, from the unit square to the picture.
+// The pixel (x right, y down) a world point falls on in the demo's picture.
 std::pair<unsigned, unsigned> PixelOf(const std::array<double, 16>& matrix, double x, double y, double z)
 {
-    const double point[4] = {x, y, z, 1.0};
-    double clip[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            clip[column] += point[row] * matrix[row * 4 + column];
-    const double u = (clip[0] / clip[3] + 1.0) * 0.5 * k_Side;
-    const double v = (1.0 - clip[1] / clip[3]) * 0.5 * k_Side;
-    return {(unsigned)std::floor(u), (unsigned)std::floor(v)};
+    return amaShotPixelOf(matrix, x, y, z, k_Side);
 }
 
 // The centre of an actor's model where it stands: the box's centre turned about z and moved

@@ -1,10 +1,14 @@
 #pragma once
 // What the tests read of a picture the game wrote, as FreeImage decodes it: its size and the
-// colours at given points.
+// colours at given points; and where a world point falls in it, from the view-projection the
+// run's log gives for the shot.
 #include <FreeImage.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,4 +44,34 @@ inline std::vector<std::array<int, 3>> amaDecodedPixels(const std::filesystem::p
     }
     FreeImage_Unload(image);
     return colours;
+}
+
+// The sixteen values of the view-projection the log gives after the label (the level shot's by
+// default); false when the log has no such line or it is cut short.
+inline bool amaReadShotViewProj(const std::string& log, std::array<double, 16>& matrix,
+                                const std::string& label = "Game/LevelShotAtQuit: the shot's view-projection is ")
+{
+    const size_t at = log.find(label);
+    if (at == std::string::npos)
+        return false;
+    std::istringstream in(log.substr(at + label.size(), 400));
+    for (double& value : matrix)
+        if (!(in >> value))
+            return false;
+    return true;
+}
+
+// The pixel (x right, y down) a world point falls on in a side x side shot: the row vector
+// (x, y, z, 1) times the matrix, divided by w, from the unit square to the picture.
+inline std::pair<unsigned, unsigned> amaShotPixelOf(const std::array<double, 16>& matrix, double x, double y, double z,
+                                                    unsigned side)
+{
+    const double point[4] = {x, y, z, 1.0};
+    double clip[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            clip[column] += point[row] * matrix[row * 4 + column];
+    const double u = (clip[0] / clip[3] + 1.0) * 0.5 * side;
+    const double v = (1.0 - clip[1] / clip[3]) * 0.5 * side;
+    return {(unsigned)std::floor(u), (unsigned)std::floor(v)};
 }

@@ -126,32 +126,6 @@ std::vector<Rgb> Pixels(const fs::path& file, const std::vector<std::pair<unsign
     return colours;
 }
 
-// The level shot's view-projection from the run's log.
-bool ViewProj(const std::string& log, std::array<double, 16>& matrix)
-{
-    const std::string label = "Game/LevelShotAtQuit: the shot's view-projection is ";
-    const size_t at = log.find(label);
-    if (at == std::string::npos)
-        return false;
-    std::istringstream in(log.substr(at + label.size(), 400));
-    for (double& value : matrix)
-        if (!(in >> value))
-            return false;
-    return true;
-}
-
-// The pixel of a world point in the 1024 x 1024 shot (row vector times the matrix).
-std::pair<unsigned, unsigned> PixelOf(const std::array<double, 16>& m, double x, double y, double z)
-{
-    const double point[4] = {x, y, z, 1.0};
-    double clip[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            clip[column] += point[row] * m[row * 4 + column];
-    return {(unsigned)std::floor((clip[0] / clip[3] + 1.0) * 0.5 * 1024.0),
-            (unsigned)std::floor((1.0 - clip[1] / clip[3]) * 0.5 * 1024.0)};
-}
-
 struct Listed
 {
     std::string m_sClass;
@@ -289,7 +263,7 @@ protected:
         s_pRun->CopyData();
         for (RunResult& result : s_aResults)
             result = s_pRun->Run(LiveArguments({"Platform/QuitAfterTurns=4", "Game/LevelShotAtQuit=1"}));
-        s_bViewProj = ViewProj(s_aResults[0].m_sLog, s_aViewProj);
+        s_bViewProj = amaReadShotViewProj(s_aResults[0].m_sLog, s_aViewProj);
     }
     static void TearDownTestSuite()
     {
@@ -386,7 +360,7 @@ TEST_F(SampleCityLive, EachListedVehicleIsDrawnWhereTheListPutsIt)
     ASSERT_FALSE(list.empty());
     std::vector<std::pair<unsigned, unsigned>> points;
     for (const Listed& entry : list)
-        points.push_back(PixelOf(s_aViewProj, entry.m_dX, entry.m_dY, entry.m_dZ));
+        points.push_back(amaShotPixelOf(s_aViewProj, entry.m_dX, entry.m_dY, entry.m_dZ, 1024u));
     const std::vector<Rgb> colours = Pixels(Shots() / "levelscreen0001.png", points);
     ASSERT_EQ(points.size(), colours.size());
     const std::vector<Rgb> vehicles = VehicleColours();

@@ -143,32 +143,10 @@ Rgb EffectColour(const std::vector<double>& constant)
     return constant.size() < 3 ? Rgb{} : Rgb{channel(0), channel(1), channel(2)};
 }
 
-// The view-projection a run's level shot was drawn with, as its log gives it.
-bool ReadShotViewProj(const std::string& log, std::array<double, 16>& matrix)
-{
-    const std::string label = "Game/LevelShotAtQuit: the shot's view-projection is ";
-    const size_t at = log.find(label);
-    if (at == std::string::npos)
-        return false;
-    std::istringstream in(log.substr(at + label.size(), 400));
-    for (double& value : matrix)
-        if (!(in >> value))
-            return false;
-    return true;
-}
-
-// The pixel (x right, y down) a world point falls on in a 1024 x 1024 shot: the row vector
-// (x, y, z, 1) times the matrix, divided by w, from the unit square to the picture.
+// The pixel (x right, y down) a world point falls on in a 1024 x 1024 shot.
 std::pair<unsigned, unsigned> ShotPixelOf(const std::array<double, 16>& matrix, double x, double y, double z = 0.0)
 {
-    const double point[4] = {x, y, z, 1.0};
-    double clip[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            clip[column] += point[row] * matrix[row * 4 + column];
-    const double u = (clip[0] / clip[3] + 1.0) * 0.5 * 1024.0;
-    const double v = (1.0 - clip[1] / clip[3]) * 0.5 * 1024.0;
-    return {(unsigned)std::floor(u), (unsigned)std::floor(v)};
+    return amaShotPixelOf(matrix, x, y, z, 1024u);
 }
 
 // One run of the sample city with its picture for every row below: the picture, the log and
@@ -182,7 +160,7 @@ protected:
         s_pRun->CopyData();
         s_Result = s_pRun->Run(PictureArguments({"Game/LevelShotAtQuit=1"}));
         s_File = ShotFolder(*s_pRun) / "levelscreen0001.png";
-        s_bViewProj = ReadShotViewProj(s_Result.m_sLog, s_aViewProj);
+        s_bViewProj = amaReadShotViewProj(s_Result.m_sLog, s_aViewProj);
         const std::string sun = "Game/LevelShotAtQuit: the shot's sun is SunDir ";
         const size_t sunAt = s_Result.m_sLog.find(sun);
         s_bSun = sunAt != std::string::npos;
@@ -827,7 +805,7 @@ TEST(SampleCityPicture, ResidencesUnderConstructionAreDrawnAsTheirSitesNotAsFini
         shots.m_Result = run.Run(arguments);
         shots.m_Level = ShotFolder(run) / "levelscreen0001.png";
         shots.m_Quick = ShotFolder(run) / "gamescreen0001.png";
-        shots.m_bViewProj = ReadShotViewProj(shots.m_Result.m_sLog, shots.m_ViewProj);
+        shots.m_bViewProj = amaReadShotViewProj(shots.m_Result.m_sLog, shots.m_ViewProj);
         return shots;
     };
     const Shots sites = take("sample_city_picture_sites", {});
