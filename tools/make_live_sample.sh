@@ -1,7 +1,7 @@
 #!/bin/sh
-# Writes the models and the idle motion of the people and props the sample shop's layout
+# Writes the models and the motions of the people and props the sample shop's layout
 # (Data/Design/Layout/SampleShop.layout) sets at its door, one flat colour a model, through the
-# scene graph's placeholder model writer and the avatar's idle motion writer:
+# scene graph's placeholder model writer and the avatar's idle and walk motion writer:
 #   Data/Gfx/Actors/Sample/Bench.sgbin    a bench of 2.4 by 1 m, 1 m high, yellow
 #   Data/Gfx/Actors/Sample/Lamp.sgbin     a lamp post of 0.6 by 0.6 m, 4 m high, grey
 #   Data/Gfx/Actors/Sample/Car.sgbin      a car of 2 by 4 m, 1.6 m high, cyan
@@ -10,9 +10,9 @@
 #   Data/Gfx/Actors/Sample/idle.motion    the loop the two people play while they stand
 #   Data/Gfx/Vehicles/Sample/v_bus.sgbin  the sample city's bus of 2.5 by 12 m, 3.2 m high, orange
 #   Data/Gfx/Character/c_ma_gen1.sgbin    the sample city's walker, a magenta person of 1.8 m
-#   Data/Gfx/Animation/a_ma_gen_idle1.motion, a_ma_gen_walk1.motion  the walker's "idle" and
-#                                         "walk" motions (the idle loop for both: the walker's
-#                                         placeholder figure has no legs to swing)
+#   Data/Gfx/Animation/a_ma_gen_idle1.motion, a_ma_gen_walk1.motion  the walker's "idle" loop
+#                                         and its "walk" loop of two steps (the body rising and
+#                                         swaying at each stride)
 # Run from the repository root after configuring the build folder:
 #     sh tools/make_live_sample.sh [build folder]
 set -e
@@ -34,4 +34,4 @@ trap 'rm -rf "$motion"' EXIT
 "$build/Game/Dev/GameGraphics/ggMakeIdleMotion" "$motion"
 mv "$motion/Idle_Avatar.motion" $out/idle.motion
 cp $out/idle.motion Data/Gfx/Animation/a_ma_gen_idle1.motion
-cp $out/idle.motion Data/Gfx/Animation/a_ma_gen_walk1.motion
+mv "$motion/Walk_Avatar.motion" Data/Gfx/Animation/a_ma_gen_walk1.motion

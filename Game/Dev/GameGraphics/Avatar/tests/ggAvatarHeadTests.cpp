@@ -372,4 +372,44 @@ TEST_F(AvatarHead, TheShippedIdleAnimationTurnsTheHeadAndLiftsTheBodyOfTheMaleBo
         EXPECT_NEAR(row.m_fRise, body->GetLocalTransform().m_Position.z, 1e-3f);
     }
 }
+
+// The sample walker's walk animation (written by ggMakeIdleMotion beside the idle one) is a loop of
+// two steps in one second on the same bones: the body is low as each foot lands and 4 cm up in the
+// middle of each stride, swaying to one side in the first step and to the other in the second,
+// while the head turns against the sway; it is not the idle loop.
+TEST_F(AvatarHead, TheSampleWalkAnimationRisesTwiceASecondAndSwaysTheBodyAgainstTheHead)
+{
+    m_pAvatar->SetSex(ggEAvatarHeadSexType_MA, true);
+    ASSERT_TRUE(m_pAvatar->IsLoaded());
+    const std::filesystem::path file =
+        std::filesystem::path(TF_GG_SOURCE_DIR) / "Data/Gfx/Animation/a_ma_gen_walk1.motion";
+    const motActorMotionPtr walk(OX_NEW(0) motActorMotion(), [](motActorMotion* motion) { OX_DELETE(motion); });
+    ASSERT_TRUE(walk->Load(oxString(file.string().c_str()))) << file;
+    EXPECT_FLOAT_EQ(1.0f, walk->GetDuration());
+    sgNode* head = AvFindBone(*m_pAvatar, "Bip01_Head");
+    sgNode* body = AvFindBone(*m_pAvatar, "Bip01");
+    ASSERT_TRUE(head && body);
+    m_pAvatar->PlayMotionLoop(walk, 0);
+
+    struct Row
+    {
+        f32 m_fTime;
+        f32 m_fSway; // the body about the vertical axis, radians; the head turns by its opposite
+        f32 m_fRise;
+    };
+    const Row rows[] = {{0.0f, 0.0f, 0.0f},     {0.125f, 0.025f, 0.02f},  {0.25f, 0.05f, 0.04f}, {0.5f, 0.0f, 0.0f},
+                        {0.75f, -0.05f, 0.04f}, {0.875f, -0.025f, 0.02f}, {1.25f, 0.05f, 0.04f}};
+    auto turn = [](const sgNode& node) {
+        const mmQuat& q = node.GetLocalTransform().m_Rotation;
+        return 2.0f * std::atan2(q.z, q.w);
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_fTime);
+        m_pAvatar->Update(row.m_fTime);
+        EXPECT_NEAR(row.m_fSway, turn(*body), 1e-3f);
+        EXPECT_NEAR(-row.m_fSway, turn(*head), 1e-3f);
+        EXPECT_NEAR(row.m_fRise, body->GetLocalTransform().m_Position.z, 1e-3f);
+    }
+}
 } // namespace

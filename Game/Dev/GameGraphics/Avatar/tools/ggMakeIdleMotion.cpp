@@ -1,8 +1,12 @@
-// Writes the avatar's idle animation "Idle_Avatar.motion" into Data/Gfx/Animation (or the folder
-// given): a two-second loop on the bones of the placeholder male body, the head turning a little
-// to either side and the body rising and sinking with the breath. Both bones keep their rest
-// position (the body model places its bones at their parents' origin). Run from the repository
-// root.
+// Writes the avatar's idle and walk animations into Data/Gfx/Animation (or the folder given), on
+// the bones of the placeholder male body, which keep their rest position (the body model places its
+// bones at their parents' origin):
+//   "Idle_Avatar.motion" a two-second loop, the head turning a little to either side and the body
+//                        rising and sinking with the breath;
+//   "Walk_Avatar.motion" a one-second loop of two steps, the body rising at each stride's middle and
+//                        swaying towards the leg that carries it, the head turning against the sway
+//                        so that the gaze stays ahead.
+// Run from the repository root.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -21,6 +25,9 @@ namespace
 constexpr f32 kLoopFrames = 60.f;
 constexpr f32 kHeadTurn = 0.15f;
 constexpr f32 kBreathRise = 0.02f;
+constexpr f32 kStepFrames = 15.f;
+constexpr f32 kStrideRise = 0.04f;
+constexpr f32 kSway = 0.05f;
 
 mmQuat TurnAboutZ(f32 angle)
 {
@@ -65,12 +72,41 @@ int main(int argc, char** argv)
     motion.AddChannel(body);
     motion.Finish();
 
-    const std::string path = folder + "/Idle_Avatar.motion";
-    if (!motion.Save(oxString(path.c_str())))
+    // Two steps: the body is low as each foot lands (frames 0, 15, 30) and high in between; it
+    // sways to one side during the first step and to the other during the second.
+    motActorMotion walk;
+    motMotionPtr walkBody = Channel("Bip01");
+    motTransformMotion& stride = static_cast<motTransformMotion&>(*walkBody);
+    for (u32 i = 0; i <= 4; ++i)
+        stride.AddPositionKey(P3f(0.f, 0.f, i % 2 ? kStrideRise : 0.f), kStepFrames / 2.f * (f32)i);
+    const f32 sways[] = {0.f, kSway, 0.f, -kSway, 0.f};
+    for (u32 i = 0; i < 5; ++i)
+        stride.AddRotationKey(TurnAboutZ(sways[i]), kStepFrames / 2.f * (f32)i);
+    stride.AddScaleKey(P3f(1.f, 1.f, 1.f), 0.f);
+    walk.AddChannel(walkBody);
+    motMotionPtr walkHead = Channel("Bip01_Head");
+    motTransformMotion& gaze = static_cast<motTransformMotion&>(*walkHead);
+    for (u32 i = 0; i < 5; ++i)
+        gaze.AddRotationKey(TurnAboutZ(-sways[i]), kStepFrames / 2.f * (f32)i);
+    gaze.AddPositionKey(P3f(0.f, 0.f, 0.f), 0.f);
+    gaze.AddScaleKey(P3f(1.f, 1.f, 1.f), 0.f);
+    walk.AddChannel(walkHead);
+    walk.Finish();
+
+    const struct
     {
-        std::fprintf(stderr, "ggMakeIdleMotion: %s cannot be written\n", path.c_str());
-        return 1;
+        motActorMotion* m_pMotion;
+        const char* m_szName;
+    } files[] = {{&motion, "/Idle_Avatar.motion"}, {&walk, "/Walk_Avatar.motion"}};
+    for (const auto& file : files)
+    {
+        const std::string path = folder + file.m_szName;
+        if (!file.m_pMotion->Save(oxString(path.c_str())))
+        {
+            std::fprintf(stderr, "ggMakeIdleMotion: %s cannot be written\n", path.c_str());
+            return 1;
+        }
+        std::printf("ggMakeIdleMotion: wrote %s (%.0f frames)\n", path.c_str(), (double)file.m_pMotion->GetNbFrames());
     }
-    std::printf("ggMakeIdleMotion: wrote %s (%.0f frames)\n", path.c_str(), (double)motion.GetNbFrames());
     return 0;
 }
