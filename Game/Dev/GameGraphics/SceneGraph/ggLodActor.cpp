@@ -368,22 +368,8 @@ void ggCharacter::WriteIconQuad(dgBillboardXYRenderer& renderer, const dgTexRect
     p.z += 0.5f * h;
     mgColor colour = m_QuadColor;
     colour.a = (u8)ggAlphaByte(ggAlphaFactorOf(*this));
-    dgBillboardXYQuad* quad = renderer.Draw();
-    if (!quad)
-        return;
-    const P2f half(factors.x * h * 0.5f, factors.y * h * 0.5f);
     // Vertices 0 to 5 take the corners 0, 1, 2, 0, 2, 3 of the rectangle.
-    const P2f corners[6] = {P2f(rect.m_fLeft, rect.m_fTop),     P2f(rect.m_fLeft, rect.m_fBottom),
-                            P2f(rect.m_fRight, rect.m_fBottom), P2f(rect.m_fLeft, rect.m_fTop),
-                            P2f(rect.m_fRight, rect.m_fBottom), P2f(rect.m_fRight, rect.m_fTop)};
-    for (s32 i = 0; i < 6; ++i)
-    {
-        dgBillboardXYVertex& vertex = quad->m_aVertices[i];
-        vertex.m_Position = p;
-        vertex.m_Color = colour;
-        vertex.m_HalfExtents = half;
-        vertex.m_TexCoord = corners[i];
-    }
+    renderer.DrawEmplaced(p, colour, P2f(factors.x * h * 0.5f, factors.y * h * 0.5f), rect);
 }
 
 boost::shared_ptr<ggLodActorLoadingObserver> ggLodActorLoadingObserver::s_Create()

@@ -4,6 +4,7 @@
 
 #include "VertexDeclaration.h"
 #include "dgBalloon.h"
+#include "dgBillboard.h"
 #include "dgCircle.h"
 #include "dgCube.h"
 #include "dgDynTestSupport.h"
@@ -126,6 +127,22 @@ TEST_F(DynQuadTest, BillboardWritersFillAllSixVertices)
             EXPECT_EQ(P3f(1.f, 2.f, 3.f), set.m_aVertices[i].m_Position);
             EXPECT_EQ(1.5f, set.m_aVertices[i].m_fHalfSize);
         }
+        // The XY quad made whole: every vertex at the centre with the colour and half extents,
+        // its corner of the rectangle and its corner index, as a default record then filled.
+        const dgBillboardXYQuad made(P3f(1.f, 2.f, 3.f), mgColor(9, 8, 7, 6), P2f(0.5f, 2.f), row.m_Rect);
+        dgBillboardXYQuad filled;
+        for (s32 i = 0; i < 6; ++i)
+        {
+            SCOPED_TRACE(i);
+            dgBillboardXYVertex& vertex = filled.m_aVertices[i];
+            vertex.m_Position = P3f(1.f, 2.f, 3.f);
+            vertex.m_Color = mgColor(9, 8, 7, 6);
+            vertex.m_HalfExtents = P2f(0.5f, 2.f);
+            vertex.m_TexCoord = row.m_Expected[i];
+            EXPECT_EQ(row.m_Expected[i], made.m_aVertices[i].m_TexCoord);
+            EXPECT_EQ(dgBillboardXYQuad::GetCornerOfVertex(i), made.m_aVertices[i].m_iCorner);
+        }
+        EXPECT_EQ(0, std::memcmp(&made, &filled, sizeof(made)));
     }
     dgBillboardQuad sized;
     sized.SetSize(3.f);

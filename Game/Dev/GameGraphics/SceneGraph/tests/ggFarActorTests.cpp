@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "dgBillboardRenderer.h"
@@ -269,6 +270,9 @@ TEST_F(FarActors, TheBoxFacesFollowTheFaceTableWithTurnedUnnormalisedNormals)
     turn.m[5] = 0.f;
     turn.m[10] = 2.f;
     box.WriteBox(turn, P3f(2.f, 2.f, 2.f), mgColor(1, 2, 3, 4));
+    // A record made from the same box (as a batch appends it) holds the same bytes.
+    const dgCubeGeometry made(turn, P3f(2.f, 2.f, 2.f), mgColor(1, 2, 3, 4));
+    EXPECT_EQ(0, std::memcmp(&made, &box, sizeof(box)));
     struct Row
     {
         u32 m_uFace;

@@ -49,6 +49,18 @@ static_assert(sizeof(dgBillboardXYVertex) == 36 && offsetof(dgBillboardXYVertex,
 struct dgBillboardXYQuad : dgTQuadGeometry<dgBillboardXYVertex>
 {
     dgBillboardXYQuad();
+    // All six vertices at the centre with that colour and those half extents, each with its
+    // corner index and its corner of the rectangle, written once (no default record first).
+    dgBillboardXYQuad(const P3f& centre, const mgColor& colour, const P2f& halfExtents, const dgTexRect& rect)
+        : dgTQuadGeometry<dgBillboardXYVertex>{{
+              dgBillboardXYVertex{centre, colour, halfExtents, dgGetRectCorner(rect, 0), 0},
+              dgBillboardXYVertex{centre, colour, halfExtents, dgGetRectCorner(rect, 1), 1},
+              dgBillboardXYVertex{centre, colour, halfExtents, dgGetRectCorner(rect, 2), 2},
+              dgBillboardXYVertex{centre, colour, halfExtents, dgGetRectCorner(rect, 0), 0},
+              dgBillboardXYVertex{centre, colour, halfExtents, dgGetRectCorner(rect, 2), 2},
+              dgBillboardXYVertex{centre, colour, halfExtents, dgGetRectCorner(rect, 3), 3},
+          }}
+    {}
     void SetColour(const mgColor& colour);
 };
 static_assert(sizeof(dgBillboardXYQuad) == 216);

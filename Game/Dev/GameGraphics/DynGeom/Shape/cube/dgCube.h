@@ -32,11 +32,9 @@ struct dgCubeGeometry
     }
 
     dgCubeGeometry() = default;
-    // A box written at once (WriteBox): a batch appends it without clearing its record first.
-    dgCubeGeometry(const mmMatrix44& transform, const P3f& size, const mgColor& colour)
-    {
-        WriteBox(transform, size, colour);
-    }
+    // The box WriteBox writes, each face made in place: a batch appends it without clearing its
+    // record first.
+    dgCubeGeometry(const mmMatrix44& transform, const P3f& size, const mgColor& colour);
 
     // The transform's unit box (-0.5 to 0.5 on each axis) scaled per axis by size, centred on
     // the transform's origin: faces top, bottom, -x, +x, +y, -y in one colour, each with its
