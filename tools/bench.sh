@@ -166,9 +166,9 @@ network_layer_bench cpu BM_ComputeDiffusion/100 BM_ComputeDiffusion/50 max 4.5
 network_layer_bench cpu BM_ComputeDiffusion/200 BM_ComputeDiffusion/100 max 4.5
 network_layer_bench counter BM_DiffusionAndCsrInTurn ratio max 1.5
 network_layer_bench counter BM_SpreadFloorAndDijkstraInTurn ratio - -
-network_layer_bench cpu BM_DiffusionBlockRead/100 BM_DiffusionBlockRead/50 - -
-network_layer_bench cpu BM_DiffusionBlockRead/200 BM_DiffusionBlockRead/100 - -
-network_layer_bench counter BM_DiffusionBlockReadAndCsrInTurn ratio - -
+network_layer_bench cpu BM_DiffusionFloor/100 BM_DiffusionFloor/50 - -
+network_layer_bench cpu BM_DiffusionFloor/200 BM_DiffusionFloor/100 - -
+network_layer_bench counter BM_DiffusionFloorAndCsrInTurn ratio - -
 network_records_bench counter CityList_Write/ratio ratio max 1.2
 network_records_bench counter CityList_Read/ratio ratio max 1.2
 network_records_bench counter Topology_Write/ratio ratio max 1.2
@@ -402,10 +402,10 @@ FLOORS = {
     ("live_traffic_bench", "TrafficFrameInTurn/10000:ratio"): "TrafficFloorInTurn/10000:ratio",
     ("network_layer_bench", "BM_SpreadSearch / BM_SpreadDijkstra"): "BM_SpreadFloorAndDijkstraInTurn:ratio",
     ("network_layer_bench", "BM_ComputeDiffusion/100 / BM_ComputeDiffusion/50"):
-        "BM_DiffusionBlockRead/100 / BM_DiffusionBlockRead/50",
+        "BM_DiffusionFloor/100 / BM_DiffusionFloor/50",
     ("network_layer_bench", "BM_ComputeDiffusion/200 / BM_ComputeDiffusion/100"):
-        "BM_DiffusionBlockRead/200 / BM_DiffusionBlockRead/100",
-    ("network_layer_bench", "BM_DiffusionAndCsrInTurn:ratio"): "BM_DiffusionBlockReadAndCsrInTurn:ratio",
+        "BM_DiffusionFloor/200 / BM_DiffusionFloor/100",
+    ("network_layer_bench", "BM_DiffusionAndCsrInTurn:ratio"): "BM_DiffusionFloorAndCsrInTurn:ratio",
     ("pluginsim_beach_bench", "RulesChooseActivitiesForAnHour / PlainScoreOverArrays"):
         "PlainScoreReadingActivitiesFloor / PlainScoreOverArrays",
     ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"): "RawTablesReadAndPlainArraysInTurn:ratio",

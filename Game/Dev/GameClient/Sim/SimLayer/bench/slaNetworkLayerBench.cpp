@@ -13,9 +13,10 @@
 //   BM_DiffusionAndCsrInTurn); BM_FlatNetworkRebuild and BM_FlatNetworkCheck time
 //   the flat form's building and its check alone.
 // - Floors (the parts every pass needs, timed alone, in turn with the baseline):
-//   BM_SpreadFloorAndDijkstraInTurn (slot reset and search without observer against
-//   Dijkstra) and BM_DiffusionBlockReadAndCsrInTurn (each block's value read and
-//   written back, without the CSR graph, against the CSR pass).
+//   BM_SpreadFloorAndDijkstraInTurn (slot reset, search without observer and the
+//   spread's final values stored once a block, against Dijkstra) and BM_DiffusionFloor (each block's value read, eroded and diffused
+//   over plain neighbour arrays, both slots written back; alone and, in
+//   BM_DiffusionFloorAndCsrInTurn, in turn with the CSR pass).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <boost/property_map/property_map.hpp>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,7 +39,9 @@
 #include "slaTransportValues.h"
 #include "TestSupport/tfBenchRatio.h"
 #include "TestSupport/tfReferenceGraph.h"
+#include "stCoTransportLine.h"
 #include "stPathfinder.h"
+#include "stTransportSection.h"
 
 namespace
 {
@@ -250,35 +254,72 @@ void BM_SpreadDijkstra(benchmark::State& state)
 }
 BENCHMARK(BM_SpreadDijkstra)->Unit(benchmark::kMillisecond);
 
-// The spread's floor: the two parts every spread needs, timed alone and together,
-// the slot reset over the network and the path finder's search from the same
-// sources without an observer, in turn with Dijkstra; counter "ratio" is the
-// floor over Dijkstra, the lowest ratio any spread on this search can reach.
+// A block's quantised value of the slot, 0 where its array stops before it (read without growing it).
+u16 slaBenchQuantized(const slaTransportValues& block, u32 slot)
+{
+    return slot < block.m_vuQuantized.size() ? block.m_vuQuantized[slot] : 0;
+}
+
+// The spread's floor: what every spread must do, timed together: the slot reset
+// over the network, the path finder's search from the same sources without an
+// observer, and the spread's results stored, each block the spread leaves
+// non-zero written once with its final value, in network order (the spread
+// writes them as the search reaches them, some more than once). The values are
+// those one real spread left in the blocks; after one floor round every block is
+// compared with them ("mismatches", which must stay 0). In turn with Dijkstra;
+// counter "ratio" is the floor over Dijkstra, the lowest ratio any spread on
+// this search can reach.
 void BM_SpreadFloorAndDijkstraInTurn(benchmark::State& state)
 {
     slaBenchGrid grid;
     grid.Build(100);
+    slaLayerTransport layer;
+    const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
     stPathfinder finder;
     stPFSearchParams params;
-    slaBenchSourceSearch(grid, params, 2000.0f);
+    slaBenchSourceSearch(grid, params, context.m_fMaxCost);
+    slaLayerTransportManager& manager = grid.Manager();
+    params.m_OnLabel = [&manager, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
+        manager.OnMetaJunctionReached(junction, value, stored, &context);
+    };
+    slaLayerTransportManager::s_ResetSlotOverNetwork(0);
+    finder.PFSearch(params);
+    params.m_OnLabel = nullptr;
+    oxVector<slaTransportValues*> blocks;
+    for (stConnectorBase* connector : grid.m_pTracks->GetConnectors())
+        slaLayerTransportManager::s_CollectBlocks(connector, blocks);
+    std::vector<u16> spread;
+    std::vector<std::pair<slaTransportValues*, u16>> writes;
+    for (slaTransportValues* block : blocks)
+    {
+        spread.push_back(slaBenchQuantized(*block, 0));
+        if (spread.back() != 0)
+            writes.push_back({block, spread.back()});
+    }
+    auto floor = [&] {
+        slaLayerTransportManager::s_ResetSlotOverNetwork(0);
+        benchmark::DoNotOptimize(finder.PFSearch(params));
+        for (const auto& [block, value] : writes)
+            block->SetQuantized(0, value);
+    };
+    floor();
+    u32 mismatches = 0;
+    for (u32 i = 0; i < (u32)blocks.size(); ++i)
+        mismatches += slaBenchQuantized(*blocks[i], 0) != spread[i];
     const u32 count = 100 * 100;
     tfReferenceGraph<double> graph(count + 1, tfReferenceGraph<double>::Edges::Undirected);
     slaBenchReferenceRoads(grid, graph);
     std::vector<double> distance(count + 1, 0.0);
     tfBenchSidesInTurn(
-        state,
-        [&] {
-            return tfTimeThreadCPU([&] {
-                slaLayerTransportManager::s_ResetSlotOverNetwork(0);
-                benchmark::DoNotOptimize(finder.PFSearch(params));
-            });
-        },
+        state, [&] { return tfTimeThreadCPU(floor); },
         [&] {
             return tfTimeThreadCPU([&] {
                 graph.ShortestPaths(count, distance.data());
                 benchmark::DoNotOptimize(distance.data());
             });
         });
+    state.counters["mismatches"] = mismatches;
+    state.counters["writes"] = (double)writes.size();
     grid.Destroy();
 }
 BENCHMARK(BM_SpreadFloorAndDijkstraInTurn)->Unit(benchmark::kMillisecond);
@@ -435,81 +476,225 @@ void BM_DiffusionCsr(benchmark::State& state)
 }
 BENCHMARK(BM_DiffusionCsr)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// The diffusion's floor without the CSR graph: the values live in the blocks, so
-// every pass must read each block's slot and write it back; this reads them into
-// one array and writes them back in the network's order, with the flat form's
-// look-ahead, no arithmetic and no neighbour.
-class slaBenchBlockRead
+// The diffusion's floor: what every pass of the layer must do, with the values
+// where they live. A section's neighbours depend on its line's section array and
+// on the kinds of its sections, which change through public setters without any
+// notice, so every pass reads them: here each line's array (address and size)
+// and its sections' kinds up to the first start and end kinds, compared with
+// those of the first pass. Then each block's value of the source slot is read
+// once, eroded, diffused over the plainest neighbour arrays (the blocks'
+// neighbours in the order the pass sums them, so that the results are the same
+// floats), and both slots are written back into the blocks, the slots then
+// swapped as the pass swaps them; no flat form. The constructor runs
+// ComputeDiffusion once and this pass once from the same values and counts the
+// block slots whose floats differ ("mismatches", which must stay 0).
+class slaBenchDiffusionFloor
 {
 public:
-    explicit slaBenchBlockRead(slaBenchGrid& grid) : m_iSlot(grid.Manager().GetDiffusionLayers()[0]->GetSlot(0))
+    explicit slaBenchDiffusionFloor(slaBenchGrid& grid) : m_oLayer(*grid.Manager().GetDiffusionLayers()[0])
     {
         for (stConnectorBase* connector : grid.m_pTracks->GetConnectors())
             slaLayerTransportManager::s_CollectBlocks(connector, m_vpBlocks);
+        std::unordered_map<const slaTransportValues*, u32> index;
+        for (u32 i = 0; i < (u32)m_vpBlocks.size(); ++i)
+            index.emplace(m_vpBlocks[i], i);
+        auto section = [&grid](u32 road, u32 s) { return &grid.m_vpLines[road]->GetSection(s)->GetLayerValues(); };
+        // A junction's neighbours are the end sections of its roads in the order
+        // they were laid; a section's, the blocks before and after it on its road.
+        std::vector<std::vector<u32>> neighbours(m_vpBlocks.size());
+        for (u32 r = 0; r < (u32)grid.m_vRoads.size(); ++r)
+        {
+            const auto [a, b] = grid.m_vRoads[r];
+            slaTransportValues* ja = &grid.m_vpJunctions[a]->GetLayerValues();
+            slaTransportValues* jb = &grid.m_vpJunctions[b]->GetLayerValues();
+            neighbours[index.at(ja)].push_back(index.at(section(r, 0)));
+            neighbours[index.at(jb)].push_back(index.at(section(r, kSections - 1)));
+            for (u32 s = 0; s < kSections; ++s)
+            {
+                std::vector<u32>& list = neighbours[index.at(section(r, s))];
+                list.push_back(index.at(s == 0 ? ja : section(r, s - 1)));
+                list.push_back(index.at(s + 1 == kSections ? jb : section(r, s + 1)));
+            }
+        }
+        m_vuStarts.push_back(0);
+        for (const std::vector<u32>& list : neighbours)
+        {
+            m_vuNeighbours.insert(m_vuNeighbours.end(), list.begin(), list.end());
+            m_vuStarts.push_back((u32)m_vuNeighbours.size());
+        }
+        for (stCoTransportLine* line : grid.m_vpLines)
+        {
+            const oxVector<stTransportSection>& sections = line->GetSections();
+            const auto [first, last] = s_EndKinds(sections);
+            m_vLines.push_back({line, sections.data(), (u32)sections.size(), first, last});
+        }
         m_vfValues.resize(m_vpBlocks.size());
+        m_vfResults.resize(m_vpBlocks.size());
+        m_uMismatches = CountMismatches(grid.Manager());
     }
     void Pass()
     {
-        // As the flat form does it: blocks asked for 32 ahead, the slot read in place.
         constexpr u32 kAhead = 32;
+        // The lines' sections as they were: each line's array, then its sections' kinds, asked for ahead.
+        constexpr u32 kLinesAhead = 16;
+        constexpr u32 kSectionsAhead = 8;
+        const u32 lineCount = (u32)m_vLines.size();
+        for (u32 i = 0; i < lineCount; ++i)
+        {
+            if (i + kLinesAhead < lineCount)
+                __builtin_prefetch(&m_vLines[i + kLinesAhead].m_pLine->GetSections());
+            if (i + kSectionsAhead < lineCount)
+                for (u32 k = 0; k < m_vLines[i + kSectionsAhead].m_uCount; ++k)
+                    __builtin_prefetch(&m_vLines[i + kSectionsAhead].m_pSections[k]);
+            const slaLine& line = m_vLines[i];
+            const oxVector<stTransportSection>& sections = line.m_pLine->GetSections();
+            const auto [first, last] = s_EndKinds(sections);
+            m_uStale += sections.data() != line.m_pSections || sections.size() != line.m_uCount ||
+                        first != line.m_iFirst || last != line.m_iLast;
+        }
         const u32 count = (u32)m_vpBlocks.size();
         slaTransportValues* const* blocks = m_vpBlocks.data();
-        const u32 slot = (u32)m_iSlot;
+        const s32 from = m_oLayer.GetSlot(0);
+        const s32 to = m_oLayer.GetSlot(1);
+        f32* values = m_vfValues.data();
+        f32* results = m_vfResults.data();
         for (u32 i = 0; i < count; ++i)
         {
             if (i + kAhead < count)
                 __builtin_prefetch(blocks[i + kAhead]);
             slaTransportValues& block = *blocks[i];
-            m_vfValues[i] = slot < block.m_vfValues.size() ? block.m_vfValues[slot] : block.GetFloat(m_iSlot);
+            values[i] = (u32)from < block.m_vfValues.size() ? block.m_vfValues[(u32)from] : block.GetFloat(from);
         }
-        benchmark::DoNotOptimize(m_vfValues.data());
+        const f64 exponent = (f64)m_oLayer.GetErosionPower();
+        const f32 factor = m_oLayer.GetErosionFactor();
+        const f32 constant = m_oLayer.GetErosionConstant();
+        for (u32 i = 0; i < count; ++i)
+            values[i] = slaErodedValue(values[i], exponent, factor, constant);
+        const u32* starts = m_vuStarts.data();
+        const u32* neighbours = m_vuNeighbours.data();
+        for (u32 i = 0; i < count; ++i)
+        {
+            f32 sum = slaTransportValues::s_FourthPower(values[i]);
+            for (u32 k = starts[i]; k < starts[i + 1]; ++k)
+                sum += slaTransportValues::s_FourthPower(values[neighbours[k]]);
+            results[i] = slaFourthRootOfMean(sum, starts[i + 1] - starts[i] + 1);
+        }
         for (u32 i = 0; i < count; ++i)
         {
             if (i + kAhead < count)
                 __builtin_prefetch(blocks[i + kAhead], 1);
             slaTransportValues& block = *blocks[i];
-            if (slot < block.m_vfValues.size())
-                block.m_vfValues[slot] = m_vfValues[i];
+            // The read grew the array to the source slot.
+            block.m_vfValues[(u32)from] = values[i];
+            if ((u32)to < block.m_vfValues.size())
+                block.m_vfValues[(u32)to] = results[i];
             else
-                block.SetFloat(m_iSlot, m_vfValues[i]);
+                block.SetFloat(to, results[i]);
         }
+        m_oLayer.SwapSlots();
     }
     u32 GetBlockCount() const { return (u32)m_vpBlocks.size(); }
+    u32 GetMismatches() const { return m_uMismatches + m_uStale; }
 
 private:
-    s32 m_iSlot;
+    struct slaLine
+    {
+        stCoTransportLine* m_pLine;
+        const stTransportSection* m_pSections;
+        u32 m_uCount;
+        s32 m_iFirst;
+        s32 m_iLast;
+    };
+    // The first sections of the start and end kinds, -1 when none.
+    static std::pair<s32, s32> s_EndKinds(const oxVector<stTransportSection>& sections)
+    {
+        s32 first = -1;
+        s32 last = -1;
+        for (u32 i = 0; i < sections.size() && (first < 0 || last < 0); ++i)
+        {
+            const stETransportSectionType type = sections[i].GetType();
+            if (first < 0 && type == stETransportSectionType_BEGINBORDER)
+                first = (s32)i;
+            if (last < 0 && type == stETransportSectionType_ENDCUT)
+                last = (s32)i;
+        }
+        return {first, last};
+    }
+
+    // Both slots of every block after one ComputeDiffusion and after one floor
+    // pass from the same values and slots.
+    u32 CountMismatches(slaLayerTransportManager& manager)
+    {
+        const s32 from = m_oLayer.GetSlot(0);
+        const s32 to = m_oLayer.GetSlot(1);
+        std::vector<f32> before, real;
+        for (slaTransportValues* block : m_vpBlocks)
+        {
+            before.push_back(block->GetFloat(from));
+            before.push_back(block->GetFloat(to));
+        }
+        manager.ComputeDiffusion();
+        for (slaTransportValues* block : m_vpBlocks)
+        {
+            real.push_back(block->GetFloat(from));
+            real.push_back(block->GetFloat(to));
+        }
+        m_oLayer.SwapSlots();
+        for (u32 i = 0; i < (u32)m_vpBlocks.size(); ++i)
+        {
+            m_vpBlocks[i]->SetFloat(from, before[2 * i]);
+            m_vpBlocks[i]->SetFloat(to, before[2 * i + 1]);
+        }
+        Pass();
+        u32 mismatches = m_oLayer.GetSlot(0) == to ? 0 : 1;
+        for (u32 i = 0; i < (u32)m_vpBlocks.size(); ++i)
+        {
+            mismatches += m_vpBlocks[i]->GetFloat(from) != real[2 * i];
+            mismatches += m_vpBlocks[i]->GetFloat(to) != real[2 * i + 1];
+        }
+        return mismatches;
+    }
+
+    slaLayerTransportDiffusion& m_oLayer;
     oxVector<slaTransportValues*> m_vpBlocks;
-    std::vector<f32> m_vfValues;
+    std::vector<u32> m_vuStarts, m_vuNeighbours;
+    std::vector<slaLine> m_vLines;
+    std::vector<f32> m_vfValues, m_vfResults;
+    u32 m_uMismatches = 0;
+    // Lines found changed by a pass (none: the network stays as it is).
+    u32 m_uStale = 0;
 };
 
-void BM_DiffusionBlockRead(benchmark::State& state)
+void BM_DiffusionFloor(benchmark::State& state)
 {
     slaBenchGrid grid;
     grid.Build((u32)state.range(0));
     slaBenchSeedValues(grid);
-    slaBenchBlockRead read(grid);
+    slaBenchDiffusionFloor floor(grid);
     for (auto _ : state)
-        read.Pass();
-    state.counters["blocks"] = read.GetBlockCount();
+        floor.Pass();
+    state.counters["blocks"] = floor.GetBlockCount();
+    state.counters["mismatches"] = floor.GetMismatches();
     grid.Destroy();
 }
-BENCHMARK(BM_DiffusionBlockRead)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffusionFloor)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// The block read and the CSR pass in turn; counter "ratio" is the floor over the
-// CSR pass: what reading the values where they live costs before any arithmetic.
-void BM_DiffusionBlockReadAndCsrInTurn(benchmark::State& state)
+// The floor and the CSR pass in turn; counter "ratio" is the floor over the CSR
+// pass: the lowest ratio a pass over the values where they live can reach.
+void BM_DiffusionFloorAndCsrInTurn(benchmark::State& state)
 {
     slaBenchGrid grid;
     grid.Build((u32)state.range(0));
     slaBenchSeedValues(grid);
-    slaBenchBlockRead read(grid);
+    slaBenchDiffusionFloor floor(grid);
     slaBenchCsr csr((u32)state.range(0));
     tfBenchSidesInTurn(
-        state, [&] { return tfTimeThreadCPU([&] { read.Pass(); }); },
+        state, [&] { return tfTimeThreadCPU([&] { floor.Pass(); }); },
         [&] { return tfTimeThreadCPU([&] { csr.Pass(); }); });
+    state.counters["mismatches"] = floor.GetMismatches();
     grid.Destroy();
 }
-BENCHMARK(BM_DiffusionBlockReadAndCsrInTurn)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffusionFloorAndCsrInTurn)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // ComputeDiffusion and the CSR pass in turn, so that a change of load hits both
 // alike; counter "ratio" is the manager's pass over the CSR pass.
