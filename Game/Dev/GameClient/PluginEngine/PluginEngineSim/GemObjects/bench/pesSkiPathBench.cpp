@@ -3,8 +3,11 @@
 // skiers): each skier's ski search from his door with the ski request, then
 // the gauge evaluation of his stored path, against the path finder's plain
 // search alone from the same doors on the same graph. The path component keeps
-// no record, so every check searches again. The ratio printed is ski check /
-// plain search, aimed at 2 or less.
+// no record, so every check searches again. Each tourist keeps his ski path in
+// the one slot the game's check uses, so a check replaces that path: every
+// benchmark runs on the graph the city opened with, each tourist holding his
+// ski path, whatever ran before it. The ratio printed is ski check / plain
+// search, aimed at 2 or less.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "TestSupport/tfStringTable.h"
+#include "pesGemSkiManager.h"
 #include "pesSkiPathsCity.h"
 #include "pesSkiPathsWorld.h"
 #include "pesSkiTransportManager.h"
@@ -20,6 +24,8 @@ namespace
 {
 constexpr u32 k_Skiers = 2000;
 constexpr u32 k_Roads = 4;
+// The slot the game's ski path check keeps its path in.
+constexpr u32 k_Slot = pesGemSkiManager::E_SKI_PATH_SLOT;
 
 struct pesSkiBenchCity : public pesSkiCity, public pesSkiParamsKit
 {
@@ -59,6 +65,13 @@ struct pesSkiBenchCity : public pesSkiCity, public pesSkiParamsKit
             m_vpStored.push_back(&path);
         }
         m_pFound = &NewPath();
+        // Each tourist's ski path kept before any benchmark runs, so that the
+        // checks (which replace it) and the plain searches meet the same graph.
+        pesSkierProfile* profile = Profile("Racer");
+        for (stoCoTourist* tourist : m_vpTourists)
+            m_pSkiManager->ComputeSkiPath(PathsOf(tourist), k_Slot, tourist, profile);
+        m_vuKept = KeptPaths();
+        m_bOpen = m_bOpen && !m_vuKept.empty();
     }
     ~pesSkiBenchCity()
     {
@@ -109,12 +122,28 @@ struct pesSkiBenchCity : public pesSkiCity, public pesSkiParamsKit
         return found;
     }
 
+    // The graph state the searches meet: per tourist, his path records and the
+    // node count of each.
+    std::vector<u32> KeptPaths() const
+    {
+        std::vector<u32> kept;
+        for (stoCoTourist* tourist : m_vpTourists)
+        {
+            const oxVector<stPath*>& paths = PathsOf(tourist)->GetPaths();
+            kept.push_back((u32)paths.size());
+            for (const stPath* path : paths)
+                kept.push_back((u32)path->GetNodes(false).size());
+        }
+        return kept;
+    }
+
     u32 CountLines() const { return (u32)stNetworkUpdateWorld::m_pManager->GetLines().size(); }
 
     cmRegistrySet m_Registries;
     bool m_bOpen = false;
     std::vector<stoCoTourist*> m_vpTourists;
     std::vector<stPath*> m_vpStored;
+    std::vector<u32> m_vuKept;
     stPath* m_pFound = nullptr;
     std::unique_ptr<pesSkiTransportManager> m_pSkiManager;
 };
@@ -141,7 +170,7 @@ void SkiPathChecks(benchmark::State& state)
         for (u32 skier = 0; skier < k_Skiers; ++skier)
         {
             stoCoTourist* tourist = city.m_vpTourists[skier % tourists];
-            city.m_pSkiManager->ComputeSkiPath(pesSkiCity::PathsOf(tourist), skier, tourist, profile);
+            city.m_pSkiManager->ComputeSkiPath(pesSkiCity::PathsOf(tourist), k_Slot, tourist, profile);
             pesSkiPathResult result;
             f32 money = 100.0f;
             total +=
@@ -149,6 +178,8 @@ void SkiPathChecks(benchmark::State& state)
         }
         benchmark::DoNotOptimize(total);
     }
+    if (city.KeptPaths() != city.m_vuKept)
+        state.SkipWithError("the checks left other paths on the graph than the city opened with");
     state.counters["lines"] = (f64)city.CountLines();
     state.SetItemsProcessed(state.iterations() * k_Skiers);
 }
@@ -169,8 +200,10 @@ void SkiSearchesOnly(benchmark::State& state)
         {
             stoCoTourist* tourist = city.m_vpTourists[skier % tourists];
             benchmark::DoNotOptimize(
-                city.m_pSkiManager->ComputeSkiPath(pesSkiCity::PathsOf(tourist), skier, tourist, profile));
+                city.m_pSkiManager->ComputeSkiPath(pesSkiCity::PathsOf(tourist), k_Slot, tourist, profile));
         }
+    if (city.KeptPaths() != city.m_vuKept)
+        state.SkipWithError("the searches left other paths on the graph than the city opened with");
     state.SetItemsProcessed(state.iterations() * k_Skiers);
 }
 
