@@ -193,6 +193,8 @@ pluginsim_gembuilding_bench cpu GemBuildingUpdateFromLuaInfo PlainArraysWithSort
 pluginsim_gembuilding_bench counter ReadBackAndTablesReadInTurn ratio - -
 pluginsim_gembuilding_bench counter ReadBackAndRawTablesReadInTurn ratio - -
 pluginsim_gembuilding_bench counter RawTablesReadAndPlainArraysInTurn ratio - -
+pluginsim_gembuilding_bench counter TablesAndTouristsReadAndPlainArraysInTurn ratio - -
+pluginsim_gembuilding_bench cpu PlainReadFromTablesAndTourists PlainArraysWithSort - -
 pluginsim_housing_bench cpu FindBestHousingKept FindBestHousingPerZone max 0.2
 pluginsim_jobpath_bench counter BM_JobSearchOverDijkstra ratio max 2
 pluginsim_layer_bench cpu EnvironmentFunction EnvironmentPlainLoop max 1.2
@@ -408,7 +410,10 @@ FLOORS = {
     ("network_layer_bench", "BM_DiffusionAndCsrInTurn:ratio"): "BM_DiffusionFloorAndCsrInTurn:ratio",
     ("pluginsim_beach_bench", "RulesChooseActivitiesForAnHour / PlainScoreOverArrays"):
         "PlainScoreReadingActivitiesFloor / PlainScoreOverArrays",
-    ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"): "RawTablesReadAndPlainArraysInTurn:ratio",
+    ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"):
+        "TablesAndTouristsReadAndPlainArraysInTurn:ratio",
+    ("pluginsim_gembuilding_bench", "GemBuildingUpdateFromLuaInfo / PlainArraysWithSort"):
+        "PlainReadFromTablesAndTourists / PlainArraysWithSort",
     ("pluginsim_skipath_bench", "SkiPathChecks / PlainSearches"): "SkiRequestSearchAndWalkFloor / PlainSearches",
     ("script_jobstats_bench", "JobsStats100k / JobsPlainLoop100k"): "JobsCostFloor100k / JobsPlainLoop100k",
     ("tourist_manager_bench", "BM_TouristManagerAddRemove / BM_PlainVectorAddRemove"):

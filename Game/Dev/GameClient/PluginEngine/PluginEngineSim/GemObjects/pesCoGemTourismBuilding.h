@@ -125,11 +125,13 @@ private:
     // The money operation of the manager, when set.
     void AddDomainMoney(f64 amount);
 
-    std::map<std::string, s32> m_Counters;
+    // The three fields the domain reads of every building it adds or removes,
+    // side by side so that they most often share one cache line.
     pesPsGemTourismBuilding* m_pPrototype = nullptr;
+    u32 m_uUpgradeLevel = 0;
+    u32 m_uResourceSlot = 0;
+    std::map<std::string, s32> m_Counters;
     ceEntityPrototype* m_pEntityPrototype = nullptr;
     pesNewManagerTourist* m_pManager = nullptr;
     void* m_pBalloonContainer = nullptr;
-    u32 m_uUpgradeLevel = 0;
-    u32 m_uResourceSlot = 0;
 };

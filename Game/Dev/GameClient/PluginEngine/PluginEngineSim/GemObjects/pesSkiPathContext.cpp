@@ -82,7 +82,12 @@ void pesSkiPathContext::Init(pesSkierProfile* profile)
 {
     m_uCurrentSegment = 0;
     m_pProfile = profile;
-    m_vSteps.assign(1, pesSkiGaugeStep());
+    // One zero step, kept in the first step's room: an evaluation starts each walk here.
+    m_vSteps.resize(1);
+    pesSkiGaugeStep& first = m_vSteps.front();
+    first.m_vfGauges.assign(pesSkiGaugeStep::E_GAUGE_COUNT, 0.0f);
+    first.m_uSegment = 0;
+    first.m_fMoneyPercent = 0.0f;
 }
 
 void pesSkiPathContext::AddStep(const pesSkiGaugeStep& step)

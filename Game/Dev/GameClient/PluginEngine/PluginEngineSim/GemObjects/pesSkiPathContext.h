@@ -51,6 +51,8 @@ public:
     pesSkiPathContext() = default;
     pesSkiPathContext(const pesSkiPathContext& other) = default;
     pesSkiPathContext& operator=(const pesSkiPathContext& other) = default;
+    pesSkiPathContext(pesSkiPathContext&& other) = default;
+    pesSkiPathContext& operator=(pesSkiPathContext&& other) = default;
     ~pesSkiPathContext() override = default;
 
     // The ski gem manager's name: the saved path finds its maker by it.

@@ -1,6 +1,7 @@
 // The ski transport manager's path work: the ski search request, the search
 // of a ski tourist's path and the gauge evaluation of a stored one.
 #include <memory>
+#include <utility>
 
 #include "ceEntity.h"
 #include "oxLog.h"
@@ -189,7 +190,7 @@ bool pesSkiTransportManager::ComputeSkiPath(stCoPath* path, u32 slot, stoCoTouri
     found.m_pSlot = &params.m_pDstJunction->GetSlot();
     record->SetFromSearchResult(found, false);
     std::shared_ptr<pesSkiPathContext> copy = NewSkiContext();
-    *copy = local;
+    *copy = std::move(local);
     record->SetAttachment(copy);
     return false;
 }

@@ -5,15 +5,19 @@
 // incomes and comments. The ratio printed is read-back / plain loop, aimed at 2 or
 // less; a second ratio is over the plain loop reading its tourists from the same
 // Lua tables as the read-back does. "PlainArraysReadRawFromTheTables" reads those
-// tables with the fewest C API calls: its time over the plain loop's is the floor
-// of any read-back of them. The rows "...InTurn" time two sides alternately, their
-// counter "ratio" being the first side's time over the second's.
+// tables' tourist lists with the fewest C API calls. "PlainReadFromTablesAndTourists"
+// is the floor of the read-back: every entry field it reads, read raw, the handles
+// checked, and each listed tourist's own budget, priority and comment, the results
+// in plain arrays (equal to the read-back's before timing). The rows "...InTurn"
+// time two sides alternately, their counter "ratio" being the first side's time
+// over the second's.
 #include <benchmark/benchmark.h>
 #include "TestSupport/tfBenchRatio.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtbPsRecords.h"
@@ -46,6 +50,7 @@ enum class pesPlainRead
     ARRAYS,
     TABLES,
     TABLES_RAW,
+    TABLES_AND_TOURISTS,
 };
 struct pesPlainBuilding
 {
@@ -54,6 +59,7 @@ struct pesPlainBuilding
     std::vector<pesPlainComment> m_vComments;
     f32 m_fIncomes = 0.0f;
     f32 m_fNoise = 0.0f;
+    f32 m_fMaintenance = 0.0f;
 };
 
 class pesGemBenchCity : public pesGemTouristTest
@@ -193,8 +199,103 @@ public:
         }
         lua_settop(m_pLua, list - 2);
     }
+    // What any read-back of these tables must do, in the plainest form: each
+    // entry's fields the read-back reads (its state, its tourist list, its extra
+    // comments, its manager's advice, its maintenance) and the listed handles read
+    // raw with the keys kept on the stack; each listed tourist taken from the
+    // tourist list by his handle (checked: a table entry, a whole number naming a
+    // listed tourist), paid from his own budget, served once, ranked by his
+    // action's priority as (priority, tourist) pairs, and his action's comment
+    // taken; the results written to the plain arrays.
+    void PlainFromTablesAndTourists(u32 hour)
+    {
+        const s32 base = lua_gettop(m_pLua);
+        const char* const names[] = {"ResourceProblem",     "Open",          "Active",           "tTourists",
+                                     "AdditionnalComments", "ManagerAdvise", "MaintenanceState", "Pointer"};
+        for (const char* name : names)
+            lua_pushstring(m_pLua, name);
+        const s32 keys = base + 1;
+        const s32 pointerKey = base + 8;
+        const u32 known = (u32)m_vTourists.size();
+        m_vServedIn.resize(known, 0);
+        for (u32 b = 0; b < k_Buildings; ++b)
+        {
+            pesPlainBuilding& building = m_vPlain[b];
+            lua_rawgeti(m_pLua, m_iTable, (s32)b + 1);
+            const s32 entry = lua_gettop(m_pLua);
+            for (s32 k = 0; k < 7; ++k)
+            {
+                lua_pushvalue(m_pLua, keys + k);
+                lua_rawget(m_pLua, entry);
+            }
+            const bool selling = lua_tointeger(m_pLua, entry + 1) == 0 && lua_toboolean(m_pLua, entry + 2) &&
+                                 lua_toboolean(m_pLua, entry + 3);
+            building.m_fMaintenance = (f32)lua_tonumber(m_pLua, entry + 7);
+            const s32 list = entry + 4;
+            const s32 count = (s32)lua_objlen(m_pLua, list);
+            if (!lua_checkstack(m_pLua, 2 * count))
+            {
+                lua_settop(m_pLua, base);
+                return;
+            }
+            u32 paid = 0;
+            const u64 stamp = ++m_uReadBacks;
+            building.m_vServed.clear();
+            m_vByPriority.clear();
+            for (s32 i = 1; i <= count; ++i)
+            {
+                lua_rawgeti(m_pLua, list, i);
+                if (lua_type(m_pLua, -1) != LUA_TTABLE)
+                    continue;
+                lua_pushvalue(m_pLua, pointerKey);
+                lua_rawget(m_pLua, -2);
+                // Outside input: only a whole number naming a listed tourist is taken.
+                const f64 value = lua_type(m_pLua, -1) == LUA_TNUMBER ? (f64)lua_tonumber(m_pLua, -1) : 0.0;
+                const f64 first = (f64)m_uFirstHandle + 1.0;
+                if (!(value >= first && value < first + (f64)known && (f64)(u32)value == value))
+                    continue;
+                const u32 t = (u32)value - 1u - m_uFirstHandle;
+                pesCoGemTourist* tourist = m_vTourists[t];
+                if (selling)
+                    paid += tourist->Pay(k_Price) ? 1u : 0u;
+                // Each tourist is served once however often he is listed.
+                if (m_vServedIn[t] == stamp)
+                    continue;
+                m_vServedIn[t] = stamp;
+                building.m_vServed.push_back(t);
+                m_vByPriority.emplace_back((u32)tourist->GetAction().m_iPriorityPoint, t);
+            }
+            lua_settop(m_pLua, entry - 1);
+            building.m_fIncomes += (f32)paid * k_Price;
+            building.m_fNoise = (f32)building.m_vServed.size() * 1.5f;
+            std::sort(m_vByPriority.begin(), m_vByPriority.end(),
+                      [](const auto& x, const auto& y) { return x.first > y.first; });
+            building.m_vRanked.clear();
+            for (const auto& ranked : m_vByPriority)
+                building.m_vRanked.push_back(ranked.second);
+            u32 made = 0;
+            for (u32 t : building.m_vRanked)
+            {
+                if (made >= 5)
+                    break;
+                const gtAction& action = m_vTourists[t]->GetAction();
+                if (action.m_pBuilding != m_vBuildings[b] || action.m_BulleLocKey.IsEmpty())
+                    continue;
+                ++made;
+                if (building.m_vComments.size() >= 5)
+                    building.m_vComments.erase(building.m_vComments.begin());
+                building.m_vComments.push_back({action.m_BulleLocKey.c_str(), (s32)hour, 3, action.m_bIsOK});
+            }
+        }
+        lua_settop(m_pLua, base);
+    }
     void Plain(u32 hour, pesPlainRead read = pesPlainRead::ARRAYS)
     {
+        if (read == pesPlainRead::TABLES_AND_TOURISTS)
+        {
+            PlainFromTablesAndTourists(hour);
+            return;
+        }
         const bool fromTables = read != pesPlainRead::ARRAYS;
         s32 listKey = 0, pointerKey = 0;
         if (read == pesPlainRead::TABLES_RAW)
@@ -274,6 +375,10 @@ public:
     std::vector<f32> m_vBudget;
     std::vector<pesPlainBuilding> m_vPlain;
     std::vector<u32> m_vHandles;
+    std::vector<std::pair<u32, u32>> m_vByPriority;
+    // The floor's read-back number each tourist was last served in.
+    std::vector<u64> m_vServedIn;
+    u64 m_uReadBacks = 0;
     u32 m_uFirstHandle = 0;
     s32 m_iTable = 0;
 };
@@ -299,6 +404,10 @@ bool BothSidesAgree(benchmark::State& state)
                 for (u32 i = 0; i < k_PerBuilding; ++i)
                     same = same && City().m_vPlain[b].m_vServed[i] == b * k_PerBuilding + i;
         }
+        // The floor's read gives the read-back's incomes, noise and comments after one step from fresh.
+        City().m_vPlain.assign(k_Buildings, pesPlainBuilding());
+        City().Plain(2, pesPlainRead::TABLES_AND_TOURISTS);
+        same = same && City().Same();
         return same;
     }();
     if (!s_bSame)
@@ -357,6 +466,10 @@ void PlainArraysReadFromTheTables(benchmark::State& state) { PlainLoop(state, pe
 // reads of them.
 void PlainArraysReadRawFromTheTables(benchmark::State& state) { PlainLoop(state, pesPlainRead::TABLES_RAW); }
 
+// The floor of the read-back itself: every field it reads, read raw, and the
+// tourists' own budgets, priorities and comments, the results in plain arrays.
+void PlainReadFromTablesAndTourists(benchmark::State& state) { PlainLoop(state, pesPlainRead::TABLES_AND_TOURISTS); }
+
 // Two sides in turn, so that a change of load on the machine hits both alike;
 // counter "ratio" is the first side's time over the second's. The first side is
 // the read-back when readBack, else the plain loop reading as first says.
@@ -406,6 +519,12 @@ void RawTablesReadAndPlainArraysInTurn(benchmark::State& state)
 {
     SidesInTurn(state, pesPlainRead::TABLES_RAW, pesPlainRead::ARRAYS, false);
 }
+
+// The read-back's floor in turn with the plain loop on arrays.
+void TablesAndTouristsReadAndPlainArraysInTurn(benchmark::State& state)
+{
+    SidesInTurn(state, pesPlainRead::TABLES_AND_TOURISTS, pesPlainRead::ARRAYS, false);
+}
 } // namespace
 
 BENCHMARK(GemBuildingUpdateFromLuaInfo)->Unit(benchmark::kMicrosecond);
@@ -416,6 +535,8 @@ BENCHMARK(PlainArraysReadRawFromTheTables)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadBackAndTablesReadInTurn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadBackAndRawTablesReadInTurn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawTablesReadAndPlainArraysInTurn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainReadFromTablesAndTourists)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TablesAndTouristsReadAndPlainArraysInTurn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
