@@ -151,8 +151,9 @@ void FloorChainAndHeldMarks(benchmark::State& state)
     objects.reserve(k_Objects);
     doObjectDesc desc;
     desc.m_iScene = 0;
-    for (auto _ : state)
-    {
+    size_t removed = 0;
+    // One pass: every object made, chained, marked and linked, then handed back.
+    auto pass = [&]() {
         for (u32 i = 0; i < k_Objects; ++i)
         {
             void* element = spare;
@@ -177,7 +178,7 @@ void FloorChainAndHeldMarks(benchmark::State& state)
                 objects.push_back(object);
             }
         }
-        for (u32 i = k_Objects; i-- > 0;)
+        for (size_t i = objects.size(); i-- > 0;)
         {
             PoolObject* object = objects[i];
             const size_t slot = slotOf(object);
@@ -197,8 +198,21 @@ void FloorChainAndHeldMarks(benchmark::State& state)
             object->PoolObject::~PoolObject();
             *reinterpret_cast<void**>(object) = spare;
             spare = object;
+            ++removed;
         }
+    };
+    // As the collection, every object must be made and handed back, the chain left empty.
+    pass();
+    if (objects.size() != k_Objects || removed != k_Objects || newest != k_None ||
+        std::count(held.begin(), held.end(), 1) != 0)
+    {
+        state.SkipWithError("the floor did not make and hand back every object");
+        return;
+    }
+    for (auto _ : state)
+    {
         objects.clear();
+        pass();
         benchmark::DoNotOptimize(newest);
     }
 }
