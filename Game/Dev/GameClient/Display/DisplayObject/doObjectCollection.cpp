@@ -64,21 +64,6 @@ bool doObjectCollection::Destroy()
 
 doObject* doObjectCollection::Create(doObjectDesc&) { return nullptr; }
 
-bool doObjectCollection::Remove(doObject* object)
-{
-    // Found from its address alone; the object is read only once it is marked held.
-    const u32 element = m_pList ? ElementOf(object) : k_NoElement;
-    if (element == k_NoElement || !m_vHeld[element])
-        return false;
-    m_vHeld[element] = 0;
-    --m_uHeldCount;
-    Unchain(object);
-    Unlink(object);
-    doObject::s_StepDown(*object);
-    FreeObject(object);
-    return true;
-}
-
 void doObjectCollection::Link(doObject* object)
 {
     if (object)
@@ -121,26 +106,6 @@ oxVector<doObject*> doObjectCollection::GetObjects() const
     return out;
 }
 
-void doObjectCollection::Append(doObject* object)
-{
-    if (!m_pList)
-        m_pList = OX_NEW(10) List();
-    object->m_pPrevInCollection = m_pList->m_pLast;
-    object->m_pNextInCollection = nullptr;
-    if (m_pList->m_pLast)
-        m_pList->m_pLast->m_pNextInCollection = object;
-    else
-        m_pList->m_pFirst = object;
-    m_pList->m_pLast = object;
-    // Every appended object is a new element of the pool (Create's own), not yet marked.
-    const u32 element = ElementOf(object);
-    if (element != k_NoElement)
-    {
-        m_vHeld[element] = 1;
-        ++m_uHeldCount;
-    }
-}
-
 void doObjectCollection::AppendApart(doObject* object)
 {
     if (!object)
@@ -177,12 +142,15 @@ void doObjectCollection::AddPoolBlock(const void* first, u32 elements, u32 eleme
                                       [](uintptr_t a, const Block& b) { return a < b.m_uBegin; }),
                      block);
     m_vHeld.resize(m_vHeld.size() + granules, 0);
+    // The new block's objects are the next ones made.
+    m_oLastBlock = block;
 }
 
 void doObjectCollection::ForgetPoolBlocks()
 {
     m_vBlocks.clear();
     m_vHeld.clear();
+    m_oLastBlock = Block{0, 0, 0};
     m_uHeldCount = 0;
 }
 
@@ -196,17 +164,8 @@ u32 doObjectCollection::FindElement(uintptr_t start) const
     --it;
     if (start >= it->m_uEnd)
         return k_NoElement;
-    m_uLastBlock = (u32)(it - m_vBlocks.begin());
+    m_oLastBlock = *it;
     return ElementIn(*it, start);
-}
-
-void doObjectCollection::Unchain(doObject* object)
-{
-    doObject* prev = object->m_pPrevInCollection;
-    doObject* next = object->m_pNextInCollection;
-    (prev ? prev->m_pNextInCollection : m_pList->m_pFirst) = next;
-    (next ? next->m_pPrevInCollection : m_pList->m_pLast) = prev;
-    object->m_pPrevInCollection = object->m_pNextInCollection = nullptr;
 }
 
 s32 doObjectCollection::s_GetCurrentSceneIndex()

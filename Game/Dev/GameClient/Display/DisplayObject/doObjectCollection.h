@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "clSimpleton.h"
+#include "doObject.h"
+#include "oxMem.h"
 #include "oxVector.h"
 #include "sgNode.h"
 
 class cglTimeDesc;
-class doObject;
 class doObjectDesc;
 
 class doObjectCollection : public clSimpleton
@@ -88,11 +89,11 @@ private:
     u32 ElementOf(const void* object) const
     {
         const uintptr_t address = (uintptr_t)object;
-        if (!object || address < m_uObjectOffset || m_vBlocks.empty())
+        if (!object || address < m_uObjectOffset)
             return k_NoElement;
         const uintptr_t start = address - m_uObjectOffset;
-        const Block& last = m_vBlocks[m_uLastBlock < m_vBlocks.size() ? m_uLastBlock : 0];
-        return start >= last.m_uBegin && start < last.m_uEnd ? ElementIn(last, start) : FindElement(start);
+        return start >= m_oLastBlock.m_uBegin && start < m_oLastBlock.m_uEnd ? ElementIn(m_oLastBlock, start)
+                                                                             : FindElement(start);
     }
     static u32 ElementIn(const Block& block, uintptr_t start)
     {
@@ -111,8 +112,54 @@ private:
     std::vector<Block> m_vBlocks;
     std::vector<u8> m_vHeld;
     u32 m_uObjectOffset = 0;
-    // The block of the last address found: objects are mostly asked for near the last one.
-    mutable u32 m_uLastBlock = 0;
+    // A copy of the block of the last address found (objects are mostly asked for near the
+    // last one), tried before the search; an empty range while the pool has no block.
+    mutable Block m_oLastBlock{0, 0, 0};
     u32 m_uHeldCount = 0;
     u32 m_uApartCount = 0;
 };
+
+// Inline: each object made or handed back passes here.
+inline void doObjectCollection::Append(doObject* object)
+{
+    if (!m_pList)
+        m_pList = OX_NEW(10) List();
+    object->m_pPrevInCollection = m_pList->m_pLast;
+    object->m_pNextInCollection = nullptr;
+    if (m_pList->m_pLast)
+        m_pList->m_pLast->m_pNextInCollection = object;
+    else
+        m_pList->m_pFirst = object;
+    m_pList->m_pLast = object;
+    // Every appended object is a new element of the pool (Create's own), not yet marked.
+    const u32 element = ElementOf(object);
+    if (element != k_NoElement)
+    {
+        m_vHeld[element] = 1;
+        ++m_uHeldCount;
+    }
+}
+
+inline bool doObjectCollection::Remove(doObject* object)
+{
+    // Found from its address alone; the object is read only once it is marked held.
+    const u32 element = m_pList ? ElementOf(object) : k_NoElement;
+    if (element == k_NoElement || !m_vHeld[element])
+        return false;
+    m_vHeld[element] = 0;
+    --m_uHeldCount;
+    Unchain(object);
+    Unlink(object);
+    doObject::s_StepDown(*object);
+    FreeObject(object);
+    return true;
+}
+
+inline void doObjectCollection::Unchain(doObject* object)
+{
+    doObject* prev = object->m_pPrevInCollection;
+    doObject* next = object->m_pNextInCollection;
+    (prev ? prev->m_pNextInCollection : m_pList->m_pFirst) = next;
+    (next ? next->m_pPrevInCollection : m_pList->m_pLast) = prev;
+    object->m_pPrevInCollection = object->m_pNextInCollection = nullptr;
+}

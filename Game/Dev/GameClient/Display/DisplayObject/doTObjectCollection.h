@@ -75,7 +75,8 @@ public:
         return nullptr;
     }
 
-    doObject* AllocObject() override
+    // Final: Create calls it directly.
+    doObject* AllocObject() final
     {
         void* element = m_pSpare;
         if (element)

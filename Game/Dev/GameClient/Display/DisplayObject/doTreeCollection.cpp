@@ -13,6 +13,14 @@
 namespace
 {
 constexpr f32 kDegreesToRadians = 0.017453292f;
+
+// a * (0, 0, s, c), the product mmQuat::Multiply gives, term for term, without its call.
+mmQuat TurnedAboutVertical(const mmQuat& a, f32 s, f32 c)
+{
+    const mmQuat b(0.0f, 0.0f, s, c);
+    return mmQuat(b.w * a.x + b.x * a.w + b.y * a.z - b.z * a.y, b.w * a.y - b.x * a.z + b.y * a.w + b.z * a.x,
+                  b.w * a.z + b.x * a.y - b.y * a.x + b.z * a.w, b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z);
+}
 } // namespace
 
 doTreeCollection::doTreeCollection()
@@ -53,6 +61,9 @@ f32 doTreeCollection::Probability(f32 value, const sltCoLayouts* layouts)
 
 void doTreeCollection::Range(f32& min, f32& max, const sltCoLayouts* layouts)
 {
+    // Ordered ends, neither NaN, the common case: nothing to mend.
+    if (min <= max)
+        return;
     if (std::isnan(min) || std::isnan(max) || min > max)
     {
         ReportMended(layouts);
@@ -77,8 +88,7 @@ void doTreeCollection::ApplyRandomSizeAndTurn(const sltLayoutEntryTree& tree, mm
     transform.m_Scale = transform.m_Scale * s;
     // The turn about the tree's own vertical axis comes first.
     const f32 half = 0.5f * a;
-    const mmQuat turn(0.0f, 0.0f, std::sin(half), std::cos(half));
-    transform.m_Rotation = transform.m_Rotation * turn;
+    transform.m_Rotation = TurnedAboutVertical(transform.m_Rotation, std::sin(half), std::cos(half));
 }
 
 void doTreeCollection::OnEntryAdded(sltLayoutEntryBinding& entry, sltCoLayouts* layouts)

@@ -493,6 +493,30 @@ INSTANTIATE_TEST_SUITE_P(
                         object->GetTransform(drawn);
                         EXPECT_EQ(tree.m_oTransform, drawn);
                     }},
+        PresenceRow{"AFixedTurnFollowsTheEntryRotationAboutTheTreesVertical",
+                    [](DecorationWorld& w) {
+                        auto& t = static_cast<DecorationPresence&>(w);
+                        t.SetFunction(doETreeCollectionOutlineProbalityFunction_NONE);
+                        TestBinding& tree = t.Tree(1.0f);
+                        auto* entry = static_cast<sltLayoutEntryTree*>(tree.GetEntry());
+                        entry->SetRotationRandomMin(60.0f);
+                        entry->SetRotationRandomMax(60.0f);
+                        tree.m_oTransform.m_Rotation.SetAxisAngle(P3f(1.0f, 2.0f, 0.5f), 0.7f);
+                        ASSERT_TRUE(t.Present(t.Add(tree)));
+                        t.Visibility(t.Trees(), 4);
+                        doObject* object = ObjectOf(tree);
+                        ASSERT_NE(nullptr, object);
+                        mmTransform drawn;
+                        object->GetTransform(drawn);
+                        mmQuat turn;
+                        turn.SetAxisAngle(P3f(0.0f, 0.0f, 1.0f), 60.0f * 0.017453292f);
+                        const mmQuat expected = tree.m_oTransform.m_Rotation * turn;
+                        EXPECT_NEAR(expected.x, drawn.m_Rotation.x, 1e-6f);
+                        EXPECT_NEAR(expected.y, drawn.m_Rotation.y, 1e-6f);
+                        EXPECT_NEAR(expected.z, drawn.m_Rotation.z, 1e-6f);
+                        EXPECT_NEAR(expected.w, drawn.m_Rotation.w, 1e-6f);
+                        EXPECT_EQ(tree.m_oTransform.m_Position, drawn.m_Position);
+                    }},
         PresenceRow{"NotPresentNeverSpawnedUntilTheLayoutIsSetAgain",
                     [](DecorationWorld& w) {
                         auto& t = static_cast<DecorationPresence&>(w);

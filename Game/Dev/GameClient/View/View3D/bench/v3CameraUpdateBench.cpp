@@ -5,16 +5,20 @@
 // same engine camera matrices (look-at view and perspective projection) on plain
 // floats. The ratio row times both in turn; the allocation
 // row counts the core memory manager's allocations over the updates. The floor
-// row times, against the same peer, only the ten ground queries through the
-// cursor camera and the engine camera's matrix update.
+// row times, against the same peer, what the frame cannot leave out: the peer's
+// blends and orbit on plain floats, the ten ground queries through the cursor
+// camera and the engine camera's matrix update, checked to reach the camera's
+// results before it is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "mgCamera.h"
 #include "mgViewport.h"
+#include "mmMatrix44.h"
 #include "TestSupport/tfStringTable.h"
 #include "oxMem.h"
 #include "v3Camera.h"
@@ -210,28 +214,104 @@ struct BenchScene
         m_oCamera.Update(0.016f);
         return m_oCamera.GetEyePosition().z;
     }
-    // What the frame cannot leave out: the ten ground queries through the cursor camera
-    // (nine around the target, one under the eye) and the engine camera's matrices, from
-    // the eye the camera reached, without the blending and orbit around them.
+    // What the frame cannot leave out, in the plainest form: the same blends of the pivot,
+    // pitch, distance and yaw on plain floats (the peer's arithmetic), the orbit, the up axis
+    // from the cursor's rotation, the ten ground queries through the cursor camera (nine
+    // around the target, one under the eye) with the clearance, and the engine camera's
+    // matrices. Left out: the cursor camera's lookup, the checks on the inputs (finite time
+    // step, invertible pivot, finite ground, vertical view) and the blend modes.
+    struct FloorState
+    {
+        P3f pivot;
+        f32 pitch = 0.f, pitchGoal = 0.f, distance = 0.f, distanceGoal = 0.f, yaw = 0.f, yawGoal = 0.f;
+        f32 fov = 0.f, nearClip = 0.f, farRatio = 0.f;
+        f32 clock = 0.f;
+    };
+    void StartFloor()
+    {
+        m_oFloor.pivot = m_oCamera.GetPivotPosition();
+        m_oFloor.pitch = m_oCamera.GetCurrent(v3Camera::k_iPitch);
+        m_oFloor.pitchGoal = m_oCamera.GetGoal(v3Camera::k_iPitch);
+        m_oFloor.distance = m_oCamera.GetCurrent(v3Camera::k_iDistance);
+        m_oFloor.distanceGoal = m_oCamera.GetGoal(v3Camera::k_iDistance);
+        m_oFloor.yaw = m_oCamera.GetCurrent(v3Camera::k_iYaw);
+        m_oFloor.yawGoal = m_oCamera.GetGoal(v3Camera::k_iYaw);
+        m_oFloor.fov = m_oCamera.GetGoal(v3Camera::k_iFov);
+        m_oFloor.nearClip = m_oCamera.GetGoal(v3Camera::k_iNear);
+        m_oFloor.farRatio = m_oCamera.GetGoal(v3Camera::k_iFarRatio);
+        m_oFloor.clock = m_fClock;
+    }
     f32 FloorFrame()
     {
-        m_fFloorClock += 0.016f;
+        FloorState& s = m_oFloor;
+        s.clock += 0.016f;
         v3CursorCamera* cursor = m_oCursors.GetCursorCamera();
-        cursor->SetPosition(P3f(128.f + 20.f * std::sin(m_fFloorClock), 128.f, 0.f));
-        const P3f p = cursor->GetPosition();
-        const f32 h = 0.1f * m_oData.m_fDistanceMax;
+        cursor->SetPosition(P3f(128.f + 20.f * std::sin(s.clock), 128.f, 0.f));
+        s.yawGoal += m_oData.m_fYawSpeed * 0.01f;
+        const f32 t = 1.f - std::exp(-m_oData.m_fInterpInertia * 0.016f);
+        const mmMatrix44& target = cursor->GetTransform();
+        s.pivot = s.pivot + (target.GetTranslation() - s.pivot) * t;
+        s.pitch += (s.pitchGoal - s.pitch) * t;
+        s.distance += (s.distanceGoal - s.distance) * t;
+        const f32 step = s.yawGoal * t;
+        s.yaw = std::fmod(s.yaw + step, 6.2831853f);
+        s.yawGoal -= step;
+        const P3f u(std::cos(s.pitch) * std::cos(s.yaw), std::cos(s.pitch) * std::sin(s.yaw), std::sin(s.pitch));
+        P3f eye = s.pivot + u * s.distance;
+        const f32* a = target.m;
+        const f32 c0 = a[4] * a[9] - a[5] * a[8];
+        const f32 c1 = a[1] * a[8] - a[0] * a[9];
+        const f32 c2 = a[0] * a[5] - a[1] * a[4];
+        const f32 det = a[2] * c0 + a[6] * c1 + a[10] * c2;
+        const P3f up(c0 / det, c1 / det, c2 / det);
+        const f32 h = std::sin(s.pitchGoal) * s.distance;
         f32 sum = 0.f;
+        s32 count = 0;
         for (s32 i = -1; i <= 1; ++i)
             for (s32 j = -1; j <= 1; ++j)
-                sum += cursor->GetGroundHeight(p.x + (f32)i * h, p.y + (f32)j * h);
-        const P3f eye = m_oCamera.GetEyePosition();
-        sum += cursor->GetGroundHeight(eye.x, eye.y);
-        m_oFloorCamera.m_Position = P3f(eye.x, eye.y, eye.z + sum * 1e-6f);
-        m_oFloorCamera.m_Target = p;
-        m_oFloorCamera.m_Up = P3f(0.f, 0.f, 1.f);
-        m_oFloorCamera.SetProjection(1.5707964f, 1.333f, 2.f, 10000.f);
+            {
+                const f32 sample =
+                    cursor->GetGroundHeight(s.pivot.x + (f32)i * 0.1f * h, s.pivot.y + (f32)j * 0.1f * h);
+                if (sample != 0.f)
+                {
+                    sum += sample;
+                    ++count;
+                }
+            }
+        if (count > 0)
+            eye.z = sum / (f32)count + (h > 0.f ? h : 0.f);
+        eye = eye + up * m_oData.m_fHeightOffset;
+        const f32 g = cursor->GetGroundHeight(eye.x, eye.y);
+        const f32 floorZ =
+            g + (g > 0.f ? std::max(1.5f * m_oData.m_fNearPlane, m_oData.m_fHeightOffset) : m_oData.m_fHeightOffset);
+        if (m_oData.m_fHeightOffset + 0.01f < floorZ && eye.z < floorZ)
+            eye.z = floorZ;
+        m_oFloorCamera.m_Position = eye;
+        m_oFloorCamera.m_Target = eye - u;
+        m_oFloorCamera.m_Up = up;
+        m_oFloorCamera.SetProjection(s.fov, 1.333f, s.nearClip, s.nearClip * s.farRatio);
         m_oFloorCamera.UpdateMatrices();
-        return m_oFloorCamera.m_Position.z;
+        return eye.z;
+    }
+    // Whether the floor, started from the camera's state, reaches the camera's eye and
+    // matrices frame after frame (the floor must do the frame's work, not less).
+    bool FloorMatchesCamera()
+    {
+        StartFloor();
+        for (int frame = 0; frame < 200; ++frame)
+        {
+            CameraFrame();
+            FloorFrame();
+            const mgCamera& camera = m_oCamera.GetEngineCamera();
+            const P3f d = camera.m_Position - m_oFloorCamera.m_Position;
+            if (!(std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z) <= 1e-3f))
+                return false;
+            for (u32 i = 0; i < 16; ++i)
+                if (!(std::fabs(camera.m_View[i] - m_oFloorCamera.m_View[i]) <= 1e-3f &&
+                      std::fabs(camera.m_Projection[i] - m_oFloorCamera.m_Projection[i]) <= 1e-3f))
+                    return false;
+        }
+        return true;
     }
     f32 PlainFrame()
     {
@@ -254,7 +334,7 @@ struct BenchScene
     f32 m_fClock = 0.f;
     f32 m_fPlainClock = 0.f;
     mgCamera m_oFloorCamera;
-    f32 m_fFloorClock = 0.f;
+    FloorState m_oFloor;
 };
 
 u64 BenchAllocationCount()
@@ -317,6 +397,11 @@ BENCHMARK(BM_CameraUpdateOverPlainInTurn);
 void BM_CameraFloorOverPlainInTurn(benchmark::State& state)
 {
     BenchScene scene;
+    if (!scene.FloorMatchesCamera())
+    {
+        state.SkipWithError("the floor does not reach the camera's eye and matrices");
+        return;
+    }
     using Clock = std::chrono::steady_clock;
     f64 floor = 0.0, plain = 0.0;
     bool floorFirst = true;
