@@ -1,13 +1,19 @@
 // The zoning factory's pools by element kind, surface type and snap point
-// type, releases that come twice, and the preview entity recycler.
+// type, releases that come twice, the address set that records what it handed
+// out, and the preview entity recycler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
+#include <unordered_set>
+#include <vector>
 
 #include "cmeMessage.h"
 #include "sbSimMessenger.h"
 #include "vplzRoadmapElement.h"
 #include "vplzSnapPoint.h"
+#include "vplzPointerSet.h"
 #include "vplzZoneWorld.h"
 #include <boost/signals2/connection.hpp>
 
@@ -106,6 +112,76 @@ TEST_F(ZoningFactory, ASecondReleaseIsANoOp)
     EXPECT_NE(a, b);
     Factory().ReleaseElement(a);
     Factory().ReleaseElement(b);
+}
+
+// The set answers as a reference set does through inserts, repeated inserts,
+// erases of present and absent keys, growth, and a table emptied and filled
+// again: keys spaced as pool blocks are (many on one home slot when the table is
+// small, runs that wrap past the table's end) and keys drawn at random.
+TEST(ZoningPointerSet, AnswersAsAReferenceSet)
+{
+    struct Case
+    {
+        const char* name;
+        u32 keys;
+        uintptr_t spacing; // 0: random addresses
+        u32 rounds;
+    };
+    const Case cases[] = {
+        {"few keys, one slot apart", 20, 8, 3},
+        {"pool blocks 48 bytes apart", 3000, 48, 4},
+        {"page-spaced keys", 500, 4096, 3},
+        {"random addresses", 4000, 0, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::mt19937_64 random(7);
+        std::vector<const void*> keys;
+        for (u32 i = 0; i < c.keys; ++i)
+        {
+            const uintptr_t at = c.spacing ? 0x10000 + c.spacing * i : (uintptr_t)(random() | 0x10) & ~uintptr_t(7);
+            keys.push_back(reinterpret_cast<const void*>(at));
+        }
+        vplzPointerSet set;
+        std::unordered_set<const void*> reference;
+        for (u32 round = 0; round < c.rounds; ++round)
+        {
+            // Insert all (every key twice, the second refused), erase half at random, erase
+            // absent keys, then erase the rest, checking each answer and every membership.
+            std::shuffle(keys.begin(), keys.end(), random);
+            for (const void* key : keys)
+            {
+                EXPECT_EQ(reference.insert(key).second, set.Insert(key));
+                EXPECT_FALSE(set.Insert(key));
+                reference.insert(key);
+            }
+            ASSERT_EQ(reference.size(), set.Size());
+            std::shuffle(keys.begin(), keys.end(), random);
+            for (u32 i = 0; i < c.keys / 2; ++i)
+            {
+                EXPECT_EQ(reference.erase(keys[i]) == 1, set.Erase(keys[i]));
+                EXPECT_FALSE(set.Erase(keys[i]));
+            }
+            EXPECT_FALSE(set.Erase(reinterpret_cast<const void*>(uintptr_t(0x8))));
+            ASSERT_EQ(reference.size(), set.Size());
+            // Every kept key is still found (a second insert refused), every erased one not.
+            for (const void* key : keys)
+            {
+                const bool kept = reference.count(key) == 1;
+                EXPECT_EQ(!kept, set.Insert(key));
+                if (!kept)
+                {
+                    EXPECT_TRUE(set.Erase(key));
+                }
+            }
+            for (u32 i = c.keys / 2; i < c.keys; ++i)
+            {
+                EXPECT_EQ(reference.erase(keys[i]) == 1, set.Erase(keys[i]));
+            }
+            ASSERT_EQ(0u, set.Size());
+        }
+    }
 }
 
 TEST_F(ZoningFactory, RecyclerHandsOutInCreationOrderUntilFlushed)
