@@ -261,6 +261,7 @@ traffic_movement_bench cpu MoveActors MovePlainWalkers max 3
 transport_frame_bench counter FrameInTurn ratio max 1.5
 transport_frame_bench cpu TransportFrame PlainFrameLoop max 1.5
 transport_frame_bench cpu FrameWalkFloor PlainFrameLoop - -
+transport_frame_bench counter FrameFloorInTurn ratio - -
 transport_frame_bench counter RebuildInTurn ratio max 2
 transport_frame_bench cpu TransportRebuild PlainRebuildLoop max 2
 transport_frame_bench cpu NodeUpdateFloor PlainRebuildLoop - -
@@ -418,6 +419,7 @@ FLOORS = {
     ("script_jobstats_bench", "JobsStats100k / JobsPlainLoop100k"): "JobsCostFloor100k / JobsPlainLoop100k",
     ("tourist_manager_bench", "BM_TouristManagerAddRemove / BM_PlainVectorAddRemove"):
         "BM_PlainOrderedAddRemoveFloor / BM_PlainVectorAddRemove",
+    ("transport_frame_bench", "FrameInTurn:ratio"): "FrameFloorInTurn:ratio",
     ("transport_frame_bench", "TransportFrame / PlainFrameLoop"): "FrameWalkFloor / PlainFrameLoop",
     ("transport_frame_bench", "TransportRebuild / PlainRebuildLoop"): "NodeUpdateFloor / PlainRebuildLoop",
 }

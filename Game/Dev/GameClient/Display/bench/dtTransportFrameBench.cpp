@@ -12,8 +12,9 @@
 // the rebuild (every line and junction component built again and its node updated, as after a
 // scene load) is set against a plain loop building the same piece records, far quads, junction
 // pieces and node bounds from the same simulation data, without the component registry. Two
-// floors: the walk over the components' data the frame reads, nothing submitted or drawn, and the
-// node updates of the rebuild alone. The ratio printed at the end is the frame's over the plain
+// floors: the frame's (the cell update, the components' packed lists and pieces read where they
+// lie, the records written into the plain loop's buckets and the plain loop's same draws, checked
+// equal to the frame's), apart and in turn, and the node updates of the rebuild alone. The ratio printed at the end is the frame's over the plain
 // loop's (at most 1.5 expected; the rebuild's is expected at most 2).
 #include <benchmark/benchmark.h>
 
@@ -348,6 +349,15 @@ struct FrameCity : public stNetworkUpdateWorld
                 m_vPlainSections.push_back(std::move(plain));
             }
         dtPsDeckMeshModel* deck = m_pTransport->FindDeckMeshModel(oxFixedString("r_dk_two"));
+        m_pDeckModel = deck;
+        if (deck)
+            for (u32 k = 0; k < (u32)deck->GetEntries().size(); ++k)
+            {
+                const u32 points = deck->GetEntries()[k].m_uPoints;
+                if (points >= m_vDeckEntryByPoints.size())
+                    m_vDeckEntryByPoints.resize(points + 1, 0);
+                m_vDeckEntryByPoints[points] = k;
+            }
         for (dtCoTransportJunction* junction : m_vpJunctions)
         {
             PlainJunction plain;
@@ -441,7 +451,7 @@ struct FrameCity : public stNetworkUpdateWorld
             if (junction.m_pDeck)
                 m_vDecks.push_back(&junction);
         }
-        DrawDecks();
+        DrawDecks(m_vDecks);
         DrawBuckets();
         DrawQuads();
     }
@@ -485,10 +495,11 @@ struct FrameCity : public stNetworkUpdateWorld
             effect.SetCurrentPass(-1);
         }
     }
-    void DrawDecks()
+    template <class Decks>
+    void DrawDecks(const Decks& decks)
     {
         dtPsDeckMeshModel* deck = m_pTransport->FindDeckMeshModel(oxFixedString("r_dk_two"));
-        if (!deck || m_vDecks.empty())
+        if (!deck || decks.empty())
             return;
         DeviceContext* device = mgDevCtx();
         const ShaderDx11::ShaderPtr& shader = deck->GetShader();
@@ -521,9 +532,9 @@ struct FrameCity : public stNetworkUpdateWorld
                 count = 0;
             };
             bool set = false;
-            for (const PlainJunction* junction : m_vDecks)
+            for (const auto& junction : decks)
             {
-                if (junction->m_uDeckEntry != k)
+                if (DeckEntryOf(junction) != k)
                     continue;
                 if (!set)
                 {
@@ -531,7 +542,7 @@ struct FrameCity : public stNetworkUpdateWorld
                     fx->GetVariableByName("StrideJunctionInfo")->AsScalar()->SetFloat((f32)(entry.m_uStride - 1));
                     set = true;
                 }
-                junction->m_pDeck->WriteInstanceRecord(
+                DeckOf(junction)->WriteInstanceRecord(
                     reinterpret_cast<u8*>(m_vConstants.data() + (size_t)entry.m_uStride * count * 4));
                 if (++count >= entry.m_uInstancesPerBatch)
                     flush();
@@ -579,17 +590,33 @@ struct FrameCity : public stNetworkUpdateWorld
         effect->SetCurrentPass(-1);
     }
 
-    // What the frame cannot do without: the components' data the submission and the buffers read
-    // (each line's and junction's packed submission list: each section's cell and quad, each
-    // piece's model and record, each junction piece's, each deck's outline), with nothing
-    // submitted and nothing drawn.
-    u64 WalkFloor()
+    // The frame's floor: what it cannot do without, reading the components' data where it lies
+    // and writing the same draws. The level-of-detail cell update (which cells are far), each
+    // line's and junction's packed submission list read by the frame's rules (a far section is its
+    // quad and its raised pieces; beyond twice the far distance a junction is only its deck), each
+    // piece's record written from the piece into its model's bucket, each deck taken for its
+    // entry, then the plain loop's own draws of those buckets, decks and quads. Left out: the node
+    // walk, the owner lookups and the buffers' own bookkeeping.
+    void FrameFloor()
     {
-        u64 sum = 0;
-        std::array<u8, k_uRecord> scratch{};
-        for (dtCoTransportLine* line : m_vpLines)
+        m_pLod->UpdateCells(m_Camera);
+        m_vBuckets.resize(m_uModels);
+        for (std::vector<u8>& bucket : m_vBuckets)
+            bucket.clear();
+        m_vFarQuads.clear();
+        m_vFloorDecks.clear();
+        std::array<u8, k_uRecord> bytes{};
+        const auto append = [&](const dtRoadSubmitEntry& entry) {
+            if (entry.m_uValue >= m_uModels)
+                return;
+            entry.GetPiece()->WriteInstanceRecord(bytes.data());
+            std::vector<u8>& bucket = m_vBuckets[entry.m_uValue];
+            bucket.insert(bucket.end(), bytes.begin(), bytes.end());
+        };
+        for (size_t l = 0; l < m_vpLines.size(); ++l)
         {
-            const oxVector<dtRoadSubmitEntry>& entries = line->GetSubmitList().GetEntries();
+            FetchAhead(m_vpLines, l);
+            const oxVector<dtRoadSubmitEntry>& entries = m_vpLines[l]->GetSubmitList().GetEntries();
             for (size_t i = 0; i < entries.size();)
             {
                 const dtRoadSubmitEntry& head = entries[i];
@@ -599,34 +626,63 @@ struct FrameCity : public stNetworkUpdateWorld
                 const dtLodCell* cell = head.GetCell();
                 if (!cell)
                     continue;
-                if (cell->m_bFar && head.GetQuad())
-                {
-                    sum += (u64)(uintptr_t)head.GetQuad();
-                    for (size_t k = first; k < end; ++k)
-                        sum += entries[k].Has(dtRoadSubmitEntry::E_FLAG_GROUND) ? 1u : 2u;
-                    continue;
-                }
+                const bool far = cell->m_bFar && head.GetQuad();
+                if (far)
+                    m_vFarQuads.push_back(head.GetQuad());
                 for (size_t k = first; k < end; ++k)
-                {
-                    entries[k].GetPiece()->WriteInstanceRecord(scratch.data());
-                    sum += scratch[0] + (u64)(uintptr_t)entries[k].GetModel();
-                }
+                    if (!far || !entries[k].Has(dtRoadSubmitEntry::E_FLAG_GROUND))
+                        append(entries[k]);
             }
         }
-        for (dtCoTransportJunction* junction : m_vpJunctions)
+        for (size_t j = 0; j < m_vpJunctions.size(); ++j)
         {
-            const oxVector<dtRoadSubmitEntry>& entries = junction->GetSubmitList().GetEntries();
-            const size_t first = !entries.empty() && entries[0].Has(dtRoadSubmitEntry::E_FLAG_DECK) ? 2 : 1;
-            if (first == 2)
-                sum += entries[1].GetDeck()->GetOutline().size() + (u64)(uintptr_t)entries[1].GetDeckModel();
-            for (size_t k = first; k < entries.size(); ++k)
+            FetchAhead(m_vpJunctions, j);
+            const oxVector<dtRoadSubmitEntry>& entries = m_vpJunctions[j]->GetSubmitList().GetEntries();
+            if (entries.empty())
+                continue;
+            const bool deck = entries[0].Has(dtRoadSubmitEntry::E_FLAG_DECK);
+            const dtLodCell* cell = entries[0].GetCell();
+            if (!cell || !cell->m_bVeryFar)
+                for (size_t k = deck ? 2 : 1; k < entries.size(); ++k)
+                    append(entries[k]);
+            if (deck && entries[1].GetDeckModel() == m_pDeckModel)
             {
-                entries[k].GetPiece()->WriteInstanceRecord(scratch.data());
-                sum += scratch[0] + (u64)(uintptr_t)entries[k].GetModel();
+                const size_t points = entries[1].GetDeck()->GetOutline().size();
+                if (points < m_vDeckEntryByPoints.size())
+                    m_vFloorDecks.push_back(FloorDeck{entries[1].GetDeck(), m_vDeckEntryByPoints[points]});
             }
         }
-        return sum;
+        DrawDecks(m_vFloorDecks);
+        DrawBuckets();
+        DrawQuads();
     }
+
+    // The floor's reads in place asked for ahead, as the frame asks for its own: the component
+    // sixteen places ahead (where its list lies), the list's entries eight ahead, and four ahead
+    // each entry's cell or piece, so that the misses overlap instead of stalling in turn.
+    template <class Component>
+    static void FetchAhead(const std::vector<Component*>& components, size_t at)
+    {
+        const size_t count = components.size();
+        if (count == 0)
+            return;
+        // The same for every component of the type: its list's place in it.
+        const size_t offset = (size_t)(reinterpret_cast<const char*>(&components[0]->GetSubmitList()) -
+                                       reinterpret_cast<const char*>(components[0]));
+        if (at + 16 < count)
+            dtPrefetchLines(reinterpret_cast<const char*>(components[at + 16]) + offset, 64);
+        if (at + 8 < count)
+        {
+            const oxVector<dtRoadSubmitEntry>& entries = components[at + 8]->GetSubmitList().GetEntries();
+            if (!entries.empty())
+                dtPrefetchLines(entries.data(), (u32)(entries.size() * sizeof(dtRoadSubmitEntry)));
+        }
+        if (at + 4 < count)
+            for (const dtRoadSubmitEntry& entry : components[at + 4]->GetSubmitList().GetEntries())
+                if (entry.m_pObject)
+                    dtPrefetchLines(entry.m_pObject, 64);
+    }
+
     // The node updates of the rebuild alone: every line's and junction's node taken out of the
     // scene grid and put back with its bounds.
     void NodeUpdateFloor()
@@ -787,6 +843,19 @@ struct FrameCity : public stNetworkUpdateWorld
     std::vector<std::vector<u8>> m_vBuckets;
     std::vector<const dtRoadLodQuad*> m_vFarQuads;
     std::vector<const PlainJunction*> m_vDecks;
+    // The floor's decks, each with its deck model's entry (by the outline's point count).
+    struct FloorDeck
+    {
+        const dtRoadPiece* m_pDeck;
+        u32 m_uDeckEntry;
+    };
+    static u32 DeckEntryOf(const PlainJunction* junction) { return junction->m_uDeckEntry; }
+    static const dtRoadPiece* DeckOf(const PlainJunction* junction) { return junction->m_pDeck; }
+    static u32 DeckEntryOf(const FloorDeck& deck) { return deck.m_uDeckEntry; }
+    static const dtRoadPiece* DeckOf(const FloorDeck& deck) { return deck.m_pDeck; }
+    std::vector<FloorDeck> m_vFloorDecks;
+    const dtPsDeckMeshModel* m_pDeckModel = nullptr;
+    std::vector<u32> m_vDeckEntryByPoints;
     std::vector<f32> m_vConstants;
     std::vector<oxVector<sltLayoutEntryBinding*>> m_vLists;
     std::vector<ggRoadPtr> m_vPlainNodes;
@@ -839,14 +908,27 @@ void PlainFrameLoop(benchmark::State& state)
 }
 BENCHMARK(PlainFrameLoop)->Unit(benchmark::kMillisecond);
 
+// The frame's floor; it must make the frame's draws, or it refuses to measure.
+bool FloorDrawsAsFrame(benchmark::State& state, FrameCity& city)
+{
+    const std::vector<std::string> draws = FrameCity::Trace([&] { city.Frame(); });
+    const std::vector<std::string> floor = FrameCity::Trace([&] { city.FrameFloor(); });
+    if (!draws.empty() && draws == floor)
+        return true;
+    std::fprintf(stderr, "frame: %zu draws, floor: %zu draws\n", draws.size(), floor.size());
+    state.SkipWithError("the floor makes other draws than the frame");
+    return false;
+}
+
 void FrameWalkFloor(benchmark::State& state)
 {
     if (!Usable(state))
         return;
     FrameCity& city = City();
-    city.m_pLod->UpdateCells(city.m_Camera);
+    if (!FloorDrawsAsFrame(state, city))
+        return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(city.WalkFloor());
+        city.FrameFloor();
     Counters(state);
 }
 BENCHMARK(FrameWalkFloor)->Unit(benchmark::kMillisecond);
@@ -872,6 +954,20 @@ void FrameInTurn(benchmark::State& state)
     state.counters["draws"] = (double)draws.size();
 }
 BENCHMARK(FrameInTurn)->Unit(benchmark::kMillisecond);
+
+// The floor and the plain loop in turn, as FrameInTurn times the frame.
+void FrameFloorInTurn(benchmark::State& state)
+{
+    if (!Usable(state))
+        return;
+    FrameCity& city = City();
+    if (!FloorDrawsAsFrame(state, city))
+        return;
+    tfBenchSidesInTurn(
+        state, [&]() { return tfTimeThreadCPU([&]() { city.FrameFloor(); }); },
+        [&]() { return tfTimeThreadCPU([&]() { city.Plain(); }); });
+}
+BENCHMARK(FrameFloorInTurn)->Unit(benchmark::kMillisecond);
 
 void TransportRebuild(benchmark::State& state)
 {

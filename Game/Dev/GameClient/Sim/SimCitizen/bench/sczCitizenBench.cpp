@@ -296,10 +296,12 @@ void PlainArrayStatistics(benchmark::State& state)
 BENCHMARK(ComputeJobStatistics)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ComputeSatisfactionSummaries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainArrayStatistics)->Unit(benchmark::kMicrosecond);
-BENCHMARK(AllCitizensLeaveCity)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(FireAllCitizens)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(DisableDetachedCitizens)->Arg(20000)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(LeaveAndDetachedInTurn)->Arg(20000)->Arg(50000)->Iterations(6)->Unit(benchmark::kMillisecond);
+// A departure of 20,000 citizens takes under a millisecond: each side runs on enough cities that
+// its total is some milliseconds at least, which a change of load moves less.
+BENCHMARK(AllCitizensLeaveCity)->Arg(20000)->Arg(50000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(FireAllCitizens)->Arg(20000)->Arg(50000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(DisableDetachedCitizens)->Arg(20000)->Arg(50000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeaveAndDetachedInTurn)->Arg(20000)->Arg(50000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
