@@ -83,19 +83,21 @@ bool SerializeBinaryReadNode(mpProperty& node, oxStreamIO& stream, s32 mode, con
 class StoredText
 {
 public:
-    bool Read(oxStreamIO& stream)
+    // The text must end by end, the end of the entry holding it (which lies within the bytes
+    // its record may use): a text past it is refused as one past the stream's end would be.
+    bool Read(oxStreamIO& stream, u32 end)
     {
-        const u32 start = stream.Tell();
         u32 n = 0;
         if (!ReadU32(stream, n))
             return false;
-        const u32 left = stream.GetBytesLeft();
-        if (n > 0x7ffffff0u || (left != 0xFFFFFFFFu && n > left))
+        const u32 here = stream.Tell();
+        if (n > 0x7ffffff0u || here > end || n > end - here)
             return false;
         if (n >= sizeof(m_Inline))
         {
-            // Rare long text: the string reader's own bounded growth.
-            SeekTo(stream, start);
+            // Rare long text: the string reader's own bounded growth, from the count again (the
+            // four bytes just read).
+            SeekTo(stream, here - 4);
             m_pText = nullptr;
             if (!m_Long.SerializeStr(stream))
                 return false;
@@ -106,7 +108,12 @@ public:
             return false;
         m_Inline[n] = 0;
         m_pText = m_Inline;
-        m_uInline = (u32)strlen(m_Inline);
+        // The text stops at its first zero, at the latest the one just put after the bytes: a
+        // short scan in place of a library call.
+        u32 length = 0;
+        while (m_Inline[length] != 0)
+            ++length;
+        m_uInline = length;
         return true;
     }
     const char* c_str() const { return m_pText; }
@@ -193,9 +200,9 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
     StoredText name, help, typeName;
     u8 hasVariable = 0;
     u32 flags = 0;
-    bool ok = name.Read(stream) && stream.SerializeU8(hasVariable) == 1 && help.Read(stream);
+    bool ok = name.Read(stream, end) && stream.SerializeU8(hasVariable) == 1 && help.Read(stream, end);
     if (ok && hasVariable)
-        ok = typeName.Read(stream) && ReadU32(stream, flags);
+        ok = typeName.Read(stream, end) && ReadU32(stream, flags);
     if (!ok || stream.Tell() > end)
     {
         OX_ERROR("PROPERTIES", "Properties => Corrupted file, son entry cut short before %u", end);

@@ -121,10 +121,30 @@ void sgNode::LowerGraphicCount()
 namespace
 {
 std::atomic<u32> s_uHierarchyStamp{0};
-void NodeHierarchyChanged() { s_uHierarchyStamp.fetch_add(1, std::memory_order_relaxed); }
+// The holds living on this thread, and whether a change came while they did.
+thread_local u32 t_uHierarchyHolds = 0;
+thread_local bool t_bHierarchyChangeHeld = false;
+void NodeHierarchyChanged()
+{
+    if (t_uHierarchyHolds != 0)
+        t_bHierarchyChangeHeld = true;
+    else
+        s_uHierarchyStamp.fetch_add(1, std::memory_order_relaxed);
+}
 } // namespace
 
 u32 sgNode::s_GetHierarchyStamp() { return s_uHierarchyStamp.load(std::memory_order_relaxed); }
+
+sgNode::HierarchyChangesHeld::HierarchyChangesHeld() { ++t_uHierarchyHolds; }
+
+sgNode::HierarchyChangesHeld::~HierarchyChangesHeld()
+{
+    if (--t_uHierarchyHolds == 0 && t_bHierarchyChangeHeld)
+    {
+        t_bHierarchyChangeHeld = false;
+        s_uHierarchyStamp.fetch_add(1, std::memory_order_relaxed);
+    }
+}
 
 bool sgNode::AddChild(sgNodePtr child)
 {

@@ -55,6 +55,17 @@ public:
     // Changes whenever a node anywhere is attached, detached or renamed: what was looked up by
     // name over a tree holds while it stays the same.
     static u32 s_GetHierarchyStamp();
+    // While one lives on a thread, the attachments, detachments and renamings that thread makes
+    // change the stamp once, when the last one ends: for building a tree no other thread can reach
+    // yet, whose 2 changes a node would each be a locked add on the shared stamp.
+    class HierarchyChangesHeld
+    {
+    public:
+        HierarchyChangesHeld();
+        ~HierarchyChangesHeld();
+        HierarchyChangesHeld(const HierarchyChangesHeld&) = delete;
+        HierarchyChangesHeld& operator=(const HierarchyChangesHeld&) = delete;
+    };
 
     virtual mpIterator& GetIterator(mpIterator& out);
     virtual mpBaseVariable* GetProperty(const char* path);

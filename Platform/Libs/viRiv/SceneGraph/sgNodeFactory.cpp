@@ -5,15 +5,29 @@
 #include "sgActor.h"
 #include "sgCamera.h"
 #include "sgDummy.h"
+#include "sgGraphic.h"
 #include "sgLight.h"
 #include "sgMesh.h"
 #include "sgOcclusionCheck.h"
 #include "sgRoot.h"
+#include "sgTypes.h"
 
 sgNodeCreatorPtr sgMakeNodeCreator(sgNodeCreator* creator)
 {
     return sgNodeCreatorPtr(creator, [](sgNodeCreator* p) { OX_DELETE(p); });
 }
+
+namespace
+{
+// A node of that kind made as its s_Create makes it, its one reference taken by the node handle
+// at once: converting the kind's own handle would add a reference and take it away again, two
+// locked changes of the count for every node a load makes.
+template <class Kind>
+void MakeInto(sgNodePtr& out)
+{
+    out = sgNodePtr(OX_NEW(sgNodeAllocator) Kind());
+}
+} // namespace
 
 void sgDefaultNodeCreator::Create(sgNodePtr& out, u32 classId)
 {
@@ -21,34 +35,34 @@ void sgDefaultNodeCreator::Create(sgNodePtr& out, u32 classId)
     {
     case 2:
     case 8:
-        out = sgNodePtr(sgNode::s_Create());
+        MakeInto<sgNode>(out);
         break;
     case sgEObjectClassID_ROOT:
-        out = sgNodePtr(sgRoot::s_Create());
+        MakeInto<sgRoot>(out);
         break;
     case sgEObjectClassID_GRAPHIC:
-        out = sgNodePtr(sgGraphic::s_Create());
+        MakeInto<sgGraphic>(out);
         break;
     case sgEObjectClassID_MESH:
-        out = sgNodePtr(sgMesh::s_Create());
+        MakeInto<sgMesh>(out);
         break;
     case sgEObjectClassID_ACTOR:
-        out = sgNodePtr(sgActor::s_Create());
+        MakeInto<sgActor>(out);
         break;
     case sgEObjectClassID_LIGHT:
-        out = sgNodePtr(sgLight::s_Create());
+        MakeInto<sgLight>(out);
         break;
     case sgEObjectClassID_TARGET:
-        out = sgNodePtr(sgTarget::s_Create());
+        MakeInto<sgTarget>(out);
         break;
     case sgEObjectClassID_CAMERA:
-        out = sgNodePtr(sgCamera::s_Create());
+        MakeInto<sgCamera>(out);
         break;
     case sgEObjectClassID_DUMMY:
-        out = sgNodePtr(sgDummy::s_Create());
+        MakeInto<sgDummy>(out);
         break;
     case sgEObjectClassID_OCCLUSION_CHECK:
-        out = sgNodePtr(sgOcclusionCheck::s_Create());
+        MakeInto<sgOcclusionCheck>(out);
         break;
     default:
         out = sgNodePtr();

@@ -277,7 +277,11 @@ sgNodePtr sgSerializer::ReadGraph(const oxString& path, sgStreamCache& cache, sg
         if (image)
         {
             u32 at = 0;
-            read = MakeFromImage(*image, at, root, factory);
+            {
+                // The tree is made here and reached by no other thread before it is returned.
+                const sgNode::HierarchyChangesHeld held;
+                read = MakeFromImage(*image, at, root, factory);
+            }
             if (!read)
             {
                 // Another kind than the image's: the bytes are read, and a new image kept.

@@ -1,8 +1,12 @@
 #include "mgTriMeshData.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mgSharedCreate.h"
 #include "mmUtils.h"
@@ -40,6 +44,38 @@ bool SerializeArray(oxStreamIO& stream, oxVector<T>& array)
         return false;
     array.swap(read);
     return true;
+}
+
+// One axis of the positions (read at a stride of three floats) as steps of the range: the
+// component's offset from the low bound over the range, in double precision times the steps,
+// truncated. Four positions a step through SSE2, which divides, widens, multiplies and truncates
+// each lane as the scalar code does (the same bits, NaN and overflow included: both take the low
+// 16 bits of the 32-bit truncation).
+void QuantiseAxis(const f32* v, size_t n, f32 low, f32 range, u16* to)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 lows = _mm_set1_ps(low);
+    const __m128 ranges = _mm_set1_ps(range);
+    const __m128d steps = _mm_set1_pd(k_PositionSteps);
+    for (; i + 4 <= n; i += 4)
+    {
+        const f32* p = v + i * 3;
+        const __m128 t = _mm_div_ps(_mm_sub_ps(_mm_setr_ps(p[0], p[3], p[6], p[9]), lows), ranges);
+        const __m128i first = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(t), steps));
+        const __m128i second = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(t, t)), steps));
+        const __m128i both = _mm_unpacklo_epi64(first, second);
+        to[i] = (u16)_mm_cvtsi128_si32(both);
+        to[i + 1] = (u16)_mm_extract_epi16(both, 2);
+        to[i + 2] = (u16)_mm_extract_epi16(both, 4);
+        to[i + 3] = (u16)_mm_extract_epi16(both, 6);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const f32 t = (v[i * 3] - low) / range;
+        to[i] = (u16)(t * k_PositionSteps);
+    }
 }
 
 u8 PackUnit(f32 v)
@@ -205,31 +241,36 @@ bool mgTriMeshData::SerializePacked(oxStreamIO& stream)
     const bool reading = stream.IsLoading();
     if (!reading)
     {
-        for (const P3f& p : m_vPositions)
-            minimum = P3f(std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z));
-        for (const P3f& p : m_vPositions)
-        {
-            const P3f d(p.x - minimum.x, p.y - minimum.y, p.z - minimum.z);
-            scale = P3f(std::max(scale.x, d.x), std::max(scale.y, d.y), std::max(scale.z, d.z));
-        }
-        const f32 scales[3] = {scale.x, scale.y, scale.z};
-        const f32 lows[3] = {minimum.x, minimum.y, minimum.z};
+        // The bounds are kept in scalar locals (a point built each step went through memory); the
+        // comparisons and their order are those of std::min and std::max, which decide signed zeros
+        // and NaNs in the stored minimum.
         const size_t n = m_vPositions.size();
+        const f32* xyz = reinterpret_cast<const f32*>(m_vPositions.data());
+        f32 lowX = FLT_MAX, lowY = FLT_MAX, lowZ = FLT_MAX;
+        for (size_t i = 0; i < n; ++i)
+        {
+            lowX = std::min(lowX, xyz[i * 3]);
+            lowY = std::min(lowY, xyz[i * 3 + 1]);
+            lowZ = std::min(lowZ, xyz[i * 3 + 2]);
+        }
+        f32 rangeX = -FLT_MAX, rangeY = -FLT_MAX, rangeZ = -FLT_MAX;
+        for (size_t i = 0; i < n; ++i)
+        {
+            rangeX = std::max(rangeX, xyz[i * 3] - lowX);
+            rangeY = std::max(rangeY, xyz[i * 3 + 1] - lowY);
+            rangeZ = std::max(rangeZ, xyz[i * 3 + 2] - lowZ);
+        }
+        minimum = P3f(lowX, lowY, lowZ);
+        scale = P3f(rangeX, rangeY, rangeZ);
+        const f32 lows[3] = {lowX, lowY, lowZ};
+        const f32 scales[3] = {rangeX, rangeY, rangeZ};
         for (int a = 0; a < 3; ++a)
         {
-            // One axis a pass: its component read at a stride of one position, the flat-axis case
-            // decided once.
+            // One axis a pass, the flat-axis case decided once.
             q[a].assign(n, 0);
             if (n == 0 || scales[a] == 0.0f)
                 continue;
-            const f32* v = reinterpret_cast<const f32*>(m_vPositions.data()) + a;
-            u16* to = q[a].data();
-            const f32 low = lows[a], range = scales[a];
-            for (size_t i = 0; i < n; ++i)
-            {
-                const f32 t = (v[i * 3] - low) / range;
-                to[i] = (u16)(t * k_PositionSteps);
-            }
+            QuantiseAxis(xyz + a, n, lows[a], scales[a], q[a].data());
         }
         PackVectors(m_vNormals, normals);
         PackVectors(m_vBinormals, binormals);

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "TestSupport/tfTestSupport.h"
 #include "mgFormFixture.h"
@@ -122,6 +125,53 @@ TEST_F(TriMeshTest, PackingStaysWithinOneStep)
         // One shared z is stored as 0 and comes back exactly.
         EXPECT_EQ(7.25f, back.m_vPositions[i].z) << i;
         ExpectNear(m.m_vNormals[i], back.m_vNormals[i], 1.0f / 127 * 1.5f, "normal");
+    }
+}
+
+// The stored steps of every axis, for vertex counts around the four-position steps of the packer
+// and its scalar rest, are the formula's: the offset from the low bound over the range, times the
+// steps in double precision, truncated; the stored bounds are those of std::min and std::max in
+// vertex order (a -0 met before +0 stays the minimum).
+TEST_F(TriMeshTest, StoredStepsAreTheFormulasAtEveryCount)
+{
+    for (u32 n : {1u, 3u, 4u, 5u, 7u, 8u, 203u})
+    {
+        mgTriMeshData m;
+        for (u32 i = 0; i < n; ++i)
+        {
+            const f32 a = (f32)i * 0.61f;
+            m.m_vPositions.push_back(P3f(i == 0 ? -0.0f : std::sin(a) * 31.3f + (f32)(i % 5),
+                                         i == 1 ? 0.0f : std::cos(a * 1.7f) * 1e-3f - 2.5f, (f32)(i * i % 11) * 0.3f));
+        }
+        const mgBytes bytes = mgWriteForm([&](oxStreamIO& s) { return m.Serialize(s); });
+        f32 low[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, range[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (const P3f& p : m.m_vPositions)
+            for (int c = 0; c < 3; ++c)
+                low[c] = std::min(low[c], (&p.x)[c]);
+        for (const P3f& p : m.m_vPositions)
+            for (int c = 0; c < 3; ++c)
+                range[c] = std::max(range[c], (&p.x)[c] - low[c]);
+        // Header 8, packer code 8, then per axis a count and n steps, then the range and the minimum.
+        size_t at = 16;
+        for (int c = 0; c < 3; ++c)
+        {
+            u32 count = 0;
+            ASSERT_LE(at + 4 + 2 * n, bytes.size()) << n;
+            std::memcpy(&count, &bytes[at], 4);
+            ASSERT_EQ(n, count) << n << " axis " << c;
+            at += 4;
+            for (u32 i = 0; i < n; ++i, at += 2)
+            {
+                u16 stored = 0;
+                std::memcpy(&stored, &bytes[at], 2);
+                const f32 t = ((&m.m_vPositions[i].x)[c] - low[c]) / range[c];
+                const u16 expected = range[c] == 0.0f ? 0 : (u16)(t * 65535.0);
+                EXPECT_EQ(expected, stored) << n << " axis " << c << " vertex " << i;
+            }
+        }
+        ASSERT_LE(at + 24, bytes.size()) << n;
+        EXPECT_EQ(0, std::memcmp(range, &bytes[at], 12)) << n;
+        EXPECT_EQ(0, std::memcmp(low, &bytes[at + 12], 12)) << n;
     }
 }
 

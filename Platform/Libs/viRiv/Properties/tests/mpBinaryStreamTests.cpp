@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,7 @@ TEST_F(mpBinaryStreamTest, CorruptedStreamsAreRefusedWithoutCrash)
         {"bad begin marker", 0, 0x00, 0, "Invalid tag"},
         {"bad son marker", 0, 0, 0, "Invalid tag"},
         {"truncated", 0, 0, good.size() - 7, ""},
+        {"name past its entry", 0, 0, 0, "son entry cut short"},
     };
     for (Case& c : cases)
     {
@@ -191,6 +193,16 @@ TEST_F(mpBinaryStreamTest, CorruptedStreamsAreRefusedWithoutCrash)
                     bytes[i] = 0x11;
                     break;
                 }
+        }
+        else if (std::string(c.m_pName) == "name past its entry")
+        {
+            // The first son's name count (after its end position) reaches one byte past that
+            // end, while the stream holds the bytes: refused all the same.
+            u32 end = 0;
+            std::memcpy(&end, &bytes[9], 4);
+            ASSERT_LT(end + 1, bytes.size());
+            const u32 count = end + 1 - 17;
+            std::memcpy(&bytes[13], &count, 4);
         }
         else if (c.m_uTruncate)
             bytes.resize(c.m_uTruncate);

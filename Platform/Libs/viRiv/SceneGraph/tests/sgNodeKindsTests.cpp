@@ -180,6 +180,10 @@ TEST_F(NodeKindsTest, FactoryDefaultTableAndOverride)
         oxString type;
         EXPECT_STREQ(row.type, node->GetTypeName(type).c_str()) << row.id;
         EXPECT_EQ(row.reported, node->GetClassID()) << row.id;
+        // The handle returned holds the node's only reference: dropped, the block is freed.
+        EXPECT_EQ(1, node->GetRefCount()) << row.id;
+        node = sgNodePtr();
+        EXPECT_EQ(before, memory->GetAllocatorLiveBlocks(sgNodeAllocator)) << row.id;
     }
     factory->AddCreator(sgMakeNodeCreator(OX_NEW(20) TaggedMeshCreator()));
     EXPECT_STREQ("made by the override", factory->Create(sgEObjectClassID_MESH)->GetName().c_str());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -188,6 +189,47 @@ TEST_F(SceneNodeTest, AddChildMovesTheChildFromItsOldParent)
     EXPECT_FALSE(a->GetChild(2));
     EXPECT_EQ(1u, m_Log.Count(oxLogType_ASSERT));
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+}
+
+// Attaching, detaching and renaming change the stamp each time; under holds on this thread they
+// change it once, when the outer hold ends, and not at all when nothing changed; another thread's
+// changes are not held.
+TEST_F(SceneNodeTest, HeldHierarchyChangesChangeTheStampOnceWhenTheLastHoldEnds)
+{
+    sgNodePtr a = Named("a"), b = Named("b");
+    u32 stamp = sgNode::s_GetHierarchyStamp();
+    const std::vector<std::function<void()>> changes = {[&] { a->AddChild(b); }, [&] { b->SetName("c"); },
+                                                        [&] { a->RemoveChild(b.Get()); }};
+    for (const std::function<void()>& change : changes)
+    {
+        change();
+        EXPECT_NE(stamp, sgNode::s_GetHierarchyStamp());
+        stamp = sgNode::s_GetHierarchyStamp();
+    }
+    {
+        const sgNode::HierarchyChangesHeld outer;
+        {
+            const sgNode::HierarchyChangesHeld inner;
+            for (const std::function<void()>& change : changes)
+                change();
+        }
+        EXPECT_EQ(stamp, sgNode::s_GetHierarchyStamp());
+        a->AddChild(b);
+        EXPECT_EQ(stamp, sgNode::s_GetHierarchyStamp());
+        std::thread other([] { Named("elsewhere")->AddChild(Named("child")); });
+        other.join();
+        EXPECT_NE(stamp, sgNode::s_GetHierarchyStamp());
+        stamp = sgNode::s_GetHierarchyStamp();
+    }
+    EXPECT_EQ(stamp + 1, sgNode::s_GetHierarchyStamp());
+    stamp = sgNode::s_GetHierarchyStamp();
+    {
+        const sgNode::HierarchyChangesHeld unchanged;
+    }
+    EXPECT_EQ(stamp, sgNode::s_GetHierarchyStamp());
+    // Past the holds, each change counts again.
+    a->RemoveChild(b.Get());
+    EXPECT_NE(stamp, sgNode::s_GetHierarchyStamp());
 }
 
 TEST_F(SceneNodeTest, GraphicCountersCountChildrenHoldingGraphicsNotGraphics)

@@ -832,8 +832,11 @@ TEST_F(SerializerTest, LoadsFromTheStreamCacheMakeTheTreeTheFirstReadMade)
         std::vector<sgNodePtr> loads;
         for (int i = 0; i < 3; ++i)
         {
+            // Every load, from the cache too, changes the hierarchy stamp once it is done.
+            const u32 stamp = sgNode::s_GetHierarchyStamp();
             loads.push_back(engine->LoadGraph(oxString(path.c_str())));
             ASSERT_TRUE(loads.back()) << i;
+            EXPECT_NE(stamp, sgNode::s_GetHierarchyStamp()) << i;
         }
         const std::string first = Describe(loads[0]);
         EXPECT_EQ(first, Describe(loads[1]));
