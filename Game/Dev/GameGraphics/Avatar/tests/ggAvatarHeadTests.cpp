@@ -336,6 +336,19 @@ sgNode* AvFindBone(sgNode& node, const char* name)
     return nullptr;
 }
 
+// A motion of Data/Gfx/Animation, null (with the reason) when it does not load.
+motActorMotionPtr AvLoadShippedMotion(const char* name)
+{
+    const std::filesystem::path file = std::filesystem::path(TF_GG_SOURCE_DIR) / "Data/Gfx/Animation" / name;
+    const motActorMotionPtr motion(OX_NEW(0) motActorMotion(), [](motActorMotion* m) { OX_DELETE(m); });
+    if (!motion->Load(oxString(file.string().c_str())))
+    {
+        ADD_FAILURE() << file << " does not load";
+        return nullptr;
+    }
+    return motion;
+}
+
 // The shipped idle animation (written by ggMakeIdleMotion) plays on the shipped male body: the
 // head turns to one side by a quarter of the loop, is straight again at half, and the body rises
 // with the breath; the loop ends where it starts.
@@ -343,10 +356,8 @@ TEST_F(AvatarHead, TheShippedIdleAnimationTurnsTheHeadAndLiftsTheBodyOfTheMaleBo
 {
     m_pAvatar->SetSex(ggEAvatarHeadSexType_MA, true);
     ASSERT_TRUE(m_pAvatar->IsLoaded());
-    const std::filesystem::path file =
-        std::filesystem::path(TF_GG_SOURCE_DIR) / "Data/Gfx/Animation/Idle_Avatar.motion";
-    const motActorMotionPtr idle(OX_NEW(0) motActorMotion(), [](motActorMotion* motion) { OX_DELETE(motion); });
-    ASSERT_TRUE(idle->Load(oxString(file.string().c_str()))) << file;
+    const motActorMotionPtr idle = AvLoadShippedMotion("Idle_Avatar.motion");
+    ASSERT_TRUE(idle);
     EXPECT_FLOAT_EQ(2.0f, idle->GetDuration());
     sgNode* head = AvFindBone(*m_pAvatar, "Bip01_Head");
     sgNode* body = AvFindBone(*m_pAvatar, "Bip01");
@@ -381,10 +392,8 @@ TEST_F(AvatarHead, TheSampleWalkAnimationRisesTwiceASecondAndSwaysTheBodyAgainst
 {
     m_pAvatar->SetSex(ggEAvatarHeadSexType_MA, true);
     ASSERT_TRUE(m_pAvatar->IsLoaded());
-    const std::filesystem::path file =
-        std::filesystem::path(TF_GG_SOURCE_DIR) / "Data/Gfx/Animation/a_ma_gen_walk1.motion";
-    const motActorMotionPtr walk(OX_NEW(0) motActorMotion(), [](motActorMotion* motion) { OX_DELETE(motion); });
-    ASSERT_TRUE(walk->Load(oxString(file.string().c_str()))) << file;
+    const motActorMotionPtr walk = AvLoadShippedMotion("a_ma_gen_walk1.motion");
+    ASSERT_TRUE(walk);
     EXPECT_FLOAT_EQ(1.0f, walk->GetDuration());
     sgNode* head = AvFindBone(*m_pAvatar, "Bip01_Head");
     sgNode* body = AvFindBone(*m_pAvatar, "Bip01");
