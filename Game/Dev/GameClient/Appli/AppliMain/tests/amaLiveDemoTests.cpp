@@ -340,6 +340,34 @@ TEST_F(LiveDemo, ThePictureShowsThePeopleAndPropsInTheirColoursAndNotTheHiddenCl
         << "the hidden clerk is drawn at " << pixel.first << ", " << pixel.second;
 }
 
+// The picture is drawn by daylight whatever the city's clock says: the ground below the road (the
+// bottom of the frame, nearest the camera) shows the lit grass, green above its red and blue, and
+// the sky over the horizon is blue. By night both come out nearly black.
+TEST_F(LiveDemo, ThePictureIsDrawnByDaylightWithTheGroundGreenAndTheSkyBlue)
+{
+    const fs::path picture(First().lines.picture);
+    struct Row
+    {
+        const char* m_szWhat;
+        std::pair<unsigned, unsigned> m_Pixel;
+        bool m_bGreen; // else blue
+    };
+    const Row rows[] = {{"the ground below the road", {k_Side / 2, k_Side - 12}, true},
+                        {"the ground at the left edge", {8, k_Side - 60}, true},
+                        {"the sky", {k_Side / 2, 60}, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        Rgb colour;
+        ASSERT_TRUE(PixelAt(picture, row.m_Pixel, colour)) << row.m_Pixel.first << ", " << row.m_Pixel.second;
+        const unsigned main = row.m_bGreen ? colour.green : colour.blue;
+        const unsigned other = row.m_bGreen ? colour.blue : colour.green;
+        EXPECT_GT(main, 80u) << colour.red << ", " << colour.green << ", " << colour.blue;
+        EXPECT_GT(main, colour.red) << colour.red << ", " << colour.green << ", " << colour.blue;
+        EXPECT_GT(main, other) << colour.red << ", " << colour.green << ", " << colour.blue;
+    }
+}
+
 // The shot's frame drew the live statistics with the pool's six actors, and the ShopTalk scene
 // runs with the shop's Walker1 in its slot "x01".
 TEST_F(LiveDemo, TheShotFrameDrewTheLiveStatisticsAndTheScenePlaysWithWalker1)

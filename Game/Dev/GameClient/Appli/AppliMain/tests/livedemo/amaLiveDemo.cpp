@@ -15,6 +15,7 @@
 #include "amaSchedulerManager.h"
 #include "cglTimer.h"
 #include "dbScreenshotManager.h"
+#include "ggManager.h"
 #include "ggRenderFlags.h"
 #include "lmcPlaneManager.h"
 #include "lsnActor.h"
@@ -32,6 +33,7 @@
 #include "mgEngineDx.h"
 #include "mgFontCtrl.h"
 #include "mmMatrix44.h"
+#include "ndManager.h"
 #include "oxFixedString.h"
 #include "oxLog.h"
 #include "oxPath.h"
@@ -311,6 +313,12 @@ s32 Advance(const amaHeadlessRun& run)
         const v3CameraManager* cameras = view ? view->GetCameraManager() : nullptr;
         if (!cameras || !cameras->GetEngineCamera())
             return Fail("the running game has no view camera to take the picture with", 4);
+        // The city's clock may stand at night at the shot: the picture is drawn at the middle of
+        // the day, the same time in every run, as the run command's pictures are.
+        if (ggManager* root = ggManager::s_GetInstanceIfAny())
+            if (ndManager* nightDay = root->GetNightDayManager())
+                nightDay->SetTime(amaHeadlessRun::s_MiddayTime(nightDay->GetNightStart(), nightDay->GetNightEnd(),
+                                                               nightDay->GetDayLength()));
         mgCamera& capture = shots->GetCaptureCamera();
         capture = *cameras->GetEngineCamera();
         capture.UpdateMatrices();
