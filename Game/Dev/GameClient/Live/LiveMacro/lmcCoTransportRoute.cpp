@@ -146,7 +146,8 @@ u32 lmcCoTransportRoute::CountSegments() const
 
 void lmcCoTransportRoute::Update(const cglTimeDesc& time)
 {
-    const f32 dt = time.m_fRasterDelta[0];
+    // The line's waits and its look-ahead follow the city's game time, as the traffic it drives does.
+    const f32 dt = time.m_fGameDeltaTime;
     if (m_fTimer > 0.0f)
     {
         m_fTimer -= dt;

@@ -195,6 +195,28 @@ TEST_F(TransportRouteComponent, ADisabledLineStaysReadyAndRetriesEveryTwoSeconds
     EXPECT_FALSE(IsBound(tracks[1]));
 }
 
+// The line runs on the city's game delta, not on the live clock, whose frames are capped at a tenth
+// of a second: in a frame of 1.5 s of game time a disabled line's two-second wait shrinks by 1.5 s.
+TEST_F(TransportRouteComponent, ItsWaitsRunOnTheGameDeltaAndNotOnTheCappedLiveDelta)
+{
+    const std::vector<smtMetaTrack*> tracks = FourTracks();
+    ASSERT_EQ(4u, tracks.size());
+    lmcCoTransportRoute* route = RouteOf(Line(m_pBusLine, {{tracks[0], tracks[1]}}, false));
+    ASSERT_NE(nullptr, route);
+    cglTimeDesc time;
+    route->Update(time);
+    ASSERT_FLOAT_EQ(2.0f, route->GetTimer());
+    time.m_fDeltaTime = 1.5f;
+    time.m_fGameDeltaTime = 1.5f;
+    time.m_fRasterDelta[0] = 0.1f;
+    route->Update(time);
+    EXPECT_FLOAT_EQ(0.5f, route->GetTimer());
+    // Paused: the game delta is 0 and the wait stands, whatever the other clocks say.
+    time.m_fGameDeltaTime = 0.0f;
+    route->Update(time);
+    EXPECT_FLOAT_EQ(0.5f, route->GetTimer());
+}
+
 TEST_F(TransportRouteComponent, ALineWithoutRouteComponentLogsItsErrorEveryTwoSeconds)
 {
     lmcCoTransportRoute* route = RouteOf(Line(m_pBare, {}));

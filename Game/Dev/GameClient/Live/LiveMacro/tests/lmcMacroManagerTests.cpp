@@ -97,6 +97,7 @@ protected:
     void Frame(f32 seconds)
     {
         cglTimeDesc time;
+        time.m_fGameDeltaTime = seconds;
         time.m_fRasterDelta[0] = seconds;
         m_Timer.GetSignal()(time);
     }
