@@ -80,8 +80,10 @@ void QuantiseAxis(const f32* v, size_t n, f32 low, f32 range, u16* to)
 
 u8 PackUnit(f32 v)
 {
+    // A stray length must not overflow the byte, nor a NaN reach the conversion (it stores as the
+    // lowest step, as minus infinity does).
     f32 s = (v * 0.5f + 0.5f) * 255.0f;
-    s = s < 0.0f ? 0.0f : (s > 255.0f ? 255.0f : s); // a stray length must not overflow the byte
+    s = !(s >= 0.0f) ? 0.0f : (s > 255.0f ? 255.0f : s);
     return (u8)s;
 }
 

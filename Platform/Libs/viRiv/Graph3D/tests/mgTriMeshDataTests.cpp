@@ -128,6 +128,43 @@ TEST_F(TriMeshTest, PackingStaysWithinOneStep)
     }
 }
 
+// Normals from a damaged or hand-written file may hold lengths beyond one, infinities or NaNs: each
+// component packs to a byte of its own, clamped, a NaN as the lowest step (as minus infinity), so the
+// packed mesh reads back the same direction as the clamped one.
+TEST_F(TriMeshTest, StrayNormalComponentsPackClamped)
+{
+    const f32 nan = std::nanf("");
+    const struct
+    {
+        P3f m_Stray;
+        P3f m_Clamped;
+    } rows[] = {
+        {P3f(nan, 0.0f, 1.0f), P3f(-1.0f, 0.0f, 1.0f)},
+        {P3f(-INFINITY, 0.0f, 1.0f), P3f(-1.0f, 0.0f, 1.0f)},
+        {P3f(INFINITY, nan, 0.0f), P3f(1.0f, -1.0f, 0.0f)},
+        {P3f(3.0f, -7.5f, nan), P3f(1.0f, -1.0f, -1.0f)},
+    };
+    mgTriMeshData stray, clamped;
+    for (const auto& row : rows)
+    {
+        stray.m_vPositions.push_back(P3f(0, 0, 0));
+        stray.m_vNormals.push_back(row.m_Stray);
+        clamped.m_vPositions.push_back(P3f(0, 0, 0));
+        clamped.m_vNormals.push_back(row.m_Clamped);
+    }
+    mgTriMeshData a, b;
+    ASSERT_TRUE(mgReadForm(mgWriteForm([&](oxStreamIO& s) { return stray.Serialize(s); }),
+                           [&](oxStreamIO& s) { return a.Serialize(s); }));
+    ASSERT_TRUE(mgReadForm(mgWriteForm([&](oxStreamIO& s) { return clamped.Serialize(s); }),
+                           [&](oxStreamIO& s) { return b.Serialize(s); }));
+    ASSERT_EQ(4u, a.m_vNormals.size());
+    for (u32 i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(b.m_vNormals[i], a.m_vNormals[i]) << i;
+        EXPECT_NEAR(1.0f, a.m_vNormals[i].Length(), 1e-5f) << i;
+    }
+}
+
 // The stored steps of every axis, for vertex counts around the four-position steps of the packer
 // and its scalar rest, are the formula's: the offset from the low bound over the range, times the
 // steps in double precision, truncated; the stored bounds are those of std::min and std::max in
