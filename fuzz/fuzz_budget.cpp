@@ -109,6 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             city.UpdateDebtLine();
             city.UpdateLines();
             city.ApplyTurnCashFlow();
+            // A turn's sums can overflow the read amounts; such an account is refused by the
+            // writer (and the reader), so only a written account goes round.
+            oxStreamBin probe;
+            probe.SetSerializeMode(oxStreamIO::E_IO_WRITE);
+            if (!city.Serialize(probe, nullptr))
+                return 0;
             FuzzRoundTrip([&](oxStreamIO& s) { return city.Serialize(s, nullptr); },
                           [&](oxStreamIO& s) { return city.Serialize(s, nullptr); });
         }

@@ -52,6 +52,24 @@ bool scBudgetAccount::Serialize(oxStreamIO& stream, cbSave* save)
     oxVector<f64> samples = m_vCashFlowSamples;
     f64 average = m_dAvgCashFlowThisTurn;
     f64 figures[4] = {m_dIncome, m_dExpense, m_dCashFlow, m_dMoney};
+    auto AllFinite = [&]() {
+        bool finite = std::isfinite(average);
+        for (f64 sample : samples)
+            finite = finite && std::isfinite(sample);
+        for (f64 figure : figures)
+            finite = finite && std::isfinite(figure);
+        return finite;
+    };
+    auto NotFinite = [&]() {
+        OX_ERROR(kAccountSaveModule,
+                 "scBudgetAccount::Serialize: account <%s> holds an amount that is no finite number", m_Name.c_str());
+        if (loading)
+            tag.Skip();
+        return false;
+    };
+    // An amount that overflowed is not written: the reader refuses it, so the save could not be loaded.
+    if (!loading && !AllFinite())
+        return NotFinite();
     if (version >= 3)
     {
         u32 count = (u32)samples.size();
@@ -81,22 +99,8 @@ bool scBudgetAccount::Serialize(oxStreamIO& stream, cbSave* save)
             if (!SerializeF64(stream, figure))
                 return CutOff();
     }
-    if (loading)
-    {
-        bool finite = std::isfinite(average);
-        for (f64 sample : samples)
-            finite = finite && std::isfinite(sample);
-        for (f64 figure : figures)
-            finite = finite && std::isfinite(figure);
-        if (!finite)
-        {
-            OX_ERROR(kAccountSaveModule,
-                     "scBudgetAccount::Serialize: account <%s> holds an amount that is no finite number",
-                     m_Name.c_str());
-            tag.Skip();
-            return false;
-        }
-    }
+    if (loading && !AllFinite())
+        return NotFinite();
     if (loading && version >= 2 && IsLevelSave(save))
     {
         // A level starts from the design file's money, and from turn 0.

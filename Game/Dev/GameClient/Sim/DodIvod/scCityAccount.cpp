@@ -433,6 +433,24 @@ bool scCityAccount::Serialize(oxStreamIO& stream, cbSave* save)
         }
         return false;
     };
+    // The reader refuses amounts that are no finite numbers (a turn's sums can overflow): such an
+    // account is not written either, so that no save is made that could not be loaded.
+    if (!loading)
+    {
+        bool finite = std::isfinite(m_dTokenBonusMalusCashFlow) && std::isfinite(m_fDefaultTaxOnSalaryPercent) &&
+                      std::isfinite(m_dBookedIncome) && std::isfinite(m_dBookedExpense) && std::isfinite(m_dTradeCash);
+        for (f32 rate : m_vPercentTaxOnSalary)
+            finite = finite && std::isfinite(rate);
+        for (const oxVector<f64>* samples : {&m_vIncomeSamples, &m_vExpenseSamples})
+            for (f64 sample : *samples)
+                finite = finite && std::isfinite(sample);
+        if (!finite)
+        {
+            OX_ERROR(kCityModule,
+                     "scCityAccount::Serialize: the city account holds an amount that is no finite number");
+            return false;
+        }
+    }
     oxVector<f32> rates = m_vPercentTaxOnSalary;
     f64 token = m_dTokenBonusMalusCashFlow;
     if (version >= 4)

@@ -208,6 +208,18 @@ bool mgTriMeshData::Serialize(oxStreamIO& stream)
         }
         if (!ok)
             return false;
+        // The packed form that a save writes holds one length for every array: a mesh whose old
+        // arrays disagree could be read but never written back readable, so it is refused here.
+        const size_t n = read.m_vPositions.size();
+        bool same = SameLength(read.m_vNormals.size(), n) && SameLength(read.m_vColors.size(), n) &&
+                    SameLength(read.m_vBinormals.size(), n) && SameLength(read.m_vTangents.size(), n);
+        for (u32 c = 0; c < k_TexChannelCount; ++c)
+            same = same && SameLength(read.m_avTexCoords[c].size(), n);
+        if (!same)
+        {
+            OX_ERROR("GRAPH3D", "mgTriMeshData: the stored arrays do not have one length");
+            return false;
+        }
         *this = read;
     }
     else if (!SerializePacked(stream))

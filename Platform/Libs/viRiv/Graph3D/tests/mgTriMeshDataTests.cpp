@@ -275,6 +275,26 @@ TEST_F(TriMeshTest, DamagedFormsFailAndKeepTheMesh)
             EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, c.m_pReport)) << c.m_pName;
         }
     }
+    // An old plain form whose normals are fewer than its positions: the packed form a rewrite makes
+    // could not be read back, so it is refused as the packed form's unequal arrays are.
+    {
+        const mgBytes plain = mgReadFormFile("trdt_v102.bin");
+        // Header 8, positions at 8 (count 3, 36 bytes), normals at 48 (count 3, 36 bytes).
+        mgBytes b(plain.begin(), plain.begin() + 48);
+        const u8 two[4] = {2, 0, 0, 0};
+        b.insert(b.end(), two, two + 4);
+        b.insert(b.end(), plain.begin() + 52, plain.begin() + 52 + 24);
+        b.insert(b.end(), plain.begin() + 88, plain.end());
+        m_Log.Clear();
+        mgTriMeshData m = Triangle();
+        m.m_vPositions[0] = P3f(5, 5, 5);
+        EXPECT_FALSE(mgReadForm(b, [&](oxStreamIO& s) { return m.Serialize(s); }));
+        EXPECT_EQ(P3f(5, 5, 5), m.m_vPositions[0]);
+        EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "the stored arrays do not have one length"));
+        // The same bytes with the third normal kept read as the triangle.
+        mgTriMeshData whole;
+        EXPECT_TRUE(mgReadForm(plain, [&](oxStreamIO& s) { return whole.Serialize(s); }));
+    }
     m_Log.Clear();
     mgTriMeshData m;
     mgReadForm(changed(0, {'X'}), [&](oxStreamIO& s) { return m.Serialize(s); });

@@ -284,6 +284,49 @@ TEST_F(BudgetAccountTest, LevelTakesTheDesignMoney)
     }
 }
 
+// Money that overflowed (a sum past the largest double) is refused by the reader, so the writer
+// refuses it too: the save fails with the reader's error instead of writing what cannot be loaded.
+TEST_F(BudgetAccountTest, AnAmountThatIsNoFiniteNumberIsNotWritten)
+{
+    WriteDesign("Overflow", FourKinds());
+    const f64 big = std::numeric_limits<f64>::max();
+    const struct
+    {
+        const char* what;
+        f64 money;
+        oxVector<f64> samples;
+        bool written;
+    } rows[] = {
+        {"largest money", big, {1.0}, true},
+        {"money past the largest", big, {1.0}, false},
+        {"sample no number", 5.0, {std::numeric_limits<f64>::quiet_NaN()}, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        m_pLog->Clear();
+        scBudgetAccount account(N("Overflow"));
+        ASSERT_TRUE(account.Init());
+        account.SetMoney(row.money);
+        if (!row.written)
+            account.AddMoney(big);
+        account.SetCashFlowSamples(row.samples);
+        auto out = sbNewWriter();
+        EXPECT_EQ(row.written, account.Serialize(*out, nullptr));
+        EXPECT_EQ(
+            row.written ? 0u : 1u,
+            m_pLog->Count(oxLogType_ERROR,
+                          "scBudgetAccount::Serialize: account <Overflow> holds an amount that is no finite number"));
+        if (!row.written)
+            continue;
+        scBudgetAccount back(N("Overflow"));
+        ASSERT_TRUE(back.Init());
+        auto in = ReaderOf(*out);
+        EXPECT_TRUE(back.Serialize(*in, nullptr));
+        EXPECT_DOUBLE_EQ(row.money, back.GetMoney());
+    }
+}
+
 TEST_F(BudgetAccountTest, DamagedChunksChangeNothing)
 {
     WriteDesign("Damaged", FourKinds());

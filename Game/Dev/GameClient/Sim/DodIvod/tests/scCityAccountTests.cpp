@@ -446,3 +446,45 @@ TEST_F(CityAccountTest, SavedRatesComeBackWhateverTheLevelCount)
         EXPECT_EQ(in->GetSize(), in->Tell());
     }
 }
+
+// Sums past the largest double (the trade cash, the money of the account below it) make amounts
+// the reader refuses: the city account is then not written, with an error, and a finite account
+// next to it still is.
+TEST_F(CityAccountTest, AnAmountThatIsNoFiniteNumberIsNotWritten)
+{
+    const f64 big = std::numeric_limits<f64>::max();
+    const struct
+    {
+        const char* what;
+        std::function<void(scCityAccount&)> change;
+        const char* error;
+    } rows[] = {
+        {"largest trade cash", [&](scCityAccount& c) { c.SetTradeCash(big); }, nullptr},
+        {"trade cash past the largest", [&](scCityAccount& c) { c.SetTradeCash(big * 2.0); },
+         "scCityAccount::Serialize: the city account holds an amount that is no finite number"},
+        {"money past the largest",
+         [&](scCityAccount& c) {
+             c.SetMoney(big);
+             c.AddMoney(big);
+         },
+         "scBudgetAccount::Serialize: account <City> holds an amount that is no finite number"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        m_pLog->Clear();
+        auto city = NewCity(GameDesign("City"));
+        row.change(*city);
+        auto out = NewWriter();
+        EXPECT_EQ(row.error == nullptr, city->Serialize(*out, nullptr));
+        if (row.error)
+        {
+            EXPECT_EQ(1u, m_pLog->Count(oxLogType_ERROR, row.error));
+            continue;
+        }
+        auto back = NewCity(GameDesign("City"));
+        auto in = ReaderOf(*out);
+        ASSERT_TRUE(back->Serialize(*in, nullptr));
+        EXPECT_DOUBLE_EQ(big, back->GetTradeCash());
+    }
+}
