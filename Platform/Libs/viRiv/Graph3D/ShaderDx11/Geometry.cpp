@@ -509,10 +509,10 @@ bool Geometry::CheckStoredParts() const
     {
         const VertexBuffer& vb = *m_vVertexBuffers[i];
         const IndexBuffer& ib = *m_vIndexBuffers[i];
-        if (vb.GetElementSize() != stride || ib.Is32Bit())
+        if (vb.GetElementSize() != stride || ib.GetElementSize() != 2)
         {
-            OX_ERROR("GRAPH3D", "Geometry: part %u has %u-byte vertices for a %u-byte declaration or 32-bit indices", i,
-                     vb.GetElementSize(), stride);
+            OX_ERROR("GRAPH3D", "Geometry: part %u has %u-byte vertices for a %u-byte declaration or %u-byte indices",
+                     i, vb.GetElementSize(), stride, ib.GetElementSize());
             return false;
         }
         std::vector<u16> indices(ib.GetCount());

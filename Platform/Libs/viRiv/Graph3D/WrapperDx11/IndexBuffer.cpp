@@ -2,6 +2,7 @@
 
 #include "DeviceContext.h"
 #include "mgSharedCreate.h"
+#include "oxLog.h"
 #include "oxSerializeTag.h"
 #include "oxStreamIO.h"
 
@@ -58,6 +59,12 @@ bool IndexBuffer::Serialize(oxStreamIO& stream)
         count = legacy[0];
         elementSize = 2;
         kind = legacy[3] != 0 ? BufferKind_STATIC_INDEX : BufferKind_DYNAMIC_INDEX;
+    }
+    // Indices are 16 or 32 bits; a block of other elements would be read as either, past its end.
+    if (stream.IsLoading() && elementSize != 2 && elementSize != 4)
+    {
+        OX_ERROR("GRAPH3D", "IndexBuffer: stored indices of %u bytes, not 2 or 4", elementSize);
+        return false;
     }
     if (!SerializeContents(stream, elementSize, count, kind))
         return false;

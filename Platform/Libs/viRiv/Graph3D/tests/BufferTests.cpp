@@ -237,6 +237,8 @@ TEST_F(BufferTest, DamagedBufferFormsAreRefused)
          mgByteWriter().Tag(3).U32(1).U32(4).U32(1).Tag(1).Str("x").Close().Tag(1).U32(4000).m_Bytes, true},
         {"index block longer than count x size", ib(2, 2, 3, 8), false},
         {"index element size 0", ib(2, 0, 3, 0), false},
+        {"index element size 3", ib(2, 3, 3, 6), false},
+        {"index element size 1", ib(4, 1, 3, 4), false},
         {"index kind outside the table", ib(2, 2, 9, 4), false},
     };
     for (const Case& c : cases)
