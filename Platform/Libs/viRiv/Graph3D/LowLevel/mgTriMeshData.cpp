@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -51,6 +52,10 @@ bool SerializeArray(oxStreamIO& stream, oxVector<T>& array)
 // truncated. Four positions a step through SSE2, which divides, widens, multiplies and truncates
 // each lane as the scalar code does (the same bits, NaN and overflow included: both take the low
 // 16 bits of the 32-bit truncation).
+// The 32-bit truncation of the SSE2 conversion, without its undefined C++ form: a value outside the
+// 32-bit range, or a NaN, gives the lowest 32-bit integer.
+s32 TruncateLikeSse2(f64 x) { return (x > -2147483649.0 && x < 2147483648.0) ? (s32)x : INT32_MIN; }
+
 void QuantiseAxis(const f32* v, size_t n, f32 low, f32 range, u16* to)
 {
     size_t i = 0;
@@ -74,7 +79,7 @@ void QuantiseAxis(const f32* v, size_t n, f32 low, f32 range, u16* to)
     for (; i < n; ++i)
     {
         const f32 t = (v[i * 3] - low) / range;
-        to[i] = (u16)(t * k_PositionSteps);
+        to[i] = (u16)TruncateLikeSse2(t * k_PositionSteps);
     }
 }
 

@@ -212,6 +212,24 @@ TEST_F(TriMeshTest, StoredStepsAreTheFormulasAtEveryCount)
     }
 }
 
+// A NaN position (a damaged file's) is kept out of the bounds and stored as step 0, alike in the
+// four-position steps of the packer (vertex 1) and in its scalar rest (vertex 4).
+TEST_F(TriMeshTest, NaNPositionsStoreStepZeroInEveryLane)
+{
+    const f32 nan = std::nanf("");
+    mgTriMeshData m;
+    for (f32 x : {0.0f, nan, 1.0f, 2.0f, nan})
+        m.m_vPositions.push_back(P3f(x, 1.0f, 2.0f));
+    const mgBytes bytes = mgWriteForm([&](oxStreamIO& s) { return m.Serialize(s); });
+    // Header 8, packer code 8, the x axis's count at 16 and its five steps from 20.
+    ASSERT_LE(30u, bytes.size());
+    u16 steps[5];
+    std::memcpy(steps, &bytes[20], 10);
+    const u16 expected[5] = {0, 0, 32767, 65535, 0};
+    for (u32 i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[i], steps[i]) << i;
+}
+
 TEST_F(TriMeshTest, AppendShiftsIndicesAndReportsOverflow)
 {
     mgTriMeshData a = Triangle();
