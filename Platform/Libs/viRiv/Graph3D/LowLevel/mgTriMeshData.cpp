@@ -47,15 +47,15 @@ bool SerializeArray(oxStreamIO& stream, oxVector<T>& array)
     return true;
 }
 
+// The 32-bit truncation of the SSE2 conversion, without its undefined C++ form: a value outside the
+// 32-bit range, or a NaN, gives the lowest 32-bit integer.
+s32 TruncateLikeSse2(f64 x) { return (x > -2147483649.0 && x < 2147483648.0) ? (s32)x : INT32_MIN; }
+
 // One axis of the positions (read at a stride of three floats) as steps of the range: the
 // component's offset from the low bound over the range, in double precision times the steps,
 // truncated. Four positions a step through SSE2, which divides, widens, multiplies and truncates
 // each lane as the scalar code does (the same bits, NaN and overflow included: both take the low
 // 16 bits of the 32-bit truncation).
-// The 32-bit truncation of the SSE2 conversion, without its undefined C++ form: a value outside the
-// 32-bit range, or a NaN, gives the lowest 32-bit integer.
-s32 TruncateLikeSse2(f64 x) { return (x > -2147483649.0 && x < 2147483648.0) ? (s32)x : INT32_MIN; }
-
 void QuantiseAxis(const f32* v, size_t n, f32 low, f32 range, u16* to)
 {
     size_t i = 0;
