@@ -33,6 +33,8 @@ namespace
 constexpr int k_Width = 1024;
 constexpr int k_Height = 768;
 constexpr double k_Pi = 3.14159265358979323846;
+// A script the window runs add to the sample city's scripts: it stops the day's clock.
+constexpr const char* k_HoldTheDay = "HoldTheDay.lua";
 
 struct Colour
 {
@@ -44,9 +46,8 @@ bool IsRoadGrey(const Colour& c)
 {
     return std::abs(c.r - 102) <= 8 && std::abs(c.g - 102) <= 8 && std::abs(c.b - 115) <= 8;
 }
-// The terrain's grass, whatever the hour: green at least three times red and blue. The
-// day and night turn on the real clock, so a slow machine's frame can fall in the dusk
-// (12, 50, 2 was seen) where the lit grass is (32, 232, ...).
+// The terrain's grass: green at least three times red and blue. The lit grass is (32, 232, ...);
+// the dusk's (12, 50, 2) passes too.
 bool IsTerrainGreen(const Colour& c) { return c.g >= 16 && c.g >= 3 * c.r && c.g >= 3 * c.b; }
 // The water's and the sky's colours: blue well above red and above green.
 bool IsBlue(const Colour& c) { return c.b > c.r + 40 && c.b > c.g + 10; }
@@ -271,6 +272,9 @@ WindowRun RunInWindow(tfXvfbDisplay& display, const std::string& name,
     WindowRun out;
     ProcessRun run(name);
     run.CopyData();
+    // The day's clock turns on the real clock and the tests read the city's colours: on a loaded
+    // machine the slow frames of a window run reached the night. The clock stands for these runs.
+    WriteFile(run.GetInstall() / "Data/Level/Sample" / k_HoldTheDay, "Time:SetRasterPause(ERaster_NIGHTDAY, true)\n");
     std::vector<std::string> arguments = {"Platform/Window=sdl",
                                           "Game/StartCity=Data/Level/Sample/City.cfg",
                                           "Game/CityScripts=Data/Level/Sample",
@@ -333,6 +337,9 @@ WindowRun RunInWindow(tfXvfbDisplay& display, const std::string& name,
     game.join();
     if (out.m_bShown)
         FindFrame(out, x, y, w, h);
+    EXPECT_NE(std::string::npos, out.m_Result.m_sLog.find(std::string(k_HoldTheDay) + "\" run"))
+        << "the day's clock was not held\n"
+        << out.m_Result.m_sLog;
     out.m_bCamera = ParseCamera(out.m_Result.m_sLog, out);
     out.m_vShots = FindShots(run.GetHome());
     out.m_Home = run.GetHome();
@@ -659,12 +666,15 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
     // rules' 20 m build grid the clicks snap to: 60 m east of the grid, 60 m north of its south road.
     const std::array<std::array<double, 2>, 3> clicks = {{{260.0, -140.0}, {320.0, -140.0}, {380.0, -140.0}}};
     const std::array<std::array<double, 2>, 3> along = {{{280.0, -140.0}, {320.0, -140.0}, {360.0, -140.0}}};
-    std::array<std::array<int, 2>, 3> pixels{}; // the clicks' pixels, from the frame's corner
+    // The clicks' pixels and those of the way's points, from the frame's corner.
+    std::array<std::array<int, 2>, 3> pixels{}, alongPixels{};
     for (size_t i = 0; i < clicks.size(); ++i)
     {
         double u = 0, v = 0;
         ASSERT_TRUE(before.PixelOf(clicks[i][0], clicks[i][1], 0.0, u, v)) << "click " << i << " outside the frame";
         pixels[i] = {(int)std::lround(u) - before.m_iLeft, (int)std::lround(v) - before.m_iTop};
+        ASSERT_TRUE(before.PixelOf(along[i][0], along[i][1], 0.0, u, v)) << "point " << i << " outside the frame";
+        alongPixels[i] = {(int)std::floor(u) - before.m_iLeft, (int)std::floor(v) - before.m_iTop};
     }
     for (const auto& [x, y] : along)
     {
@@ -676,6 +686,7 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
     }
 
     int cashPixels = 0, datePixels = 0, menuChanged = 0;
+    const int list = (k_Width * 260 / 1280) * (k_Height * 64 / 720); // the road list's pixels
     const auto input = [&](tfXvfbDisplay& d, unsigned long, int cx, int cy) {
         const int left = cx - k_Width / 2, top = cy - k_Height / 2;
         // Movie units (1280 x 720) to the screen.
@@ -708,19 +719,33 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
         datePixels = CountIn(bar, sw, screenX(250), screenY(7), screenX(620) - screenX(250), screenY(37) - screenY(7),
                              [](const Colour& c) { return c.r > 170 && c.g > 170 && c.b > 170; });
         clickAt(screenX(860), screenY(22));
-        if (!d.ReadScreen(menu, &sw, &sh))
-            return;
-        // The open list (640, 48, 260 x 64 for its two rows) changed the city under it.
-        for (int y = screenY(48); y < screenY(112); ++y)
-            for (int x = screenX(640); x < screenX(900); ++x)
-            {
-                const size_t at = ((size_t)y * (size_t)sw + (size_t)x) * 4;
-                if (at + 2 < menu.size() && at + 2 < bar.size() &&
-                    std::abs(menu[at] - bar[at]) + std::abs(menu[at + 1] - bar[at + 1]) +
-                            std::abs(menu[at + 2] - bar[at + 2]) >
-                        30)
-                    ++menuChanged;
-            }
+        // The open list (640, 48, 260 x 64 for its two rows) changed the city under it. A loaded
+        // machine draws the list some frames after the click, so the screen is read until it shows
+        // or twenty seconds have passed.
+        const auto changedUnderTheList = [&] {
+            int changed = 0;
+            for (int y = screenY(48); y < screenY(112); ++y)
+                for (int x = screenX(640); x < screenX(900); ++x)
+                {
+                    const size_t at = ((size_t)y * (size_t)sw + (size_t)x) * 4;
+                    if (at + 2 < menu.size() && at + 2 < bar.size() &&
+                        std::abs(menu[at] - bar[at]) + std::abs(menu[at + 1] - bar[at + 1]) +
+                                std::abs(menu[at + 2] - bar[at + 2]) >
+                            30)
+                        ++changed;
+                }
+            return changed;
+        };
+        const auto clicked = std::chrono::steady_clock::now();
+        do
+        {
+            if (!d.ReadScreen(menu, &sw, &sh))
+                return;
+            menuChanged = changedUnderTheList();
+            if (menuChanged > list / 2)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(20));
         if (const char* keep = std::getenv("TF_KEEP_MENU_SHOT"); keep && *keep)
         {
             tfXvfbDisplay::s_WritePng(keep, menu, sw, sh);
@@ -729,6 +754,19 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
         clickAt(screenX(720), screenY(64));
         for (const auto& [x, y] : pixels)
             clickAt(left + x, top + y);
+        // A loaded machine lays the road some frames after the last click: the run goes on until
+        // the way's points show road grey or twenty seconds have passed.
+        const auto laid = std::chrono::steady_clock::now();
+        std::vector<uint8_t> screen;
+        while (std::chrono::steady_clock::now() - laid < std::chrono::seconds(20) && d.ReadScreen(screen, &sw, &sh))
+        {
+            int grey = 0;
+            for (const auto& [x, y] : alongPixels)
+                grey += CountIn(screen, sw, left + x, top + y, 1, 1, IsRoadGrey);
+            if (grey == (int)alongPixels.size())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     };
     const WindowRun run =
         RunInWindow(m_Display, "sample_city_window_hud_road", input, {"Game/RecordCommands=HudRoad.xml"});
@@ -737,7 +775,6 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
     const int field = (k_Width * 200 / 1280) * (k_Height * 30 / 720);
     EXPECT_GT(cashPixels, field / 50) << "the cash text is not drawn";
     EXPECT_GT(datePixels, field / 50) << "the date text is not drawn";
-    const int list = (k_Width * 260 / 1280) * (k_Height * 64 / 720);
     EXPECT_GT(menuChanged, list / 2) << "the road menu did not open under the bar";
 
     // The record of the run's commands, written as the game stops: the road class opened, then
