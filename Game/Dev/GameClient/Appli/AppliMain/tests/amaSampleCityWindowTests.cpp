@@ -429,6 +429,42 @@ TEST_F(SampleCityWindow, TheGameCameraShowsTheRoadGridOnTheGreenGround)
     EXPECT_EQ(RoadSectionCentres().size(), roads) << "the start frame holds the whole grid";
 }
 
+// Holds the keys, pressed in their order, at least 400 ms and until a hundredth of the window's
+// pixels below the heads-up bar changed (the roads moved in the view; the street traffic alone
+// changes far fewer), at most five seconds: a loaded machine's frame can outlast a short press,
+// and a key released before the game's next frame moves nothing.
+void HoldUntilTheViewMoves(tfXvfbDisplay& d, std::initializer_list<unsigned long> keys, int cx, int cy)
+{
+    const int left = cx - k_Width / 2, top = cy - k_Height / 2 + k_Height * 44 / 720;
+    const int width = k_Width, height = k_Height - k_Height * 44 / 720;
+    std::vector<uint8_t> start, now;
+    int sw = 0, sh = 0;
+    const bool read = d.ReadScreen(start, &sw, &sh);
+    for (const unsigned long key : keys)
+        d.Key(key, true);
+    const auto pressed = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    while (read && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(5) && d.ReadScreen(now, &sw, &sh))
+    {
+        int changed = 0;
+        for (int y = std::max(top, 0); y < std::min(top + height, sh); ++y)
+            for (int x = std::max(left, 0); x < std::min(left + width, sw); ++x)
+            {
+                const size_t at = ((size_t)y * (size_t)sw + (size_t)x) * 4;
+                if (at + 2 < start.size() && at + 2 < now.size() &&
+                    std::abs(start[at] - now[at]) + std::abs(start[at + 1] - now[at + 1]) +
+                            std::abs(start[at + 2] - now[at + 2]) >
+                        30)
+                    ++changed;
+            }
+        if (changed > width * height / 100)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+        d.Key(*key, false);
+}
+
 // Each binding of the shipped maps, pressed in the window: the camera it moves or the camera it
 // steps to, and the picture is then the moved camera's.
 TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
@@ -446,19 +482,11 @@ TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
         bool turn;          // the camera turns around the point it looks at
     } rows[] = {
         {"Up scrolls north",
-         [](tfXvfbDisplay& d, unsigned long, int, int) {
-             d.Key(XK_Up, true);
-             std::this_thread::sleep_for(std::chrono::milliseconds(400));
-             d.Key(XK_Up, false);
-         },
-         "GAME", 0, 1, false, false, false},
+         [](tfXvfbDisplay& d, unsigned long, int cx, int cy) { HoldUntilTheViewMoves(d, {XK_Up}, cx, cy); }, "GAME", 0,
+         1, false, false, false},
         {"Right scrolls east",
-         [](tfXvfbDisplay& d, unsigned long, int, int) {
-             d.Key(XK_Right, true);
-             std::this_thread::sleep_for(std::chrono::milliseconds(400));
-             d.Key(XK_Right, false);
-         },
-         "GAME", 1, 0, false, false, false},
+         [](tfXvfbDisplay& d, unsigned long, int cx, int cy) { HoldUntilTheViewMoves(d, {XK_Right}, cx, cy); }, "GAME",
+         1, 0, false, false, false},
         {"the wheel back steps in to the street camera",
          [](tfXvfbDisplay& d, unsigned long, int cx, int cy) {
              d.MoveTo(cx, cy);
@@ -475,12 +503,8 @@ TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
          },
          "GAME", 0, 0, false, true, false},
         {"Ctrl+Right turns the camera around its target",
-         [](tfXvfbDisplay& d, unsigned long, int, int) {
-             d.Key(XK_Control_L, true);
-             d.Key(XK_Right, true);
-             std::this_thread::sleep_for(std::chrono::milliseconds(400));
-             d.Key(XK_Right, false);
-             d.Key(XK_Control_L, false);
+         [](tfXvfbDisplay& d, unsigned long, int cx, int cy) {
+             HoldUntilTheViewMoves(d, {XK_Control_L, XK_Right}, cx, cy);
          },
          "GAME", 0, 0, false, false, true},
     };
