@@ -429,6 +429,25 @@ TEST_F(SampleCityWindow, TheGameCameraShowsTheRoadGridOnTheGreenGround)
     EXPECT_EQ(RoadSectionCentres().size(), roads) << "the start frame holds the whole grid";
 }
 
+// The pixels of a box of the screen (clipped to both readings) whose colour moved by more than 30
+// in the sum of its channels from one reading of the screen to the other.
+int CountChanged(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to, int screenWidth, int left, int top,
+                 int width, int height)
+{
+    int changed = 0;
+    for (int y = std::max(top, 0); y < top + height; ++y)
+        for (int x = std::max(left, 0); x < std::min(left + width, screenWidth); ++x)
+        {
+            const size_t at = ((size_t)y * (size_t)screenWidth + (size_t)x) * 4;
+            if (at + 2 < from.size() && at + 2 < to.size() &&
+                std::abs(from[at] - to[at]) + std::abs(from[at + 1] - to[at + 1]) +
+                        std::abs(from[at + 2] - to[at + 2]) >
+                    30)
+                ++changed;
+        }
+    return changed;
+}
+
 // Holds the keys, pressed in their order, at least 400 ms and until a hundredth of the window's
 // pixels below the heads-up bar changed (the roads moved in the view; the street traffic alone
 // changes far fewer), at most five seconds: a loaded machine's frame can outlast a short press,
@@ -446,18 +465,7 @@ void HoldUntilTheViewMoves(tfXvfbDisplay& d, std::initializer_list<unsigned long
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     while (read && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(5) && d.ReadScreen(now, &sw, &sh))
     {
-        int changed = 0;
-        for (int y = std::max(top, 0); y < std::min(top + height, sh); ++y)
-            for (int x = std::max(left, 0); x < std::min(left + width, sw); ++x)
-            {
-                const size_t at = ((size_t)y * (size_t)sw + (size_t)x) * 4;
-                if (at + 2 < start.size() && at + 2 < now.size() &&
-                    std::abs(start[at] - now[at]) + std::abs(start[at + 1] - now[at + 1]) +
-                            std::abs(start[at + 2] - now[at + 2]) >
-                        30)
-                    ++changed;
-            }
-        if (changed > width * height / 100)
+        if (CountChanged(start, now, sw, left, top, width, height) > width * height / 100)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -746,26 +754,13 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
         // The open list (640, 48, 260 x 64 for its two rows) changed the city under it. A loaded
         // machine draws the list some frames after the click, so the screen is read until it shows
         // or twenty seconds have passed.
-        const auto changedUnderTheList = [&] {
-            int changed = 0;
-            for (int y = screenY(48); y < screenY(112); ++y)
-                for (int x = screenX(640); x < screenX(900); ++x)
-                {
-                    const size_t at = ((size_t)y * (size_t)sw + (size_t)x) * 4;
-                    if (at + 2 < menu.size() && at + 2 < bar.size() &&
-                        std::abs(menu[at] - bar[at]) + std::abs(menu[at + 1] - bar[at + 1]) +
-                                std::abs(menu[at + 2] - bar[at + 2]) >
-                            30)
-                        ++changed;
-                }
-            return changed;
-        };
         const auto clicked = std::chrono::steady_clock::now();
         do
         {
             if (!d.ReadScreen(menu, &sw, &sh))
                 return;
-            menuChanged = changedUnderTheList();
+            menuChanged = CountChanged(bar, menu, sw, screenX(640), screenY(48), screenX(900) - screenX(640),
+                                       screenY(112) - screenY(48));
             if (menuChanged > list / 2)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
