@@ -1,9 +1,9 @@
 // Mesh files (from packs and mods): the input is read as a mesh; every count and range is
 // checked against the bytes and the mesh, so damage fails with a message, never a crash. A
-// mesh that reads is written, read back and written again to as many bytes, every array keeping
-// its length: the bytes themselves may move, since each write rescales what it stores (a skin's
-// weights are normalised to their sum, packed positions are steps of their own bounds and unit
-// vectors bytes), so a value can change in its last bits from one write to the next. Reading makes
+// mesh that reads is written, read back and written again to as many bytes, not to the same
+// bytes: they may move, since each write rescales what it stores (a skin's weights are normalised
+// to their sum, packed positions are steps of their own bounds and unit vectors bytes), so a value
+// can change in its last bits from one write to the next. Reading makes
 // shaders and effects that the engine caches in its pools, which the leak checker does not
 // scan: the leak check is off while a mesh is handled (memory errors are still caught).
 #include <vector>
