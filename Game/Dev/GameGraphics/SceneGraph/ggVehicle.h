@@ -7,6 +7,16 @@
 #include "ggLodActor.h"
 
 class ggMiniquadRenderer;
+class ggVehicle;
+
+// What a vehicle node hands itself to when it is refreshed: the object attached to the node (its
+// display object in the game), which brings the node up to date and answers a result.
+class ggVehicleHandler
+{
+public:
+    virtual ~ggVehicleHandler() = default;
+    virtual s32 OnVehicleRefresh(ggVehicle& node) = 0;
+};
 
 class ggVehicle : public ggLodActor
 {
@@ -66,6 +76,12 @@ public:
     // the origin, tile 1 of the renderer's atlas, in the colour with the alpha of the fade.
     void DrawGroundShadow(ggMiniquadRenderer& renderer);
 
+    // The object the node hands itself to, or none (the node does not own it).
+    void SetHandler(ggVehicleHandler* handler) { m_pHandler = handler; }
+    ggVehicleHandler* GetHandler() const { return m_pHandler; }
+    // The node handed to its handler, whose answer this is; 0 without a handler.
+    s32 CallHandler() { return m_pHandler ? m_pHandler->OnVehicleRefresh(*this) : 0; }
+
     u8 GetVehicleFlags() const { return m_uVehicleFlags; }
     void SetVehicleFlags(u8 flags) { m_uVehicleFlags = flags; }
     const mgColor& GetVehicleColour() const { return m_Colour; }
@@ -86,5 +102,6 @@ private:
     f32 m_fShadowLength = 1.3f;
     f32 m_fShadowWidth = 1.25f;
     bool m_bBrake = false;
+    ggVehicleHandler* m_pHandler = nullptr;
 };
 typedef oxRefPtr<ggVehicle> ggVehiclePtr;

@@ -54,6 +54,7 @@ const std::vector<amaSetterSeam> kSetters = {
     {"SetStepCallback", amaESeamState_FILLED,
      "Game/Dev/GameClient/PluginEngine/PluginEngineSim/GemObjects/pesSkiPathSearch.cpp"},
     {"SetCallback", amaESeamState_FILLED, "Game/Dev/GameClient/Display/DisplayBase/dbScreenshotManager.cpp"},
+    {"SetHandler", amaESeamState_FILLED, "Game/Dev/GameClient/Display/DisplayLive/dlVehicle.cpp"},
     {"SetDestroyedCallback", amaESeamState_FILLED, "Game/Dev/GameGraphics/Avatar/ggAvatarHeadManager.cpp"},
     {"SetQualityCallback", amaESeamState_FILLED, "Game/Dev/GameGraphics/Landscape/lndManager.cpp"},
     {"SetShaderRebuildCallback", amaESeamState_FILLED, "Game/Dev/GameGraphics/ggManager.cpp"},

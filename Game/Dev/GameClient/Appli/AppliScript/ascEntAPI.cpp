@@ -52,6 +52,7 @@
 #include "stPsTransportRoute.h"
 #include "stRouteStop.h"
 #include "stTransportRouteManager.h"
+#include "vplPSPlacement.h"
 
 namespace
 {
@@ -558,7 +559,10 @@ bool ascEntAPI::GetEntityInfo(ceEntity* entity, LuaPlus::LuaObject& info)
         record.SetString("Name", m_sScratch.c_str());
         record.SetNumber("ConstructionCost", conditions ? conditions->GetConstructionCost() : 0.0);
         record.SetNumber("DestructionCost", conditions ? conditions->GetDestructionCost() : 0.0);
-        record.SetString("PlacementLayerDisplay", "");
+        // The layer shown while the entity is placed: its PLACEMENT section's, "" without one.
+        const auto* placement =
+            dynamic_cast<const vplPSPlacement*>(prototype->GetSection(sbEPrototypeSection_PLACEMENT, false));
+        record.SetString("PlacementLayerDisplay", placement ? placement->GetLayerDisplay().c_str() : "");
     }
 
     // "State": exactly one of the five.

@@ -19,7 +19,23 @@ ggVehicle* VehicleOf(const sgNodePtr& node)
 }
 } // namespace
 
-dlVehicle::~dlVehicle() { FreeWheels(); }
+dlVehicle::~dlVehicle()
+{
+    ReleaseHandler();
+    FreeWheels();
+}
+
+void dlVehicle::ReleaseHandler()
+{
+    if (ggVehicle* vehicle = VehicleOf(m_ptrNode); vehicle && vehicle->GetHandler() == this)
+        vehicle->SetHandler(nullptr);
+}
+
+s32 dlVehicle::OnVehicleRefresh(ggVehicle& node)
+{
+    node.UpdateCastShadow();
+    return 1;
+}
 
 void dlVehicle::FreeWheels()
 {
@@ -30,6 +46,7 @@ void dlVehicle::FreeWheels()
 
 bool dlVehicle::Shutdown()
 {
+    ReleaseHandler();
     FreeWheels();
     return dlPawn::Shutdown();
 }
@@ -42,7 +59,9 @@ bool dlVehicle::SetNode(const sgNodePtr& node)
     ggVehiclePtr vehicle(OX_NEW(0) ggVehicle());
     if (!vehicle->Load(node, *engine, false))
         return false;
+    ReleaseHandler();
     m_ptrNode = sgNodePtr(vehicle.Get());
+    vehicle->SetHandler(this);
     return true;
 }
 

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "dlPawn.h"
+#include "ggVehicle.h"
 
-class dlVehicle : public dlPawn
+// The display is its vehicle node's handler: a refreshed node (a vehicle decoration just placed)
+// decides its shadow again.
+class dlVehicle : public dlPawn, public ggVehicleHandler
 {
 public:
     ~dlVehicle() override;
@@ -26,6 +29,8 @@ public:
     void OnDetached() override;
     void SetQuad(bool on) override;
     void SetShadow(bool on) override;
+    // The node's shadow decided again from its flags and the shadow switches; answers 1.
+    s32 OnVehicleRefresh(ggVehicle& node) override;
 
     // The distance travelled since the last update.
     void SetWheelDistance(f32 distance) { m_fWheelDistance = distance; }
@@ -37,6 +42,8 @@ private:
     // Bit 16 and 17 of the flags word into bits 0 and 1 of the vehicle node's flag byte.
     void CopyDisplayFlags(bool carried);
     void FreeWheels();
+    // The node no longer hands itself to this display.
+    void ReleaseHandler();
 
     std::vector<sgNodePtr>* m_pWheels = nullptr;
     f32 m_fWheelDistance = 0.f;

@@ -5,8 +5,12 @@
 #include "dlPedestrian.h"
 #include "dlVehicle.h"
 #include "doTObjectCollection.h"
+#include "ggNodeKinds.h"
+#include "ggLodDynamic.h"
 #include "lsnActor.h"
+#include "lsnActorStatic.h"
 #include "lsnFactory.h"
+#include "lsnPrototype.h"
 #include "oxLog.h"
 
 namespace
@@ -23,6 +27,29 @@ void LinkInCollection(dlActor* display, bool link)
         collection->Link(display);
     else
         collection->Unlink(display);
+}
+// A parked pedestrian stands in its prototype's default motion, played from its start.
+void PlayDefaultMotion(lsnActor& actor)
+{
+    auto* pedestrian = dynamic_cast<lsnActorStatic*>(&actor);
+    if (!pedestrian || actor.GetActorClass() != lsnEActorClass_PEDESTRIAN)
+        return;
+    const auto* prototype = dynamic_cast<const lsnPrototype_Static*>(pedestrian->GetPrototype().get());
+    if (!prototype)
+        return;
+    if (const motActorMotionPtr motion = pedestrian->GetMotion(prototype->m_strDefaultAnimation.c_str()))
+        pedestrian->PlayMotion(motion, 0.0f, 1.0f, 1, 0, 1);
+}
+
+// A parked level-of-detail actor shows its coarsest level, as the graphics root shows every such
+// node's (avatar heads keep theirs): the cull after its reuse picks the level it is drawn at.
+void ShowWorstLevel(const dlActor& display)
+{
+    const sgNodePtr node = display.GetNodePtr();
+    if (!node || !node->IsClassCompatible(ggEClassID_LOD_ACTOR) || node->GetClassID() == ggEClassID_AVATAR_HEAD)
+        return;
+    if (auto* levels = dynamic_cast<ggLodDynamic*>(node.Get()))
+        levels->ShowWorstLod();
 }
 } // namespace
 
@@ -81,7 +108,10 @@ bool lsnActorPool::Release(lsnActor* actor)
         return false;
     if (m_vReleased[(size_t)actor->GetPoolIndex()])
         return true;
+    PlayDefaultMotion(*actor);
     actor->SetVisible(false);
+    if (const dlActor* display = actor->GetDisplayObject())
+        ShowWorstLevel(*display);
     LinkDisplay(*actor, false);
     m_lFree.push_back(actor);
     m_vReleased[(size_t)actor->GetPoolIndex()] = true;

@@ -59,18 +59,14 @@ std::string PrototypeDBNormal(const std::string& text)
     return out;
 }
 
-// "actor/displayobject" into the display description. Model files are read by the display
-// layer: a file name that is not a relative path below the install tree is refused (an Error
-// naming the prototype file) and the description keeps no model.
-void ReadDisplay(const oxXMLElement& document, lsnPrototype& prototype, const std::string& file)
+// The document's values through the prototype's property set (its class, service, pickable switch
+// and display description). Model files are read by the display layer: a file name that is not a
+// relative path below the install tree is refused (an Error naming the prototype file) and the
+// description keeps no model.
+void ReadBaseProperties(const oxXMLElement& document, lsnPrototype& prototype, const std::string& file)
 {
-    oxXMLElement* display = document.FindPath("actor/displayobject");
-    if (!display)
-        return;
+    prototype.ReadProperties(document);
     doObjectDesc& desc = prototype.GetDisplayDesc();
-    mpIterator iterator;
-    desc.GetProperties(iterator);
-    iterator.SerializeXML(display, 0);
     for (oxString* model : {&desc.m_strResourceFile, &desc.m_strPlaceholderFile})
         if (!model->IsEmpty() && !oxIsConfinedPath(model->c_str()))
         {
@@ -81,19 +77,6 @@ void ReadDisplay(const oxXMLElement& document, lsnPrototype& prototype, const st
             desc.m_strPlaceholderFile = "";
             break;
         }
-}
-
-// "actor/displayobject/pickable" when the file gives it as a truth value.
-void ReadPickable(const oxXMLElement& document, lsnPrototype& prototype)
-{
-    const oxXMLElement* element = document.FindPath("actor/displayobject/pickable");
-    if (!element || !element->GetData())
-        return;
-    const std::string value = PrototypeDBLower(element->GetData());
-    if (value == "true" || value == "1")
-        prototype.SetPickable(true);
-    else if (value == "false" || value == "0")
-        prototype.SetPickable(false);
 }
 
 template <class P>
@@ -237,8 +220,7 @@ lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnPrototypePtr* fresh
         return cached;
     }
     lsnPrototypePtr prototype(m_vCreators[(size_t)value]());
-    ReadDisplay(*document, *prototype, text);
-    ReadPickable(*document, *prototype);
+    ReadBaseProperties(*document, *prototype, text);
     prototype->ReadKeys(*document);
     prototype->ReadCasting(*document);
     prototype->ReadAttachments(*document);

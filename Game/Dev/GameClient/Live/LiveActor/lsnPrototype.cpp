@@ -16,7 +16,31 @@ void MotionFileFilter(mpProperty* node)
 }
 } // namespace
 
+lsnPrototype::lsnPrototype(lsnEActorClass actorClass)
+    : m_eClass(actorClass)
+    , m_pPropertySet(std::make_unique<mpPropertyTree>())
+{
+    RegisterProperties();
+}
+
 lsnPrototype::~lsnPrototype() = default;
+
+void lsnPrototype::RegisterProperties()
+{
+    mpPropertyTree& set = *m_pPropertySet;
+    set.AddVariable("actor/class", &m_eClass, mpEFlag_READONLY, "");
+    set.AddVariable("actor/displayobject/pickable", &m_bPickable, 0, "");
+    set.AddVariable("casting/service", &m_sService, 0, "");
+    set.Aggregate(doObjectDesc::s_GetPropertySet(),
+                  mpMakeAccessMethod<mpAccessSimplePtr<doObjectDesc>>(&m_oDisplayDesc), "actor/displayobject");
+}
+
+void lsnPrototype::ReadProperties(const oxXMLElement& document)
+{
+    mpIterator iterator;
+    m_pPropertySet->GetIterator(iterator);
+    iterator.SerializeXML(const_cast<oxXMLElement*>(&document), 0);
+}
 
 mpIterator& lsnPrototype::GetProperties(mpIterator& out) { return out; }
 
@@ -63,13 +87,6 @@ MP_IMPLEMENT_PROPERTY_ACCESSORS(lsnPrototype_Vehicle, GetProperties)
 void lsnPrototype_Vehicle::s_FillPropertySet(mpPropertySet<lsnPrototype_Vehicle>& set)
 {
     set.AddVariable("pawn/DistanceToCabin", &lsnPrototype_Vehicle::m_fDistanceToCabin, 0, "");
-}
-
-mpPropertyTree& lsnPrototype::MakePropertySet()
-{
-    if (!m_pPropertySet)
-        m_pPropertySet = std::make_unique<mpPropertyTree>();
-    return *m_pPropertySet;
 }
 
 bool lsnPrototype::IsKindOf(lsnEActorClass) const { return false; }
@@ -124,13 +141,7 @@ bool lsnPrototype_SoundEmitter::IsKindOf(lsnEActorClass actorClass) const
     return actorClass == lsnEActorClass_SOUNDEMITTER || lsnPrototype_Emitter::IsKindOf(actorClass);
 }
 
-void lsnPrototype::ReadCasting(const oxXMLElement& document)
-{
-    SerializeXML(&document, "casting");
-    oxString service;
-    if (GetPropertyText("casting/service", service) == EText_READ)
-        m_sService = service;
-}
+void lsnPrototype::ReadCasting(const oxXMLElement& document) { SerializeXML(&document, "casting"); }
 
 bool lsnPrototype::GetCastingValue(const std::string& path, std::string& out) const
 {

@@ -3,6 +3,8 @@
 // label and its casting set (the free-form keys "casting/<name>", the texts of the "casting"
 // element's children), which the prototype database's queries test; the description of the
 // display object that draws its actors and whether they can be picked; and its attachment entries.
+// The class, the service, the pickable switch and the display description are published in the
+// prototype's own property set, through which the database reads an ".actor" file into them.
 #include <memory>
 #include <string>
 
@@ -21,8 +23,17 @@ class oxXMLElement;
 class lsnPrototype : public lsnPrototypeAttachements, public clPropertySet
 {
 public:
-    explicit lsnPrototype(lsnEActorClass actorClass) : m_eClass(actorClass) {}
+    // Makes the prototype's property set and registers the base's paths in it.
+    explicit lsnPrototype(lsnEActorClass actorClass);
     ~lsnPrototype() override;
+
+    // The base's paths in the prototype's property set, in this order: "actor/class" (read-only),
+    // "actor/displayobject/pickable", "casting/service", and the display description's class set
+    // under "actor/displayobject" ("resourcefile", "placeholderfile", "defaultcolor").
+    virtual void RegisterProperties();
+    // The document's values at the property set's paths: a path the file leaves out, or whose
+    // text does not read as its type, keeps its value.
+    void ReadProperties(const oxXMLElement& document);
 
     // False in the base; each typed prototype answers for its own class, then asks its base.
     virtual bool IsKindOf(lsnEActorClass actorClass) const;
@@ -35,8 +46,8 @@ public:
     void ReadKeys(const oxXMLElement& document);
 
     // The document's "casting" element into the casting set: every child a key
-    // "casting/<name>" holding its text; "casting/service" (default "private") is also the
-    // service label. Without the element the prototype has no casting set.
+    // "casting/<name>" holding its text ("casting/service" among them, which ReadProperties
+    // reads into the service label). Without the element the prototype has no casting set.
     void ReadCasting(const oxXMLElement& document);
     // The text of a casting key (path compared without case); false when the prototype has
     // none or its value does not read as text.
@@ -53,18 +64,18 @@ public:
     // "actor/displayobject/pickable": whether picking an actor's display yields the actor.
     bool IsPickable() const { return m_bPickable; }
     void SetPickable(bool pickable) { m_bPickable = pickable; }
-    // The prototype's own property set (what editors show), made on first request.
-    mpPropertyTree& MakePropertySet();
-    // Null until MakePropertySet.
+    // The prototype's own property set (what editors show; the attachments are added to it).
+    mpPropertyTree& MakePropertySet() { return *m_pPropertySet; }
     mpPropertyTree* GetPropertySet() const { return m_pPropertySet.get(); }
 
 private:
+    // In this order, so that the property set goes before the members it is bound to.
     lsnEActorClass m_eClass;
+    doObjectDesc m_oDisplayDesc;
+    std::unique_ptr<mpPropertyTree> m_pPropertySet;
+    bool m_bPickable = true;
     oxString m_sService = "private";
     std::string m_sKey;
-    doObjectDesc m_oDisplayDesc;
-    bool m_bPickable = true;
-    std::unique_ptr<mpPropertyTree> m_pPropertySet;
 };
 
 // The typed prototypes: each answers IsKindOf for its own class and asks its base otherwise.

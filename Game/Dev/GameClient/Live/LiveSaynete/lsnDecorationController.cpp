@@ -1,6 +1,9 @@
 #include "lsnDecorationController.h"
 
 #include "ceEntity.h"
+#include "dlActor.h"
+#include "ggNodeKinds.h"
+#include "ggVehicle.h"
 #include "lsnActor.h"
 #include "lsnBinding.h"
 #include "lsnCoContext.h"
@@ -23,6 +26,20 @@ void lsnDecorationController::UpdateBinding(lsnBinding* binding)
     else
         lsnContextController::UpdateBinding(binding);
 }
+
+namespace
+{
+// A vehicle decoration's node handed to the handler attached to it (its display object).
+void RefreshVehicleDisplay(const lsnActor& actor)
+{
+    const dlActor* display = actor.GetDisplayObject();
+    if (!display || !display->IsActorClass(dlActor::E_CLASS_VEHICLE))
+        return;
+    const sgNodePtr node = display->GetNodePtr();
+    if (node && node->IsClassCompatible(ggEClassID_VEHICLE))
+        ggVehiclePtr(static_cast<ggVehicle*>(node.Get()))->CallHandler();
+}
+} // namespace
 
 bool lsnDecorationController::TryBind(lsnCoContext* context, bool)
 {
@@ -50,6 +67,8 @@ bool lsnDecorationController::TryBind(lsnCoContext* context, bool)
         actor->SetTransform(placement, false);
         actor->SetOpacity(1.0f);
         actor->SetVisible(definition->IsDefaultVisible());
+        if (actor->IsKindOf(lsnEActorClass_VEHICLE))
+            RefreshVehicleDisplay(*actor);
         lsnHoldInEntry(*entry, actor);
     }
     return false;

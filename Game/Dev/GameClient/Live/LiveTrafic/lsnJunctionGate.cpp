@@ -2,6 +2,7 @@
 
 #include "cglTimeDesc.h"
 #include "lsnActor.h"
+#include "lsnMetaBehaviour_V.h"
 #include "lsnMetaBehaviour_VTugging.h"
 
 void lsnJunctionGateCycle::Clear()
@@ -82,6 +83,13 @@ void lsnJunctionGateCycle::Flush(lsnMetaLane& lane)
                           ? static_cast<lsnMetaBehaviour_VTugging*>(tug.get())->GetTug()
                           : lsnMetaBehaviourPtr();
             }
+        }
+        else if (first->GetActorClass() == lsnEActorClass_VEHICLE)
+        {
+            // A cab's trailer drives on its own lane entry: it leaves with the cab.
+            const auto* vehicle = dynamic_cast<const lsnMetaBehaviour_VBase*>(first.get());
+            if (vehicle && vehicle->m_ptrTrailer)
+                TakeOff(vehicle->m_ptrTrailer);
         }
         m_vFlushed.push_back(first);
         lane.RemoveBehaviour(first);

@@ -88,6 +88,16 @@ protected:
             holder->AddChild(bip);
             Save(*engine, "models/walker.sgbin", holder);
         }
+        {
+            // A walker with a fine and a coarse level.
+            sgNodePtr holder = sgNode::s_Create();
+            holder->AddChild(Level("walker_L1"));
+            holder->AddChild(Level("walker_L3"));
+            sgNodePtr bip = sgNode::s_Create();
+            bip->SetName("Bip01");
+            holder->AddChild(bip);
+            Save(*engine, "models/walker_levels.sgbin", holder);
+        }
         cbLoadSettingsBody("LiveActorSettings.cfg",
                            "<Render><DisplayMode Type=\"oxString\">NORMAL</DisplayMode></Render>");
         m_pDisplay.reset(OX_NEW(2) dbTestDisplay(&m_Journal));

@@ -143,6 +143,34 @@ TEST_F(ActorClasses, OnlyPedestriansStartTheirDefaultMotionFromTheSetOrByName)
     EXPECT_EQ(0u, m_Log.CountAsserts()) << Asserts();
 }
 
+// Parked in the pool, a pedestrian stands in its prototype's default motion, played again from
+// its start whatever it played before; a prop of the same prototype keeps its motion.
+TEST_F(ActorClasses, AReleasedPedestrianPlaysItsDefaultMotionFromItsStart)
+{
+    const motActorMotionPtr walk = BankMotion("walk.motion");
+    const motActorMotionPtr wave = BankMotion("anim/a_ma_gen_idle01.motion");
+    ASSERT_TRUE(walk && wave && walk != wave);
+    auto prototype = InMemory<lsnPrototype_Pedestrian>("models/walker.sgbin");
+    prototype->m_strDefaultAnimation = "walk.motion";
+    lsnActorPedestrian* walker = Started<lsnActorPedestrian>(prototype);
+    lsnActorStatic* prop = Started<lsnActorStatic>(prototype);
+    for (lsnActorStatic* actor : {(lsnActorStatic*)walker, prop})
+    {
+        actor->PlayMotion(wave, 0.5f, 2.0f, 0, 0, 0);
+        ASSERT_EQ(wave, actor->GetPlayingMotion());
+        ASSERT_TRUE(m_Database.RegisterActor(actor));
+        ASSERT_TRUE(m_Database.ReleaseActor(actor));
+    }
+    EXPECT_EQ(walk, walker->GetPlayingMotion());
+    ASSERT_NE(nullptr, Display(*walker));
+    EXPECT_FLOAT_EQ(0.0f, Display(*walker)->GetMotionTime());
+    EXPECT_EQ(wave, prop->GetPlayingMotion());
+    // Both back in use, so that the pool lets them go at the end.
+    EXPECT_EQ(walker, m_Database.AcquireActor(prototype, lsnEActorClass_PEDESTRIAN));
+    EXPECT_EQ(prop, m_Database.AcquireActor(prototype, lsnEActorClass_STATIC));
+    EXPECT_EQ(0u, m_Log.CountAsserts()) << Asserts();
+}
+
 TEST_F(ActorClasses, MotionsComeFromTheSetByNameAndFromTheBankByFile)
 {
     lsnActorPedestrian* walker =

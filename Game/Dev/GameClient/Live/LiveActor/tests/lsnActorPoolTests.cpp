@@ -13,6 +13,7 @@
 #include "dlActor.h"
 #include "dlPedestrian.h"
 #include "dlStatic.h"
+#include "ggLodActor.h"
 #include "lsnActor.h"
 #include "lsnActorPedestrian.h"
 #include "lsnActorPool.h"
@@ -49,6 +50,9 @@ protected:
         if (m_bOwnsPropertyManager)
             mpPropertyManager::Create(false);
         mpPropertyManager::s_GetInstance()->RegisterTypes();
+        // A prototype publishes its display description through the description's class set,
+        // which is built once the property manager is there.
+        m_Prop = Prototype<lsnPrototype_Static>("models/prop.sgbin");
         lsnActor::s_CreateTransformActors(16);
         ASSERT_TRUE(m_Database.Init());
         m_Log.Clear();
@@ -109,7 +113,7 @@ protected:
     lsnDBPrototype m_Database{3u};
     std::vector<lsnActor*> m_Owned;
     std::vector<std::unique_ptr<bool>> m_Flags;
-    lsnPrototypePtr m_Prop = Prototype<lsnPrototype_Static>("models/prop.sgbin");
+    lsnPrototypePtr m_Prop;
 };
 
 TEST_F(ActorPool, RegistrationFillsSlotsUpToTheLimitAndRecyclesTheOldestReleased)
@@ -224,7 +228,7 @@ TEST_F(ActorPool, AcquisitionTakesTheOldestReleasedActorOfThePrototypeAndClass)
 
 TEST_F(ActorPool, ReleaseHidesAPedestrianWithItsChildrenAndTakesItsDisplayOutOfTheScene)
 {
-    lsnPrototypePtr walker = Prototype<lsnPrototype_Pedestrian>("models/walker.sgbin");
+    lsnPrototypePtr walker = Prototype<lsnPrototype_Pedestrian>("models/walker_levels.sgbin");
     lsnActor* pedestrian = Spawn<lsnActorPedestrian>(walker);
     ASSERT_NE(nullptr, pedestrian->GetDisplayObject());
     lsnActorPtr child(new lsnActorStatic(), &lsnFactory::DestroyActor);
@@ -237,6 +241,11 @@ TEST_F(ActorPool, ReleaseHidesAPedestrianWithItsChildrenAndTakesItsDisplayOutOfT
     ASSERT_TRUE(child->IsVisible());
     const sgNodePtr node = pedestrian->GetNode();
     const bool linked = InZones(node);
+    // Its level-of-detail node shows its finest level until it is parked.
+    auto* character = dynamic_cast<ggCharacter*>(pedestrian->GetDisplayObject()->GetNodePtr().Get());
+    ASSERT_NE(nullptr, character);
+    ASSERT_GT(character->GetWorstLod(), 0u) << "the walker's model has one level";
+    character->ApplyLod(0, true);
 
     // Unpooled: nothing changes.
     EXPECT_FALSE(m_Database.ReleaseActor(pedestrian));
@@ -247,6 +256,7 @@ TEST_F(ActorPool, ReleaseHidesAPedestrianWithItsChildrenAndTakesItsDisplayOutOfT
     EXPECT_FALSE(pedestrian->IsVisible());
     EXPECT_FALSE(child->IsVisible());
     EXPECT_FALSE(InZones(node));
+    EXPECT_EQ(character->GetWorstLod(), character->GetCurrentLod()) << "parked, it shows its coarsest level";
     // Reused with its own display object, back in the scene it left.
     const dlActor* display = pedestrian->GetDisplayObject();
     EXPECT_EQ(pedestrian, m_Database.AcquireActor(walker, lsnEActorClass_PEDESTRIAN));
@@ -300,7 +310,7 @@ TEST_F(ActorPool, NamesAndQueriesAcquireTheActorsOfTheirPrototype)
     std::filesystem::create_directories("data/design/actor");
     const char* cart = "data/design/actor/cart.actor";
     std::ofstream(cart) << "<actor><class>STATIC</class><displayobject><resourcefile>models/prop.sgbin</resourcefile>"
-                           "<placeholderfile>models/prop.sgbin</placeholderfile><pickable>false</pickable>"
+                           "<placeholderfile>models/prop.sgbin</placeholderfile><pickable>0</pickable>"
                            "</displayobject></actor><casting><type>cart</type></casting>";
     std::ofstream("data/design/actor/bad.actor")
         << "<actor><class>STATIC</class><displayobject><resourcefile>/etc/passwd</resourcefile></displayobject>"

@@ -18,6 +18,9 @@
 #include "lsnFactory.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "mpBaseVariable.h"
+#include "mpProperty.h"
+#include "lsnPrototype.h"
 #include "oxFileWatcher.h"
 #include "oxVector.h"
 
@@ -314,8 +317,67 @@ TEST_F(ActorPrototypes, FreshCopiesAreNewOnEveryCallAndLeaveTheMapAlone)
     EXPECT_EQ(1u, cached->GetCount());
     EXPECT_NE(nullptr, cached->GetPropertySet()->FindByPath("actor/attachements/attachement00/prototypeDefinition"));
     EXPECT_EQ(nullptr, cached->GetPropertySet()->FindByPath("actor/attachements/attachement01"));
-    // Without attachments no property set is made.
-    EXPECT_EQ(nullptr, m_Database.Resolve(Write("plain.actor", "STATIC", "").c_str())->GetPropertySet());
+    // Without attachments the set holds the base's paths only.
+    const lsnPrototypePtr plain = m_Database.Resolve(Write("plain.actor", "STATIC", "").c_str());
+    ASSERT_NE(nullptr, plain->GetPropertySet());
+    EXPECT_NE(nullptr, plain->GetPropertySet()->FindByPath("actor/class"));
+    EXPECT_EQ(nullptr, plain->GetPropertySet()->FindByPath("actor/attachements"));
+}
+
+// The base's values are published in the prototype's property set: the class (read-only), the
+// pickable switch, the casting service and the display description under "actor/displayobject";
+// the database reads a file's values through that set, and a value the file leaves out, or that
+// does not read as its type (a truth value is a digit), keeps its default ("private", pickable).
+TEST_F(ActorPrototypes, TheBaseValuesAreReadThroughThePrototypesPropertySet)
+{
+    const lsnPrototype_Pawn made;
+    mpPropertyTree* set = made.GetPropertySet();
+    ASSERT_NE(nullptr, set);
+    for (const char* path :
+         {"actor/class", "actor/displayobject/pickable", "casting/service", "actor/displayobject/resourcefile",
+          "actor/displayobject/placeholderfile", "actor/displayobject/defaultcolor"})
+        EXPECT_NE(nullptr, set->FindByPath(path)) << path;
+    mpProperty* actorClass = set->FindByPath("actor/class");
+    ASSERT_NE(nullptr, actorClass);
+    ASSERT_NE(nullptr, actorClass->GetRawVariable());
+    EXPECT_TRUE(actorClass->GetRawVariable()->HasFlag(mpEFlag_READONLY));
+    oxString text;
+    ASSERT_TRUE(actorClass->GetRawVariable()->ToString(text));
+    EXPECT_STREQ("PAWN", text.c_str());
+    EXPECT_EQ(lsnEActorClass_PAWN, made.GetClass());
+
+    const struct
+    {
+        const char* name;
+        std::string display; // the "displayobject" element's children
+        std::string casting;
+        bool pickable;
+        const char* service;
+        const char* model;
+    } rows[] = {
+        {"given.actor", "<pickable>0</pickable><resourcefile>models/bench.sgbin</resourcefile>",
+         "<service>Public</service>", false, "Public", "models/bench.sgbin"},
+        {"defaults.actor", "", "<type>bench</type>", true, "private", ""},
+        {"unreadable.actor", "<pickable>perhaps</pickable>", "", true, "private", ""},
+        {"words.actor", "<pickable>false</pickable>", "", true, "private", ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const lsnPrototypePtr prototype = m_Database.Resolve(
+            Write(row.name, "STATIC", row.casting, "<displayobject>" + row.display + "</displayobject>").c_str());
+        ASSERT_NE(nullptr, prototype);
+        EXPECT_EQ(lsnEActorClass_STATIC, prototype->GetClass());
+        EXPECT_EQ(row.pickable, prototype->IsPickable());
+        EXPECT_STREQ(row.service, prototype->GetService().c_str());
+        EXPECT_STREQ(row.model, prototype->GetDisplayDesc().m_strResourceFile.c_str());
+        // The set reads what the prototype holds.
+        oxString pickable;
+        mpProperty* node = prototype->GetPropertySet()->FindByPath("actor/displayobject/pickable");
+        ASSERT_NE(nullptr, node);
+        ASSERT_TRUE(node->GetRawVariable()->ToString(pickable));
+        EXPECT_STREQ(row.pickable ? "1" : "0", pickable.c_str());
+    }
 }
 
 TEST_F(ActorPrototypes, StartLoadsTheFolderAndWatchesFilesOnlyWhenTheSettingIsOn)

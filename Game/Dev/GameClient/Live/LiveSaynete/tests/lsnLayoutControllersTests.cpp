@@ -20,6 +20,8 @@
 #include "cmBaseManager.h"
 #include "ctTagManager.h"
 #include "dlActor.h"
+#include "dlVehicle.h"
+#include "ggVehicle.h"
 #include "ggManager.h"
 #include "ggNodeKinds.h"
 #include "lbLiveLinks.h"
@@ -392,6 +394,42 @@ TEST_F(LayoutControllers, AReleasedDecorationIsBackInThePoolAndTheNextPassTakesI
     EXPECT_EQ(3u, Chain(house).size());
     EXPECT_EQ(hits + 1, pool->GetHits());
     EXPECT_EQ(bench, lsnEntryActor(*Entry(house, "Bench")).get());
+}
+
+// A vehicle decoration's node is handed to the handler attached to it, its display, once the car
+// stands at its entry: the display decides the node's shadow again, so a car taken back from the
+// pool casts the shadow its flags give now, not the one it cast when it was made.
+TEST_F(LayoutControllers, AVehicleDecorationIsRefreshedThroughItsNodesHandler)
+{
+    lsnCoContext* house = NewHouse();
+    m_Decorations.TryBind(house, false);
+    // Held weakly, as the entry holds it, so that the pool takes it back with its binding.
+    lsnActor* car = lsnEntryActor(*Entry(house, "Car")).get();
+    ASSERT_NE(nullptr, car);
+    ASSERT_TRUE(car->IsKindOf(lsnEActorClass_VEHICLE));
+    auto* display = dynamic_cast<dlVehicle*>(car->GetDisplayObject());
+    ASSERT_NE(nullptr, display);
+    auto* node = dynamic_cast<ggVehicle*>(display->GetNodePtr().Get());
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(static_cast<ggVehicleHandler*>(display), node->GetHandler());
+    ASSERT_TRUE(node->GetMeshChild());
+    // The car casts its shadow as the vehicle actors ask; a small one casts none once its flags
+    // stop asking.
+    ASSERT_TRUE(node->GetVehicleFlags() & ggVehicle::k_FlagAlwaysCastShadow);
+    ASSERT_LT(node->GetMeshChild()->GetBoundingSphere().radius, ggVehicle::k_fBigVehicleRadius);
+    EXPECT_TRUE(node->GetMeshChild()->IsShadowCast());
+    node->SetVehicleFlags(node->GetVehicleFlags() & ~ggVehicle::k_FlagAlwaysCastShadow);
+    for (lsnBinding* binding : Chain(house))
+        if (static_cast<lsnDecorationBinding*>(binding)->GetActor().get() == car)
+        {
+            m_Decorations.RemoveBinding(binding);
+            break;
+        }
+    ASSERT_FALSE(lsnEntryActor(*Entry(house, "Car")));
+    m_Decorations.TryBind(house, false);
+    ASSERT_EQ(car, lsnEntryActor(*Entry(house, "Car")).get());
+    EXPECT_FALSE(node->GetMeshChild()->IsShadowCast());
+    EXPECT_EQ(0u, Problems());
 }
 
 TEST_F(LayoutControllers, APlaybackFilterLetsOnlyItsScenesStart)

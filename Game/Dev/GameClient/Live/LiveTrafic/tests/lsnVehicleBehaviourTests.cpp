@@ -17,6 +17,7 @@
 #include "dlVehicle.h"
 #include "ggVehicle.h"
 #include "lsnContextManager.h"
+#include "lsnJunctionGate.h"
 #include "lsnMetaBehaviour_VBus.h"
 #include "lsnMetaBehaviour_VGhost.h"
 #include "lsnMetaBehaviour_VTugging.h"
@@ -354,6 +355,32 @@ TEST_F(VehicleBehaviour, ATrailerLandsItsDistanceBehindItsCab)
     cab.reset();
     EXPECT_FALSE(towed.GetTug());
     lane->Update(Frame(0.1f));
+    EXPECT_TRUE(lane->GetBehaviours().empty());
+}
+
+// A cab stuck at the end of the lane a cycling gate clears: the flush takes its trailer off the
+// lane with it (the trailer first, as it was added), so that both fade out together and the
+// trailer does not stay behind on the lane.
+TEST_F(VehicleBehaviour, AGateFlushTakesACabsTrailerOffTheLaneWithIt)
+{
+    const lsnMetaLanePtr lane = InnerLane();
+    lane->SetMayPass(true);
+    const lsnMetaBehaviourPtr cab = Vehicle("truckcabin", lane);
+    ASSERT_TRUE(cab->PlaceAt(30.0f));
+    lane->AddBehaviour(cab);
+    ASSERT_EQ(2u, lane->GetBehaviours().size());
+    const lsnMetaBehaviourPtr trailer = V(cab).m_ptrTrailer;
+    ASSERT_TRUE(trailer);
+    cab->m_fDistance = lane->GetLength() + 1.0f;
+    ASSERT_TRUE(cab->IsAtEnd());
+    ASSERT_FALSE(trailer->IsAtEnd());
+    lsnJunctionGateCycle gate(0);
+    const oxVector<lsnMetaLanePtr> lanes = {lane};
+    for (int step = 0; step < 40 && gate.GetFlushed().empty(); ++step)
+        gate.Update(lanes, Frame(0.5f));
+    ASSERT_EQ(2u, gate.GetFlushed().size());
+    EXPECT_EQ(trailer, gate.GetFlushed()[0]);
+    EXPECT_EQ(cab, gate.GetFlushed()[1]);
     EXPECT_TRUE(lane->GetBehaviours().empty());
 }
 

@@ -90,6 +90,19 @@ case("a_building_has_its_record_fields", function()
 	Test:Destroy(id)
 end)
 
+case("the_placement_layer_is_the_placement_sections_layer_display", function()
+	local rows = {
+		{ "Layers/Smokestack.class", "pollutionair", "a PLACEMENT section naming its layer" },
+		{ "DearFarm.class", "Water", "the name as the section spells it" },
+		{ "House.class", "", "no PLACEMENT section" },
+	}
+	for _, row in ipairs(rows) do
+		local id = spawn(row[1])
+		eq(row[2], info_of(id).Entity.PlacementLayerDisplay, row[3])
+		Test:Destroy(id)
+	end
+end)
+
 case("two_https_links_give_the_marketing_entry", function()
 	local id = spawn("Marketed.class")
 	local mkt = info_of(id).MKT
