@@ -35,6 +35,7 @@
 #include "ggNodeCreator.h"
 #include "ggNodeKinds.h"
 #include "ggOptionsManager.h"
+#include "ggPlanetManager.h"
 #include "ggPlanetMember.h"
 #include "ggPreloading.h"
 #include "ggRenderFlags.h"
@@ -263,6 +264,12 @@ ggPlanetManager* ggManager::GetPlanetManager() const
 {
     auto* member = dynamic_cast<ggPlanetMember*>(GetMember(ggEMember_PLANET));
     return member ? &member->GetPlanet() : nullptr;
+}
+
+void ggManager::PrepareEarthView()
+{
+    if (ggPlanetManager* planet = GetPlanetManager())
+        planet->InitResources();
 }
 
 lgManager* ggManager::GetLandscapeManager() const

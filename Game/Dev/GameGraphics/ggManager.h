@@ -175,6 +175,9 @@ public:
     // The planet view's data (continents, transport lines), from construction to the root's end;
     // null otherwise.
     ggPlanetManager* GetPlanetManager() const;
+    // The earth view's preparation, when the view enters it: the planet view's textures (its
+    // background and its transport batches') bound for the planet's drawing.
+    void PrepareEarthView();
     // The game's landscape manager while the root has one (made with the root, initialised at
     // its Init, exited with it); null otherwise.
     lgManager* GetLandscapeManager() const;

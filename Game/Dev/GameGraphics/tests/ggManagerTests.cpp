@@ -509,6 +509,18 @@ protected:
     ggManagerPtr m_pRoot;
 };
 
+// The earth view's preparation binds the planet view's background texture, also on a root that
+// has not been initialised yet.
+TEST_F(GraphicsManagerOnEngine, TheEarthViewPreparationBindsThePlanetsTextures)
+{
+    m_pRoot = ggManagerPtr(OX_NEW(0) ggManager());
+    ggPlanetManager* planet = m_pRoot->GetPlanetManager();
+    ASSERT_NE(nullptr, planet);
+    EXPECT_FALSE(planet->GetBackground());
+    m_pRoot->PrepareEarthView();
+    EXPECT_TRUE(planet->GetBackground());
+}
+
 TEST_F(GraphicsManagerOnEngine, LinesLoadTheirTexturesAndPathsOutsideTheDataAreRefused)
 {
     const std::string data = DataFolder();

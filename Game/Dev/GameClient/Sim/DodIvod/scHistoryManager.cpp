@@ -142,9 +142,14 @@ bool scHistoryManager::CanSave(s32 sceneType)
 {
     if (sceneType != E_SCENE_CITY)
         return true;
+    ResetForSceneStart();
+    return true;
+}
+
+void scHistoryManager::ResetForSceneStart()
+{
     ResetAll();
     RunLua(m_sOnSceneCreate);
-    return true;
 }
 
 bool scHistoryManager::Reset(s32 sceneType)

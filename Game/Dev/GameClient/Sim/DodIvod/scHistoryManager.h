@@ -41,6 +41,10 @@ public:
     bool CanSave(s32 sceneType) override; // SceneCreate: the city scene only
     bool Reset(s32 sceneType) override;   // SceneDestroy: the city scene only
 
+    // The start of the city scene: both histories and the text writer emptied, then
+    // "Sim:OnSceneCreate()".
+    void ResetForSceneStart();
+
     virtual void WriteVarBlock(oxString& text);
     virtual void ClearHistory();
     virtual void NotifyStep(u32 turn, u32 step);

@@ -29,6 +29,14 @@ constexpr cbSettingDecl kSoundSettings[] = {
 
 cbSettingTable sdbSoundManager::s_GetSettings() { return cbMakeSettingTable(kSoundSettings); }
 
+bool sdbSoundManager::s_IsSoundWanted()
+{
+    bool useSound = true;
+    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
+        settings->Read(cbDeclared(kSoundSettings, "Sound/SoundManager/UseSound"), useSound);
+    return useSound;
+}
+
 namespace
 {
 const char kDatabase[] = "DATA/Sound/SoundDB.INI";
@@ -98,10 +106,7 @@ sdbSoundManager* sdbSoundManager::s_GetInstance()
 bool sdbSoundManager::Init()
 {
     bool ok = cmDomainManager::Init();
-    bool useSound = true;
-    if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
-        settings->Read(cbDeclared(kSoundSettings, "Sound/SoundManager/UseSound"), useSound);
-    if (useSound && !m_pEngine)
+    if (s_IsSoundWanted() && !m_pEngine)
         m_pEngine = std::make_unique<msSoundEngine>();
     // Made whether or not sound is on: Ignite drops them when there is no engine.
     mpPropertyTree& properties = GetOwnPropertySet();

@@ -23,6 +23,8 @@ class sdbSoundManager : public clSingleton<sdbSoundManager, cmDomainManager>
 public:
     // The settings this class reads, with their defaults.
     static cbSettingTable s_GetSettings();
+    // "Sound/SoundManager/UseSound" of the global settings (its default without settings).
+    static bool s_IsSoundWanted();
     enum : u8
     {
         E_NO_MUTED_VOLUME = 255,

@@ -38,7 +38,7 @@ vbState::~vbState()
 bool vbState::Init()
 {
     if (m_sName.IsEmpty())
-        return false;
+        return true;
     return Registry().emplace(m_sName.c_str(), this).second;
 }
 

@@ -20,7 +20,8 @@ public:
     vbState& operator=(const vbState&) = delete;
 
     // Enters the state in the registry of states by name; false (and not
-    // entered) when the name is empty or already taken by another state.
+    // entered) when the name is already taken by another state. A state without
+    // a name is not entered and answers true.
     virtual bool Init();
     // Leaves the registry when it holds this state under its name.
     virtual bool Shutdown();

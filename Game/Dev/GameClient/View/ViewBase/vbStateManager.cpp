@@ -16,6 +16,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "scCityManager.h"
+#include "scHistoryManager.h"
 #include "scTimeManager.h"
 #include "vbState.h"
 #include "vbStateAvatarEditor.h"
@@ -282,15 +283,19 @@ void vbStateManager::SetFlag(bool flag)
 {
     m_bSimulationHold = flag;
     if (flag)
-        s_ResetCityClock();
+        s_ResetHeldCity();
     Broadcast(E_NOTIFY_SIMULATION_HOLD, flag ? 1 : 0, 0);
 }
 
-void vbStateManager::s_ResetCityClock()
+void vbStateManager::s_ResetHeldCity()
 {
-    if (scCityManager* city = scCityManager::s_FindInstance())
-        if (scTimeManager* clock = city->GetTimeManager())
-            clock->ResetTimers();
+    scCityManager* city = scCityManager::s_FindInstance();
+    if (!city)
+        return;
+    if (scTimeManager* clock = city->GetTimeManager())
+        clock->ResetTimers();
+    if (scHistoryManager* history = city->GetHistoryManager())
+        history->ResetForSceneStart();
 }
 
 void vbStateManager::Update()

@@ -89,12 +89,13 @@ public:
     // An index outside the table is reported and changes nothing.
     void SetState(s32 index);
 
-    // Sets the simulation hold flag; holding resets the city's timers. Broadcast
-    // 30 with (flag, 0) in every case.
+    // Sets the simulation hold flag; holding resets the held city (s_ResetHeldCity).
+    // Broadcast 30 with (flag, 0) in every case.
     void SetFlag(bool flag);
     bool IsFlagSet() const { return m_bSimulationHold; }
-    // The timers of the city's time manager back to their start, when there is a city.
-    static void s_ResetCityClock();
+    // The timers of the city's time manager back to their start and the city history's
+    // scene-start reset, for the managers that exist.
+    static void s_ResetHeldCity();
 
     // Once a frame (the view-state frame slot, after the view messenger): the
     // change-state messages visible this frame, in order, then one queued request.

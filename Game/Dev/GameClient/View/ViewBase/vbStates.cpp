@@ -160,10 +160,10 @@ void StatesResetReports()
 bool vbStatePlay::Enter()
 {
     const bool result = vbState::Enter();
-    // The city stays where the hold left it: its clock starts again on return.
+    // The city stays where the hold left it: its clock and its history start again on return.
     const vbStateManager* states = vbStateManager::s_FindInstance();
     if (states && states->IsFlagSet())
-        vbStateManager::s_ResetCityClock();
+        vbStateManager::s_ResetHeldCity();
     StatesSetCursor(v3ECursorType_PLAY);
     // A city scene still to be made, or a camera list without the game camera,
     // starts from the game camera; otherwise the player's camera stays.
@@ -273,6 +273,8 @@ void StatesEnterPlanet(s32 cursor)
 bool vbStateEarthView::Enter()
 {
     const bool result = vbState::Enter();
+    if (ggManager* graphics = ggManager::s_GetInstanceIfAny())
+        graphics->PrepareEarthView();
     StatesEnterPlanet(v3ECursorType_EARTHVIEW);
     return result;
 }

@@ -18,12 +18,15 @@
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "msSoundEngine.h"
+#include "mvMovie.h"
 #include "mvVideoEngine.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxPath.h"
 #include "oxMem.h"
 #include "oxXML.h"
+#include "sdbSoundManager.h"
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
 #include "vinAvatar3DManager.h"
@@ -187,8 +190,10 @@ bool vinInterfaceManager::Ignite(const cmIgniteContext& context)
         ok = m_pAvatar3DManager->Ignite(context) && ok;
     if (m_pRouteInfoManager)
         ok = m_pRouteInfoManager->Ignite(context) && ok;
-    // The sound engine lies above the view: the videos play without sound.
-    m_pVideo->Init(false, nullptr);
+    // The videos play their sound through the sound engine while "Sound/SoundManager/UseSound"
+    // is on and the engine runs.
+    const bool useSound = sdbSoundManager::s_IsSoundWanted();
+    m_pVideo->Init(useSound, useSound ? msSoundEngine::GetDigitalDriver() : nullptr);
     return ok;
 }
 
@@ -288,7 +293,10 @@ void vinInterfaceManager::PlayVideo(const char* path)
     if (!oxFileFunc::FileExist(oxString(path)))
         return;
     m_pVideo->DestroyAllMovies();
-    m_pVideo->CreateMovieFullscreenBackbuffer(path);
+    // Drawn over the frame as a full-screen rectangle with the movie's aspect; movies are made
+    // paused.
+    if (mvMovie* movie = m_pVideo->CreateMovieFullscreenTexture(path, 0.99f, true))
+        movie->SetPaused(false);
 }
 
 void vinInterfaceManager::StopVideo()

@@ -187,6 +187,27 @@ private:
 };
 } // namespace
 
+// A state registers under its name once: a second state of that name is refused; a state without a
+// name registers nothing and answers true.
+TEST_F(StateManagerChanges, AStateRegistersUnderItsNameOnceAndANamelessOneNotAtAll)
+{
+    vbStateMenuLoadSave first, second;
+    first.SetName("REGISTRY_TEST");
+    second.SetName("REGISTRY_TEST");
+    vbStateMenuLoadSave nameless;
+    nameless.SetName("");
+    EXPECT_TRUE(first.Init());
+    EXPECT_FALSE(second.Init());
+    EXPECT_EQ(&first, vbState::s_FindRegistered("REGISTRY_TEST"));
+    EXPECT_TRUE(nameless.Init());
+    EXPECT_EQ(nullptr, vbState::s_FindRegistered(""));
+    EXPECT_TRUE(nameless.Shutdown());
+    EXPECT_TRUE(second.Shutdown());
+    EXPECT_EQ(&first, vbState::s_FindRegistered("REGISTRY_TEST")) << "the other state's Shutdown leaves it";
+    EXPECT_TRUE(first.Shutdown());
+    EXPECT_EQ(nullptr, vbState::s_FindRegistered("REGISTRY_TEST"));
+}
+
 TEST_F(StateManagerChanges, InitMakesTheFourteenStatesNumberedAndRegisteredByName)
 {
     m_pStates->Exit(); // the program's one manager, with the states of its own

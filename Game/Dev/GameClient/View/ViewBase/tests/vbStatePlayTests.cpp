@@ -10,6 +10,7 @@
 #include "sbSceneManager.h"
 #include "sbSimManagerLinks.h"
 #include "scCityManager.h"
+#include "scHistoryManager.h"
 #include "scTimeManager.h"
 #include "vbState.h"
 #include "vbStateManager.h"
@@ -158,6 +159,54 @@ TEST_F(vbStatePlayTest, HoldingTheSimulationResetsTheCityClockAndEnteringPlayWhi
         if (s.enter)
             states.SetState(vbEStateType_PLAY);
         EXPECT_EQ(s.elapsed, clock->GetEllapsedSecondsSinceCreate());
+    }
+    city.Exit();
+}
+
+// Holding the simulation, and entering PLAY while it is held, start the city's history afresh as
+// the start of a city scene does; entering PLAY released keeps what it recorded.
+TEST_F(vbStatePlayTest, HoldingTheSimulationStartsTheCityHistoryAfresh)
+{
+    tfRecordingLog log; // no scene, no scripts
+    sbSimManagerLinks links;
+    scCityManager city(&links);
+    city.Init();
+    scHistoryManager* history = city.GetHistoryManager();
+    ASSERT_NE(nullptr, history);
+    vbStateManager states;
+    states.AddState(OX_NEW(1) vbStatePlay());
+    const auto records = [&] {
+        return history->GetCityHistory().GetRecordCount() + history->GetGemHistory().GetRecordCount();
+    };
+    const struct
+    {
+        const char* step;
+        bool hold;    // the flag set after the record
+        bool enter;   // PLAY entered afterwards, the flag kept
+        u32 expected; // the records afterwards
+    } steps[] = {
+        {"released", false, false, 1},
+        {"held", true, false, 0},
+        {"entered while held", true, true, 0},
+        {"entered released", false, true, 1},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.step);
+        states.SetFlag(true);
+        states.SetFlag(false);
+        ASSERT_EQ(0u, records());
+        history->UpdateHistory(1, 0);
+        ASSERT_EQ(1u, records());
+        if (s.hold)
+            states.SetFlag(true);
+        if (s.enter)
+        {
+            if (s.hold)
+                history->UpdateHistory(1, 1); // recorded while held: the entry starts afresh too
+            states.SetState(vbEStateType_PLAY);
+        }
+        EXPECT_EQ(s.expected, records());
     }
     city.Exit();
 }
