@@ -324,6 +324,16 @@ TEST_F(EngineTest, VideoModeSelection)
         {"19696 beats 19488", {Mode(1280, 720), Mode(1024, 768)}, 1280, 1024, false, true, 0},
         {"same ratio beats a closer size", {Mode(1024, 760), Mode(1600, 1200)}, 1024, 768, false, true, 1},
         {"negative score never wins", {Mode(30000, 600), Mode(1024, 768)}, 800, 600, false, true, 1},
+        // Two modes 100 pixels off, one in width and one in height: the earlier one listed wins.
+        {"equal scores: the wider first", {Mode(1100, 1000), Mode(1000, 1100)}, 1000, 1000, false, true, 0},
+        {"equal scores: the taller first", {Mode(1000, 1100), Mode(1100, 1000)}, 1000, 1000, false, true, 0},
+        {"equal scores after a lower one",
+         {Mode(1200, 1000), Mode(1000, 1100), Mode(1100, 1000)},
+         1000,
+         1000,
+         false,
+         true,
+         1},
         {"only negative scores", {Mode(30000, 600)}, 800, 600, false, false, 0},
         {"no mode", {}, 800, 600, false, false, 0},
     };

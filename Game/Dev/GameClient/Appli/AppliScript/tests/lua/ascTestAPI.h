@@ -183,6 +183,8 @@ public:
     // current cursor holds selected (IDs; errors without a cursor); recording of every
     // view message from now on, and the record as "type:ID" texts (ID 0 for other data).
     u32 AddResident(u32 home, s32 jobState, float jobSatisfaction);
+    // Marks the entity as the message of a destroyed building marks it, and leaves it in the city.
+    void MarkDestroyed(u32 entity);
     u32 ConditionMisses();
     // The Entity table's condition-group cache: the groups made so far.
     u32 ConditionGroups();

@@ -43,6 +43,7 @@ LuaPlus::LuaObject EntProbeNewTable()
 void ascTestAPI::RegisterEntityProbes()
 {
     RegisterFunction("Test", "AddResident", &ascTestAPI::AddResident);
+    RegisterFunction("Test", "MarkDestroyed", &ascTestAPI::MarkDestroyed);
     RegisterFunction("Test", "ConditionMisses", &ascTestAPI::ConditionMisses);
     RegisterFunction("Test", "ConditionGroups", &ascTestAPI::ConditionGroups);
     RegisterFunction("Test", "CursorSelection", &ascTestAPI::CursorSelection);
@@ -72,6 +73,14 @@ u32 ascTestAPI::AddResident(u32 home, s32 jobState, float jobSatisfaction)
     citizen->SetJobState(jobState);
     citizen->GetSatisfaction().Job = jobSatisfaction;
     return EntProbeHandle(entity);
+}
+
+void ascTestAPI::MarkDestroyed(u32 entity)
+{
+    ceEntity* found = m_pCity ? ascEntAPI::s_FindEntity(entity) : nullptr;
+    if (!found)
+        throw LuaPlus::LuaException("MarkDestroyed: no entity of that ID");
+    found->SetFlagged();
 }
 
 u32 ascTestAPI::ConditionMisses()

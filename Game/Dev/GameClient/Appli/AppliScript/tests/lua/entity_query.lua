@@ -6,6 +6,7 @@ local ERROR = 1
 local DATA = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/"
 local CHEAP = DATA .. "CheapFarm.class"
 local DEAR = DATA .. "DearFarm.class"
+local WORKPLACE = DATA .. "Economy/Workplace.class"
 local R1 = "Data/Design/Buildings/Residence/ResidenceR1.class"
 local R3 = "Data/Design/Buildings/Residence/ResidenceR3.class"
 local function null() return Manager:NullPointer() end
@@ -135,6 +136,35 @@ case("a_road_cannot_become_a_lot", function()
 	Entity:GetBuildingInfo(Entity:GetEntityByID(home), info)
 	eq(true, info.State.IsDestroying)
 	eq(false, Entity:TransformBuildingToZac(null(), false))
+end)
+
+case("a_building_marked_destroyed_does_not_become_a_lot", function()
+	local home = Test:Spawn(R1, -120, -60)
+	Test:MarkDestroyed(home)
+	eq(false, Entity:TransformBuildingToZac(Entity:GetEntityByID(home), false))
+	local info = {}
+	Entity:GetBuildingInfo(Entity:GetEntityByID(home), info)
+	eq(false, info.State.IsDestroying, "its construction state is left alone")
+	Test:Destroy(home)
+end)
+
+cases("the_jobless_share_of_a_home_is_truncated_to_a_whole_percent", {
+	{ jobless = 0, working = 3, percent = 0 },
+	{ jobless = 1, working = 2, percent = 33 },
+	{ jobless = 2, working = 1, percent = 66 },
+	{ jobless = 1, working = 6, percent = 14 },
+	{ jobless = 3, working = 0, percent = 100 },
+}, function(row)
+	local id = Test:Spawn(R1, -120, -60)
+	local work = Test:Spawn(WORKPLACE, -150, -60)
+	Test:SetConstructionState(work, 1)
+	Test:SetConstructionState(work, 2)
+	for _ = 1, row.jobless do Test:AddResident(id, 0, 50) end
+	for _ = 1, row.working do Test:House(Test:Hire(work, 0), id) end
+	eq(row.jobless + row.working, Entity:GetBuildingNbCitizens(Entity:GetEntityByID(id)))
+	eq(row.percent, Entity:GetBuildingPercentJobless(Entity:GetEntityByID(id)))
+	Test:Destroy(id)
+	Test:Destroy(work)
 end)
 
 case("travel_time_satisfaction_of_a_home", function()
