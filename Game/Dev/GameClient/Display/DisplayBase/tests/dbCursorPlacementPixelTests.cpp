@@ -122,23 +122,28 @@ protected:
         cursor->SetCursorType(dbCursorType_PLACEMENT);
         return placement;
     }
+    // The preview entity, of a pattern of that name with the one component of that pool; null
+    // when it cannot be made.
+    ceEntity* NewPreview(const char* name, const char* component)
+    {
+        ceEntityPattern* pattern = m_pWorld->AddPattern(name, {component});
+        m_pEntity = std::make_unique<ceEntity>();
+        return m_pEntity->Init(m_pWorld->AddPrototype(pattern)) ? m_pEntity.get() : nullptr;
+    }
     // A preview entity with a surface position (the test gives its surface).
     PixelSurfacePosition* NewPreviewEntity()
     {
-        ceEntityPattern* pattern = m_pWorld->AddPattern("PREVIEW", {"SSFCOSURFACEPOSITION"});
-        m_pEntity = std::make_unique<ceEntity>();
-        if (!m_pEntity->Init(m_pWorld->AddPrototype(pattern)))
-            return nullptr;
-        return dynamic_cast<PixelSurfacePosition*>(m_pEntity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+        ceEntity* entity = NewPreview("PREVIEW", "SSFCOSURFACEPOSITION");
+        return entity
+                   ? dynamic_cast<PixelSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
+                   : nullptr;
     }
     // A road tool's preview entity: its transport line (the test shapes its sections).
     stCoTransportLine* NewRoadEntity()
     {
-        ceEntityPattern* pattern = m_pWorld->AddPattern("ROADPREVIEW", {"STCOTRANSPORTLINE"});
-        m_pEntity = std::make_unique<ceEntity>();
-        if (!m_pEntity->Init(m_pWorld->AddPrototype(pattern)))
-            return nullptr;
-        return dynamic_cast<stCoTransportLine*>(m_pEntity->GetComponentExact(stCoTransportLine::E_COMPONENT_TYPE));
+        ceEntity* entity = NewPreview("ROADPREVIEW", "STCOTRANSPORTLINE");
+        return entity ? dynamic_cast<stCoTransportLine*>(entity->GetComponentExact(stCoTransportLine::E_COMPONENT_TYPE))
+                      : nullptr;
     }
 
     std::unique_ptr<ceTestWorld> m_pWorld;

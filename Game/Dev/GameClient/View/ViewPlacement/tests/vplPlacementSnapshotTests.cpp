@@ -17,6 +17,7 @@
 #include "stCoTransportLine.h"
 #include "vplLandscapePlaneUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
+#include "vplLandscapeWorld.h"
 #include "vplPlacementManagerFixture.h"
 #include "vplPlacementSnapshot.h"
 #include "vplRoadPlacementFixture.h"
@@ -132,11 +133,7 @@ TEST_F(PlacementEntryRoad, TheRoadToolsPathAndDrawingModeAreTheEntrysControlPoin
 // square's nearest edge point to the cell.
 TEST_F(PlacementEntryTerraforming, TheInfluenceViewShowsTheCellAndTheSegmentsOfThePendingUpdates)
 {
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize(32.0f, 32.0f);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(32, 32);
-    landscape->GetFloatMap().Fill(0.0f);
+    oxRefPtr<lndHeightMap> landscape = vplFlatLandscape(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     ASSERT_NE(nullptr, terraforming);
     terraforming->SetLandscape(landscape.Get());
