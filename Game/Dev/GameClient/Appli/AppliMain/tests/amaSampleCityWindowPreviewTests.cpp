@@ -64,10 +64,10 @@ TEST_F(SampleCityWindowPreview, TheRoadToolShowsTheRoadAfterTheSecondClickBefore
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (!d.ReadScreen(bar, &sw, &sh))
             return;
-        menuChanged = OpenTheRoadMenu(d, mouse, movie, bar, menu);
+        menuChanged = OpenTheMenu(d, mouse, movie, k_RoadsButton, bar, menu);
         if (menu.empty())
             return;
-        mouse.ClickAt(movie.X(720), movie.Y(64));
+        mouse.ClickAt(movie.X(k_FirstRowX), movie.Y(k_FirstRowY));
         // The screen read until the way shows more of the preview than asked or ten seconds have
         // passed: a loaded machine draws the preview some frames after the mouse moved.
         const auto readTheWay = [&](int& count, int asked) {

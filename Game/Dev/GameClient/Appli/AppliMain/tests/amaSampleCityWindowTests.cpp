@@ -261,8 +261,8 @@ TEST_F(SampleCityWindow, TheScreenModeKeysToggleFullScreenAndBackToTheAskedSize)
 // light grey; a click on Roads opens the menu list under the bar and a click on its Road row opens
 // the road tool. Three clicks on the free ground east of the town (the start, a point on the way,
 // the end: the road tool's three clicks) lay a road: the ground there is the terrain's green before
-// and road grey after, and the run's command record holds the opened road class and the clicks;
-// a right click then closes the tool.
+// and road grey after, and the run's command record holds the opened road class, the clicks and
+// the closing of the tool by Options' Close.
 // TF_KEEP_MENU_SHOT names a PNG file to keep the window with the open menu in, for a look at it.
 TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWithTheMouse)
 {
@@ -305,7 +305,7 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
         cashPixels = CountCashPixels(bar, sw, movie);
         datePixels = CountDatePixels(bar, sw, movie);
         // The open list changed the city under it.
-        menuChanged = OpenTheRoadMenu(d, mouse, movie, bar, menu);
+        menuChanged = OpenTheMenu(d, mouse, movie, k_RoadsButton, bar, menu);
         if (menu.empty())
             return;
         if (const char* keep = std::getenv("TF_KEEP_MENU_SHOT"); keep && *keep)
@@ -313,7 +313,7 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
             tfXvfbDisplay::s_WritePng(keep, menu, sw, sh);
             std::cout << "the window with the open road menu: " << keep << std::endl;
         }
-        mouse.ClickAt(movie.X(720), movie.Y(64));
+        mouse.ClickAt(movie.X(k_FirstRowX), movie.Y(k_FirstRowY));
         for (const auto& [x, y] : pixels)
             mouse.ClickAt(left + x, top + y);
         // A loaded machine lays the road some frames after the last click: the run goes on until
@@ -329,9 +329,11 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
-        // The tool stays open for the next road, its start cube at the cursor over the city: a
-        // right click with no point clicked closes it.
-        mouse.ClickAt(left + pixels[2][0], top + pixels[2][1], 3);
+        // The tool stays open for the next road, its start cube at the cursor over the city:
+        // Options' Close closes it.
+        std::vector<uint8_t> city;
+        if (d.ReadScreen(city, &sw, &sh) && OpenTheMenu(d, mouse, movie, k_OptionsButton, city, menu) > 0)
+            mouse.ClickAt(movie.X(k_FirstRowX), movie.Y(k_FirstRowY));
     };
     const WindowRun run =
         RunInWindow(m_Display, "sample_city_window_hud_road", input, {"Game/RecordCommands=HudRoad.xml"});
@@ -349,6 +351,9 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
     const size_t opened = record.find("<PlacementClass>data/design/buildings/construction/road/r_road.class<");
     EXPECT_NE(std::string::npos, opened) << record;
     EXPECT_EQ(3u, Occurrences(record.substr(opened == std::string::npos ? 0 : opened), "MOUSEDOWNLEFT")) << record;
+    EXPECT_NE(std::string::npos, record.find("<PlacementClass>close<", opened == std::string::npos ? 0 : opened))
+        << "Options' Close did not close the tool\n"
+        << record;
     EXPECT_EQ(std::string::npos, run.m_Result.m_sLog.find("Can't open placement")) << run.m_Result.m_sLog;
 
     // The laid road where the camera, unmoved, puts it.

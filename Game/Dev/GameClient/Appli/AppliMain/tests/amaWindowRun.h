@@ -494,16 +494,21 @@ inline int CountDatePixels(const std::vector<uint8_t>& rgba, int width, const Mo
                    [](const Colour& c) { return c.r > 170 && c.g > 170 && c.b > 170; });
 }
 
-// A click on the heads-up bar's Roads button, then the screen read until its open list (640, 48,
-// 260 x 64 movie units for its two rows) changed half of the city under it, at most twenty
-// seconds: a loaded machine draws the list some frames after the click. Answers the list's
-// changed pixels; menu is the last reading (empty when the screen could not be read).
-inline int OpenTheRoadMenu(tfXvfbDisplay& d, Mouse& mouse, const MovieToScreen& movie, const std::vector<uint8_t>& bar,
-                           std::vector<uint8_t>& menu)
+// The heads-up bar's buttons, by their middles' movie x, and the first row of the menu list they
+// open under the bar.
+constexpr double k_RoadsButton = 860.0, k_OptionsButton = 1009.0;
+constexpr double k_FirstRowX = 720.0, k_FirstRowY = 64.0;
+
+// A click on a heads-up bar's button, then the screen read until its open list (640, 48, 260 x 64
+// movie units for its two rows) changed half of the city under it, at most twenty seconds: a
+// loaded machine draws the list some frames after the click. Answers the list's changed pixels;
+// menu is the last reading (empty when the screen could not be read).
+inline int OpenTheMenu(tfXvfbDisplay& d, Mouse& mouse, const MovieToScreen& movie, double button,
+                       const std::vector<uint8_t>& bar, std::vector<uint8_t>& menu)
 {
     const int list = (k_Width * 260 / 1280) * (k_Height * 64 / 720);
     int sw = 0, sh = 0, changed = 0;
-    mouse.ClickAt(movie.X(860), movie.Y(22));
+    mouse.ClickAt(movie.X(button), movie.Y(22));
     const auto clicked = std::chrono::steady_clock::now();
     do
     {
