@@ -214,13 +214,11 @@ void dbCursorPlacement::Update(const cglTimeDesc&)
     dbPlacementSnapshot context;
     if (!dbDisplayLinks::s_Get().Placement(context) || !context.m_bActive || context.m_bBusy)
         return;
-    if (context.m_iType != dbPlacementType_NONE)
-    {
-        oxVector<const ceEntity*> visited;
-        CollectLayers(context.m_pEntity, visited);
-    }
-    if (context.m_iType == dbPlacementType_ROUTE)
-        QueueRoutePreview(context);
+    if (context.m_iType == dbPlacementType_NONE)
+        return;
+    oxVector<const ceEntity*> visited;
+    CollectLayers(context.m_pEntity, visited);
+    UpdateToolPreview(context);
 }
 
 void dbCursorPlacement::QueueRoutePreview(const dbPlacementSnapshot& context)
@@ -231,8 +229,9 @@ void dbCursorPlacement::QueueRoutePreview(const dbPlacementSnapshot& context)
     // The legs' colours by state: earlier legs, the leg to the cursor, the way back; each the
     // valid or the invalid colour of the placement.
     dtTransportRoutePlacementEntry entry;
+    const bool valid = context.m_bValid && context.m_bManagerValid;
     for (u32 i = 0; i < E_ROUTE_COUNT && i < 3 && i < m_vRouteColors.size(); ++i)
-        entry.m_aColors[i] = context.m_bValid ? m_vRouteColors[i].m_Valid : m_vRouteColors[i].m_Invalid;
+        entry.m_aColors[i] = valid ? m_vRouteColors[i].m_Valid : m_vRouteColors[i].m_Invalid;
     for (const dbPlacementRouteStop& stop : context.m_vRouteStops)
     {
         dtTransportRoutePlacementStop placed;

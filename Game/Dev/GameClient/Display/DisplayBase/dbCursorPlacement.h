@@ -139,6 +139,10 @@ public:
     // The render dispatch of the tool's preview and its parts (the drawers are the engine's 3D
     // shapes and the terraforming display's boxes; either may be null).
     void DrawToolPreview(const dbPlacementSnapshot& context);
+    // The update dispatch, only for a context with a preview entity: a SURFACE tool's zone hands
+    // each child placement to the dispatch again, a ROUTE tool queues its route preview with the
+    // route display; the other tools have nothing to update.
+    void UpdateToolPreview(const dbPlacementSnapshot& context);
     void DrawTerraformBoxes(const dbPlacementSnapshot& context);
     void DrawTerraformInfluence(const dbPlacementSnapshot& context);
     void DrawSurface(const dbPlacementSnapshot& context, ssfSurface& surface, bool fill, bool vertexBoxes);
@@ -178,9 +182,14 @@ public:
 
 private:
     // The route tool's stops and legs queued with the route display as this frame's placement
-    // preview (drawn as PLACEMENT stop icons and placement lines); nothing without a route display.
+    // preview (drawn as PLACEMENT stop icons and placement lines) in the valid colours while the
+    // context and the manager's own context are both valid; nothing without a route display.
     void QueueRoutePreview(const dbPlacementSnapshot& context);
+    // The child placements of the preview's current surface when it is a ZONE.
+    void UpdateSurfacePreview(const dbPlacementSnapshot& context);
     void CollectLayers(ceEntity* entity, oxVector<const ceEntity*>& visited);
+    // The render dispatch by tool type, inside the triangle bracket DrawToolPreview holds.
+    void DispatchToolPreview(const dbPlacementSnapshot& context);
     void DrawRoadPreview(const dbPlacementSnapshot& context);
     void DrawSurfacePreview(const dbPlacementSnapshot& context);
     // The road views of a PLACEMENTROAD surface: "Render/RoadCollision", "Render/RoadFoundation".
@@ -195,4 +204,6 @@ private:
     mgShape3D* m_pShapes = nullptr;
     dbTerraformDisplayManager* m_pBoxes = nullptr;
     u32 m_uDispatchDepth = 0;
+    // Whether the engine's triangle bracket is open for the preview being drawn.
+    bool m_bSolidsOpen = false;
 };

@@ -58,6 +58,23 @@ const dbPlacementZoneSurfaces* FindZoneSurfaces(const dbPlacementSnapshot& conte
     return nullptr;
 }
 
+// The placement the snapshot lists for a child surface of its zone; null when it lists none.
+const dbPlacementSnapshot* FindChildPlacement(const dbPlacementSnapshot& context, const ssfSurface& surface)
+{
+    for (const dbPlacementSnapshot& child : context.m_vChildPlacements)
+        if (child.m_pSurface == &surface)
+            return &child;
+    return nullptr;
+}
+
+// The preview entity's current surface; null without a surface position or surface.
+ssfSurface* CurrentSurface(const dbPlacementSnapshot& context)
+{
+    auto* position =
+        dynamic_cast<ssfCoSurfacePosition*>(context.m_pEntity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+    return position ? position->GetSurface() : nullptr;
+}
+
 mgColor MixColour(const mgColor& from, const mgColor& to, f32 t)
 {
     return mgColor(Mix(from.r, to.r, t), Mix(from.g, to.g, t), Mix(from.b, to.b, t), Mix(from.a, to.a, t));
@@ -83,6 +100,24 @@ void dbCursorPlacement::DrawToolPreview(const dbPlacementSnapshot& context)
 {
     if (!context.m_pEntity || m_uDispatchDepth >= kMaxPreviewDepth)
         return;
+    // The engine draws solid faces (the cubes' and boxes' faces, the fills) only inside its
+    // triangle bracket: the outermost dispatch holds it open around the whole preview.
+    const bool bracket = m_pShapes && !m_bSolidsOpen;
+    if (bracket)
+    {
+        m_pShapes->DrawTriangleBegin(k_szFillTechnique, 0.f);
+        m_bSolidsOpen = true;
+    }
+    DispatchToolPreview(context);
+    if (bracket)
+    {
+        m_pShapes->DrawTriangleEnd();
+        m_bSolidsOpen = false;
+    }
+}
+
+void dbCursorPlacement::DispatchToolPreview(const dbPlacementSnapshot& context)
+{
     switch (context.m_iType)
     {
     case dbPlacementType_ROAD:
@@ -116,6 +151,29 @@ void dbCursorPlacement::DrawToolPreview(const dbPlacementSnapshot& context)
     default: // BUILDING, EDITORELEMENT, EARTHVIEW and ROUTE draw no preview here
         break;
     }
+}
+
+void dbCursorPlacement::UpdateToolPreview(const dbPlacementSnapshot& context)
+{
+    if (!context.m_pEntity || m_uDispatchDepth >= kMaxPreviewDepth)
+        return;
+    if (context.m_iType == dbPlacementType_SURFACE)
+        UpdateSurfacePreview(context);
+    else if (context.m_iType == dbPlacementType_ROUTE)
+        QueueRoutePreview(context);
+}
+
+void dbCursorPlacement::UpdateSurfacePreview(const dbPlacementSnapshot& context)
+{
+    ssfSurface* surface = CurrentSurface(context);
+    if (!surface || !surface->IsKindOf(ssfESurfaceType_ZONE))
+        return;
+    ++m_uDispatchDepth;
+    for (u32 i = 0; i < surface->GetChildCount(); ++i)
+        if (const ssfSurface* child = surface->GetChild(i))
+            if (const dbPlacementSnapshot* placement = FindChildPlacement(context, *child))
+                UpdateToolPreview(*placement);
+    --m_uDispatchDepth;
 }
 
 void dbCursorPlacement::DrawRoadPreview(const dbPlacementSnapshot& context)
@@ -158,9 +216,7 @@ void dbCursorPlacement::DrawRoadPreview(const dbPlacementSnapshot& context)
 
 void dbCursorPlacement::DrawSurfacePreview(const dbPlacementSnapshot& context)
 {
-    auto* position =
-        dynamic_cast<ssfCoSurfacePosition*>(context.m_pEntity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
-    ssfSurface* surface = position ? position->GetSurface() : nullptr;
+    ssfSurface* surface = CurrentSurface(context);
     if (!surface)
         return;
     if (!surface->IsKindOf(ssfESurfaceType_ZONE))
@@ -170,11 +226,14 @@ void dbCursorPlacement::DrawSurfacePreview(const dbPlacementSnapshot& context)
     }
     if (!surface->IsKindOf(ssfESurfaceType_MULTIBUS))
         DrawSurface(context, *surface, true, true);
-    // The children are drawn with the zone's context: the snapshot carries no context of theirs.
+    // Each child with its own context; a child no tool of its own drives takes the zone's.
     for (u32 i = 0; i < surface->GetChildCount(); ++i)
         if (ssfSurface* child = surface->GetChild(i))
             if (!child->IsKindOf(ssfESurfaceType_PLACEMENTROUTE))
-                DrawSurface(context, *child, false, false);
+            {
+                const dbPlacementSnapshot* own = FindChildPlacement(context, *child);
+                DrawSurface(own ? *own : context, *child, false, false);
+            }
 }
 
 const mgColor& dbCursorPlacement::SurfaceColour(const dbPlacementSnapshot& context) const
@@ -204,9 +263,11 @@ void dbCursorPlacement::DrawSurface(const dbPlacementSnapshot& context, ssfSurfa
         }
     if (fill && m_pShapes)
     {
-        // The engine draws triangles only inside its triangle bracket; the plain coloured technique
-        // keeps the surface colour as it stands.
-        m_pShapes->DrawTriangleBegin(k_szFillTechnique, 0.f);
+        // The engine draws triangles only inside its triangle bracket (held open already while a
+        // tool preview draws); the plain coloured technique keeps the surface colour as it stands.
+        const bool bracket = !m_bSolidsOpen;
+        if (bracket)
+            m_pShapes->DrawTriangleBegin(k_szFillTechnique, 0.f);
         oxVector<P3f> batch;
         const P3f lift(0.f, 0.f, 1.f);
         for (ssfSurfacePart* part : surface.GetParts())
@@ -228,7 +289,8 @@ void dbCursorPlacement::DrawSurface(const dbPlacementSnapshot& context, ssfSurfa
         }
         if (!batch.empty())
             m_pShapes->DrawTriangleList(batch, colour);
-        m_pShapes->DrawTriangleEnd();
+        if (bracket)
+            m_pShapes->DrawTriangleEnd();
     }
     if (context.m_pEntity && surface.IsKindOf(ssfESurfaceType_PLACEMENTROAD))
         DrawRoadDebug(context);

@@ -99,7 +99,9 @@ struct dbPlacementSnapshot
     ceEntity* m_pEntity = nullptr; // the preview entity, null when none
     bool m_bValid = false;
     bool m_bReady = false;
-    std::vector<P3f> m_vControlPoints; // the road tool's
+    // The road tool's control points: its path (the snapped cursor; after the first click the
+    // start and the cursor; after the second the start, its two control points and the end).
+    std::vector<P3f> m_vControlPoints;
     P3f m_Cursor{0.f, 0.f, 0.f};
     P3f m_Centre{0.f, 0.f, 0.f};
     std::vector<P3f> m_vPath; // the route being placed
@@ -111,7 +113,7 @@ struct dbPlacementSnapshot
     // its marker.
     std::vector<dbPlacementRouteStop> m_vRouteUsedStops;
 
-    // The current tool's state.
+    // The current tool's state: the road tool's step, its drawing mode (2 the three-click curve).
     s32 m_iRoadStep = 0;
     // The forest tool's selection bit (kind, tree) per tree kind 0 to 3.
     std::vector<bool> m_avForestSelection[4];
@@ -124,10 +126,16 @@ struct dbPlacementSnapshot
     // The zone placements among the preview's surfaces: only PLACEMENTZONE surfaces owned by a
     // zone component are listed, each once.
     std::vector<dbPlacementZoneSurfaces> m_vZoneSurfaces;
+    // When the preview's current surface is a ZONE: the placements of its child surfaces that a
+    // tool of their own drives, in child order, each with that tool's type and its own context.
+    std::vector<dbPlacementSnapshot> m_vChildPlacements;
+    // For a child placement: the child surface it belongs to; null for the manager's own.
+    const ssfSurface* m_pSurface = nullptr;
 
     // The terraforming manager: the grid points of the current operation; for the influence view
     // whether it has a landscape, the centre of the cell under its position at the lowest height
-    // its operations give there, and its influence segments.
+    // its operations give there, and its influence segments (what drew the height of that cell
+    // towards each landscape update that gives it one).
     std::vector<P3f> m_vTerraformPoints;
     bool m_bInfluence = false;
     P3f m_InfluenceCell{0.f, 0.f, 0.f};

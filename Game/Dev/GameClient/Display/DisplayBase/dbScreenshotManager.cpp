@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -113,8 +114,9 @@ void dbScreenshotManager::CreateActions(camActionMapper& mapper)
         if (!mapper.FindAction(action.m_szName))
             mapper.CreateAction(action.m_szName);
         // One code bound to six actions of one map is a clash the map reports, and only the
-        // last would fire: the first action takes the code, the others wait for a binding.
-        if (&action == &kActions[0])
+        // last would fire: one action takes the code, the others wait for a binding. It is the
+        // quick shot with the interface, so the key's picture is the frame the player sees.
+        if (std::strcmp(action.m_szName, s_szKeyedAction) == 0)
             mapper.AddEvent(action.m_szName, s_uActionCode);
         mapper.SetCallback(action.m_szName, [this, &action](const camEvent& event) { return OnAction(action, event); });
         mapper.AddActionToMap(action.m_szName, "GAME");

@@ -34,8 +34,10 @@ public:
     static constexpr u32 s_uScreenshotCommand = 12;
     static constexpr u32 s_uLevelScreenshotCommand = 19;
     static constexpr u32 s_uMegaScreenshotCommand = 24;
-    // The input code the Quickshot action is created with.
+    // The input code (the F11 key) and the action created with it: the quick shot with the
+    // interface, the frame as the player sees it.
     static constexpr u32 s_uActionCode = 0x17A02;
+    static constexpr const char* s_szKeyedAction = "QuickshotWithUI";
     // The camera of the camera manager a level shot is taken through.
     static constexpr const char* s_szLevelCamera = "MAPPY";
     // One input action: its name, the command it posts, the file's base name, the command's
@@ -55,7 +57,8 @@ public:
     static cbSettingTable s_GetSettings();
 
     // Creates both shooters; the JPEG quality from its setting; the six actions in the GAME
-    // map of the context's action mapper, each with its handler (the Quickshot with the code).
+    // map of the context's action mapper, each with its handler (the QuickshotWithUI with the
+    // code).
     bool Ignite(const cmIgniteContext& context) override;
     // The six actions created in the mapper's GAME map and connected to their handlers.
     void CreateActions(camActionMapper& mapper);

@@ -69,6 +69,7 @@ void vplLandscapeBuildingUpdate::Compute()
     if (!m_bBuilt || !landscape)
         return;
     m_vHeights.assign((size_t)m_uWidth * m_uHeight, s_fNoHeight);
+    m_vInfluence.clear();
     const bool parallel = manager->GetUpdateBuildingOMP() && (u64)m_uWidth * m_uHeight >= kParallelGridPoints;
     const s32 rows = (s32)m_uHeight;
     const u32 width = m_uWidth;
@@ -101,6 +102,18 @@ void vplLandscapeBuildingUpdate::Compute()
                 volume += std::fabs((f64)height - landscape->GetHeight((s32)(m_iX + (s32)i), (s32)(m_iY + (s32)j)));
         }
     m_fVolume = (f32)(volume * cell.x * cell.y);
+    // The influence cell's height comes from the footprint's nearest point at the base height.
+    s32 x = 0, y = 0;
+    if (FindInfluenceCell(x, y) && HasHeight(x, y))
+    {
+        const P2f point = landscape->GridToWorld((u32)x, (u32)y);
+        const P2f origin = m_oFootprint.GetOrigin(), axis = m_oFootprint.GetAxis(), normal = m_oFootprint.GetNormal();
+        const f32 rx = point.x - origin.x, ry = point.y - origin.y;
+        const f32 along = std::clamp(rx * axis.x + ry * axis.y, 0.0f, m_oFootprint.GetLength());
+        const f32 across = std::clamp(rx * normal.x + ry * normal.y, 0.0f, m_oFootprint.GetWidth());
+        const P2f from(origin.x + along * axis.x + across * normal.x, origin.y + along * axis.y + across * normal.y);
+        m_vInfluence.push_back(vplInfluenceSegment{P3f(from.x, from.y, base), P3f(point.x, point.y, GetHeight(x, y))});
+    }
 }
 
 bool vplLandscapeBuildingUpdate::BuildFromFootprint(const ssfOrientedRect& footprint, f32 baseHeight)

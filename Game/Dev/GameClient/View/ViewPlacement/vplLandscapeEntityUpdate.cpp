@@ -127,6 +127,7 @@ bool vplLandscapeEntityUpdate::Setup(const P3f& position, const P3f& normal, con
 void vplLandscapeEntityUpdate::Compute()
 {
     m_fTotalHeightChange = 0.0f;
+    m_vInfluence.clear();
     const u32 width = m_uWidth, rows = m_uHeight;
     const s32 originX = m_iX, originY = m_iY;
     const size_t count = (size_t)width * rows;
@@ -252,6 +253,33 @@ void vplLandscapeEntityUpdate::Compute()
             params.ClampToTerrain(target, ground);
             total += std::fabs(target - ground);
             heights[k] = target;
+            if (k == referenceIndex)
+                AddInfluence(decidingRecord, decidingSample,
+                             landscape->GridToWorld((u32)(originX + (s32)column), (u32)(originY + (s32)row)), target);
         }
     m_fTotalHeightChange = total;
+}
+
+void vplLandscapeEntityUpdate::AddInfluence(const vplTerrainRecord* record, const vplTerrainSample* sample,
+                                            const P2f& point, f32 target)
+{
+    // The deciding sample's rectangle at its proposed height, else the deciding record's bounds.
+    P2f low, high;
+    f32 height = target;
+    if (sample)
+    {
+        low = sample->m_oMin;
+        high = sample->m_oMax;
+        height = sample->m_fHeight;
+    }
+    else if (record)
+    {
+        low = record->m_oMin;
+        high = record->m_oMax;
+    }
+    else
+        return;
+    const P2f from(std::clamp(point.x, low.x, std::max(low.x, high.x)),
+                   std::clamp(point.y, low.y, std::max(low.y, high.y)));
+    m_vInfluence.push_back(vplInfluenceSegment{P3f(from.x, from.y, height), P3f(point.x, point.y, target)});
 }

@@ -11,6 +11,7 @@ class lndHeightMap;
 class sltCoLayouts;
 class vplLandscapeTerraformingManager;
 struct vplTerrainRecord;
+struct vplTerrainSample;
 
 // A source of footprint points in order.
 class vplPointListProvider
@@ -43,7 +44,8 @@ public:
     bool Clear() override;
     bool IsValid() const override { return m_fTotalHeightChange != s_fInvalidChange; }
     f32 GetTotalHeightChange() const override { return m_fTotalHeightChange; }
-    // Refills the grid with no-height, then gives each cell its target height.
+    // Refills the grid with no-height, then gives each cell its target height; the influence
+    // cell's height is drawn from what decided it (a neighbour's sample, else its record).
     void Compute() override;
 
     // Whether the update could be set up: fewer than three points, a point,
@@ -61,6 +63,10 @@ public:
     const oxVector<P2f>& GetFootprint() const { return m_vFootprint; }
 
 private:
+    // The influence segment of the cell at the world point given the target: from the nearest
+    // point of the sample's rectangle at its height, else of the record's bounds; none without.
+    void AddInfluence(const vplTerrainRecord* record, const vplTerrainSample* sample, const P2f& point, f32 target);
+
     P3f m_oPosition{0.0f, 0.0f, 0.0f};
     P3f m_oNormal{0.0f, 0.0f, 1.0f};
     f32 m_fLowestHeight = 0.0f;

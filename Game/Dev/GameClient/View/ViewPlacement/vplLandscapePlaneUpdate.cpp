@@ -17,13 +17,20 @@ constexpr f32 k_fPlaneWaterDiffMin = 0.6f;
 
 bool PlaneUpdateFinite(const P3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-f32 PlaneSegmentDistance(const P2f& p, const P2f& a, const P2f& b)
+// The point of the segment (a, b) nearest p.
+P2f PlaneSegmentNearest(const P2f& p, const P2f& a, const P2f& b)
 {
     const f32 ex = b.x - a.x, ey = b.y - a.y;
     const f32 length2 = ex * ex + ey * ey;
     f32 t = length2 > 0.0f ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / length2 : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
-    const f32 dx = p.x - (a.x + t * ex), dy = p.y - (a.y + t * ey);
+    return P2f(a.x + t * ex, a.y + t * ey);
+}
+
+f32 PlaneSegmentDistance(const P2f& p, const P2f& a, const P2f& b)
+{
+    const P2f nearest = PlaneSegmentNearest(p, a, b);
+    const f32 dx = p.x - nearest.x, dy = p.y - nearest.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 } // namespace
@@ -103,9 +110,32 @@ f32 vplLandscapePlaneUpdate::GetDistance(const P2f& point) const
     return best;
 }
 
+P2f vplLandscapePlaneUpdate::GetNearestPoint(const P2f& point) const
+{
+    const u32 count = m_oFootprint.GetPointCount();
+    if (count == 0 || m_oFootprint.Contains(point))
+        return point;
+    P2f best = m_oFootprint.GetPoint(0);
+    f32 bestDistance = std::numeric_limits<f32>::max();
+    for (u32 i = 0; i < count; ++i)
+    {
+        const P2f nearest =
+            PlaneSegmentNearest(point, m_oFootprint.GetPoint(i), m_oFootprint.GetPoint((i + 1) % count));
+        const f32 dx = point.x - nearest.x, dy = point.y - nearest.y;
+        const f32 distance = dx * dx + dy * dy;
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = nearest;
+        }
+    }
+    return best;
+}
+
 void vplLandscapePlaneUpdate::Compute()
 {
     m_fVolume = 0.0f;
+    m_vInfluence.clear();
     const size_t count = (size_t)m_uWidth * m_uHeight;
     m_vHeights.assign(count, s_fNoHeight);
     const vplLandscapeTerraformingManager* manager = vplLandscapeTerraformingManager::s_FindInstance();
@@ -122,6 +152,8 @@ void vplLandscapePlaneUpdate::Compute()
     const f64 cellArea = (f64)cell.x * cell.y;
     f64 volume = 0.0;
     bool tooSteep = false;
+    s32 influenceX = 0, influenceY = 0;
+    const bool influence = FindInfluenceCell(influenceX, influenceY);
     for (u32 j = 0; j < m_uHeight; ++j)
         for (u32 i = 0; i < m_uWidth; ++i)
         {
@@ -169,6 +201,12 @@ void vplLandscapePlaneUpdate::Compute()
                 target = waterFloor;
             m_oParams.ClampToTerrain(target, terrain);
             m_vHeights[(size_t)j * m_uWidth + i] = target;
+            if (influence && x == influenceX && y == influenceY)
+            {
+                const P2f from = GetNearestPoint(point);
+                m_vInfluence.push_back(vplInfluenceSegment{P3f(from.x, from.y, GetPlaneHeight(from.x, from.y)),
+                                                           P3f(point.x, point.y, target)});
+            }
         }
     m_fVolume = tooSteep ? -1.0f : (f32)volume;
 }

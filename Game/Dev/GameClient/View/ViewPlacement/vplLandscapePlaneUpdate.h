@@ -31,6 +31,8 @@ public:
 
     bool IsValid() const override { return m_oParams.m_abFlags[0] || m_fVolume >= 0.0f; }
     f32 GetTotalHeightChange() const override { return m_fVolume; }
+    // The target heights and the volume; the influence cell's height, when it gets one, is
+    // drawn from the footprint's nearest point at the plane's height.
     void Compute() override;
     void Refresh() override { Compute(); }
     // The plane point, when not valid.
@@ -40,6 +42,8 @@ public:
     f32 GetPlaneHeight(f32 x, f32 y) const;
     // 0 inside the footprint, else the distance to its nearest edge.
     f32 GetDistance(const P2f& point) const;
+    // The point itself inside the footprint, else the nearest point of its edges.
+    P2f GetNearestPoint(const P2f& point) const;
     const P3f& GetPoint() const { return m_oPoint; }
     const P3f& GetNormal() const { return m_oNormal; }
     const ssfPolygon& GetFootprint() const { return m_oFootprint; }

@@ -303,6 +303,12 @@ void vplLandscapeTerraformingManager::CollectPreviewPoints(oxVector<P3f>& out) c
     }
 }
 
+void vplLandscapeTerraformingManager::CollectInfluenceSegments(oxVector<vplInfluenceSegment>& out) const
+{
+    for (const vplLandscapeUpdate* update : m_vpUpdates)
+        update->CollectInfluenceSegments(out);
+}
+
 vplShapeCacheRecord* vplLandscapeTerraformingManager::GetShapeCache(const sclCollisionShape* shape)
 {
     if (!shape)

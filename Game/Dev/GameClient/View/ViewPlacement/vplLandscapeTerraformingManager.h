@@ -23,6 +23,7 @@ class sbCoBasePosition;
 class sclCollisionShape;
 class sltCoLayouts;
 class vplLandscapeUpdate;
+struct vplInfluenceSegment;
 class vplPSPlacement;
 struct sclBox2D;
 class scnFeedback;
@@ -152,6 +153,9 @@ public:
     void Apply(oxVector<ceEntity*>* touched = nullptr);
     // Every grid point with a height of every pending update: world x, y and the height.
     void CollectPreviewPoints(oxVector<P3f>& out) const;
+    // The influence segments of every pending update, in their order: what drew the height each
+    // of them gives the cell under the influence point, as their last Compute found it.
+    void CollectInfluenceSegments(oxVector<vplInfluenceSegment>& out) const;
     vplShapeCacheRecord* GetShapeCache(const sclCollisionShape* shape);
     size_t GetShapeCacheSize() const { return m_ShapeCache.size(); }
 

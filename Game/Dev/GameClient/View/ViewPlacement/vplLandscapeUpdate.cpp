@@ -72,3 +72,21 @@ void vplLandscapeUpdate::Link(vplLandscapeUpdate* other)
     if (other && other != this && std::find(m_vpLinks.begin(), m_vpLinks.end(), other) == m_vpLinks.end())
         m_vpLinks.push_back(other);
 }
+
+void vplLandscapeUpdate::CollectInfluenceSegments(oxVector<vplInfluenceSegment>& out) const
+{
+    out.insert(out.end(), m_vInfluence.begin(), m_vInfluence.end());
+}
+
+bool vplLandscapeUpdate::FindInfluenceCell(s32& x, s32& y) const
+{
+    const vplLandscapeTerraformingManager* manager = vplLandscapeTerraformingManager::s_FindInstance();
+    const lndHeightMap* landscape = manager ? manager->GetLandscape() : nullptr;
+    if (!landscape)
+        return false;
+    const P3f& at = manager->GetInfluencePoint();
+    const P2s32 cell = landscape->WorldToCell(at.x, at.y);
+    x = cell.x;
+    y = cell.y;
+    return IsInside(x, y);
+}

@@ -7,6 +7,14 @@
 #include "oxVector.h"
 #include "vplTerraformingParams.h"
 
+// What drew the target height of the terraforming manager's influence cell: from the point of
+// the update's shape that decided it to the cell's grid point at the height it is given.
+struct vplInfluenceSegment
+{
+    P3f m_Start{0.0f, 0.0f, 0.0f};
+    P3f m_End{0.0f, 0.0f, 0.0f};
+};
+
 class vplLandscapeUpdate
 {
 public:
@@ -46,6 +54,8 @@ public:
     virtual bool GetWorldRect(P2f& low, P2f& high) const;
     // Writes a cell of the rectangle (nothing outside it).
     virtual void SetHeight(s32 x, s32 y, f32 value);
+    // Appends the influence segments the last Compute found for the influence cell.
+    virtual void CollectInfluenceSegments(oxVector<vplInfluenceSegment>& out) const;
 
     // The rectangle test without a virtual call: every kind answers no height
     // outside its rectangle, so callers asking many updates skip them with it.
@@ -59,6 +69,9 @@ public:
 protected:
     // The grid index of a cell of the rectangle.
     u32 IndexOf(s32 x, s32 y) const { return (u32)(x - m_iX) + (u32)(y - m_iY) * m_uWidth; }
+    // The landscape cell under the terraforming manager's influence point when it lies in the
+    // rectangle; false otherwise, and without a manager or a landscape.
+    bool FindInfluenceCell(s32& x, s32& y) const;
 
     oxVector<f32> m_vHeights;
     s32 m_iX = 0;
@@ -67,4 +80,6 @@ protected:
     u32 m_uHeight = 0;
     vplTerraformingParams m_oParams;
     oxVector<vplLandscapeUpdate*> m_vpLinks;
+    // Emptied and filled again by each Compute of the kinds that know what decides a cell.
+    oxVector<vplInfluenceSegment> m_vInfluence;
 };

@@ -113,6 +113,12 @@ void vplLandscapeUpdates::AddInvalidMarkers(oxVector<P3f>& out)
         child->AddInvalidMarkers(out);
 }
 
+void vplLandscapeUpdates::CollectInfluenceSegments(oxVector<vplInfluenceSegment>& out) const
+{
+    for (const vplLandscapeUpdate* child : m_vpChildren)
+        child->CollectInfluenceSegments(out);
+}
+
 void vplLandscapeUpdates::Refresh()
 {
     for (vplLandscapeUpdate* child : m_vpChildren)

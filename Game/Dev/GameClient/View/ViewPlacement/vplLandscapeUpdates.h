@@ -32,6 +32,7 @@ public:
     void Compute() override;
     // Forwarded to every child in order.
     void AddInvalidMarkers(oxVector<P3f>& out) override;
+    void CollectInfluenceSegments(oxVector<vplInfluenceSegment>& out) const override;
     void Refresh() override;
     // The union rectangles overlap and other meets one child.
     bool Intersects(const vplLandscapeUpdate& other) const override;

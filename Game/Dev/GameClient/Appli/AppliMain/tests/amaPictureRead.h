@@ -5,6 +5,7 @@
 #include <FreeImage.h>
 
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -44,6 +45,37 @@ inline std::vector<std::array<int, 3>> amaDecodedPixels(const std::filesystem::p
     }
     FreeImage_Unload(image);
     return colours;
+}
+
+// The whole picture as RGBA rows, top row first, with its width and height; false when it does
+// not decode.
+inline bool amaDecodedRgba(const std::filesystem::path& file, std::vector<uint8_t>& rgba, unsigned& width,
+                           unsigned& height)
+{
+    FIBITMAP* image = FreeImage_Load(FreeImage_GetFileType(file.c_str(), 0), file.c_str(), 0);
+    FIBITMAP* converted = image ? FreeImage_ConvertTo32Bits(image) : nullptr;
+    if (image)
+        FreeImage_Unload(image);
+    if (!converted)
+        return false;
+    width = FreeImage_GetWidth(converted);
+    height = FreeImage_GetHeight(converted);
+    rgba.assign((size_t)width * height * 4, 0);
+    for (unsigned y = 0; y < height; ++y)
+    {
+        // FreeImage counts rows from the bottom.
+        const BYTE* line = FreeImage_GetScanLine(converted, (int)(height - 1 - y));
+        for (unsigned x = 0; x < width; ++x)
+        {
+            uint8_t* out = &rgba[((size_t)y * width + x) * 4];
+            out[0] = line[x * 4 + FI_RGBA_RED];
+            out[1] = line[x * 4 + FI_RGBA_GREEN];
+            out[2] = line[x * 4 + FI_RGBA_BLUE];
+            out[3] = line[x * 4 + FI_RGBA_ALPHA];
+        }
+    }
+    FreeImage_Unload(converted);
+    return true;
 }
 
 // The sixteen values of the view-projection the log gives after the label (the level shot's by

@@ -3,15 +3,16 @@
 // camera's own matrices (logged as the run ends) put it, the blocks between the roads are the
 // terrain's green, the land shows no water and no sky; the keys and the wheel the shipped action
 // maps bind move, turn and zoom the camera, and the roads are then where the moved camera puts them;
-// the quick-shot key writes the frame to the pictures folder. The heads-up bar shows the cash
-// and date texts, its Roads button opens the road menu, and the menu's Road row opens the road
-// tool, with which three clicks on the free ground east of the town lay a road that is then
-// drawn where the camera puts it and that the run's command record holds.
+// the quick-shot key writes the frame, heads-up bar included, to the pictures folder. The heads-up
+// bar shows the cash and date texts, its Roads button opens the road menu, and the menu's Road row
+// opens the road tool, with which three clicks on the free ground east of the town lay a road that
+// is then drawn where the camera puts it and that the run's command record holds.
 // Without Xvfb the tests are skipped with a message; without GL they are skipped too.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include "amaPictureRead.h"
 #include "amaWindowRun.h"
 
 using namespace amaWindow;
@@ -172,6 +173,17 @@ TEST_F(SampleCityWindow, TheBoundKeysAndTheWheelMoveAndZoomTheCamera)
             EXPECT_EQ("gamescreen0001.png", shot.m_Path.filename().string());
             EXPECT_EQ(after.m_iRight - after.m_iLeft, shot.m_iWidth);
             EXPECT_EQ(after.m_iBottom - after.m_iTop, shot.m_iHeight);
+            // The frame as the player sees it: the heads-up bar's cash text in its yellow and its
+            // date text in its light grey, as the window shows them.
+            std::vector<uint8_t> picture;
+            unsigned width = 0, height = 0;
+            ASSERT_TRUE(amaDecodedRgba(shot.m_Path, picture, width, height)) << shot.m_Path;
+            ASSERT_EQ(std::make_pair((unsigned)k_Width, (unsigned)k_Height), std::make_pair(width, height));
+            const int field = (k_Width * 200 / 1280) * (k_Height * 30 / 720);
+            EXPECT_GT(CountCashPixels(picture, (int)width, MovieToScreen{0, 0}), field / 50)
+                << "no cash text in the picture";
+            EXPECT_GT(CountDatePixels(picture, (int)width, MovieToScreen{0, 0}), field / 50)
+                << "no date text in the picture";
             // TF_KEEP_WINDOW_SHOT names a file to keep the picture in, for a look at it.
             if (const char* keep = std::getenv("TF_KEEP_WINDOW_SHOT"); keep && *keep)
             {
@@ -249,7 +261,8 @@ TEST_F(SampleCityWindow, TheScreenModeKeysToggleFullScreenAndBackToTheAskedSize)
 // light grey; a click on Roads opens the menu list under the bar and a click on its Road row opens
 // the road tool. Three clicks on the free ground east of the town (the start, a point on the way,
 // the end: the road tool's three clicks) lay a road: the ground there is the terrain's green before
-// and road grey after, and the run's command record holds the opened road class and the clicks.
+// and road grey after, and the run's command record holds the opened road class, the clicks and
+// the closing of the tool by Options' Close.
 // TF_KEEP_MENU_SHOT names a PNG file to keep the window with the open menu in, for a look at it.
 TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWithTheMouse)
 {
@@ -282,44 +295,27 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
     const int list = (k_Width * 260 / 1280) * (k_Height * 64 / 720); // the road list's pixels
     const auto input = [&](tfXvfbDisplay& d, unsigned long, int cx, int cy) {
         const int left = cx - k_Width / 2, top = cy - k_Height / 2;
-        // Movie units (1280 x 720) to the screen.
-        const auto screenX = [&](double x) { return left + (int)std::lround(x * k_Width / 1280.0); };
-        const auto screenY = [&](double y) { return top + (int)std::lround(y * k_Height / 720.0); };
+        const MovieToScreen movie{left, top};
         Mouse mouse{d, cx, cy};
-        const auto clickAt = [&](int x, int y) { mouse.ClickAt(x, y); };
         std::vector<uint8_t> bar, menu;
         int sw = 0, sh = 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (!d.ReadScreen(bar, &sw, &sh))
             return;
-        // The cash text's yellow (FFD860) and the date text's light grey (E0E8F0), in their fields.
-        cashPixels = CountIn(bar, sw, screenX(20), screenY(7), screenX(240) - screenX(20), screenY(37) - screenY(7),
-                             [](const Colour& c) { return c.r > 180 && c.g > 150 && c.b < 130; });
-        datePixels = CountIn(bar, sw, screenX(250), screenY(7), screenX(620) - screenX(250), screenY(37) - screenY(7),
-                             [](const Colour& c) { return c.r > 170 && c.g > 170 && c.b > 170; });
-        clickAt(screenX(860), screenY(22));
-        // The open list (640, 48, 260 x 64 for its two rows) changed the city under it. A loaded
-        // machine draws the list some frames after the click, so the screen is read until it shows
-        // or twenty seconds have passed.
-        const auto clicked = std::chrono::steady_clock::now();
-        do
-        {
-            if (!d.ReadScreen(menu, &sw, &sh))
-                return;
-            menuChanged = CountChanged(bar, menu, sw, screenX(640), screenY(48), screenX(900) - screenX(640),
-                                       screenY(112) - screenY(48));
-            if (menuChanged > list / 2)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        } while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(20));
+        cashPixels = CountCashPixels(bar, sw, movie);
+        datePixels = CountDatePixels(bar, sw, movie);
+        // The open list changed the city under it.
+        menuChanged = OpenTheMenu(d, mouse, movie, k_RoadsButton, bar, menu);
+        if (menu.empty())
+            return;
         if (const char* keep = std::getenv("TF_KEEP_MENU_SHOT"); keep && *keep)
         {
             tfXvfbDisplay::s_WritePng(keep, menu, sw, sh);
             std::cout << "the window with the open road menu: " << keep << std::endl;
         }
-        clickAt(screenX(720), screenY(64));
+        mouse.ClickAt(movie.X(k_FirstRowX), movie.Y(k_FirstRowY));
         for (const auto& [x, y] : pixels)
-            clickAt(left + x, top + y);
+            mouse.ClickAt(left + x, top + y);
         // A loaded machine lays the road some frames after the last click: the run goes on until
         // the way's points show road grey or twenty seconds have passed.
         const auto laid = std::chrono::steady_clock::now();
@@ -333,6 +329,11 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+        // The tool stays open for the next road, its start cube at the cursor over the city:
+        // Options' Close closes it.
+        std::vector<uint8_t> city;
+        if (d.ReadScreen(city, &sw, &sh) && OpenTheMenu(d, mouse, movie, k_OptionsButton, city, menu) > 0)
+            mouse.ClickAt(movie.X(k_FirstRowX), movie.Y(k_FirstRowY));
     };
     const WindowRun run =
         RunInWindow(m_Display, "sample_city_window_hud_road", input, {"Game/RecordCommands=HudRoad.xml"});
@@ -350,6 +351,9 @@ TEST_F(SampleCityWindow, TheHeadsUpBarsRoadItemOpensTheRoadToolThatLaysARoadWith
     const size_t opened = record.find("<PlacementClass>data/design/buildings/construction/road/r_road.class<");
     EXPECT_NE(std::string::npos, opened) << record;
     EXPECT_EQ(3u, Occurrences(record.substr(opened == std::string::npos ? 0 : opened), "MOUSEDOWNLEFT")) << record;
+    EXPECT_NE(std::string::npos, record.find("<PlacementClass>close<", opened == std::string::npos ? 0 : opened))
+        << "Options' Close did not close the tool\n"
+        << record;
     EXPECT_EQ(std::string::npos, run.m_Result.m_sLog.find("Can't open placement")) << run.m_Result.m_sLog;
 
     // The laid road where the camera, unmoved, puts it.

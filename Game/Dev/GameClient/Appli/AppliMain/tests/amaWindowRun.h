@@ -444,6 +444,15 @@ inline size_t Occurrences(const std::string& text, const std::string& what)
     return count;
 }
 
+// The heads-up panel's movie units (1280 x 720) on the screen, for a frame whose top left corner
+// is (left, top).
+struct MovieToScreen
+{
+    int m_iLeft = 0, m_iTop = 0;
+    int X(double x) const { return m_iLeft + (int)std::lround(x * k_Width / 1280.0); }
+    int Y(double y) const { return m_iTop + (int)std::lround(y * k_Height / 720.0); }
+};
+
 // The mouse of a window test: moved to a screen point in eight steps, so that the game sees it
 // move, then a button pressed and released, with pauses that a loaded machine's frames follow.
 struct Mouse
@@ -471,4 +480,49 @@ struct Mouse
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
 };
+
+// The heads-up bar's cash text's yellow (FFD860) pixels in its field, and its date text's light
+// grey (E0E8F0) ones in its field, of a picture of the frame (RGBA rows top first).
+inline int CountCashPixels(const std::vector<uint8_t>& rgba, int width, const MovieToScreen& movie)
+{
+    return CountIn(rgba, width, movie.X(20), movie.Y(7), movie.X(240) - movie.X(20), movie.Y(37) - movie.Y(7),
+                   [](const Colour& c) { return c.r > 180 && c.g > 150 && c.b < 130; });
+}
+inline int CountDatePixels(const std::vector<uint8_t>& rgba, int width, const MovieToScreen& movie)
+{
+    return CountIn(rgba, width, movie.X(250), movie.Y(7), movie.X(620) - movie.X(250), movie.Y(37) - movie.Y(7),
+                   [](const Colour& c) { return c.r > 170 && c.g > 170 && c.b > 170; });
+}
+
+// The heads-up bar's buttons, by their middles' movie x, and the first row of the menu list they
+// open under the bar.
+constexpr double k_RoadsButton = 860.0, k_OptionsButton = 1009.0;
+constexpr double k_FirstRowX = 720.0, k_FirstRowY = 64.0;
+
+// A click on a heads-up bar's button, then the screen read until its open list (640, 48, 260 x 64
+// movie units for its two rows) changed half of the city under it, at most twenty seconds: a
+// loaded machine draws the list some frames after the click. Answers the list's changed pixels;
+// menu is the last reading (empty when the screen could not be read).
+inline int OpenTheMenu(tfXvfbDisplay& d, Mouse& mouse, const MovieToScreen& movie, double button,
+                       const std::vector<uint8_t>& bar, std::vector<uint8_t>& menu)
+{
+    const int list = (k_Width * 260 / 1280) * (k_Height * 64 / 720);
+    int sw = 0, sh = 0, changed = 0;
+    mouse.ClickAt(movie.X(button), movie.Y(22));
+    const auto clicked = std::chrono::steady_clock::now();
+    do
+    {
+        if (!d.ReadScreen(menu, &sw, &sh))
+        {
+            menu.clear();
+            return changed;
+        }
+        changed = CountChanged(bar, menu, sw, movie.X(640), movie.Y(48), movie.X(900) - movie.X(640),
+                               movie.Y(112) - movie.Y(48));
+        if (changed > list / 2)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(20));
+    return changed;
+}
 } // namespace amaWindow

@@ -2,7 +2,8 @@
 // presented image: a plaza preview's vertex boxes take the rules file's colour of a valid
 // placement while it is valid and its invalid colour while it is not; a zone preview whose plot
 // lists the surfaces of its zone's placement shows them filled, with the ground between them,
-// only while "DisplayPlacement/DrawSubPlacementSurfaces" is set.
+// only while "DisplayPlacement/DrawSubPlacementSurfaces" is set; a road preview shows its way
+// from the second click on, before the last.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "ssfCoSurfacePosition.h"
 #include "ssfPolygon.h"
 #include "ssfSurfaceOperation.h"
+#include "stCoTransportLine.h"
+#include "stTransportSection.h"
 
 namespace
 {
@@ -68,6 +71,7 @@ protected:
         dbDisplayLinks::s_Get().m_pfnPlacement = &PixelPlacement;
         m_pWorld = std::make_unique<ceTestWorld>();
         m_pWorld->AddPool<PixelSurfacePosition>("SSFCOSURFACEPOSITION", ssfCoSurfacePosition::E_COMPONENT_TYPE);
+        m_pWorld->AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
     }
     void TearDown() override
     {
@@ -118,14 +122,28 @@ protected:
         cursor->SetCursorType(dbCursorType_PLACEMENT);
         return placement;
     }
+    // The preview entity, of a pattern of that name with the one component of that pool; null
+    // when it cannot be made.
+    ceEntity* NewPreview(const char* name, const char* component)
+    {
+        ceEntityPattern* pattern = m_pWorld->AddPattern(name, {component});
+        m_pEntity = std::make_unique<ceEntity>();
+        return m_pEntity->Init(m_pWorld->AddPrototype(pattern)) ? m_pEntity.get() : nullptr;
+    }
     // A preview entity with a surface position (the test gives its surface).
     PixelSurfacePosition* NewPreviewEntity()
     {
-        ceEntityPattern* pattern = m_pWorld->AddPattern("PREVIEW", {"SSFCOSURFACEPOSITION"});
-        m_pEntity = std::make_unique<ceEntity>();
-        if (!m_pEntity->Init(m_pWorld->AddPrototype(pattern)))
-            return nullptr;
-        return dynamic_cast<PixelSurfacePosition*>(m_pEntity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE));
+        ceEntity* entity = NewPreview("PREVIEW", "SSFCOSURFACEPOSITION");
+        return entity
+                   ? dynamic_cast<PixelSurfacePosition*>(entity->GetComponent(ssfCoSurfacePosition::E_COMPONENT_TYPE))
+                   : nullptr;
+    }
+    // A road tool's preview entity: its transport line (the test shapes its sections).
+    stCoTransportLine* NewRoadEntity()
+    {
+        ceEntity* entity = NewPreview("ROADPREVIEW", "STCOTRANSPORTLINE");
+        return entity ? dynamic_cast<stCoTransportLine*>(entity->GetComponentExact(stCoTransportLine::E_COMPONENT_TYPE))
+                      : nullptr;
     }
 
     std::unique_ptr<ceTestWorld> m_pWorld;
@@ -252,4 +270,80 @@ TEST_F(PlacementPreviewPixels, AZonePlotShowsItsZonePlacementsSurfacesFilledOnly
             EXPECT_EQ(0u, Count(mgColor(0, 255, 0, 255)));
     }
     position->m_pSurface = nullptr;
+}
+
+// A road preview seen from above, as the road tool's entry gives it: the start, the cursor and,
+// after the second click, the two control points between them, with the preview line shaped
+// through two sections. After the second click the road's way from the start to the cursor shows
+// the valid edge colour, before the third click lays it; after the first click the light guide
+// line joins the start to the cursor; a step other than the curve mode's shows the start cube
+// alone. The cubes show their translucent faces. All the way lies 0.25 north of the x axis, in
+// the middle of pixel row 31.
+TEST_F(PlacementPreviewPixels, TheRoadsWayIsDrawnFromTheSecondClickOn)
+{
+    if (!m_bGl)
+        return;
+    ASSERT_NE(nullptr, StartPlacementDisplay());
+    LookDown(20.f, 32.f);
+    stCoTransportLine* line = NewRoadEntity();
+    ASSERT_NE(nullptr, line);
+    for (const f32 x : {-4.f, 4.f})
+    {
+        stTransportSection section;
+        section.SetStart(P3f(x, 0.25f, 0.f));
+        line->GetSections().push_back(section);
+    }
+    const P3f start(-12.f, 0.25f, 0.f), end(12.f, 0.25f, 0.f);
+    cglTimeDesc time;
+    m_pDisplay->OnFrame(time); // the render-settings choice and the first cull
+    const std::string ground = PixelOver(2.f, 8.f, 32.f);
+    struct Row
+    {
+        const char* m_szWhat;
+        std::vector<P3f> m_vPoints;
+        s32 m_iStep;
+        char m_cWay; // 'e' the edge blue, 'l' the light guide, '-' the ground
+    };
+    const Row rows[] = {
+        {"after the second click", {start, P3f(-6.f, 0.25f, 0.f), P3f(6.f, 0.25f, 0.f), end}, 2, 'e'},
+        {"after the first click", {start, end}, 2, 'l'},
+        {"another step", {start, P3f(-6.f, 0.25f, 0.f), P3f(6.f, 0.25f, 0.f), end}, 0, '-'},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szWhat);
+        s_PixelPlacement = dbPlacementSnapshot();
+        s_PixelPlacement.m_bActive = true;
+        s_PixelPlacement.m_iType = dbPlacementType_ROAD;
+        s_PixelPlacement.m_pEntity = m_pEntity.get();
+        s_PixelPlacement.m_bValid = true;
+        s_PixelPlacement.m_vControlPoints = row.m_vPoints;
+        s_PixelPlacement.m_iRoadStep = row.m_iStep;
+        m_pDisplay->OnFrame(time);
+        ASSERT_EQ(64u, m_Rows.size());
+        // Between the section cubes (1.5 around -4 and 4), where no guide line lies.
+        for (const f32 x : {-2.f, -1.f, 0.f, 1.f, 2.f})
+        {
+            const std::string& pixel = PixelOver(x, 0.25f, 32.f);
+            if (row.m_cWay == 'e')
+                EXPECT_TRUE(NearColour(pixel, 0, 0, 255)) << x << ": " << pixel;
+            else if (row.m_cWay == 'l')
+            {
+                EXPECT_NE(ground, pixel) << x;
+                EXPECT_FALSE(NearColour(pixel, 0, 0, 255)) << x << ": " << pixel;
+            }
+            else
+                EXPECT_EQ(ground, pixel) << x;
+        }
+        // The sections' cubes, beside the way: their faces after the second click only.
+        for (const f32 x : {-4.f, 4.f})
+            if (row.m_cWay == 'e')
+                EXPECT_NE(ground, PixelOver(x, 1.1f, 32.f)) << x;
+            else
+                EXPECT_EQ(ground, PixelOver(x, 1.1f, 32.f)) << x;
+        // Away from the way: the ground.
+        EXPECT_EQ(ground, PixelOver(2.f, -8.f, 32.f));
+        // The start cube, in every row: its translucent blue face over the start.
+        EXPECT_NE(ground, PixelOver(-12.f, 0.25f, 32.f));
+    }
 }

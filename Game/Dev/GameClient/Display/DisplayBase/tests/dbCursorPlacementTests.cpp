@@ -454,6 +454,49 @@ TEST_F(PlacementPreview, ZoneDrawsItsChildrenAndMultibusOnlyThem)
     }
 }
 
+// A zone's children are drawn with their own placements' contexts, each listed under the child
+// surface it belongs to: a child whose own placement is invalid marks its last vertex in the
+// invalid colour while the zone is valid; a child no tool of its own drives takes the zone's.
+TEST_F(PlacementPreview, AZonesChildrenAreDrawnInTheirOwnPlacementsColours)
+{
+    ceEntity* entity = NewEntity({"SSFCOSURFACEPOSITION"});
+    ceEntity* childEntity = NewEntity({});
+    TestSurfacePosition* position = SurfacePositionOf(entity);
+    ASSERT_NE(nullptr, position);
+    const oxVector<P3f> square = {P3f(0, 0, 0), P3f(30, 0, 0), P3f(30, 30, 0), P3f(0, 30, 0)};
+    // The children's last vertices stand 2 above the ground: each draws its ground marker.
+    TestSurface own({ssfESurfaceType_PLACEMENTBUILDING}, {P3f(5, 5, 0), P3f(10, 5, 2)});
+    TestSurface shared({ssfESurfaceType_PLACEMENTBUILDING}, {P3f(20, 5, 0), P3f(25, 5, 2)});
+    TestSurface zone({ssfESurfaceType_ZONE}, square);
+    zone.m_vChildren = {&own, &shared};
+    position->m_pSurface = &zone;
+    dbPlacementSnapshot context;
+    context.m_iType = dbPlacementType_SURFACE;
+    context.m_pEntity = entity;
+    context.m_bValid = true;
+    dbPlacementSnapshot child;
+    child.m_iType = dbPlacementType_BUILDING;
+    child.m_pSurface = &own;
+    child.m_pEntity = childEntity;
+    child.m_bValid = false;
+    context.m_vChildPlacements.push_back(child);
+    m_Display.DrawToolPreview(context);
+    // Each marker's 12 edges, in child order, in the colour of its context with the alpha halved.
+    const DrawLog log = Log();
+    ASSERT_EQ(24u, log.m_vLines.size());
+    mgColor invalid = m_Display.m_vSurfaceColors[dbCursorPlacement::E_SURFACE_INVALID].m_Box;
+    mgColor valid = m_Display.m_vSurfaceColors[dbCursorPlacement::E_SURFACE_VALID].m_Box;
+    invalid.a = (u8)(invalid.a >> 1);
+    valid.a = (u8)(valid.a >> 1);
+    for (size_t i = 0; i < log.m_vLines.size(); ++i)
+        EXPECT_EQ(i < 12 ? invalid : valid, log.m_vLines[i].m_FromColor) << i;
+    // The zone itself keeps its own context: its four vertex boxes in the valid colour over 3.
+    ASSERT_EQ(4u, log.m_vMiniBoxes.size());
+    const mgColor box = m_Display.m_vSurfaceColors[dbCursorPlacement::E_SURFACE_VALID].m_Box;
+    EXPECT_EQ(mgColor(box.r / 3, box.g / 3, box.b / 3, box.a), MiniBoxColour(log.m_vMiniBoxes[0]));
+    position->m_pSurface = nullptr;
+}
+
 // A zone plot (PLACEMENTZONE) whose zone placement the snapshot lists draws that placement's
 // surfaces filled in the context's colour, without vertex boxes, while
 // "DisplayPlacement/DrawSubPlacementSurfaces" is set and the context has a preview entity; a plot
@@ -793,8 +836,9 @@ public:
 } // namespace
 
 // The route tool's stops and legs become, each frame the placement cursor is up, the route
-// display's placement preview in the placement's valid or invalid colours: its stops drawn as
-// numbered PLACEMENT icons, its legs as placement lines coloured by their state.
+// display's placement preview in the placement's valid colours while both its context and the
+// manager's own context are valid, else in the invalid ones: its stops drawn as numbered
+// PLACEMENT icons, its legs as placement lines coloured by their state.
 TEST_F(PlacementCursor, TheRouteToolsStopsAndLegsAreTheRouteDisplaysPlacementPreview)
 {
     dtTransportRouteManager routes;
@@ -814,11 +858,13 @@ TEST_F(PlacementCursor, TheRouteToolsStopsAndLegsAreTheRouteDisplaysPlacementPre
         const char* m_szCase;
         s32 m_iTool;
         bool m_bValid;
+        bool m_bManagerValid;
         size_t m_uQueued;
     } rows[] = {
-        {"a valid route", dbPlacementType_ROUTE, true, 1},
-        {"an invalid route", dbPlacementType_ROUTE, false, 1},
-        {"another tool", dbPlacementType_ROAD, true, 0},
+        {"a valid route", dbPlacementType_ROUTE, true, true, 1},
+        {"an invalid route", dbPlacementType_ROUTE, false, true, 1},
+        {"a valid route in an invalid placement", dbPlacementType_ROUTE, true, false, 1},
+        {"another tool", dbPlacementType_ROAD, true, true, 0},
     };
     for (const auto& row : rows)
     {
@@ -828,6 +874,7 @@ TEST_F(PlacementCursor, TheRouteToolsStopsAndLegsAreTheRouteDisplaysPlacementPre
         s_Placement.m_iType = row.m_iTool;
         s_Placement.m_pEntity = road;
         s_Placement.m_bValid = row.m_bValid;
+        s_Placement.m_bManagerValid = row.m_bManagerValid;
         dbPlacementRouteStop first;
         first.m_pBuilding = &building;
         dbPlacementRouteStop second;
@@ -842,8 +889,9 @@ TEST_F(PlacementCursor, TheRouteToolsStopsAndLegsAreTheRouteDisplaysPlacementPre
         if (row.m_uQueued == 0)
             continue;
         const dtTransportRoutePlacementEntry entry = routes.GetPlacementRoutes()[0];
+        const bool valid = row.m_bValid && row.m_bManagerValid;
         for (u32 i = 0; i < 3; ++i)
-            EXPECT_EQ(row.m_bValid ? m_Display.m_vRouteColors[i].m_Valid : m_Display.m_vRouteColors[i].m_Invalid,
+            EXPECT_EQ(valid ? m_Display.m_vRouteColors[i].m_Valid : m_Display.m_vRouteColors[i].m_Invalid,
                       entry.m_aColors[i])
                 << i;
         ASSERT_EQ(2u, entry.m_vStops.size());
@@ -881,4 +929,122 @@ TEST_F(PlacementCursor, TheRouteToolsStopsAndLegsAreTheRouteDisplaysPlacementPre
             EXPECT_EQ(3.0f, routes.GetFrameQuads()[i].m_fWidth);
         }
     }
+}
+
+// The surface tool's zone hands each child surface's own placement to the update dispatch, in
+// child order: the route child of a bus lines zone queues its route preview in its own context's
+// colours, and a plot the surface tool drives goes down to the route of its own zone. A child
+// placement without a preview entity, a current surface that is no zone and a zone held by
+// another tool queue nothing; a building child has nothing to update.
+TEST_F(PlacementCursor, TheSurfaceToolsZoneHandsItsChildPlacementsToTheUpdateDispatch)
+{
+    ceEntity* zoneEntity = NewEntity({"SSFCOSURFACEPOSITION"});
+    ceEntity* plotEntity = NewEntity({"SSFCOSURFACEPOSITION"});
+    ceEntity* routeEntity = NewEntity({});
+    const oxVector<P3f> square = {P3f(0, 0, 0), P3f(30, 0, 0), P3f(30, 30, 0), P3f(0, 30, 0)};
+    TestSurface house({ssfESurfaceType_PLACEMENTBUILDING, ssfESurfaceType_PLACEMENTSURFACE}, square);
+    TestSurface route({ssfESurfaceType_PLACEMENTROUTE, ssfESurfaceType_PLACEMENTSURFACE}, square);
+    TestSurface plot({ssfESurfaceType_PLACEMENTZONE, ssfESurfaceType_PLACEMENTSURFACE}, square);
+    TestSurface innerRoute({ssfESurfaceType_PLACEMENTROUTE, ssfESurfaceType_PLACEMENTSURFACE}, square);
+    TestSurface innerZone({ssfESurfaceType_ZONE, ssfESurfaceType_MULTIBUS}, square);
+    innerZone.m_vChildren = {&innerRoute};
+    TestSurface busZone({ssfESurfaceType_ZONE, ssfESurfaceType_MULTIBUS}, square);
+    busZone.m_vChildren = {&house, &route, &plot};
+    TestSurface plane({ssfESurfaceType_PLANE}, square);
+    plane.m_vChildren = {&house, &route, &plot};
+    SurfacePositionOf(plotEntity)->m_pSurface = &innerZone;
+    m_pCursor->SetCursorType(dbCursorType_PLACEMENT);
+    // A route placement of a child surface: one leg from x to 40 further east.
+    const auto routeOf = [&](const ssfSurface* surface, bool entity, bool valid, f32 x) {
+        dbPlacementSnapshot child;
+        child.m_iType = dbPlacementType_ROUTE;
+        child.m_pSurface = surface;
+        child.m_pEntity = entity ? routeEntity : nullptr;
+        child.m_bValid = valid;
+        child.m_bManagerValid = true;
+        child.m_vRoutePieces = {{{P3f(x, 0, 0), P3f(x + 40.f, 0, 0)}, 1}};
+        return child;
+    };
+    dbPlacementSnapshot building;
+    building.m_iType = dbPlacementType_BUILDING;
+    building.m_pSurface = &house;
+    building.m_pEntity = routeEntity;
+    dbPlacementSnapshot plotPlacement;
+    plotPlacement.m_iType = dbPlacementType_SURFACE;
+    plotPlacement.m_pSurface = &plot;
+    plotPlacement.m_pEntity = plotEntity;
+    plotPlacement.m_vChildPlacements = {routeOf(&innerRoute, true, true, 100.f)};
+    const struct
+    {
+        const char* m_szCase;
+        s32 m_iTool;
+        ssfSurface* m_pCurrent;
+        std::vector<dbPlacementSnapshot> m_vChildren;
+        std::vector<f32> m_vQueued; // the first leg's start of each queued preview
+        bool m_bValidColours;
+    } rows[] = {
+        {"the bus lines zone's route",
+         dbPlacementType_SURFACE,
+         &busZone,
+         {building, routeOf(&route, true, true, 0.f)},
+         {0.f},
+         true},
+        {"its route invalid",
+         dbPlacementType_SURFACE,
+         &busZone,
+         {building, routeOf(&route, true, false, 0.f)},
+         {0.f},
+         false},
+        {"a plot's own zone's route", dbPlacementType_SURFACE, &busZone, {building, plotPlacement}, {100.f}, true},
+        {"both, in child order",
+         dbPlacementType_SURFACE,
+         &busZone,
+         {plotPlacement, routeOf(&route, true, true, 0.f)},
+         {0.f, 100.f},
+         true},
+        {"a route without preview entity",
+         dbPlacementType_SURFACE,
+         &busZone,
+         {routeOf(&route, false, true, 0.f)},
+         {},
+         true},
+        {"a current surface that is no zone",
+         dbPlacementType_SURFACE,
+         &plane,
+         {routeOf(&route, true, true, 0.f)},
+         {},
+         true},
+        {"a zone of the plaza tool", dbPlacementType_PLAZA, &busZone, {routeOf(&route, true, true, 0.f)}, {}, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        dtTransportRouteManager routes;
+        dtTransportRouteCameraSettings settings;
+        settings.m_fBusLineWidth = 2.0f; // the route display keeps placement previews only with a line width
+        routes.SetBusSettings(settings);
+        SurfacePositionOf(zoneEntity)->m_pSurface = row.m_pCurrent;
+        s_Placement = dbPlacementSnapshot();
+        s_Placement.m_bActive = true;
+        s_Placement.m_iType = row.m_iTool;
+        s_Placement.m_pEntity = zoneEntity;
+        s_Placement.m_bValid = true;
+        s_Placement.m_bManagerValid = true;
+        s_Placement.m_vChildPlacements = row.m_vChildren;
+        m_Display.Update(cglTimeDesc());
+        const auto& queued = routes.GetPlacementRoutes();
+        ASSERT_EQ(row.m_vQueued.size(), queued.size());
+        for (size_t i = 0; i < queued.size(); ++i)
+        {
+            ASSERT_EQ(1u, queued[i].m_vPieces.size());
+            EXPECT_EQ(row.m_vQueued[i], queued[i].m_vPieces[0].m_vPoints.front().x) << i;
+            for (u32 k = 0; k < 3; ++k)
+                EXPECT_EQ(row.m_bValidColours ? m_Display.m_vRouteColors[k].m_Valid
+                                              : m_Display.m_vRouteColors[k].m_Invalid,
+                          queued[i].m_aColors[k])
+                    << i << ", " << k;
+        }
+    }
+    SurfacePositionOf(zoneEntity)->m_pSurface = nullptr;
+    SurfacePositionOf(plotEntity)->m_pSurface = nullptr;
 }

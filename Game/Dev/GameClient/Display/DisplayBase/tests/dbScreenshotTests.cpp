@@ -125,7 +125,8 @@ protected:
 };
 } // namespace
 
-// Every action is in the GAME map, the Quickshot with the input code; each posts its command type with the
+// Every action is in the GAME map, the QuickshotWithUI with the input code (the key's shot is the
+// frame with the interface); each posts its command type with the
 // next numbered name, mega names taking the mega format's extension, and its second text. The
 // Levelshot sets the level flag and the mega actions the mega flag until the command runs.
 TEST_F(ScreenshotManagerTest, ScreenshotActionsPostTheirCommands)
@@ -164,8 +165,8 @@ TEST_F(ScreenshotManagerTest, ScreenshotActionsPostTheirCommands)
         camAction* action = m_Mapper.FindAction(c.m_szAction);
         ASSERT_NE(nullptr, action);
         EXPECT_TRUE(game->HasAction(action));
-        // Only the Quickshot takes the input code: one code on six actions would clash.
-        const bool coded = std::string(c.m_szAction) == "Quickshot";
+        // Only the QuickshotWithUI takes the input code: one code on six actions would clash.
+        const bool coded = std::string(c.m_szAction) == "QuickshotWithUI";
         ASSERT_EQ(coded ? 1u : 0u, action->m_vEvents.size());
         if (coded)
         {

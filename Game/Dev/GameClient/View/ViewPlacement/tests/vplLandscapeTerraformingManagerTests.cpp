@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "dlvTerraformingManager.h"
 #include "vplLandscapeBuildingUpdate.h"
+#include "vplLandscapePlaneUpdate.h"
 #include "vplLandscapeUpdates.h"
 #include "vplLandscapeWorld.h"
 #include "vplPlacementManagerFixture.h"
@@ -394,6 +396,114 @@ TEST(TerraformingManager, CompositeUnionLastChildAndVolume)
     EXPECT_TRUE(composite.GetChildren().empty());
 }
 
+// The influence cell's segments: an update that gives the cell under the influence point a
+// height draws it from the point of its shape that decided it, at that shape's height, to the
+// cell's grid point at the height it gives. A plane update (a road section's) starts at its
+// footprint's nearest point on the plane (the point itself inside the footprint), a building
+// update at its footprint's nearest point at the base height; a cell the update leaves alone has
+// none. The manager lists the segments of its updates in their order, a composite's through its
+// children, and a Compute after the influence point moved keeps only the new cell's.
+TEST(TerraformingManager, TheInfluenceCellsSegmentsRunFromWhatDecidedItsHeight)
+{
+    vplLandscapeWorld world(64, 0.0f);
+    vplLandscapeTerraformingManager& manager = world.Manager();
+    vplTerraformingParams params;
+    params.m_fLevelWidth = 2.0f;
+    params.m_fCutWidth = 4.0f;
+    params.m_fDigDepth = 0.5f;
+    params.m_fAngleMax = 80.0f;
+    ssfPolygon footprint;
+    footprint.SetPoints(vplLandscapeWorld::Square(0.0f, 0.0f, 10.0f));
+    vplTerraformingParams buildingParams;
+    buildingParams.m_fLevelWidth = 2.0f;
+    const struct
+    {
+        const char* label;
+        bool building;
+        P2f at;       // the influence point; its grid point is (floor x, floor y)
+        bool segment; // the cell gets a height from the update
+        P3f start;    // where the segment starts
+    } rows[] = {
+        {"plane: inside the footprint", false, P2f(1.3f, 2.3f), true, P3f(1.f, 2.f, 3.f)},
+        {"plane: within LevelWidth", false, P2f(7.3f, 0.3f), true, P3f(5.f, 0.f, 3.f)},
+        {"plane: in the band", false, P2f(0.3f, -8.7f), true, P3f(0.f, -5.f, 3.f)},
+        {"plane: beyond the band", false, P2f(13.3f, 0.3f), false, P3f()},
+        {"building: inside the footprint", true, P2f(-3.7f, 1.3f), true, P3f(-4.f, 1.f, 1.5f)},
+        {"building: within LevelWidth", true, P2f(6.3f, 6.3f), true, P3f(5.f, 5.f, 1.5f)},
+        {"building: beyond it", true, P2f(8.3f, 0.3f), false, P3f()},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        manager.SetInfluencePoint(P3f(row.at.x, row.at.y, 0.0f));
+        std::unique_ptr<vplLandscapeUpdate> update;
+        if (row.building)
+        {
+            auto* building = new vplLandscapeBuildingUpdate(buildingParams);
+            update.reset(building);
+            ASSERT_TRUE(building->BuildFromBox(P2f(-5.0f, -5.0f), P2f(5.0f, 5.0f), 1.5f));
+            building->SwitchOn();
+        }
+        else
+        {
+            auto* plane = new vplLandscapePlaneUpdate(params);
+            update.reset(plane);
+            ASSERT_TRUE(plane->Build(P3f(0.0f, 0.0f, 3.0f), P3f(0.0f, 0.0f, 1.0f), footprint));
+        }
+        update->Compute();
+        oxVector<vplInfluenceSegment> segments;
+        update->CollectInfluenceSegments(segments);
+        const P2u32 cell = world.CellOf(row.at.x, row.at.y);
+        ASSERT_EQ(row.segment ? 1u : 0u, segments.size());
+        EXPECT_EQ(row.segment, update->HasHeight((s32)cell.x, (s32)cell.y));
+        if (!row.segment)
+            continue;
+        EXPECT_NEAR(row.start.x, segments[0].m_Start.x, 1e-4f);
+        EXPECT_NEAR(row.start.y, segments[0].m_Start.y, 1e-4f);
+        EXPECT_NEAR(row.start.z, segments[0].m_Start.z, 1e-4f);
+        // The end: the cell's grid point at the height the update gives it.
+        EXPECT_NEAR(std::floor(row.at.x), segments[0].m_End.x, 1e-4f);
+        EXPECT_NEAR(std::floor(row.at.y), segments[0].m_End.y, 1e-4f);
+        EXPECT_EQ(update->GetHeight((s32)cell.x, (s32)cell.y), segments[0].m_End.z);
+    }
+
+    // Through the manager: a road-like composite of two plane updates, then a building update,
+    // all reaching the cell at (5, 0).
+    manager.SetInfluencePoint(P3f(5.3f, 0.3f, 0.0f));
+    auto* composite = OX_NEW(2) vplLandscapeUpdates(params);
+    for (const f32 x : {-2.0f, 8.0f})
+    {
+        auto* plane = OX_NEW(2) vplLandscapePlaneUpdate(params);
+        ssfPolygon piece;
+        piece.SetPoints(vplLandscapeWorld::Square(x, 0.0f, 4.0f));
+        ASSERT_TRUE(plane->Build(P3f(x, 0.0f, 2.0f), P3f(0.0f, 0.0f, 1.0f), piece));
+        composite->AddUpdate(plane);
+    }
+    auto* building = OX_NEW(2) vplLandscapeBuildingUpdate(buildingParams);
+    ASSERT_TRUE(building->BuildFromBox(P2f(1.0f, -1.0f), P2f(4.0f, 1.0f), 1.0f));
+    building->SwitchOn();
+    manager.AddUpdate(composite);
+    manager.AddUpdate(building);
+    manager.ComputeAll();
+    oxVector<vplInfluenceSegment> all;
+    manager.CollectInfluenceSegments(all);
+    ASSERT_EQ(3u, all.size());
+    EXPECT_EQ(P3f(0.0f, 0.0f, 2.0f), all[0].m_Start); // the west piece's east edge
+    EXPECT_EQ(P3f(6.0f, 0.0f, 2.0f), all[1].m_Start); // the east piece's west edge
+    EXPECT_EQ(P3f(4.0f, 0.0f, 1.0f), all[2].m_Start); // the building's east side
+    for (const vplInfluenceSegment& segment : all)
+        EXPECT_EQ(5.0f, segment.m_End.x);
+    // The point moved out of every update's reach: the next Compute leaves no segment.
+    manager.SetInfluencePoint(P3f(-30.3f, 25.3f, 0.0f));
+    manager.ComputeAll();
+    all.clear();
+    manager.CollectInfluenceSegments(all);
+    EXPECT_TRUE(all.empty());
+    manager.Clear();
+    manager.CollectInfluenceSegments(all);
+    EXPECT_TRUE(all.empty());
+}
+
 namespace
 {
 using TerraformingManagerPlacement = vplPlacementManagerFixture;
@@ -401,11 +511,7 @@ using TerraformingManagerPlacement = vplPlacementManagerFixture;
 
 TEST_F(TerraformingManagerPlacement, PriceGrowsByTheTerraformCostAndTheCommitWritesTheGround)
 {
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize(32.0f, 32.0f);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(32, 32);
-    landscape->GetFloatMap().Fill(0.0f);
+    oxRefPtr<lndHeightMap> landscape = vplFlatLandscape(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     ASSERT_NE(nullptr, terraforming);
     terraforming->SetLandscape(landscape.Get());
@@ -436,11 +542,7 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
 {
     // 32 points over 32 m: grid point x lies at x - 16; the update's area reaches from
     // the world position of (7, 7) to that of (19, 19), that is [-9, 3].
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize(32.0f, 32.0f);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(32, 32);
-    landscape->GetFloatMap().Fill(0.0f);
+    oxRefPtr<lndHeightMap> landscape = vplFlatLandscape(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
     const struct
@@ -487,11 +589,7 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
 
 TEST_F(TerraformingManagerPlacement, AClickWhoseToolPlacesAtTheAddedPointKeepsThePlacedEntityOnTheWrittenGround)
 {
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize(32.0f, 32.0f);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(32, 32);
-    landscape->GetFloatMap().Fill(0.0f);
+    oxRefPtr<lndHeightMap> landscape = vplFlatLandscape(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
     ceEntity* neighbour = MakeShaped(-5.0f, -5.0f, -3.0f, -3.0f);
