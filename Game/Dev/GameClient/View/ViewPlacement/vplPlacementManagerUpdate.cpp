@@ -118,6 +118,15 @@ bool PlacementTreeMeetsShape(const sclCollisionShape& shape, const P2f& centre, 
     return false;
 }
 
+// A road or a junction: the network update keeps, cuts, joins or replaces the pieces a placement
+// meets, so neither another road running into one nor the ground levelled around the placement
+// takes one away.
+bool IsNetworkPiece(ceEntity* entity)
+{
+    return entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE) ||
+           entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE);
+}
+
 sclCollisionShape* BaseShapeOf(ceEntity* entity)
 {
     auto* base = entity ? dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kPlacementBasePositionType)) : nullptr;
@@ -596,7 +605,7 @@ void vplPlacementManager::AddEntitiesUnderEntity(ceEntity* entity)
     {
         ceEntity* owner = other ? other->GetEntity() : nullptr;
         // The rectangle also holds the entity itself and neighbours that only touch it.
-        if (!owner || owner == entity || owner->IsFlagged() || !owner->IsEnabled())
+        if (!owner || owner == entity || owner->IsFlagged() || !owner->IsEnabled() || IsNetworkPiece(owner))
             continue;
         ssfPolygon otherOutline;
         OutlineOf(*other, otherOutline);
@@ -762,7 +771,7 @@ void vplPlacementManager::ApplyTerraforming(ceEntity* placed)
     // built with it: never destroyed, nor a flagged or disabled one, as for the
     // entities under a placement.
     for (ceEntity* entity : touched)
-        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled() &&
+        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled() && !IsNetworkPiece(entity) &&
             std::find(network.begin(), network.end(), entity) == network.end() &&
             std::find(m_vCommittedEntities.begin(), m_vCommittedEntities.end(), entity) == m_vCommittedEntities.end())
         {
