@@ -257,14 +257,18 @@ inline std::vector<Shot> FindShots(const fs::path& home)
 
 // The sample city started in a 1024 x 768 window. Without input it plays 60 frames; with input
 // it plays until the city is on the screen, the input was sent, the camera settled and the
-// window was closed.
+// window was closed. A prepare step may change the run's own install (its copy of the data)
+// before the game starts.
 inline WindowRun RunInWindow(tfXvfbDisplay& display, const std::string& name,
                              const std::function<void(tfXvfbDisplay&, unsigned long, int, int)>& input = nullptr,
-                             const std::vector<std::string>& more = {})
+                             const std::vector<std::string>& more = {},
+                             const std::function<void(const fs::path& install)>& prepare = nullptr)
 {
     WindowRun out;
     ProcessRun run(name);
     run.CopyData();
+    if (prepare)
+        prepare(run.GetInstall());
     // The day's clock turns on the real clock and the tests read the city's colours: on a loaded
     // machine the slow frames of a window run reached the night. The clock stands for these runs.
     WriteFile(run.GetInstall() / "Data/Level/Sample" / k_HoldTheDay, "Time:SetRasterPause(ERaster_NIGHTDAY, true)\n");

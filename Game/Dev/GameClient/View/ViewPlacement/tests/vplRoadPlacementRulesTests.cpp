@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cbPools.h"
 #include "ceEntityManager.h"
 #include "ctTagManager.h"
 #include "lndHeightMap.h"
@@ -27,10 +28,22 @@
 #include "stPsTransportLine.h"
 #include "vplLandscapeEntityUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
+#include "vplLandscapeUpdate.h"
+#include "vplTerraformingParams.h"
 #include "vplRoadPlacementFixture.h"
 
 namespace
 {
+// Ground levelled flat at its own height over a rectangle.
+class vplLevelledGround : public vplLandscapeUpdate
+{
+public:
+    using vplLandscapeUpdate::vplLandscapeUpdate;
+    bool IsValid() const override { return true; }
+    f32 GetTotalHeightChange() const override { return 0.f; }
+    void Compute() override {}
+};
+
 class vplRoadRulesTest : public vplRoadPlacementTest
 {
 protected:
@@ -102,6 +115,31 @@ protected:
         m_pState->m_bShowFeedbacks = true;
     }
 
+    // A flat ground of 512 x 512 cells of 1 m under the terraforming manager, which it gives back
+    // (null when the manager has none); the test gives the manager its landscape back.
+    vplLandscapeTerraformingManager* UseFlatGround()
+    {
+        m_pGround = OX_NEW(2) lndHeightMap();
+        m_pGround->SetSize(512.f, 512.f);
+        m_pGround->SetScale(1.f);
+        m_pGround->GetFloatMap().Resize(512, 512);
+        m_pGround->GetFloatMap().Fill(0.f);
+        vplLandscapeTerraformingManager* terraforming = m_pPlacements->GetTerraformingManager();
+        if (terraforming)
+            terraforming->SetLandscape(m_pGround.Get());
+        return terraforming;
+    }
+
+    // Two roads of 240 m crossing at the origin, committed; the changes are kept for the test.
+    bool CommitCrossing()
+    {
+        m_pManager->ClearChanges(true);
+        m_pManager->AddPlacedLine(Draw(P3f(-120.f, 0.f, 0.f), P3f(120.f, 0.f, 0.f)));
+        m_pManager->AddPlacedLine(Draw(P3f(0.f, -120.f, 0.f), P3f(0.f, 120.f, 0.f)));
+        return m_pManager->UpdateNetwork(false);
+    }
+
+    oxRefPtr<lndHeightMap> m_pGround;
     // Made once the string table is up (the pool's names are interned).
     std::unique_ptr<ceTypedPrototypeSectionPool<scnPsTransportFoundation>> m_pFoundationSections;
     std::map<ceEntityPrototype*, std::string> m_Names;
@@ -342,18 +380,9 @@ TEST_F(RoadPlacementRules, CloseLetsTheListedEntitiesHighlightGo)
 
 TEST_F(RoadPlacementRules, EachNewJunctionGetsItsGroundUpdate)
 {
-    oxRefPtr<lndHeightMap> ground = OX_NEW(2) lndHeightMap();
-    ground->SetSize(512.f, 512.f);
-    ground->SetScale(1.f);
-    ground->GetFloatMap().Resize(512, 512);
-    ground->GetFloatMap().Fill(0.f);
-    vplLandscapeTerraformingManager* terraforming = m_pPlacements->GetTerraformingManager();
+    vplLandscapeTerraformingManager* terraforming = UseFlatGround();
     ASSERT_NE(nullptr, terraforming);
-    terraforming->SetLandscape(ground.Get());
-    m_pManager->ClearChanges(true);
-    m_pManager->AddPlacedLine(Draw(P3f(-120.f, 0.f, 0.f), P3f(120.f, 0.f, 0.f)));
-    m_pManager->AddPlacedLine(Draw(P3f(0.f, -120.f, 0.f), P3f(0.f, 120.f, 0.f)));
-    ASSERT_TRUE(m_pManager->UpdateNetwork(false));
+    ASSERT_TRUE(CommitCrossing());
     oxVector<stCoTransportJunction*> junctions;
     for (ceComponent* component : m_pManager->GetTouchedComponents())
         if (auto* junction = dynamic_cast<stCoTransportJunction*>(component))
@@ -390,4 +419,61 @@ TEST_F(RoadPlacementRules, EachNewJunctionGetsItsGroundUpdate)
     terraforming->Clear();
     terraforming->SetLandscape(nullptr);
     m_pManager->ClearChanges(false);
+}
+
+// A road that runs into others takes none of them away: the roads and junctions it crosses, meets
+// or follows are the network update's to keep, cut or join, never listed for destruction, neither
+// as lying under the road nor as standing on the ground levelled around the new pieces.
+TEST_F(RoadPlacementRules, ARoadListsNoRoadOrJunctionItMeetsForDestruction)
+{
+    vplLandscapeTerraformingManager* terraforming = UseFlatGround();
+    ASSERT_NE(nullptr, terraforming);
+    ASSERT_TRUE(CommitCrossing());
+    m_pManager->ClearChanges(false);
+    oxVector<ceEntity*> network;
+    for (stCoTransportLine* line : m_pManager->GetLines())
+        network.push_back(line->GetEntity());
+    for (stCoTransportJunction* junction : m_pManager->GetJunctions())
+        network.push_back(junction->GetEntity());
+    ASSERT_LT(4u, network.size());
+    auto listedNetwork = [&] {
+        u32 listed = 0;
+        for (ceEntity* doomed : m_pPlacements->GetEntitiesToDestroy())
+            listed += std::find(network.begin(), network.end(), doomed) != network.end() ? 1u : 0u;
+        return listed;
+    };
+    // A new road from the crossing's east arm north, one along the arm past the crossing, and one
+    // beside the arm, meeting nothing, whose levelled ground reaches the arm.
+    for (const auto& [from, to] :
+         {std::pair{P3f(60.f, 0.f, 0.f), P3f(60.f, 100.f, 0.f)}, std::pair{P3f(-60.f, 0.f, 0.f), P3f(60.f, 0.f, 0.f)},
+          std::pair{P3f(-60.f, -30.f, 0.f), P3f(60.f, -30.f, 0.f)}})
+    {
+        SCOPED_TRACE(std::to_string(from.x) + ", " + std::to_string(from.y));
+        ceEntity* placed = Draw(from, to);
+        const u32 listed = listedNetwork();
+        m_pPlacements->AddEntitiesUnderEntity(placed);
+        EXPECT_EQ(listed, listedNetwork()) << "under the new road";
+        m_pManager->ClearChanges(true);
+        m_pManager->AddPlacedLine(placed);
+        ASSERT_TRUE(m_pManager->UpdateNetwork(false));
+        terraforming->Clear();
+        m_pPlacements->AddNetworkLandscapeUpdates(false);
+        const u32 under = listedNetwork();
+        m_pPlacements->ApplyTerraforming(placed);
+        EXPECT_EQ(under, listedNetwork()) << "on the levelled ground";
+        EXPECT_EQ(0u, listedNetwork());
+        m_pManager->ClearChanges(false);
+    }
+    // Ground levelled over the whole crossing for something else, which meets no road: the roads
+    // and the junction standing on it stay.
+    vplTerraformingParams params;
+    params.m_bEnabled = true;
+    auto* levelled = OX_NEW(E_POOL_VIEW) vplLevelledGround(params);
+    ASSERT_TRUE(levelled->SetArea(256 - 150, 256 - 150, 300, 300));
+    terraforming->Clear();
+    terraforming->AddUpdate(levelled);
+    m_pPlacements->ApplyTerraforming(nullptr);
+    EXPECT_EQ(0u, listedNetwork()) << "on ground levelled for something else";
+    terraforming->Clear();
+    terraforming->SetLandscape(nullptr);
 }
