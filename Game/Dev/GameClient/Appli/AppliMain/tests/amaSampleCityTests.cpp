@@ -259,10 +259,12 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
     RewriteOrCompareSampleMonths(lines);
 }
 
-// The month lines of the sample show the city account at work: the income of a
-// month whose citizens are those of the month before is at least the citizens' tax
-// on their salaries at the shipped rates (the rest is the firms' profit tax), the
-// cash of every month moves by its income minus its expenses to the cent, no more
+// The month lines of the sample show the city account at work: each line is its month's
+// close, so the first already books that month's expenses (the town hall's salaries, the
+// roads' and the bus line's upkeep) and its citizens' tax; the income of a month whose
+// citizens at its close are those at the close of the month before is at least the
+// citizens' tax on their salaries at the shipped rates (the rest is the firms' profit tax),
+// the cash of every month moves by its income minus its expenses to the cent, no more
 // citizens are jobless than there are citizens above the jobs of their level in the
 // shop, the factory and the town hall (the firms of the zones add jobs), the cash
 // never goes below 0 and the bus line has riders in at least 9 of the 12 months.
@@ -295,8 +297,12 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
         for (u32 r = 0; r < 4; ++r)
             jobs[r] += Element(text.substr(text.find("<MaxJobPerCulture>")), cultures[r]);
     }
+    // The first month's close: the citizens who arrived in it paid their tax, the city paid its
+    // first month of salaries and upkeep.
+    EXPECT_LT(0.0, Money(lines[0], "income ")) << lines[0];
+    EXPECT_LT(0.0, Money(lines[0], "expenses ")) << lines[0];
     u32 settled = 0;
-    for (size_t i = 2; i < lines.size(); ++i)
+    for (size_t i = 1; i < lines.size(); ++i)
     {
         const std::string& line = lines[i];
         const std::string& before = lines[i - 1];
@@ -912,11 +918,13 @@ TEST(SampleCity, LoadedCityReadsItsLevelMapsAgain)
 
 // The sample city in a window on a virtual display: the window opens at the desktop's size
 // (a screenshot of the display while it is there goes to the pictures folder, named in the
-// test output), and its first month begins as it does headless: exit code 0, the golden month
-// line and the headless run's save bytes. In a window the clock runs at the game's speed, five
-// minutes a month (the game-speed tests play the year on an injected clock), so the run here
-// ends as the first month begins.
-TEST(SampleCity, AMonthInAWindowShowsTheFramesAndBeginsAsHeadless)
+// test output), and its first month closes as it does headless: exit code 0 and the golden
+// month line; the city it saved, loaded headless, plays the golden second month. In a window the
+// clock runs at the game's speed, five minutes a month (the game-speed tests play the year on an
+// injected clock), so the run here takes five minutes. Its save is not the headless run's byte
+// for byte: a window's frames advance the construction countdowns by their own times, so a
+// building may finish a step apart from the headless run's, with no month line the other.
+TEST(SampleCity, AMonthInAWindowShowsTheFramesAndClosesAsHeadless)
 {
     tfXvfbDisplay display;
     TF_START_XVFB_OR_SKIP(display, 1024, 640);
@@ -971,19 +979,22 @@ TEST(SampleCity, AMonthInAWindowShowsTheFramesAndBeginsAsHeadless)
                                  "the game's speed in the window"));
     const std::vector<std::string> lines = MonthLines(result.m_sOutput);
     ASSERT_EQ(1u, lines.size()) << result.m_sOutput;
-    EXPECT_EQ(MonthLines(ReadFile(k_SampleGolden)).front(), lines.front());
-    // The city saved by the window run is the headless run's, byte for byte.
+    const std::vector<std::string> golden = MonthLines(ReadFile(k_SampleGolden));
+    ASSERT_LE(2u, golden.size());
+    EXPECT_EQ(golden[0], lines.front());
+    // The city saved by the window run goes on headless with the golden second month.
+    const fs::path saved = run.GetInstall() / "Sample.sav";
+    ASSERT_TRUE(fs::exists(saved));
     ProcessRun headless = SampleRun("sample_city_window_headless");
-    const RunResult plain =
-        headless.Run(SampleArguments(1, {"Platform/Window=headless", "Game/SaveCityAtQuit=Sample.sav"}));
+    fs::copy_file(saved, headless.GetInstall() / "Sample.sav");
+    const RunResult plain = headless.Run(SampleArguments(1, {"Platform/Window=headless", "Game/LoadCity=Sample.sav"}));
     EXPECT_NE(std::string::npos,
               plain.m_sLog.find("Platform/QuitAfterTurns: the run ends after 1 turns of the city clock, played at "
                                 "full speed without a window"));
     ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
-    const fs::path saved = run.GetInstall() / "Sample.sav";
-    ASSERT_TRUE(fs::exists(saved));
-    EXPECT_EQ("", amaFirstSaveDifference(saved.string(), (headless.GetInstall() / "Sample.sav").string()))
-        << "the window run saved another city than the headless run";
+    const std::vector<std::string> next = MonthLines(plain.m_sOutput);
+    ASSERT_EQ(1u, next.size()) << plain.m_sOutput;
+    EXPECT_EQ(golden[1], next[0]) << "the city the window run saved goes on as another city than the headless run";
 }
 
 // Platform/Window=sdl without a display: the Error and exit code 1, before the game starts;
