@@ -13,14 +13,6 @@ Citizens.Satisfaction = Citizens.Satisfaction or { PricesBonusMalus = 0, GlobalS
 -- choose the longest jobless first).
 Citizens.JoblessShare = 0.25
 
-local function Grow(counter, added, most)
-	local value = (tonumber(counter) or 0) + (tonumber(added) or 0)
-	if value > most then
-		return most
-	end
-	return value
-end
-
 function Citizens:OnComputeImmigrationAndEmigration()
 	local jobless, citizens, allJobless = {}, 0, 0
 	for r = 1, 4 do
@@ -32,8 +24,8 @@ function Citizens:OnComputeImmigrationAndEmigration()
 	for r = 1, 4 do
 		local entry = self.State[tostring(r)]
 		if type(entry) == "table" then
-			entry.ImmigrationCounter = Grow(entry.ImmigrationCounter, self.ArrivalsPerStep[r], self.MaxPending)
-			entry.EmigrationCounter = Grow(entry.EmigrationCounter, self.DeparturesPerStep[r], self.MaxPending)
+			entry.ImmigrationCounter = self.Grow(entry.ImmigrationCounter, self.ArrivalsPerStep[r], self.MaxPending)
+			entry.EmigrationCounter = self.Grow(entry.EmigrationCounter, self.DeparturesPerStep[r], self.MaxPending)
 			if excess > 0 and jobless[r] > 0 then
 				entry.ImmigrationCounter = 0
 				entry.EmigrationCounter = math.ceil(excess * jobless[r] / allJobless)

@@ -1,5 +1,6 @@
 // The sample city the run command plays, run by the game itself: its files load
-// without an Error, twelve months give the golden month lines, a city saved at
+// without an Error, twelve months give the golden month lines, six years keep a shop,
+// a factory and work for the town, a city saved at
 // month six goes on in a fresh process as the straight run does, two runs save the
 // same bytes, and a missing or damaged sample file is named, left out and reported
 // in the exit code. TF_UPDATE_GOLDEN=1 rewrites the golden file.
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -146,6 +148,20 @@ ProcessRun SampleRun(const std::string& name)
     ProcessRun run(name);
     run.CopyData();
     return run;
+}
+
+// The run's copy of the sample's firm script, whose statistics callback also runs the given Lua
+// lines (self is the FIRMS table) after its own work.
+void PrintFromTheFirmScript(const ProcessRun& run, const std::string& lines)
+{
+    const fs::path script = run.GetInstall() / k_SampleFolder / "Firms.lua";
+    const std::string firms = ReadFile(script);
+    ASSERT_NE(std::string::npos, firms.find("function FIRMS:OnUpdateFirmsStats()")) << firms;
+    WriteFile(script, firms +
+                          "\nlocal update = FIRMS.OnUpdateFirmsStats\n"
+                          "function FIRMS:OnUpdateFirmsStats()\n"
+                          "\tupdate(self)\n" +
+                          lines + "end\n");
 }
 } // namespace
 
@@ -401,6 +417,50 @@ TEST(SampleCity, ThreeYearsKeepGrowingAndEveryMonthAddsUp)
     EXPECT_GT(24u, above) << all;
 }
 
+// Six years of the sample city: its first year is the golden year, a shop and a factory are in
+// business in every month from the second year on (a firm type left without one draws one
+// again), at the close of the sixth year at most three in ten citizens are jobless (the jobless
+// above a quarter of the town leave it) and the town has kept the residences it had after three
+// years. The run's copy of the sample's firm script prints, at each month's close, the firms in
+// business of the two firm types as the firm statistics give them to it. It takes seconds.
+TEST(SampleCity, SixYearsKeepAShopAndAFactoryAndWorkForTheTown)
+{
+    ProcessRun run = SampleRun("sample_city_six_years");
+    // The statistics pass of a turn's first step follows the close of the turn before.
+    ASSERT_NO_FATAL_FAILURE(
+        PrintFromTheFirmScript(run, "\tlocal function open(s)\n"
+                                    "\t\treturn (s.NbFirmsInActivity or 0) - (s.NbFirmsInConstruction or 0)\n"
+                                    "\tend\n"
+                                    "\tprint(string.format(\"in business at turn %d: Shop %d Factory %d\",\n"
+                                    "\t\tCity:GetCurrentTurn(), open(self.State.Shop), open(self.State.Factory)))\n"));
+    const RunResult result = run.Run(SampleArguments(72));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+    ASSERT_EQ(72u, lines.size()) << result.m_sOutput;
+    if (!std::getenv("TF_UPDATE_GOLDEN"))
+    {
+        EXPECT_EQ(ReadFile(k_SampleGolden), JoinedLines(lines, 0, 12));
+    }
+    // Shops and factories in business by the month closed.
+    std::map<u32, std::pair<u32, u32>> open;
+    std::istringstream output(result.m_sOutput);
+    std::string line;
+    while (std::getline(output, line))
+        if (line.rfind("in business at turn ", 0) == 0)
+            open[Figure(line, "turn ") - 1] = {Figure(line, "Shop "), Figure(line, "Factory ")};
+    for (u32 month = 13; month <= 72; ++month)
+    {
+        SCOPED_TRACE(lines[month - 1]);
+        ASSERT_EQ(1u, open.count(month)) << "no firm statistics at the close of month " << month;
+        EXPECT_LE(1u, open[month].first) << "no shop in business in month " << month;
+        EXPECT_LE(1u, open[month].second) << "no factory in business in month " << month;
+    }
+    const std::string& last = lines[71];
+    EXPECT_LT(0u, Citizens(last)) << last;
+    EXPECT_LE(10u * Figure(last, "jobless "), 3u * Citizens(last)) << last;
+    EXPECT_LE(Figure(lines[35], "residences "), Figure(last, "residences ")) << lines[35] << last;
+}
+
 // A city saved by the game before the subsidy of a public building went on the upkeep
 // line: its city account holds a category "PUBLIC_SERVICE" of its own. It loads, its
 // amount is moved under UPKEEP/PUBLIC_SERVICE with an Info line, and the city saved
@@ -458,15 +518,9 @@ TEST(SampleCity, OldSaveWithTheSubsidyCategoryMovesItUnderUpkeepOnce)
 TEST(SampleCity, TheShopAndTheFactorySellEveryMonth)
 {
     ProcessRun run = SampleRun("sample_city_sales");
-    const fs::path script = run.GetInstall() / k_SampleFolder / "Firms.lua";
-    const std::string firms = ReadFile(script);
-    ASSERT_NE(std::string::npos, firms.find("function FIRMS:OnUpdateFirmsStats()")) << firms;
-    WriteFile(script, firms + "\nlocal update = FIRMS.OnUpdateFirmsStats\n"
-                              "function FIRMS:OnUpdateFirmsStats()\n"
-                              "\tupdate(self)\n"
-                              "\tprint(string.format(\"firm sales Shop %.2f Factory %.2f\",\n"
-                              "\t\tself.State.Shop.Sales or -1, self.State.Factory.Sales or -1))\n"
-                              "end\n");
+    ASSERT_NO_FATAL_FAILURE(
+        PrintFromTheFirmScript(run, "\tprint(string.format(\"firm sales Shop %.2f Factory %.2f\",\n"
+                                    "\t\tself.State.Shop.Sales or -1, self.State.Factory.Sales or -1))\n"));
     const RunResult result = run.Run(SampleArguments(12));
     ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
     ASSERT_EQ(12u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
