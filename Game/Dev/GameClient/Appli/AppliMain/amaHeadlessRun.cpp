@@ -336,6 +336,14 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
         EnterGameMode();
         return;
     }
+    // The city's clock has played a turn once the budget closed it (its month line is taken
+    // then); a gem's clock, whose turns the city's budget does not close, once the next began.
+    const bool cityClock = PlayedTimer() == CityTimer();
+    if (type == E_NOTIFY_TURN_CLOSED && cityClock && param > 0)
+    {
+        TurnPlayed();
+        return;
+    }
     if (type != E_NOTIFY_NEW_TURN)
         return;
     if (m_uRandomSeed != 0)
@@ -348,6 +356,15 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
         }
         SeedGlobalRandom(param > 0 ? (u32)param : 0u);
     }
+    ++m_uTurnsBegun;
+    m_uFramesSinceTurn = 0;
+    m_fGameSinceTurn = 0.0f;
+    if (!cityClock && param > 1)
+        TurnPlayed();
+}
+
+void amaHeadlessRun::TurnPlayed()
+{
     ++m_uTurnsRun;
     if (m_uQuitAfterTurns != 0)
         TakeLiveLine();

@@ -2,7 +2,8 @@
 // A city run without a screen: "Game/StartCity" names a scene-creation file that is
 // posted as the create-scene message after start-up, "Game/LoadCity" a city save
 // posted as the load-scene message instead; "Platform/QuitAfterTurns" ends the run
-// (exit code 0) once that many turns of the city clock have begun in this process
+// (exit code 0) once that many turns of the city clock have been played in this process, the
+// last of them closed by the budget (a gem's clock: once the turn after the last began)
 // (exit code 1 when no turn begins for two turns' worth of frames, in a window two turns of the
 // clock's own time: the city does not run),
 // after saving the city to "Game/SaveCityAtQuit" when that is set ("Game/CityFolder"
@@ -15,8 +16,8 @@
 // and loaded run draw the same numbers.
 // The buildings of a start city stand as placed: once its scene is created, each one
 // still an empty plot (and not a zone) goes under construction, as a confirmed
-// placement does. While turns are counted each turn's report line is printed on the
-// standard output as a month line; a start city some of whose objects could not be
+// placement does. While turns are counted each turn's report line, taken at the turn's close,
+// is printed on the standard output as a month line; a start city some of whose objects could not be
 // made runs without them and ends with exit code 3 (a failed save: 1); a "Game/LoadCity"
 // file the loader refuses ends the run at once with exit code 2.
 // "Game/RecordCommands" names a command record in the per-user saves folder: the game command
@@ -24,7 +25,7 @@
 // city save. "Game/ReplayCommands" names a record found in the start city's folder of the install
 // tree, else in the saves folder, replayed from the start city's creation on; a record that is
 // missing or that the reader refuses is logged as an Error and the city runs without it.
-// While turns are counted each month line is followed by the live line of that turn's beginning:
+// While turns are counted each month line is followed by the live line of that turn's close:
 // "live: <v> vehicles (<b> buses), <p> pedestrians on <n> lanes", what the traffic controller's
 // enabled lanes hold; each report the report manager publishes is printed as
 // "report: <name> (theme <theme>, priority <n>)" after the month lines of its frame. The level
@@ -116,7 +117,10 @@ public:
     // that name goes); true when there was none or it is kept, false with an Error
     // when it could not be copied, and the save is then not overwritten.
     static bool s_KeepPreviousSave(const std::string& file);
+    // The turns of the played clock played in this process (the city's closed by its budget).
     u32 GetTurnsRun() const { return m_uTurnsRun; }
+    // The turns of the played clock begun in this process (the first at the first step).
+    u32 GetTurnsBegun() const { return m_uTurnsBegun; }
     bool IsDone() const { return m_bDone; }
     // True from the posting of the start city's create-scene message until its scene is created.
     bool IsStartCityPending() const { return m_bCityPosted; }
@@ -194,8 +198,10 @@ private:
     // The turn report's lines not yet printed, as month lines, each followed by its live line;
     // then the report lines not yet printed.
     void PrintMonthLines();
-    // At a turn's beginning: its live line kept for its month line.
+    // At a turn's close: its live line kept for its month line.
     void TakeLiveLine();
+    // One more turn of the played clock is done: its live line, and the end of the run after the last.
+    void TurnPlayed();
     // The report manager's publications kept as report lines (from Start to Stop).
     void ConnectReportLines();
     void DisconnectReportLines();
@@ -237,12 +243,13 @@ private:
     oxFixedString m_GameMode;
     u32 m_uCityPathKind = 0; // oxPathTypeValues
     u32 m_uTurnsRun = 0;
+    u32 m_uTurnsBegun = 0;
     u32 m_uFramesSinceTurn = 0;
     f32 m_fGameSinceTurn = 0.0f; // game seconds of the played clock since the last turn, in a window
     bool m_bWindowed = false;    // the run's windows are on a display
     u32 m_uMissingObjects = 0;
     size_t m_uLinesPrinted = 0;
-    std::vector<std::string> m_vLiveLines; // one a turn begun in this process
+    std::vector<std::string> m_vLiveLines; // one a turn played in this process, taken at its close
     size_t m_uLiveLinesPrinted = 0;
     std::vector<std::string> m_vReportLines; // not printed yet
     bool m_bDone = false;

@@ -163,7 +163,7 @@ void amaHeadlessRun::PrintMonthLines()
         {
             const std::string line = s_MonthLine(lines[m_uLinesPrinted].c_str());
             std::fputs((line + "\n").c_str(), stdout);
-            // The month line and the live line are both taken as that turn begins.
+            // The month line and the live line are both taken at that turn's close.
             if (m_uLinesPrinted < m_vLiveLines.size() && m_uLiveLinesPrinted <= m_uLinesPrinted)
             {
                 std::fputs((m_vLiveLines[m_uLinesPrinted] + "\n").c_str(), stdout);
