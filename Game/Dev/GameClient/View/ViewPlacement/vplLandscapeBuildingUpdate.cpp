@@ -71,12 +71,22 @@ void vplLandscapeBuildingUpdate::KeepGroundUnder(const sclCollisionShape& shape)
         return;
     m_vKept.resize((size_t)m_uWidth * m_uHeight, 0);
     const P2f cell = landscape->GetCellSize();
+    const P2f origin = m_oFootprint.GetOrigin(), axis = m_oFootprint.GetAxis(), normal = m_oFootprint.GetNormal();
+    const f32 length = m_oFootprint.GetLength(), width = m_oFootprint.GetWidth();
+    constexpr f32 kEdge = 1e-3f;
     for (u32 j = 0; j < m_uHeight; ++j)
         for (u32 i = 0; i < m_uWidth; ++i)
         {
             u8& kept = m_vKept[(size_t)j * m_uWidth + i];
-            if (!kept && vplLandscapeTerraformingManager::s_StandsOn(
-                             shape, landscape->GridToWorld((u32)m_iX + i, (u32)m_iY + j), cell))
+            if (kept)
+                continue;
+            const P2f point = landscape->GridToWorld((u32)m_iX + i, (u32)m_iY + j);
+            // The footprint's own ground is the building's, edges included.
+            const f32 rx = point.x - origin.x, ry = point.y - origin.y;
+            const f32 along = rx * axis.x + ry * axis.y, across = rx * normal.x + ry * normal.y;
+            if (along >= -kEdge && along <= length + kEdge && across >= -kEdge && across <= width + kEdge)
+                continue;
+            if (vplLandscapeTerraformingManager::s_StandsOn(shape, point, cell))
                 kept = 1;
         }
 }

@@ -51,7 +51,8 @@ public:
     bool IsOutOfTolerance() const { return m_bOutOfTolerance; }
     f32 GetBaseHeight() const { return m_fBaseHeight; }
     // The ground under the shape (a road, a crossing) stays as it is: every grid
-    // point of the built area that the shape stands on
+    // point of the built area outside the footprint rectangle (edges belong to
+    // the footprint) that the shape stands on
     // (vplLandscapeTerraformingManager::s_StandsOn) gets no height from Compute.
     // Nothing without a landscape or before Build.
     void KeepGroundUnder(const sclCollisionShape& shape);

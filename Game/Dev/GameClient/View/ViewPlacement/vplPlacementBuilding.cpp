@@ -685,13 +685,17 @@ bool vplPlacementBuilding::CheckTerraforming(vplPlacementState* state, sbCoEntit
         return false;
     // What stands on the ground the levelling changes goes with the building, or
     // stops it, as what its footprint overlaps: the click removes nothing the
-    // preview did not list.
+    // preview did not list. Roads and crossings keep their ground (the footprint
+    // itself is free of them, the collision pass saw to it); trees go through the
+    // tree-clearing record.
     std::vector<sclCollisionShape*> standing;
     terraforming->CollectShapesOnWrittenGround(*update, standing);
     const sclCollisionShape* own = BuildingShapeOf(position);
     bool free = true;
     for (sclCollisionShape* shape : standing)
-        if (shape != own && !shape->IsType(sclECollisionType_FOREST) && !shape->IsType(sclECollisionType_TERRAINBORDER))
+        if (shape != own && !shape->IsType(sclECollisionType_FOREST) &&
+            !shape->IsType(sclECollisionType_TERRAINBORDER) && !shape->IsType(sclECollisionType_TRANSPORTLINE) &&
+            !shape->IsType(sclECollisionType_TRANSPORTJUNCTION))
             free = TakeOrRefuse(state, s_GetPlugin(state), shape, at, "ERROR_INVALID_TERRAFORMING") && free;
     return free;
 }
