@@ -176,15 +176,6 @@ TEST_F(SampleCityWindowBuilding, TheBuildMenusBuildingItemPutsAHouseWhereItIsCli
     EXPECT_GT(refusedRed, 200) << "the preview on the bus stop's ground shows no refusal";
     EXPECT_GE(built, 5) << "the placed house is not drawn at (45, 45)";
     ASSERT_TRUE(run.m_bCamera) << run.m_Result.m_sConsole;
-    u32 roads = 0;
-    for (const auto& [x, y] : RoadPoints())
-    {
-        bool inside = false;
-        const Colour c = run.SeenWorld(x, y, inside);
-        if (!inside)
-            continue;
-        ++roads;
-        EXPECT_TRUE(IsRoadGrey(c)) << "road at " << x << ", " << y << " after: " << c.r << " " << c.g << " " << c.b;
-    }
-    EXPECT_GT(roads, 40u) << "the grid is in the frame";
+    SCOPED_TRACE("after the clicks");
+    EXPECT_GT(ExpectTheRoads(run), 40u) << "the grid is in the frame";
 }

@@ -16,6 +16,7 @@
 #include "vplLandscapeWorld.h"
 #include "vplPlacementManagerFixture.h"
 #include "vplTestFlatUpdate.h"
+#include "vplTestHeightMap.h"
 
 namespace
 {
@@ -402,11 +403,7 @@ using TerraformingManagerPlacement = vplPlacementManagerFixture;
 
 TEST_F(TerraformingManagerPlacement, PriceGrowsByTheTerraformCostAndTheCommitWritesTheGround)
 {
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize(32.0f, 32.0f);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(32, 32);
-    landscape->GetFloatMap().Fill(0.0f);
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     ASSERT_NE(nullptr, terraforming);
     terraforming->SetLandscape(landscape.Get());
@@ -437,11 +434,7 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
 {
     // 32 points over 32 m: grid point x lies at x - 16; the update's area reaches from
     // the world position of (7, 7) to that of (19, 19), that is [-9, 3].
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize(32.0f, 32.0f);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(32, 32);
-    landscape->GetFloatMap().Fill(0.0f);
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
     const struct
@@ -488,11 +481,7 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
 
 TEST_F(TerraformingManagerPlacement, AClickWhoseToolPlacesAtTheAddedPointKeepsThePlacedEntityOnTheWrittenGround)
 {
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize(32.0f, 32.0f);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(32, 32);
-    landscape->GetFloatMap().Fill(0.0f);
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
     ceEntity* neighbour = MakeShaped(-5.0f, -5.0f, -3.0f, -3.0f);
@@ -528,11 +517,7 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysOnlyWhatStandsOnWrittenPoi
     // 32 points over 32 m: grid point x lies at x - 16. The update's rectangle is
     // grid [8, 18) each way, world [-8, 1]; it writes only its columns 8 to 13,
     // world x in [-8, -3].
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize(32.0f, 32.0f);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(32, 32);
-    landscape->GetFloatMap().Fill(0.0f);
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
     const struct

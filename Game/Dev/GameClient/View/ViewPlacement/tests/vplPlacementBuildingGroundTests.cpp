@@ -21,6 +21,7 @@
 #include "vplPlacementBuilding.h"
 #include "vplPlacementBuildingFixture.h"
 #include "vplPlacementManager.h"
+#include "vplTestHeightMap.h"
 
 namespace
 {
@@ -32,11 +33,7 @@ struct BuildingGround : BuildingPlacement
 {
     BuildingGround()
     {
-        m_pLandscape = OX_NEW(2) lndHeightMap();
-        m_pLandscape->SetSize(256.f, 256.f);
-        m_pLandscape->SetScale(1.f);
-        m_pLandscape->GetFloatMap().Resize(256, 256);
-        m_pLandscape->GetFloatMap().Fill(1.f);
+        m_pLandscape = vplTestHeightMap(256, 1.f);
         manager->GetTerraformingManager()->SetLandscape(m_pLandscape.Get());
     }
     ~BuildingGround() override
