@@ -121,12 +121,42 @@ bool HoldConsoleText(s32 type, const char* text)
     return true;
 }
 
-// The debugger-output form of a report: "<source>(<line>) : (<module>,<type>) <text>".
-void FormatDebugLine(char* buffer, size_t size, const char* moduleName, const char* sourcePath, s32 line,
-                     const char* typeName, const char* text)
+// printf-style into a string of any length (empty when the format does not convert).
+std::string FormatWhole(const char* format, va_list args)
 {
-    FormatCut(buffer, size, "%s(%d) : (%s,%s) %s\n", LogNonNull(sourcePath), line, LogNonNull(moduleName),
-              LogNonNull(typeName), LogNonNull(text));
+    va_list copy;
+    va_copy(copy, args);
+    char head[512];
+    const int n = vsnprintf(head, sizeof(head), format, args);
+    std::string out;
+    if (n >= 0 && (size_t)n < sizeof(head))
+        out.assign(head, (size_t)n);
+    else if (n >= 0)
+    {
+        out.resize((size_t)n);
+        vsnprintf(out.data(), (size_t)n + 1, format, copy);
+    }
+    va_end(copy);
+    return out;
+}
+
+std::string FormatWhole(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatWhole(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string out = FormatWhole(format, args);
+    va_end(args);
+    return out;
+}
+
+// The debugger-output form of a report, whole and with its line end:
+// "<source>(<line>) : (<module>,<type>) <text>".
+std::string FormatDebugLine(const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
+                            const char* text)
+{
+    return FormatWhole("%s(%d) : (%s,%s) %s\n", LogNonNull(sourcePath), line, LogNonNull(moduleName),
+                       LogNonNull(typeName), LogNonNull(text));
 }
 
 oxCrashHandlerFn s_pCrashHandler = nullptr;
@@ -136,15 +166,35 @@ void* s_pExitUser = nullptr;
 
 void FallbackReport(const char* module, s32 type, const char* file, s32 line, const char* format, va_list args)
 {
-    char text[E_OX_LOG_TEXT_SIZE];
-    if (format)
-        vsnprintf(text, sizeof(text), format, args);
-    else
-        text[0] = 0;
+    const std::string text = format ? FormatWhole(format, args) : std::string();
     fprintf(stderr, "%s(%d) : (%s,%s) %s\n", LogNonNull(file), line, LogNonNull(module), oxLog::GetTypeName(type),
-            text);
+            text.c_str());
 }
 } // namespace
+
+void oxLogMessage::Format(const char* format, ...)
+{
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    FormatV(format, args);
+    va_end(args);
+}
+
+void oxLogMessage::FormatV(const char* format, va_list args)
+{
+    if (!format)
+        return;
+    va_list copy;
+    va_copy(copy, args);
+    oxFormattedText<E_OX_LOG_TEXT_SIZE>::FormatV(format, args);
+    m_sWhole.clear();
+    // A text that filled the buffer may have been cut: formatted again whole.
+    if (std::strlen(m_szText) + 1 >= sizeof(m_szText))
+        m_sWhole = FormatWhole(format, copy);
+    va_end(copy);
+}
 
 struct oxLog::NameMap
 {
@@ -448,17 +498,16 @@ const char* oxLog::GetFileNamePart(const char* path)
 std::string oxLog::FormatLine(s32 hours, s32 minutes, s32 seconds, const char* moduleName, const char* fileName,
                               s32 line, const char* typeName, const char* text)
 {
-    char buffer[E_OX_LOG_TEXT_SIZE];
-    const size_t len =
-        FormatCut(buffer, sizeof(buffer), "[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n", hours, minutes,
-                  seconds, LogNonNull(moduleName), LogNonNull(fileName), line, LogNonNull(typeName), LogNonNull(text));
-    if (len == 0)
-        return std::string();
-    for (size_t i = 0; i < len; ++i)
-        if (buffer[i] == '\r' || buffer[i] == '\n')
-            buffer[i] = ' ';
-    buffer[len - 1] = '\n'; // a cut line still ends in a line feed
-    return std::string(buffer, len);
+    std::string out =
+        FormatWhole("[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n", hours, minutes, seconds,
+                    LogNonNull(moduleName), LogNonNull(fileName), line, LogNonNull(typeName), LogNonNull(text));
+    if (out.empty())
+        return out;
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    out.back() = '\n'; // one line, ending in its line feed
+    return out;
 }
 
 bool oxLog::ParseLine(const char* line, oxLogParsedLine& out)
@@ -616,21 +665,15 @@ void oxLog::DebugOutput(const char* moduleName, const char* sourcePath, s32 line
                         const char* text)
 {
     oxCriticalSectionScope guard(m_Lock);
-    char buffer[E_OX_LOG_TEXT_SIZE];
-    FormatDebugLine(buffer, sizeof(buffer), moduleName, sourcePath, line, typeName, text);
-    SendDebugText(buffer);
+    SendDebugText(FormatDebugLine(moduleName, sourcePath, line, typeName, text).c_str());
 }
 
 void oxLog::ConsoleOutput(s32 type, const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
                           const char* text)
 {
-    if (s_IsConsoleHeld())
-    {
-        char buffer[E_OX_LOG_TEXT_SIZE];
-        FormatDebugLine(buffer, sizeof(buffer), moduleName, sourcePath, line, typeName, text);
-        if (HoldConsoleText(type, buffer))
-            return;
-    }
+    if (s_IsConsoleHeld() &&
+        HoldConsoleText(type, FormatDebugLine(moduleName, sourcePath, line, typeName, text).c_str()))
+        return;
     if (s_GetConsoleTypeMask() & type)
         DebugOutput(moduleName, sourcePath, line, typeName, text);
 }
@@ -767,10 +810,10 @@ void oxLog::Post(const oxLogMessage& message, bool withTime)
     const std::string moduleName = m_Modules[message.m_uModule].m_sName;
     const char* fileName = GetFileNamePart(message.m_pSourceFile);
     const char* typeName = GetTypeName(message.m_iType);
-    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.m_szText,
+    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.GetText(),
               withTime);
     ConsoleOutput(message.m_iType, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
-                  message.m_szText);
+                  message.GetText());
 
     if (message.m_iType != oxLogType_ERROR_BUILD)
         return;
@@ -809,10 +852,10 @@ bool oxLog::PostAssert(const oxLogMessage& message)
     const std::string moduleName = m_Modules[message.m_uModule].m_sName;
     const char* fileName = GetFileNamePart(message.m_pSourceFile);
     const char* typeName = GetTypeName(oxLogType_ASSERT);
-    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.m_szText,
+    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.GetText(),
               true);
     ConsoleOutput(oxLogType_ASSERT, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
-                  message.m_szText);
+                  message.GetText());
     FlushFiles();
 
     if (!m_bDisplayMessageBox)

@@ -74,7 +74,7 @@ TEST(NewUserRun, ABadSettingValueOrAMissingSaveEndsTheRunWithItsErrorAndNoSave)
         {"load_missing",
          {"Game/LoadCity=NoSuchCity.sav", "Platform/QuitAfterTurns=3"},
          2,
-         "Game/LoadCity: there is no save \"NoSuchCity.sav\"; no city is loaded"},
+         "Game/LoadCity: \"NoSuchCity.sav\" does not exist; no city is started and nothing is saved (exit code 2)"},
     };
     for (const RefusedRun& row : rows)
     {
