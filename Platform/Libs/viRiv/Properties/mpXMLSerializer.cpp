@@ -296,27 +296,29 @@ bool mpSerializeXML(mpProperty& node, oxXMLElement* element, s32 mode, void* ins
     return XMLSerializerReadNode(node, element, mode, instance, text);
 }
 
+namespace
+{
+// The root of the iterator's tree; null for an iterator on nothing.
+mpProperty* IteratorRoot(mpIterator& iterator)
+{
+    mpProperty* root = iterator.IsValid() ? iterator.GetCurrentNode() : nullptr;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    return root;
+}
+} // namespace
+
 bool mpIteratorSerializeXML(mpIterator& iterator, oxXMLElement* element, s32 mode)
 {
-    if (!iterator.IsValid())
-        return false;
-    mpProperty* root = iterator.GetCurrentNode();
-    if (!root)
-        return false;
-    while (root->GetParent())
-        root = root->GetParent();
-    return mpSerializeXML(*root, element, mode, iterator.GetInstance());
+    mpProperty* root = IteratorRoot(iterator);
+    return root && mpSerializeXML(*root, element, mode, iterator.GetInstance());
 }
 
 bool mpReadXMLWarningUnknownKeys(mpIterator& iterator, oxXMLElement* element, const char* const* handled)
 {
-    if (!iterator.IsValid() || !element)
+    mpProperty* root = IteratorRoot(iterator);
+    if (!root || !element)
         return false;
-    mpProperty* root = iterator.GetCurrentNode();
-    if (!root)
-        return false;
-    while (root->GetParent())
-        root = root->GetParent();
     oxString text;
     std::vector<const oxXMLElement*> unknown;
     const bool read = XMLSerializerReadNode(*root, element, 0, iterator.GetInstance(), text, &unknown, handled);

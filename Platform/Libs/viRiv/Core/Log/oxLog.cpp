@@ -121,31 +121,12 @@ bool HoldConsoleText(s32 type, const char* text)
     return true;
 }
 
-// printf-style into a string of any length (empty when the format does not convert).
-std::string FormatWhole(const char* format, va_list args)
-{
-    va_list copy;
-    va_copy(copy, args);
-    char head[512];
-    const int n = vsnprintf(head, sizeof(head), format, args);
-    std::string out;
-    if (n >= 0 && (size_t)n < sizeof(head))
-        out.assign(head, (size_t)n);
-    else if (n >= 0)
-    {
-        out.resize((size_t)n);
-        vsnprintf(out.data(), (size_t)n + 1, format, copy);
-    }
-    va_end(copy);
-    return out;
-}
-
 std::string FormatWhole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatWhole(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::string out = FormatWhole(format, args);
+    std::string out = oxFormatWhole(format, args);
     va_end(args);
     return out;
 }
@@ -166,35 +147,11 @@ void* s_pExitUser = nullptr;
 
 void FallbackReport(const char* module, s32 type, const char* file, s32 line, const char* format, va_list args)
 {
-    const std::string text = format ? FormatWhole(format, args) : std::string();
+    const std::string text = format ? oxFormatWhole(format, args) : std::string();
     fprintf(stderr, "%s(%d) : (%s,%s) %s\n", LogNonNull(file), line, LogNonNull(module), oxLog::GetTypeName(type),
             text.c_str());
 }
 } // namespace
-
-void oxLogMessage::Format(const char* format, ...)
-{
-    if (!format)
-        return;
-    va_list args;
-    va_start(args, format);
-    FormatV(format, args);
-    va_end(args);
-}
-
-void oxLogMessage::FormatV(const char* format, va_list args)
-{
-    if (!format)
-        return;
-    va_list copy;
-    va_copy(copy, args);
-    oxFormattedText<E_OX_LOG_TEXT_SIZE>::FormatV(format, args);
-    m_sWhole.clear();
-    // A text that filled the buffer may have been cut: formatted again whole.
-    if (std::strlen(m_szText) + 1 >= sizeof(m_szText))
-        m_sWhole = FormatWhole(format, copy);
-    va_end(copy);
-}
 
 struct oxLog::NameMap
 {

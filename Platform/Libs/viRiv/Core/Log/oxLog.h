@@ -44,7 +44,7 @@ enum
 };
 
 // The record handed to the log; its text is written printf-style. m_szText holds the text cut
-// at its size; a longer text is kept whole as well, and GetText gives the whole text either way.
+// at its size; GetText gives the whole text, however long.
 struct oxLogMessage : oxFormattedText<E_OX_LOG_TEXT_SIZE>
 {
     u32 m_uModule = 0;
@@ -52,11 +52,6 @@ struct oxLogMessage : oxFormattedText<E_OX_LOG_TEXT_SIZE>
     const char* m_pSourceFile = nullptr;
     s32 m_iLine = 0;
     const char* m_pCondition = nullptr; // assertions only
-    std::string m_sWhole;               // the whole text when it is longer than m_szText holds
-
-    __attribute__((format(printf, 2, 3))) void Format(const char* format, ...);
-    void FormatV(const char* format, va_list args);
-    const char* GetText() const { return m_sWhole.empty() ? m_szText : m_sWhole.c_str(); }
 };
 
 // One log file, possibly shared by several modules.

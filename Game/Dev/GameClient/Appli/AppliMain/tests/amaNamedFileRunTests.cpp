@@ -11,14 +11,6 @@
 
 namespace
 {
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 struct NamedFileRow
 {
     const char* m_szName;
@@ -79,12 +71,12 @@ TEST(NamedFileRun, ACityASaveOrARecordThatCannotBeReadEndsTheRunWithExitCodeTwoA
                           "Application/ScreenWidth=320", "Application/ScreenHeight=240"});
         const RunResult result = run.Run(arguments);
         EXPECT_EQ(2, result.m_iExitCode) << result.m_sConsole;
-        EXPECT_EQ(1u, Count(result.m_sConsole, row.m_sError)) << result.m_sConsole;
+        EXPECT_EQ(1u, CountOccurrences(result.m_sConsole, row.m_sError)) << result.m_sConsole;
         const std::string logged =
             row.m_sError.back() == '\n' ? row.m_sError.substr(0, row.m_sError.size() - 1) : row.m_sError;
-        EXPECT_EQ(1u, Count(result.m_sLog, logged)) << result.m_sLog;
+        EXPECT_EQ(1u, CountOccurrences(result.m_sLog, logged)) << result.m_sLog;
         // The one Error: nothing played, nothing to tear down.
-        EXPECT_EQ(1u, Count(result.m_sConsole, ",Error)")) << result.m_sConsole;
+        EXPECT_EQ(1u, CountOccurrences(result.m_sConsole, ",Error)")) << result.m_sConsole;
         EXPECT_EQ(std::string::npos, result.m_sLog.find("Game/StartCity: creating")) << result.m_sLog;
         EXPECT_EQ(std::string::npos, result.m_sLog.find("no turn of the city clock began")) << result.m_sLog;
         EXPECT_EQ(std::string::npos, result.m_sOutput.find("Year 1 month")) << result.m_sOutput;
@@ -106,10 +98,10 @@ TEST(NamedFileRun, AMissingRecordIsLookedForBesideTheStartCityAndInTheSavesFolde
     EXPECT_EQ(2, result.m_iExitCode) << result.m_sConsole;
     const std::string beside = (run.GetInstall() / "Data/Level/Sample/Commands/Folder.xml").string();
     const std::string saves = (run.GetSaves() / "Commands/Folder.xml").string();
-    EXPECT_EQ(1u,
-              Count(result.m_sConsole, "Game/ReplayCommands: the record \"Commands/Folder.xml\" cannot be read (\"" +
-                                           beside + "\" does not exist, \"" + saves +
-                                           "\" is a folder, not a file); no city is started and nothing is saved "
-                                           "(exit code 2)"))
+    EXPECT_EQ(1u, CountOccurrences(result.m_sConsole,
+                                   "Game/ReplayCommands: the record \"Commands/Folder.xml\" cannot be read (\"" +
+                                       beside + "\" does not exist, \"" + saves +
+                                       "\" is a folder, not a file); no city is started and nothing is saved "
+                                       "(exit code 2)"))
         << result.m_sConsole;
 }
