@@ -19,12 +19,14 @@
 // placement does. While turns are counted each turn's report line, taken at the turn's close,
 // is printed on the standard output as a month line; a start city some of whose objects could not be
 // made runs without them and ends with exit code 3 (a failed save: 1); a "Game/LoadCity"
-// file the loader refuses ends the run at once with exit code 2.
+// file the loader refuses ends the run at once with exit code 2. So does a "Game/StartCity",
+// "Game/LoadCity" or "Game/ReplayCommands" file that is not there or cannot be read: one Error
+// names the setting and the path, no city is started and nothing is saved.
 // "Game/RecordCommands" names a command record in the per-user saves folder: the game command
 // manager records from the start city's creation on and the record is written at quit, before the
 // city save. "Game/ReplayCommands" names a record found in the start city's folder of the install
 // tree, else in the saves folder, replayed from the start city's creation on; a record that is
-// missing or that the reader refuses is logged as an Error and the city runs without it.
+// missing or that the reader refuses is logged as an Error and ends the run (exit code 2).
 // While turns are counted each month line is followed by the live line of that turn's close:
 // "live: <v> vehicles (<b> buses), <p> pedestrians on <n> lanes", what the traffic controller's
 // enabled lanes hold; each report the report manager publishes is printed as
@@ -97,12 +99,17 @@ public:
     const oxString& GetReplayCommands() const { return m_sReplayCommands; }
     // The absolute file of "Game/RecordCommands" (empty when unset).
     std::string GetRecordFile() const;
-    // The first existing file of "Game/ReplayCommands": in the start city's folder of the
+    // The first readable file of "Game/ReplayCommands": in the start city's folder of the
     // install tree, else in the saves folder; empty when unset or found in neither.
     std::string FindReplayFile() const;
     // The same search for a record name beside a start city (a scene-creation file of
     // the install tree; empty: only the saves folder); empty when found in neither.
     static std::string s_FindReplayFile(const std::string& startCity, const std::string& record);
+    // The files that search looks at, in its order.
+    static std::vector<std::string> s_ReplayCandidates(const std::string& startCity, const std::string& record);
+    // Why the file at that disk path cannot be read ("does not exist", "is a folder, not a file",
+    // "cannot be read: <reason>"); empty when it can.
+    static std::string s_UnreadableFile(const std::string& disk);
     u32 GetQuitAfterTurns() const { return m_uQuitAfterTurns; }
     u32 GetRandomSeed() const { return m_uRandomSeed; }
     // The path kind of the load and the save: the install folder, or the documents
@@ -173,6 +180,9 @@ public:
     const oxString& GetShotFile() const { return m_sShotFile; }
 
 private:
+    // The start city (or the save to load) and the record to replay can be read; each one that
+    // cannot is named in an Error with its setting and path.
+    bool CheckNamedFiles() const;
     // Partial saves a killed save left (".tmp" files) in the saves folder and the city folder.
     void RemovePartialSaves() const;
     // The game's own generator seeded for that turn from "Game/RandomSeed".
@@ -193,7 +203,7 @@ private:
     // and those of them whose door reaches a road; the transit lines and their stops;
     // the level's maps.
     void LogCityLayout() const;
-    // The maps the current level names that did not load.
+    // The maps the current level names that did not load, its drawn ground's landscape file among them.
     static u32 LevelMapFailures();
     // The turn report's lines not yet printed, as month lines, each followed by its live line;
     // then the report lines not yet printed.
@@ -256,7 +266,7 @@ private:
     bool m_bCityPosted = false; // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;
     bool m_bLoadPosted = false;    // the load-scene message of "Game/LoadCity" is sent
-    bool m_bLoadMissing = false;   // "Game/LoadCity" names no file: the run ends with exit code 2
+    bool m_bCityRefused = false;   // the city, save or record to play cannot be read: exit code 2
     bool m_bLoadAnnounced = false; // the completed load of "Game/LoadCity" is told
     u32 m_uLevelShotAtQuit = 0;
     bool m_bShotPending = false; // the level shot is posted and not written yet

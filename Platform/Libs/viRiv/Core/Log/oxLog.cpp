@@ -121,12 +121,23 @@ bool HoldConsoleText(s32 type, const char* text)
     return true;
 }
 
-// The debugger-output form of a report: "<source>(<line>) : (<module>,<type>) <text>".
-void FormatDebugLine(char* buffer, size_t size, const char* moduleName, const char* sourcePath, s32 line,
-                     const char* typeName, const char* text)
+std::string FormatWhole(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatWhole(const char* format, ...)
 {
-    FormatCut(buffer, size, "%s(%d) : (%s,%s) %s\n", LogNonNull(sourcePath), line, LogNonNull(moduleName),
-              LogNonNull(typeName), LogNonNull(text));
+    va_list args;
+    va_start(args, format);
+    std::string out = oxFormatWhole(format, args);
+    va_end(args);
+    return out;
+}
+
+// The debugger-output form of a report, whole and with its line end:
+// "<source>(<line>) : (<module>,<type>) <text>".
+std::string FormatDebugLine(const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
+                            const char* text)
+{
+    return FormatWhole("%s(%d) : (%s,%s) %s\n", LogNonNull(sourcePath), line, LogNonNull(moduleName),
+                       LogNonNull(typeName), LogNonNull(text));
 }
 
 oxCrashHandlerFn s_pCrashHandler = nullptr;
@@ -136,13 +147,9 @@ void* s_pExitUser = nullptr;
 
 void FallbackReport(const char* module, s32 type, const char* file, s32 line, const char* format, va_list args)
 {
-    char text[E_OX_LOG_TEXT_SIZE];
-    if (format)
-        vsnprintf(text, sizeof(text), format, args);
-    else
-        text[0] = 0;
+    const std::string text = format ? oxFormatWhole(format, args) : std::string();
     fprintf(stderr, "%s(%d) : (%s,%s) %s\n", LogNonNull(file), line, LogNonNull(module), oxLog::GetTypeName(type),
-            text);
+            text.c_str());
 }
 } // namespace
 
@@ -448,17 +455,16 @@ const char* oxLog::GetFileNamePart(const char* path)
 std::string oxLog::FormatLine(s32 hours, s32 minutes, s32 seconds, const char* moduleName, const char* fileName,
                               s32 line, const char* typeName, const char* text)
 {
-    char buffer[E_OX_LOG_TEXT_SIZE];
-    const size_t len =
-        FormatCut(buffer, sizeof(buffer), "[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n", hours, minutes,
-                  seconds, LogNonNull(moduleName), LogNonNull(fileName), line, LogNonNull(typeName), LogNonNull(text));
-    if (len == 0)
-        return std::string();
-    for (size_t i = 0; i < len; ++i)
-        if (buffer[i] == '\r' || buffer[i] == '\n')
-            buffer[i] = ' ';
-    buffer[len - 1] = '\n'; // a cut line still ends in a line feed
-    return std::string(buffer, len);
+    std::string out =
+        FormatWhole("[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n", hours, minutes, seconds,
+                    LogNonNull(moduleName), LogNonNull(fileName), line, LogNonNull(typeName), LogNonNull(text));
+    if (out.empty())
+        return out;
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    out.back() = '\n'; // one line, ending in its line feed
+    return out;
 }
 
 bool oxLog::ParseLine(const char* line, oxLogParsedLine& out)
@@ -616,21 +622,15 @@ void oxLog::DebugOutput(const char* moduleName, const char* sourcePath, s32 line
                         const char* text)
 {
     oxCriticalSectionScope guard(m_Lock);
-    char buffer[E_OX_LOG_TEXT_SIZE];
-    FormatDebugLine(buffer, sizeof(buffer), moduleName, sourcePath, line, typeName, text);
-    SendDebugText(buffer);
+    SendDebugText(FormatDebugLine(moduleName, sourcePath, line, typeName, text).c_str());
 }
 
 void oxLog::ConsoleOutput(s32 type, const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
                           const char* text)
 {
-    if (s_IsConsoleHeld())
-    {
-        char buffer[E_OX_LOG_TEXT_SIZE];
-        FormatDebugLine(buffer, sizeof(buffer), moduleName, sourcePath, line, typeName, text);
-        if (HoldConsoleText(type, buffer))
-            return;
-    }
+    if (s_IsConsoleHeld() &&
+        HoldConsoleText(type, FormatDebugLine(moduleName, sourcePath, line, typeName, text).c_str()))
+        return;
     if (s_GetConsoleTypeMask() & type)
         DebugOutput(moduleName, sourcePath, line, typeName, text);
 }
@@ -767,10 +767,10 @@ void oxLog::Post(const oxLogMessage& message, bool withTime)
     const std::string moduleName = m_Modules[message.m_uModule].m_sName;
     const char* fileName = GetFileNamePart(message.m_pSourceFile);
     const char* typeName = GetTypeName(message.m_iType);
-    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.m_szText,
+    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.GetText(),
               withTime);
     ConsoleOutput(message.m_iType, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
-                  message.m_szText);
+                  message.GetText());
 
     if (message.m_iType != oxLogType_ERROR_BUILD)
         return;
@@ -809,10 +809,10 @@ bool oxLog::PostAssert(const oxLogMessage& message)
     const std::string moduleName = m_Modules[message.m_uModule].m_sName;
     const char* fileName = GetFileNamePart(message.m_pSourceFile);
     const char* typeName = GetTypeName(oxLogType_ASSERT);
-    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.m_szText,
+    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.GetText(),
               true);
     ConsoleOutput(oxLogType_ASSERT, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
-                  message.m_szText);
+                  message.GetText());
     FlushFiles();
 
     if (!m_bDisplayMessageBox)

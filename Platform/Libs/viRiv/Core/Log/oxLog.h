@@ -43,7 +43,8 @@ enum
     E_OX_LOG_CONSOLE_WARNINGS = oxLogType_ERROR | oxLogType_ASSERT | oxLogType_WARNING | oxLogType_ERROR_BUILD,
 };
 
-// The record handed to the log; its text is written printf-style.
+// The record handed to the log; its text is written printf-style. m_szText holds the text cut
+// at its size; GetText gives the whole text, however long.
 struct oxLogMessage : oxFormattedText<E_OX_LOG_TEXT_SIZE>
 {
     u32 m_uModule = 0;
