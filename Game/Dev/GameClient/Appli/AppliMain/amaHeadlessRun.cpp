@@ -903,11 +903,16 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     {
         if (m_bWindowed)
         {
-            // The clock's own time: frames come slower or faster with the display, and a
-            // paused clock gets none.
+            // The game time the clock has played since its turn began: frames come slower or
+            // faster with the display, a paused clock plays none, and a fast clock on a slow
+            // machine plays fewer sub-steps a frame than its time asks for (the rest is dropped),
+            // which is a city that runs, only slower.
             const scTimer* timer = PlayedTimer();
-            const f32 given = timer ? timer->GetDeltaTime() : 0.0f;
-            m_fGameSinceTurn += std::isfinite(given) && given > 0.0f ? given : 0.0f;
+            const f32 played = timer ? timer->GetAbsoluteTime() * (f32)timer->GetTurnStepCount() *
+                                           timer->GetStepTime()
+                                     : 0.0f;
+            if (std::isfinite(played) && played > m_fGameSinceTurn)
+                m_fGameSinceTurn = played;
             overdue = timer && m_fGameSinceTurn > GetGameTimeLimit();
         }
         else

@@ -255,7 +255,7 @@ private:
     u32 m_uTurnsRun = 0;
     u32 m_uTurnsBegun = 0;
     u32 m_uFramesSinceTurn = 0;
-    f32 m_fGameSinceTurn = 0.0f; // game seconds of the played clock since the last turn, in a window
+    f32 m_fGameSinceTurn = 0.0f; // game seconds the played clock played since its turn began, in a window
     bool m_bWindowed = false;    // the run's windows are on a display
     u32 m_uMissingObjects = 0;
     size_t m_uLinesPrinted = 0;
