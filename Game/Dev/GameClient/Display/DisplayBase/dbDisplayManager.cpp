@@ -782,12 +782,12 @@ void dbWaterStep::SetMegaShot(bool on, const mmMatrix44* projection)
     water->GetDepthBias().SetEnabled(!on);
 }
 
-void dbWaterStep::RenderReflection(const dispContext& view, sgGraphEngine& engine)
+void dbWaterStep::RenderReflection(const dispContext& view, sgGraphEngine& engine, const sgNodePtr& root)
 {
     if (ggWater* water = RootWater())
     {
         // The water mirrors the camera and gives it back; the frame's camera stays untouched.
         mgCamera camera = view.GetCamera();
-        water->RenderReflection(camera, engine, engine.GetTraversal2());
+        water->RenderReflection(camera, engine, root);
     }
 }
