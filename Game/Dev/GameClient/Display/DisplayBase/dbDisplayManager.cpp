@@ -614,7 +614,10 @@ bool dbDisplayManager::Reset(s32 partial)
             }
     }
     if (!partial && m_pGraphics)
+    {
         m_pGraphics->Reset();
+        m_pGraphics->RebindEffects();
+    }
     bool result = true;
     for (dbESubManager which : k_ResetOrder)
         result = (Present(which, "Reset") && m_apSub[which]->Reset(partial)) && result;
