@@ -35,6 +35,21 @@ inline amaMainApplication* StartApplication(const char* arguments, HWND adopt = 
     return application;
 }
 
+// The process entry itself with the arguments (settings) on the command line, as the program
+// runs it: the crash translator installed, the application started, run and shut down.
+inline int RunEntry(const char* arguments)
+{
+    std::vector<std::string> words{"townforge"};
+    std::istringstream in(arguments);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    tfWin32SetCommandLine((int)argv.size(), argv.data());
+    return WinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), 0);
+}
+
 inline int Finish(amaMainApplication* application, int code)
 {
     application->Shutdown();
