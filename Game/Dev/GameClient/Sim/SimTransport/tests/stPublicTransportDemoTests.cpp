@@ -541,9 +541,14 @@ TEST_F(PublicTransportDemoLine, PiecesOfTheNetworkUnderTheLineRemovedLeaveNothin
         ExpectNothingGoneIsHeld("after the stop's road went");
         m_pRoutes->UpdateRouteProcess();
         ExpectNothingGoneIsHeld("after the second rebuild");
-        // The stop reaches no road: its legs have no way, and the line is out of service.
+        // The stop reaches no road: its legs have no way, and the line is out of service, which the
+        // log says once however often the line is rebuilt.
         EXPECT_TRUE(m_pLine->IsDirty());
         EXPECT_TRUE(m_pLine->IsInactive());
+        m_pRoutes->UpdateRouteProcess();
+        EXPECT_EQ(1u, log.CountIf([](const tfRecordingLog::Record& r) {
+            return r.m_iType == oxLogType_WARNING && r.m_sText.find("has no way from its stop") != std::string::npos;
+        }));
         EXPECT_EQ(0u, log.Count(oxLogType_ERROR_BUILD));
     }
 }
