@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +25,18 @@ inline void WriteFile(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The month lines of a run's standard output ("Year 1 month 02: ..."), each ending with a newline.
+inline std::vector<std::string> MonthLines(const std::string& output)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("Year ", 0) == 0)
+            out.push_back(line + "\n");
+    return out;
 }
 
 struct RunResult
