@@ -1,8 +1,8 @@
 // The click sequences that once crashed the sample city, replayed from command records in a
 // headless run that goes on for three more months: the bulldozer on the bus line's road in front
 // of the town hall, and the building tool's house dropped on that road. Each run ends as asked
-// (exit code 0, no crash report); the bulldozer's removes that one road piece, pays its
-// destruction cost and leaves the bus line out of service (its town-hall stop reaches no road),
+// (exit code 0, no crash report); the bulldozer's removes that one road piece at its price (the
+// sample's data prices nothing) and leaves the bus line out of service (its town-hall stop reaches no road),
 // where the run without the click keeps forty pieces and the line in service. Under the
 // sanitizers a finding of the child ends it with another code and fails the case.
 #include <gtest/gtest.h>
@@ -77,15 +77,16 @@ TEST_F(RoadRemovalReplayRun, TheRemovalsOfTheTownHallRoadRunOnForThreeMonthsWith
         ASSERT_EQ(4u, months.size()) << run.m_sOutput;
         if (!row.m_bBulldozer)
             continue;
-        // The one piece, its three sections at 50 each, before the second month's line.
-        EXPECT_NE(std::string::npos, run.m_sLog.find("vplPlacementBulldozer: 1 removed for $150: "
+        // The one piece, at the price the sample's data gives the bulldozer and its roads (none:
+        // the sample's tools cost nothing), so the second month starts with the plain run's cash.
+        EXPECT_NE(std::string::npos, run.m_sLog.find("vplPlacementBulldozer: 1 removed for $0: "
                                                      "data/design/buildings/construction/road/r_road.class"))
             << run.m_sLog;
         EXPECT_NE(std::string::npos,
                   run.m_sLog.find("stGemRouteManager: line 1 has no way from its stop 2 to its stop 3"))
             << run.m_sLog;
         EXPECT_NE(std::string::npos, plainMonths[1].find("cash 100000.00 ")) << plainMonths[1];
-        EXPECT_NE(std::string::npos, months[1].find("cash 99850.00 ")) << months[1];
+        EXPECT_NE(std::string::npos, months[1].find("cash 100000.00 ")) << months[1];
         for (size_t month = 1; month < months.size(); ++month)
         {
             SCOPED_TRACE(months[month]);

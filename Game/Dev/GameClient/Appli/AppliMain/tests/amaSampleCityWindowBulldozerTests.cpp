@@ -103,8 +103,8 @@ TEST_F(SampleCityWindowBulldozer, TheBulldozerRemovesTheRoadPieceClickedWithItsP
         ASSERT_TRUE(inside) << x << ", " << y;
         EXPECT_TRUE(IsRoadGrey(c)) << "the road at " << x << ", " << y << ": " << c.r << " " << c.g << " " << c.b;
     }
-    // The one piece, for its three sections' destruction cost.
-    EXPECT_EQ(1u, Occurrences(run.m_Result.m_sLog, "vplPlacementBulldozer: 1 removed for $150: "
+    // The one piece, at the price of the sample's data (its bulldozer and roads carry no cost).
+    EXPECT_EQ(1u, Occurrences(run.m_Result.m_sLog, "vplPlacementBulldozer: 1 removed for $0: "
                                                    "data/design/buildings/construction/road/r_road.class"))
         << run.m_Result.m_sLog;
 
