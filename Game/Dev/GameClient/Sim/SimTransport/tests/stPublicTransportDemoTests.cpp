@@ -220,28 +220,10 @@ protected:
                 stop->DetachMetaJunctions();
     }
 
-    // Every metajunction and metatrack the network holds now.
+    // Every metajunction and metatrack the network holds now, the legs' route lanes among them.
     void CollectLive(std::set<const void*>& junctions, std::set<const void*>& tracks) const
     {
-        std::vector<stConnectorBase*> connectors;
-        for (sbCoEntityPosition* building : m_vpBuildings)
-            connectors.push_back(building->GetPlug());
-        for (stCoTransportJunction* junction : m_pManager->GetJunctions())
-            connectors.push_back(junction->GetConnector());
-        for (stCoTransportLine* line : m_pManager->GetLines())
-            connectors.push_back(line->GetConnector());
-        for (stConnectorBase* connector : connectors)
-        {
-            if (!connector)
-                continue;
-            for (smtMetaJunction* junction : connector->GetMetaJunctions())
-                junctions.insert(junction);
-            for (smtMetaTrack* track : connector->GetMetaTracks())
-                tracks.insert(track);
-            for (u32 i = 0; i < connector->GetPlugCount(); ++i)
-                if (stConnectorPlug* plug = connector->GetPlug(i); plug && plug->GetMetaJunction())
-                    junctions.insert(plug->GetMetaJunction());
-        }
+        CollectLiveGraph(junctions, tracks);
         for (const stPath* leg : Legs())
             if (leg->GetRouteLane())
                 tracks.insert(leg->GetRouteLane());
@@ -278,31 +260,6 @@ protected:
         for (const stRouteStop* stop : m_pRoutes->GetStops())
             for (const smtMetaJunction* junction : stop->GetMetaJunctions())
                 EXPECT_EQ(1u, junctions.count(junction)) << "a stop's halting point";
-    }
-    // A road piece out of the city, through a commit of the network update or through the destroy
-    // request of its entity; the entities asked to be destroyed then go, as the game's entity
-    // manager destroys them once the request has been heard.
-    void RemoveRoad(stCoTransportLine* road, bool request)
-    {
-        std::vector<ceEntity*> asked;
-        if (request)
-        {
-            m_pManager->OnMessage(cmeMessage(stTransportManager::E_MESSAGE_DESTROY_ENTITY, road->GetEntity()));
-            asked.push_back(road->GetEntity());
-        }
-        else
-        {
-            m_pManager->ClearChanges(true);
-            m_pManager->AddRemovedLine(road->GetEntity());
-            m_pManager->UpdateNetwork(false);
-            m_pManager->ClearChanges(false);
-        }
-        for (ceEntity* entity : m_vDestroyed)
-            if (std::find(asked.begin(), asked.end(), entity) == asked.end())
-                asked.push_back(entity);
-        m_vDestroyed.clear();
-        for (ceEntity* entity : asked)
-            m_pEntities->ReleaseEntity(entity);
     }
     // The road piece a stop building's door is plugged to.
     static stCoTransportLine* RoadOf(stConnectorBuilding& stop)
@@ -511,7 +468,7 @@ TEST_F(PublicTransportDemoLine, PiecesOfTheNetworkUnderTheLineRemovedLeaveNothin
         ASSERT_NE(nullptr, Commute());
         stCoTransportLine* road = RoadUnder(*Legs()[0]);
         ASSERT_NE(nullptr, road) << "the first leg should drive over a road no stop is plugged to";
-        RemoveRoad(road, request);
+        RemoveLinePiece(road, request);
         ExpectNothingGoneIsHeld("after the removal");
         m_pRoutes->UpdateRouteProcess();
         ExpectNothingGoneIsHeld("after the line's rebuild");
@@ -537,7 +494,7 @@ TEST_F(PublicTransportDemoLine, PiecesOfTheNetworkUnderTheLineRemovedLeaveNothin
 
         stCoTransportLine* stopRoad = RoadOf(*m_apStop[1]);
         ASSERT_NE(nullptr, stopRoad);
-        RemoveRoad(stopRoad, request);
+        RemoveLinePiece(stopRoad, request);
         ExpectNothingGoneIsHeld("after the stop's road went");
         m_pRoutes->UpdateRouteProcess();
         ExpectNothingGoneIsHeld("after the second rebuild");
