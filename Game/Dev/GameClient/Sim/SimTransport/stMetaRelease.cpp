@@ -112,12 +112,7 @@ void stMetaRelease::s_Release(const oxVector<smtMetaJunction*>& junctions, const
         candidates.AddJunction(junction);
     for (const smtMetaTrack* track : search)
         candidates.AddTrack(track);
-    candidates.AddRidersAndBroken([&](const stPath& path) {
-        for (const smtMetaJunction* junction : junctions)
-            if (path.NamesJunction(junction))
-                return true;
-        return false;
-    });
+    candidates.AddRidersAndBroken([&](const stPath& path) { return path.NamesAnyJunction(junctionGoes); });
 
     for (stPath* path : candidates.Get())
     {

@@ -118,6 +118,17 @@ public:
 
     // Whether a node, the source or the destination names the junction.
     bool NamesJunction(const smtMetaJunction* junction) const;
+    // The same for any junction the test accepts (one look per node).
+    template <class Test>
+    bool NamesAnyJunction(const Test& test) const
+    {
+        if ((m_pSource && test(m_pSource)) || (m_pDestination && test(m_pDestination)))
+            return true;
+        for (const stPathNode2& node : m_vNode)
+            if (node.m_pJunction && test(node.m_pJunction))
+                return true;
+        return false;
+    }
     // The junction that takes another's place (its metatracks moved to it): every node, end and
     // the route lane's ends that named the old one name the new one.
     void ReplaceJunction(const smtMetaJunction* old, smtMetaJunction* replacement);
