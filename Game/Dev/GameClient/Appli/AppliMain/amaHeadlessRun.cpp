@@ -969,6 +969,7 @@ bool amaHeadlessRun::PostLevelShot()
     OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the level shot \"%s\" is posted", m_sShotFile.c_str());
     m_bShotPending = true;
     m_uShotFrames = 0;
+    HoldTraffic();
     // The frames of the shot alone are in the call log its draws are counted from.
     tfD3D11ClearCallLog();
     const lndPassRenderer* terrain = TerrainPass();

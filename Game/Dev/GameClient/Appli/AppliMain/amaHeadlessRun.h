@@ -196,6 +196,9 @@ private:
     void PrintMonthLines();
     // At a turn's beginning: its live line kept for its month line.
     void TakeLiveLine();
+    // Once the level shot is posted: the traffic held (lsnTraficController::SetHeld) until the
+    // run quits, so the vehicle list written beside the picture is that of its frame.
+    static void HoldTraffic();
     // The report manager's publications kept as report lines (from Start to Stop).
     void ConnectReportLines();
     void DisconnectReportLines();

@@ -127,6 +127,12 @@ bool amaHeadlessRun::WriteVehicleList(const std::string& picture) const
     return true;
 }
 
+void amaHeadlessRun::HoldTraffic()
+{
+    if (lsnTraficController::s_HasInstance())
+        lsnTraficController::s_GetInstance()->SetHeld(true);
+}
+
 void amaHeadlessRun::TakeLiveLine()
 {
     lsnTraficCount count;

@@ -136,7 +136,7 @@ void lsnTraficController::FrameUpdate(const cglTimeDesc& time)
     lsnContextController::FrameUpdate(time);
     if (!m_bQueriesChecked)
         CheckSamplerQueries();
-    if (!m_pFreeBindings)
+    if (!m_pFreeBindings || m_bHeld)
         return;
     sltLayoutManager* layouts = sltLayoutManager::s_FindInstance();
     sltLayoutController* store = layouts ? layouts->GetController() : nullptr;

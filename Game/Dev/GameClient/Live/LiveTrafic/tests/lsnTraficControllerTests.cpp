@@ -253,6 +253,17 @@ TEST_F(TraficController, FrameUpdateEmptiesThePendingRemovalsThenUpdatesInListOr
     EXPECT_TRUE(m_Controller.GetPendingRemovals().empty());
     EXPECT_EQ((std::vector<std::string>{"update a locked", "update b locked"}), journal);
     EXPECT_FALSE(layouts.GetController()->IsStoreLocked());
+    // Held, the traffic does not move: the removals are still done, no binding is updated.
+    journal.clear();
+    m_Controller.SetHeld(true);
+    EXPECT_TRUE(m_Controller.IsHeld());
+    m_Controller.QueueRemoval(b);
+    m_Controller.FrameUpdate(Frame(0.1f));
+    EXPECT_TRUE(m_Controller.GetPendingRemovals().empty());
+    EXPECT_EQ(std::vector<std::string>{}, journal);
+    m_Controller.SetHeld(false);
+    m_Controller.FrameUpdate(Frame(0.1f));
+    EXPECT_EQ(std::vector<std::string>{"update a locked"}, journal);
 }
 
 TEST_F(TraficController, ASwitchChangeDisablesEveryFreeBindingOnceAndTheSameValueDoesNothing)
