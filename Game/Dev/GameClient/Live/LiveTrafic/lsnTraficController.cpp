@@ -434,6 +434,17 @@ std::vector<const lsnMetaBehaviour*> lsnTraficController::ListVehicles() const
     return vehicles;
 }
 
+std::vector<const lsnMetaLane*> lsnTraficController::ListVehicleLanes() const
+{
+    std::vector<const lsnMetaLane*> lanes;
+    if (!m_pFreeBindings)
+        return lanes;
+    for (const lsnMetaLane* lane : EnabledLanes(*m_pFreeBindings))
+        if (lane->GetBehaviourType() == stETrafficBehaviour_VEHICLE)
+            lanes.push_back(lane);
+    return lanes;
+}
+
 void lsnTraficController::CheckSamplerQueries()
 {
     lsnDBPrototype* prototypes = lsnDBPrototype::s_HasInstance() ? lsnDBPrototype::s_GetInstance() : nullptr;

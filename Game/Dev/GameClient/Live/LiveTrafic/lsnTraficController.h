@@ -19,6 +19,7 @@
 class ceEntity;
 class lsnBusRegistry;
 class lsnMetaBehaviour;
+class lsnMetaLane;
 class lsnBusSpawnController;
 class lsnMetroRegistry;
 class lsnTraficSampler;
@@ -132,6 +133,8 @@ public:
     lsnTraficCount CountByActorClass() const;
     // Every behaviour of a vehicle class on those lanes, each once, in lane order.
     std::vector<const lsnMetaBehaviour*> ListVehicles() const;
+    // The vehicle lanes (kind VEHICLE) among those lanes, each once, in the same order.
+    std::vector<const lsnMetaLane*> ListVehicleLanes() const;
     // True for the vehicle classes (car, tugging, bus, ghost, metro).
     static bool s_IsVehicleClass(lsnEActorClass actorClass);
 

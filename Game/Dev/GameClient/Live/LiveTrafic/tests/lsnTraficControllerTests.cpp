@@ -164,6 +164,9 @@ TEST_F(TraficController, TheLanesBehavioursAreCountedAndListedByActorClass)
     std::vector<lsnEActorClass> listed;
     for (const lsnMetaBehaviour* behaviour : m_Controller.ListVehicles())
         listed.push_back(behaviour->GetActorClass());
+    // The vehicle lanes among them, each once (the step lanes are vehicle lanes).
+    EXPECT_EQ(3u, m_Controller.ListVehicleLanes().size());
+    EXPECT_EQ(shared.get(), m_Controller.ListVehicleLanes()[0]);
     EXPECT_EQ(
         (std::vector<lsnEActorClass>{lsnEActorClass_VEHICLE, lsnEActorClass_VEHICLE_BUS, lsnEActorClass_VEHICLE_GHOST,
                                      lsnEActorClass_VEHICLE_METRO, lsnEActorClass_VEHICLE_TUGGING}),
