@@ -20,18 +20,7 @@
 
 namespace sample_city_live
 {
-// As the run command plays the sample city: silent, since a sound playing in real time decides
-// when the street ambiance draws from the live generator.
-const std::vector<std::string> k_LiveRun = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
-                                            "Game/CityScripts=Data/Level/Sample", "Game/CityFolder=Saves",
-                                            "Sound/SoundManager/UseSound=0"};
-
-std::vector<std::string> LiveArguments(const std::vector<std::string>& more)
-{
-    std::vector<std::string> arguments = k_LiveRun;
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
+std::vector<std::string> LiveArguments(const std::vector<std::string>& more) { return SampleCityArguments(more); }
 
 bool NoGl()
 {

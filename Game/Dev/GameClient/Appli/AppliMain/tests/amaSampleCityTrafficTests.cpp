@@ -14,18 +14,6 @@
 
 namespace sample_city_traffic
 {
-// As the run command plays the sample city, silent.
-const std::vector<std::string> k_Run = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
-                                        "Game/CityScripts=Data/Level/Sample", "Game/CityFolder=Saves",
-                                        "Sound/SoundManager/UseSound=0"};
-
-std::vector<std::string> Arguments(const std::vector<std::string>& more)
-{
-    std::vector<std::string> arguments = k_Run;
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
-
 struct Vehicle
 {
     std::string m_sClass;
@@ -91,7 +79,8 @@ protected:
     {
         s_pRun = new ProcessRun("sample_city_traffic");
         s_pRun->CopyData();
-        s_Result = s_pRun->Run(Arguments({"Platform/QuitAfterTurns=72", "Game/VehicleListEachTurn=Traffic.txt"}));
+        s_Result =
+            s_pRun->Run(SampleCityArguments({"Platform/QuitAfterTurns=72", "Game/VehicleListEachTurn=Traffic.txt"}));
         s_Months = ReadMonths(ReadFile(s_pRun->GetSaves() / "Traffic.txt"));
     }
     static void TearDownTestSuite()
@@ -225,11 +214,13 @@ TEST(SampleCityTrafficFile, AListAlreadyThereIsRefused)
 {
     ProcessRun run("sample_city_traffic_file");
     run.CopyData();
-    const RunResult first = run.Run(Arguments({"Platform/QuitAfterTurns=2", "Game/VehicleListEachTurn=Traffic.txt"}));
+    const RunResult first =
+        run.Run(SampleCityArguments({"Platform/QuitAfterTurns=2", "Game/VehicleListEachTurn=Traffic.txt"}));
     ASSERT_EQ(0, first.m_iExitCode) << first.m_sConsole;
     const std::string written = ReadFile(run.GetSaves() / "Traffic.txt");
     EXPECT_EQ(2u, ReadMonths(written).size());
-    const RunResult second = run.Run(Arguments({"Platform/QuitAfterTurns=2", "Game/VehicleListEachTurn=Traffic.txt"}));
+    const RunResult second =
+        run.Run(SampleCityArguments({"Platform/QuitAfterTurns=2", "Game/VehicleListEachTurn=Traffic.txt"}));
     ASSERT_EQ(0, second.m_iExitCode) << second.m_sConsole;
     EXPECT_EQ(written, ReadFile(run.GetSaves() / "Traffic.txt"));
     std::istringstream log(second.m_sLog);
