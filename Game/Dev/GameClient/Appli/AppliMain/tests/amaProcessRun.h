@@ -48,6 +48,18 @@ inline std::vector<std::string> MonthLines(const std::string& output)
     return out;
 }
 
+// The sample city as the run command plays it (seeded, silent: a sound playing in real time
+// decides when the street ambiance draws from the live generator), its saves in the per-user saves
+// folder, then the given settings.
+inline std::vector<std::string> SampleCityArguments(const std::vector<std::string>& more)
+{
+    std::vector<std::string> arguments = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
+                                          "Game/CityScripts=Data/Level/Sample", "Game/CityFolder=Saves",
+                                          "Sound/SoundManager/UseSound=0"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
 struct RunResult
 {
     int m_iExitCode = -1;
