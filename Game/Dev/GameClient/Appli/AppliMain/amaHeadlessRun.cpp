@@ -914,9 +914,8 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
             // machine plays fewer sub-steps a frame than its time asks for (the rest is dropped),
             // which is a city that runs, only slower.
             const scTimer* timer = PlayedTimer();
-            const f32 played = timer ? timer->GetAbsoluteTime() * (f32)timer->GetTurnStepCount() *
-                                           timer->GetStepTime()
-                                     : 0.0f;
+            const f32 played =
+                timer ? timer->GetAbsoluteTime() * (f32)timer->GetTurnStepCount() * timer->GetStepTime() : 0.0f;
             if (std::isfinite(played) && played > m_fGameSinceTurn)
                 m_fGameSinceTurn = played;
             overdue = timer && m_fGameSinceTurn > GetGameTimeLimit();
