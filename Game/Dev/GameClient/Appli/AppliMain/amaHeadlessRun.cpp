@@ -194,7 +194,10 @@ void RemovePartialSavesIn(const std::string& folder, const std::vector<std::stri
         const std::string name = entry.path().filename().string();
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0 || !entry.is_regular_file(error))
             continue;
-        const std::string saved = name.substr(0, name.size() - 4);
+        std::string saved = name.substr(0, name.size() - 4);
+        // The copy of a previous save cut short on its way to "<save>.bak".
+        if (saved.size() > 4 && saved.compare(saved.size() - 4, 4, ".bak") == 0)
+            saved.resize(saved.size() - 4);
         const bool named = std::find(cities.begin(), cities.end(), saved) != cities.end();
         if (named || (saved.size() > 4 && saved.compare(saved.size() - 4, 4, ".sav") == 0))
             partial.push_back(entry.path());
@@ -672,17 +675,26 @@ oxString amaHeadlessRun::GetCityFile(const oxString& name) const
 
 bool amaHeadlessRun::s_KeepPreviousSave(const std::string& file)
 {
+    namespace fs = std::filesystem;
     std::error_code error;
-    if (!std::filesystem::exists(file, error))
+    if (!fs::exists(file, error))
         return true;
     const std::string kept = file + ".bak";
-    // A copy, not a move: a save that then fails leaves the previous one in its place too.
-    if (!std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing, error))
+    // A copy, not a move: a save that then fails leaves the previous one in its place too. The
+    // copy is written under a temporary name and renamed over the ".bak" whole, so that a copy
+    // cut short (a full disk, a killed process) never leaves a partial ".bak".
+    const std::string partial = kept + ".tmp";
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    if (fs::copy_file(file, partial, fs::copy_options::overwrite_existing, error))
+        fs::rename(partial, kept, error);
+    if (error)
     {
+        fs::remove(partial, ignored);
         OX_ERROR(kHeadlessModule,
-                 "Game/SaveCityAtQuit: the previous save \"%s\" could not be kept as \"%s\" (%s); it is not "
-                 "overwritten",
-                 file.c_str(), kept.c_str(), error.message().c_str());
+                 "Game/SaveCityAtQuit: the previous save \"%s\" could not be kept as \"%s\" (%s); the earlier "
+                 "\"%s\" is left as it was and the save is not overwritten",
+                 file.c_str(), kept.c_str(), error.message().c_str(), kept.c_str());
         return false;
     }
     OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the previous save is kept as \"%s\"", kept.c_str());

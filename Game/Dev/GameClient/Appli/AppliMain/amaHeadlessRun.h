@@ -113,8 +113,9 @@ public:
     // The same file as the player finds it: below the install or the documents folder.
     std::string ShownCityFile(const oxString& name) const;
     // Keeps the save a run is about to overwrite as "<file>.bak" (the previous copy of
-    // that name goes); true when there was none or it is kept, false with an Error
-    // when it could not be copied, and the save is then not overwritten.
+    // that name goes): the copy is made as "<file>.bak.tmp" and renamed over it whole. True
+    // when there was none or it is kept; false with an Error when it could not be copied or
+    // renamed, and then the earlier ".bak" is left as it was and the save is not overwritten.
     static bool s_KeepPreviousSave(const std::string& file);
     u32 GetTurnsRun() const { return m_uTurnsRun; }
     bool IsDone() const { return m_bDone; }
