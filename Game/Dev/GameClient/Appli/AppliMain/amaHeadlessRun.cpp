@@ -37,6 +37,7 @@
 #include "lndPassRenderer.h"
 #include "ndManager.h"
 #include "oxFileUtils.h"
+#include "oxInterrupt.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStringMap.h"
@@ -546,8 +547,9 @@ void amaHeadlessRun::RunCityScripts()
     }
     oxStringList files;
     oxFileFunc::ListFiles(files, m_sCityScripts, oxString("*.lua"), false, true, false);
+    // A city's scripts come with its data: they run in the scripts' sandbox.
     for (const oxString& file : files)
-        if (!lua->DoFile(file))
+        if (!lua->DoDataFile(file))
             OX_ERROR(kHeadlessModule, "The city script \"%s\" failed", file.c_str());
         else
             OX_INFO(kHeadlessModule, "City script \"%s\" run", file.c_str());
@@ -639,7 +641,32 @@ bool amaHeadlessRun::WriteCommandRecord() const
     OX_INFO(kHeadlessModule, "Game/RecordCommands: %u commands written to \"%s\"", (u32)commands->GetRecord().size(),
             file.c_str());
     std::printf("The commands are recorded in %s\n", file.c_str());
+    m_bRecordWritten = true;
     return true;
+}
+
+std::string amaHeadlessRun::DescribeInterrupt(int signal) const
+{
+    std::string line = std::string("Interrupted by ") + oxInterruptSignalName(signal);
+    if (m_uQuitAfterTurns)
+        line += " after " + std::to_string(m_uTurnsRun) + " of " + std::to_string(m_uQuitAfterTurns) + " months";
+    if (!m_sSaveCity.IsEmpty())
+    {
+        const std::string file = ShownCityFile(m_sSaveCity);
+        std::error_code error;
+        if (m_bSaved)
+            line += ": the city is saved to " + file;
+        else if (std::filesystem::exists(file, error))
+            line += ": the city was not saved, the earlier save " + file + " is as it was";
+        else
+            line += ": the city was not saved (" + file + " was not written)";
+    }
+    else
+        line += ": nothing was saved (the run saves no city)";
+    if (!m_sRecordCommands.IsEmpty())
+        line += m_bRecordWritten ? ", the commands are recorded in " + GetRecordFile()
+                                 : ", the command record " + GetRecordFile() + " was not written";
+    return line;
 }
 
 void amaHeadlessRun::RemovePartialSaves() const
@@ -873,6 +900,7 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
             exitCode = 1;
         else if (controller.SaveScene(file.c_str(), 0, true, nullptr, m_uCityPathKind))
         {
+            m_bSaved = true;
             OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the city is saved to \"%s\"", shown.c_str());
             std::printf("The city is saved to %s\n", shown.c_str());
         }

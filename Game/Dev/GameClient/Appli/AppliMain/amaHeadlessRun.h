@@ -119,6 +119,10 @@ public:
     static bool s_KeepPreviousSave(const std::string& file);
     u32 GetTurnsRun() const { return m_uTurnsRun; }
     bool IsDone() const { return m_bDone; }
+    // The line an interrupted run ends with (SIGINT, SIGTERM): the signal, the months played and
+    // what was and was not saved: "Interrupted by SIGTERM after 3 of 12 months: the city was not
+    // saved, the earlier save /.../Sample.sav is as it was".
+    std::string DescribeInterrupt(int signal) const;
     // True from the posting of the start city's create-scene message until its scene is created.
     bool IsStartCityPending() const { return m_bCityPosted; }
 
@@ -247,7 +251,9 @@ private:
     size_t m_uLiveLinesPrinted = 0;
     std::vector<std::string> m_vReportLines; // not printed yet
     bool m_bDone = false;
-    bool m_bCityPosted = false; // the create-scene message of the start city is sent
+    bool m_bSaved = false;                 // the city is saved to "Game/SaveCityAtQuit"
+    mutable bool m_bRecordWritten = false; // the record of "Game/RecordCommands" is written
+    bool m_bCityPosted = false;            // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;
     bool m_bLoadPosted = false;    // the load-scene message of "Game/LoadCity" is sent
     bool m_bLoadMissing = false;   // "Game/LoadCity" names no file: the run ends with exit code 2

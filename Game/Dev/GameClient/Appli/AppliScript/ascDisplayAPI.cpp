@@ -4,6 +4,7 @@
 
 #include "ascDisplayCursorCache.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "dbRenderPassManager.h"
 #include "mgEngineDx.h"
@@ -123,7 +124,7 @@ void ascDisplayAPI::OnResolutionChanged(u32, u32)
             return;
         }
         callback.Push(L);
-        if (lua_pcall(L, 0, 0, 0) != 0)
+        if (csScriptGuard::s_ProtectedCall(L, 0, 0, 0) != 0)
         {
             const char* message = lua_tostring(L, -1);
             const std::string text = message ? message : "(error with no message)";

@@ -8,6 +8,7 @@
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "dtTransportRouteManager.h"
 #include "ggRenderFlags.h"
@@ -437,7 +438,7 @@ void ascInterfaceAPI::CallGlobalWithTrue(const char* function)
     if (lua_isfunction(L, -1))
     {
         lua_pushboolean(L, 1);
-        const int status = lua_pcall(L, 1, 0, 0);
+        const int status = csScriptGuard::s_ProtectedCall(L, 1, 0, 0);
         if (status != 0)
             csScriptManager::s_FindInstance()->GetLuaState()->ReportError(status);
     }
@@ -457,7 +458,7 @@ void ascInterfaceAPI::SetGlobalFieldTrue(const char* table, const char* field)
         lua_pushcfunction(L, &SetFieldTrue);
         lua_insert(L, -2);
         lua_pushstring(L, field);
-        const int status = lua_pcall(L, 2, 0, 0);
+        const int status = csScriptGuard::s_ProtectedCall(L, 2, 0, 0);
         if (status != 0)
             csScriptManager::s_FindInstance()->GetLuaState()->ReportError(status);
     }
