@@ -18,6 +18,7 @@
 #include "oxDate.h"
 #include "oxDialog.h"
 #include "oxErrorBuildAsError.h"
+#include "oxRepeatedReport.h"
 
 // ---------------------------------------------------------------------------
 // Module-name map: case-insensitive, hashed as h = toupper(c) ^ (h * 2).
@@ -863,6 +864,18 @@ void oxLogReport(const char* module, s32 type, const char* file, s32 line, const
     oxErrorBuildAsError* caught = type == oxLogType_ERROR_BUILD ? oxErrorBuildAsError::s_GetCurrent() : nullptr;
     if (caught)
         type = oxLogType_ERROR;
+    // A reader's repeated Errors and Warnings are kept by its scope, logged once when it ends.
+    if (oxRepeatedReportScope* scope =
+            type == oxLogType_ERROR || type == oxLogType_WARNING ? oxRepeatedReportScope::s_GetCurrent() : nullptr)
+    {
+        oxLogMessage message;
+        message.FormatV(format, args);
+        va_end(args);
+        if (caught)
+            caught->Catch(message.m_szText);
+        scope->Keep(module, type, file, line, message.m_szText);
+        return;
+    }
     oxLog* log = oxLog::s_GetInstance();
     if (!log)
     {

@@ -53,3 +53,36 @@ std::string oxRepeatedReport::s_GroupDigits(u64 value)
     }
     return out;
 }
+
+namespace
+{
+thread_local oxRepeatedReportScope* t_pCurrentScope = nullptr;
+} // namespace
+
+oxRepeatedReportScope::oxRepeatedReportScope(const char* file) : m_sFile(file ? file : ""), m_pOuter(t_pCurrentScope)
+{
+    t_pCurrentScope = this;
+}
+
+oxRepeatedReportScope::~oxRepeatedReportScope()
+{
+    // What this scope kept goes to the log itself, not to a scope around it.
+    t_pCurrentScope = nullptr;
+    for (oxRepeatedReport* line : m_vLines)
+        delete line; // logs the line's first report with the count of the others
+    t_pCurrentScope = m_pOuter;
+}
+
+oxRepeatedReportScope* oxRepeatedReportScope::s_GetCurrent() { return t_pCurrentScope; }
+
+void oxRepeatedReportScope::Keep(const char* module, s32 type, const char* sourceFile, s32 line, const char* text)
+{
+    for (oxRepeatedReport* kept : m_vLines)
+        if (kept->IsSite(sourceFile, line, type))
+        {
+            kept->Report(sourceFile, line, "%s", text);
+            return;
+        }
+    m_vLines.push_back(new oxRepeatedReport(module, type, m_sFile.c_str()));
+    m_vLines.back()->Report(sourceFile, line, "%s", text);
+}

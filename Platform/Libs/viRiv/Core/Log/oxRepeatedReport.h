@@ -9,6 +9,7 @@
 // A single report is logged as it was made. Reports go through the log as OX_LOG sends them,
 // with the module, type, source file and line of the first one.
 #include <string>
+#include <vector>
 
 #include "oxTypes.h"
 
@@ -27,6 +28,11 @@ public:
     void Flush();
     // Reports made since the last Flush.
     u64 GetCount() const { return m_uCount; }
+    // Whether the first report kept came from that line of source, of that type.
+    bool IsSite(const char* sourceFile, s32 line, s32 type) const
+    {
+        return m_uCount > 0 && m_iLine == line && m_iType == type && m_pSourceFile == sourceFile;
+    }
 
     // "99937" as "99,937".
     static std::string s_GroupDigits(u64 value);
@@ -43,3 +49,29 @@ private:
 
 // The report with the caller's source file and line.
 #define OX_REPEATED_REPORT(report, ...) (report).Report(__FILE__, __LINE__, __VA_ARGS__)
+
+// The same for every report of a reader at once: while one lives on a thread, each Error and
+// Warning made on that thread is kept by the line of source that makes it, and when the scope
+// ends each line's first report is logged once, with the count of that line's others and the
+// file named. A reader opens one around the reading of one outside file:
+//   oxRepeatedReportScope once(path.c_str());
+// Other types (ErrorBuild, Info) go to the log as they are made. Scopes nest: the innermost
+// keeps, and logs what it kept when it ends.
+class oxRepeatedReportScope
+{
+public:
+    explicit oxRepeatedReportScope(const char* file);
+    ~oxRepeatedReportScope();
+    oxRepeatedReportScope(const oxRepeatedReportScope&) = delete;
+    oxRepeatedReportScope& operator=(const oxRepeatedReportScope&) = delete;
+
+    // The innermost scope of the calling thread; null when none lives.
+    static oxRepeatedReportScope* s_GetCurrent();
+    // Called by the log for an Error or a Warning: kept (its line's first) or counted.
+    void Keep(const char* module, s32 type, const char* sourceFile, s32 line, const char* text);
+
+private:
+    std::string m_sFile;
+    std::vector<oxRepeatedReport*> m_vLines;
+    oxRepeatedReportScope* m_pOuter;
+};

@@ -66,3 +66,37 @@ TEST(oxRepeatedReport, DigitsAreGroupedByThousands)
     for (const auto& [value, text] : cases)
         EXPECT_EQ(text, oxRepeatedReport::s_GroupDigits(value));
 }
+
+// A reader's scope: each line of source that reports Errors or Warnings in it is logged once
+// when it ends, with its count and the file; other types and reports after it go as they come.
+TEST(oxRepeatedReportScope, EachLineOfSourceIsLoggedOnceWithItsCount)
+{
+    tfRecordingLog log;
+    {
+        oxRepeatedReportScope once("data/many.xml");
+        for (int i = 0; i < 1000; ++i)
+        {
+            OX_ERROR("CORE", "element %d has no name", i);
+            if (i % 2)
+                OX_WARNING("CORE", "element %d is odd", i);
+        }
+        OX_ERROR("CORE", "the file ends early");
+        OX_INFO("CORE", "read");
+        {
+            oxRepeatedReportScope inner("data/inner.xml");
+            for (int i = 1; i <= 2; ++i)
+                OX_ERROR("CORE", "inner %d", i);
+        }
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "inner 1 (... and 1 more in data/inner.xml)"));
+        EXPECT_EQ(1u, log.Count(oxLogType_INFO, "read"));
+        EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    }
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "element 0 has no name (... and 999 more in data/many.xml)"));
+    EXPECT_EQ(1u, log.Count(oxLogType_WARNING, "element 1 is odd (... and 499 more in data/many.xml)"));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "the file ends early"));
+    EXPECT_EQ(3u, log.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, log.Count(oxLogType_WARNING));
+    EXPECT_EQ(nullptr, oxRepeatedReportScope::s_GetCurrent());
+    OX_ERROR("CORE", "after %d", 1);
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR, "after 1"));
+}
