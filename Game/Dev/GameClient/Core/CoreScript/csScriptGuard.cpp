@@ -56,6 +56,36 @@ Guard& TheGuard()
     return s_Guard;
 }
 
+// The two settings, read when the settings are made anew and once a frame (s_RefreshLimits): an
+// entry runs often (a bloc per actor and frame), and a change waits for the next frame.
+struct CachedLimits
+{
+    const void* m_pSettings = nullptr;
+    bool m_bRead = false;
+    u32 m_uInstructions = csScriptGuard::s_uDefaultInstructionLimit;
+    u64 m_uMemory = 0;
+};
+
+CachedLimits& TheLimits()
+{
+    static CachedLimits s_Limits;
+    return s_Limits;
+}
+
+const CachedLimits& Limits()
+{
+    CachedLimits& limits = TheLimits();
+    const void* settings = cbGlobalSettings::s_GetInstanceIfAny();
+    if (!limits.m_bRead || settings != limits.m_pSettings)
+    {
+        limits.m_pSettings = settings;
+        limits.m_bRead = true;
+        limits.m_uInstructions = csScriptGuard::s_ReadInstructionLimit();
+        limits.m_uMemory = csScriptGuard::s_ReadMemoryLimit();
+    }
+    return limits;
+}
+
 const char* StopText(csScriptGuard::EStop stop)
 {
     switch (stop)
@@ -146,6 +176,16 @@ void CountHook(lua_State* L, lua_Debug* ar)
     lua_error(L);
 }
 
+// Raises the stop's error where the script stands: the first Lua function from level 1 on.
+int RaiseStop(lua_State* L, csScriptGuard::EStop stop)
+{
+    lua_Debug ar;
+    for (int level = 1; lua_getstack(L, level, &ar); ++level)
+        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+            return luaL_error(L, "%s:%d: %s", ar.short_src, ar.currentline, StopText(stop));
+    return luaL_error(L, "%s", StopText(stop));
+}
+
 // What an entry saves of the one it runs in.
 struct Frame
 {
@@ -180,7 +220,8 @@ Frame Enter(lua_State* L, u32 limit, int functionIndex)
 {
     Guard& guard = TheGuard();
     Frame frame{guard.m_iBudget, 0, guard.m_uLimit, nullptr, 0, 0};
-    const u32 own = limit ? limit : csScriptGuard::s_ReadInstructionLimit();
+    const CachedLimits& limits = Limits();
+    const u32 own = limit ? limit : limits.m_uInstructions;
     guard.m_bStopReported = false;
     if (guard.m_iDepth == 0)
     {
@@ -188,7 +229,7 @@ Frame Enter(lua_State* L, u32 limit, int functionIndex)
         guard.m_uLimit = own;
         guard.m_eStop = csScriptGuard::E_STOP_NONE;
         guard.m_bMemoryRefused = false;
-        guard.m_uMemoryLimit = csScriptGuard::s_ReadMemoryLimit();
+        guard.m_uMemoryLimit = limits.m_uMemory;
         if (oxGetInterruptSignal() == 0)
             guard.m_bInterruptReported = false;
         NameEntry(L, functionIndex);
@@ -273,7 +314,7 @@ csScriptGuard::EStop Leave(lua_State* L, const Frame& frame, int status)
     }
     guard.m_eStop = csScriptGuard::E_STOP_NONE;
     guard.m_bMemoryRefused = false;
-    guard.m_iFreeBudget = (s64)csScriptGuard::s_ReadInstructionLimit();
+    guard.m_iFreeBudget = (s64)Limits().m_uInstructions;
     guard.m_bFreeRunReported = false;
     if (frame.m_pForeignHook)
         lua_sethook(L, frame.m_pForeignHook, frame.m_iForeignMask, frame.m_iForeignCount);
@@ -284,6 +325,43 @@ csScriptGuard::EStop Leave(lua_State* L, const Frame& frame, int status)
 } // namespace
 
 cbSettingTable csScriptGuard::s_GetSettings() { return cbMakeSettingTable(kGuardSettings); }
+
+void csScriptGuard::s_Spend(lua_State* L, u32 steps)
+{
+    Guard& guard = TheGuard();
+    const bool interrupted = oxGetInterruptSignal() != 0;
+    if (guard.m_iDepth == 0)
+    {
+        guard.m_iFreeBudget -= steps;
+        if (guard.m_iFreeBudget > 0 && !interrupted)
+            return;
+        RaiseStop(L, interrupted ? E_STOP_INTERRUPT : E_STOP_LIMIT);
+        return;
+    }
+    guard.m_iBudget -= steps;
+    if (guard.m_eStop == E_STOP_NONE)
+    {
+        if (interrupted)
+            guard.m_eStop = E_STOP_INTERRUPT;
+        else if (guard.m_bMemoryRefused)
+            guard.m_eStop = E_STOP_MEMORY;
+        else if (guard.m_iBudget <= 0)
+            guard.m_eStop = E_STOP_LIMIT;
+        else
+            return;
+        lua_Debug ar;
+        for (int level = 1; lua_getstack(L, level, &ar); ++level)
+            if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+            {
+                std::snprintf(guard.m_szWhere, sizeof(guard.m_szWhere), "%s", ar.short_src);
+                guard.m_iWhereLine = ar.currentline;
+                break;
+            }
+    }
+    // As the hook does: from now on every instruction of the entry fails too.
+    lua_sethook(L, &CountHook, LUA_MASKCOUNT, 1);
+    RaiseStop(L, guard.m_eStop);
+}
 
 u32 csScriptGuard::s_ReadInstructionLimit()
 {
@@ -359,3 +437,5 @@ const char* csScriptGuard::s_StopText(EStop stop) { return StopText(stop); }
 bool csScriptGuard::s_WasStopReported() { return TheGuard().m_bStopReported; }
 
 bool csScriptGuard::s_IsStopping() { return TheGuard().m_eStop != E_STOP_NONE; }
+
+void csScriptGuard::s_RefreshLimits() { TheLimits().m_bRead = false; }

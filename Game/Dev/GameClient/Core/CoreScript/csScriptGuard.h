@@ -41,6 +41,9 @@ public:
     // without them).
     static u32 s_ReadInstructionLimit();
     static u64 s_ReadMemoryLimit();
+    // The entries use the two settings as they were read last: when the settings were made,
+    // and after each call of this (the script manager's frame update), which reads them anew.
+    static void s_RefreshLimits();
 
     // lua_pcall and lua_cpcall under the bounds; limit 0 is the setting's limit, another limit
     // is used when it is smaller than the budget left to the entry the call runs in. When stop
@@ -52,6 +55,10 @@ public:
     // Sets the counting hook on a new state (the script manager's Init); threads made from it
     // take the hook with them.
     static void s_Install(lua_State* L);
+    // Native work a script asks for (the pattern matcher's steps), spent from the running entry's
+    // budget as its instructions are: past the budget, or on the run's interrupt, the call raises
+    // the stop's error as the hook does.
+    static void s_Spend(lua_State* L, u32 steps);
 
     // The accounting of the allocator of the scripts' state: whether a block may grow from
     // oldSize to newSize bytes (always outside an entry, and for a block that does not grow),

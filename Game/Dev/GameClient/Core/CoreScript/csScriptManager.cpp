@@ -7,6 +7,7 @@
 #include "csScriptDispatch.h"
 #include "csScriptDoc.h"
 #include "csScriptGuard.h"
+#include "csScriptPattern.h"
 #include "csScriptSandbox.h"
 #include "netlib_lua.h"
 #include "oxLog.h"
@@ -136,6 +137,7 @@ bool csScriptManager::Init()
     if (luaplus_openlxp(L) != 0)
         OX_ERROR("SCRIPT", "%s", "The lxp module could not be opened");
     // Last: every library function the sandbox wraps is in place.
+    csScriptPattern::s_Install(L);
     csScriptSandbox::s_Install(L);
     return result;
 }
@@ -175,6 +177,8 @@ bool csScriptManager::Stop()
 
 bool csScriptManager::ProcessPending()
 {
+    // Settings changed during the last frame bound the scripts from this one on.
+    csScriptGuard::s_RefreshLimits();
     if (!m_pLuaState)
         return true;
     // Copies: a script may queue more and move the entries.

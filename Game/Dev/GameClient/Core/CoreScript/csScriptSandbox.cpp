@@ -46,7 +46,6 @@ enum EKind
     E_COLLECT,
     E_COROUTINE_CREATE,
     E_COROUTINE_WRAP,
-    E_PATTERN,
 };
 
 void PushGlobals(lua_State* L)
@@ -64,12 +63,16 @@ bool PopIsGlobals(lua_State* L)
     return same;
 }
 
+// A Lua function whose environment is not the globals table (none before the sandbox is made).
 bool IsDataFunctionAt(lua_State* L, int index)
 {
     if (!lua_isfunction(L, index) || lua_iscfunction(L, index))
         return false;
     lua_getfenv(L, index);
-    return !PopIsGlobals(L);
+    PushGlobals(L);
+    const bool data = lua_istable(L, -1) && !lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    return data;
 }
 
 // The first Lua function of data on the stack from the level on: true with its environment
@@ -249,14 +252,6 @@ ELoad LoadDataFile(lua_State* L, const char* path)
 int Wrapper(lua_State* L)
 {
     const EKind kind = (EKind)lua_tointeger(L, lua_upvalueindex(3));
-    if (kind == E_PATTERN)
-    {
-        const size_t length = lua_type(L, 2) == LUA_TSTRING ? lua_objlen(L, 2) : 0;
-        if (length > csScriptSandbox::s_uMaxPatternLength)
-            return luaL_error(L, "%s: pattern of %d bytes, longer than %d", Name(L), (int)length,
-                              (int)csScriptSandbox::s_uMaxPatternLength);
-        return CallOriginal(L);
-    }
     const bool data = csScriptSandbox::s_IsDataCall(L);
     switch (kind)
     {
@@ -463,7 +458,7 @@ int DataNewIndex(lua_State* L)
     return 0;
 }
 
-int Install(lua_State* L)
+int InstallSandbox(lua_State* L)
 {
     lua_pushlightuserdata(L, &s_cGlobalsKey);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
@@ -548,11 +543,6 @@ int Install(lua_State* L)
     }
     lua_pop(L, 1);
 
-    lua_getglobal(L, "string");
-    if (lua_istable(L, -1))
-        for (const char* name : {"find", "match", "gmatch", "gsub"})
-            Wrap(L, lua_gettop(L), "string", name, E_PATTERN);
-    lua_pop(L, 1);
     return 0;
 }
 } // namespace
@@ -561,7 +551,7 @@ void csScriptSandbox::s_Install(lua_State* L)
 {
     if (!L)
         return;
-    if (lua_cpcall(L, &Install, nullptr) != 0)
+    if (lua_cpcall(L, &InstallSandbox, nullptr) != 0)
     {
         OX_ERROR("SCRIPT", "The scripts' sandbox could not be made (%s)",
                  lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");

@@ -18,9 +18,8 @@
 // the chunks all four make run in the caller's environment; setfenv changes only the
 // environment of data's own functions and never to the globals table; collectgarbage only
 // collects, steps and counts; coroutine.create and coroutine.wrap mark the thread they make.
-// For every caller the pattern functions of string refuse a pattern longer than
-// s_uMaxPatternLength (a long one overflows the native stack while it is matched).
-// The game's own scripts keep every function as Lua has it.
+// The game's own scripts keep every function as Lua has it (the pattern functions of string,
+// for every caller, are the counted matcher of csScriptPattern.h).
 #include "oxTypes.h"
 
 struct lua_State;
@@ -28,8 +27,6 @@ struct lua_State;
 class csScriptSandbox
 {
 public:
-    static constexpr u32 s_uMaxPatternLength = 4096;
-
     // Wraps the library functions of the state's globals and makes its data environment; the
     // script manager's Init, once the libraries are open.
     static void s_Install(lua_State* L);

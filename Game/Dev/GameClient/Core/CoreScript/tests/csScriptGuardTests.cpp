@@ -31,10 +31,12 @@ protected:
     void Limit(u32 instructions)
     {
         cbGlobalSettings::s_GetInstance()->GetUIntOrAddUnsigned("Script/InstructionLimit", instructions);
+        csScriptGuard::s_RefreshLimits();
     }
     void Bound(u32 megabytes)
     {
         cbGlobalSettings::s_GetInstance()->GetUIntOrAddUnsigned("Script/MemoryLimitMB", megabytes);
+        csScriptGuard::s_RefreshLimits();
     }
     std::string WriteScript(const char* name, const std::string& text)
     {

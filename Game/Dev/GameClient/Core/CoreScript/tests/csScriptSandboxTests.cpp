@@ -194,21 +194,6 @@ TEST_F(csScriptSandboxTest, TheGamesOwnScriptsKeepEveryFunction)
     EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR));
 }
 
-// A pattern long enough to overflow the native stack while it is matched is refused, whoever
-// calls; a long subject with a short pattern is matched.
-TEST_F(csScriptSandboxTest, ALongPatternIsRefusedInsteadOfCrashing)
-{
-    for (const char* function : {"find", "match", "gmatch", "gsub"})
-    {
-        const std::string call = std::string("string.") + function +
-                                 "(string.rep('a', 300000), string.rep('a?', 300000)" +
-                                 (std::string(function) == "gsub" ? ", '')" : ")");
-        const std::string error = Fails(call);
-        EXPECT_NE(std::string::npos, error.find("pattern of 600000 bytes, longer than 4096")) << function << error;
-    }
-    EXPECT_EQ("300000", Eval("#string.match(string.rep('a', 300000), 'a+')"));
-}
-
 // A data script's build error is logged as an Error: it does not end the game.
 TEST_F(csScriptSandboxTest, ADataScriptsBuildErrorIsAnError)
 {
