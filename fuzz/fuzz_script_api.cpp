@@ -23,6 +23,7 @@
 #include "csScriptManager.h"
 #include "csScriptSandbox.h"
 #include "oxPath.h"
+#include "tfFuzzSupport.h"
 #include "tfSteamControl.h"
 #include "tfWin32Control.h"
 
@@ -40,18 +41,7 @@ const char* const kTestCity = "Game/Dev/GameClient/Appli/AppliScript/tests/data/
 constexpr int kMaxCalls = 24;
 constexpr u32 kInstructionLimit = 20000000;
 
-struct Reader
-{
-    const uint8_t* m_pData;
-    size_t m_uLeft;
-    uint8_t Byte()
-    {
-        if (!m_uLeft)
-            return 0;
-        --m_uLeft;
-        return *m_pData++;
-    }
-};
+using Reader = tfFuzzBytes;
 
 struct Function
 {
