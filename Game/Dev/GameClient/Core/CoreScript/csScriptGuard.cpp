@@ -198,22 +198,40 @@ struct Frame
     int m_iForeignCount;
 };
 
-// The script of the function the entry calls (index 0: a native function, unnamed), until the
-// hook finds the line it stands at.
+// The registry key of the function the outermost entry calls: its script is named from it only
+// when a stop is reported before the hook found the line the script stood at.
+char s_cEntryFunctionKey;
+
 void NameEntry(lua_State* L, int functionIndex)
 {
     Guard& guard = TheGuard();
     guard.m_szWhere[0] = 0;
     guard.m_iWhereLine = 0;
-    if (functionIndex == 0)
+    const int at = functionIndex < 0 ? lua_gettop(L) + functionIndex + 1 : functionIndex;
+    lua_pushlightuserdata(L, &s_cEntryFunctionKey);
+    if (at > 0)
+        lua_pushvalue(L, at);
+    else
+        lua_pushnil(L); // a native function: unnamed
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// The script of the entry's function, when no line was found.
+void NameEntryFunction(lua_State* L)
+{
+    Guard& guard = TheGuard();
+    if (guard.m_szWhere[0])
         return;
+    lua_pushlightuserdata(L, &s_cEntryFunctionKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     lua_Debug ar;
-    lua_pushvalue(L, functionIndex);
-    if (lua_getinfo(L, ">S", &ar))
+    if (lua_isfunction(L, -1) && lua_getinfo(L, ">S", &ar))
     {
         std::snprintf(guard.m_szWhere, sizeof(guard.m_szWhere), "%s", ar.short_src);
         guard.m_iWhereLine = ar.linedefined;
     }
+    else
+        lua_pop(L, 1);
 }
 
 Frame Enter(lua_State* L, u32 limit, int functionIndex)
@@ -255,9 +273,10 @@ Frame Enter(lua_State* L, u32 limit, int functionIndex)
     return frame;
 }
 
-void Report()
+void Report(lua_State* L)
 {
     Guard& guard = TheGuard();
+    NameEntryFunction(L);
     const char* where = guard.m_szWhere[0] ? guard.m_szWhere : "(a script)";
     guard.m_bStopReported = true;
     switch (guard.m_eStop)
@@ -299,7 +318,7 @@ csScriptGuard::EStop Leave(lua_State* L, const Frame& frame, int status)
         if (guard.m_eStop == csScriptGuard::E_STOP_LIMIT && guard.m_iBudget > 0)
         {
             guard.m_eLastStop = guard.m_eStop;
-            Report();
+            Report(L);
             guard.m_eStop = csScriptGuard::E_STOP_NONE;
         }
         guard.m_uLimit = frame.m_uOuterLimit;
@@ -308,7 +327,7 @@ csScriptGuard::EStop Leave(lua_State* L, const Frame& frame, int status)
     if (guard.m_eStop != csScriptGuard::E_STOP_NONE)
     {
         guard.m_eLastStop = guard.m_eStop;
-        Report();
+        Report(L);
         // What the stopped script held goes before the next entry.
         lua_gc(L, LUA_GCCOLLECT, 0);
     }
