@@ -10,6 +10,7 @@
 #include "csLuaState.h"
 #include "csScriptGuard.h"
 #include "csScriptManager.h"
+#include "csScriptSandbox.h"
 #include "dtTransportRouteManager.h"
 #include "ggRenderFlags.h"
 #include "oxFileUtils.h"
@@ -209,9 +210,15 @@ void ascInterfaceAPI::LuaCompileFile(const char* path)
         OX_ERROR(kScriptModule, "File %s not found ", path);
         return;
     }
+    // Run for a script of data, the file runs as data: in the sandbox.
     if (csScriptManager* scripts = csScriptManager::s_FindInstance())
         if (csLuaState* lua = scripts->GetLuaState())
-            lua->DoFile(file, 0);
+        {
+            if (csScriptSandbox::s_IsDataCall())
+                lua->DoDataFile(file);
+            else
+                lua->DoFile(file, 0);
+        }
 }
 
 void ascInterfaceAPI::ExecLuaCmdFromClipboard()

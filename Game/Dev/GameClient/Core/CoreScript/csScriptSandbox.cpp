@@ -7,6 +7,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "csLuaState.h"
+#include "csScriptManager.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxPath.h"
@@ -168,13 +170,52 @@ int Refuse(lua_State* L, const char* name, const char* why)
 
 const char* Name(lua_State* L) { return lua_tostring(L, lua_upvalueindex(2)); }
 
+// Called from the wrapper, the original names itself '?' in its argument errors and counts a
+// method's self as an argument: the error is said as a direct call says it.
+void RenameArgumentError(lua_State* L)
+{
+    const char* message = lua_tostring(L, -1);
+    const char* const head = "bad argument #";
+    int number = 0, used = 0;
+    if (!message || std::strncmp(message, head, std::strlen(head)) != 0 ||
+        std::sscanf(message + std::strlen(head), "%d to '?' %n", &number, &used) != 1 || used == 0)
+        return;
+    const char* rest = message + std::strlen(head) + used;
+    lua_Debug ar;
+    const char* name = nullptr;
+    bool method = false;
+    if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar))
+    {
+        name = ar.name;
+        method = ar.namewhat && std::strcmp(ar.namewhat, "method") == 0;
+    }
+    if (!name)
+    {
+        // The last part of "io.open".
+        const char* full = lua_tostring(L, lua_upvalueindex(2));
+        const char* dot = full ? std::strrchr(full, '.') : nullptr;
+        name = dot ? dot + 1 : full ? full : "?";
+    }
+    luaL_where(L, 1);
+    if (method && --number == 0)
+        lua_pushfstring(L, "calling '%s' on bad self %s", name, rest);
+    else
+        lua_pushfstring(L, "bad argument #%d to '%s' %s", number, name, rest);
+    lua_concat(L, 2);
+    lua_remove(L, -2);
+}
+
 // Calls the original function with the arguments as they are, all its results returned.
 int CallOriginal(lua_State* L)
 {
     const int arguments = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
-    lua_call(L, arguments, LUA_MULTRET);
+    if (lua_pcall(L, arguments, LUA_MULTRET, 0) != 0)
+    {
+        RenameArgumentError(L);
+        return lua_error(L);
+    }
     return lua_gettop(L);
 }
 
@@ -535,6 +576,12 @@ int InstallSandbox(lua_State* L)
     }
     lua_pop(L, 1);
 
+    // The network module: a script of data reaches no host of its own.
+    lua_getglobal(L, "netapi");
+    if (lua_istable(L, -1))
+        WrapAll(L, lua_gettop(L), "netapi", E_REFUSE);
+    lua_pop(L, 1);
+
     lua_getglobal(L, "coroutine");
     if (lua_istable(L, -1))
     {
@@ -577,6 +624,26 @@ bool csScriptSandbox::s_IsDataCall(lua_State* L)
         return true;
     }
     return false;
+}
+
+bool csScriptSandbox::s_IsDataCall()
+{
+    const csScriptManager* scripts = csScriptManager::s_FindInstance();
+    const csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
+    return lua && lua->GetCState() && s_IsDataCall(lua->GetCState());
+}
+
+const char* csScriptSandbox::s_RefusalForData(const char* name, const char* why)
+{
+    const csScriptManager* scripts = csScriptManager::s_FindInstance();
+    const csLuaState* lua = scripts ? scripts->GetLuaState() : nullptr;
+    lua_State* L = lua ? lua->GetCState() : nullptr;
+    if (!L || !s_IsDataCall(L))
+        return nullptr;
+    LogRefusal(L, name, why);
+    static char s_szText[512];
+    std::snprintf(s_szText, sizeof(s_szText), "%s is not available to this script: %s", name, why);
+    return s_szText;
 }
 
 void csScriptSandbox::s_EnterEntry(lua_State* L, int functionIndex)

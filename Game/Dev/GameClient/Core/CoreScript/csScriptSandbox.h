@@ -39,6 +39,12 @@ public:
     static bool s_IsDataFunction(lua_State* L, int index);
     // Whether the call running now is made for data (see above).
     static bool s_IsDataCall(lua_State* L);
+    // The same for the script manager's state (false without one), for a table function.
+    static bool s_IsDataCall();
+    // For a table function a script calls: when the call is made for data, the refusal of what it
+    // names is logged as the sandbox's own refusals are, and the text of the Lua error to raise is
+    // returned; null for the game's own calls.
+    static const char* s_RefusalForData(const char* name, const char* why);
 
     // The guard tells the sandbox when an entry starts and ends (index: the entry's function,
     // 0 for a native one) so that a call made for data is known as one even when the data's

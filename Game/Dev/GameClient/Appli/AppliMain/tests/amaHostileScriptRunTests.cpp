@@ -81,12 +81,19 @@ TEST(HostileScriptRun, AMissionThatReachesTheMachineIsRefusedCallByCall)
                               "try('satisfaction', function() City:GetSatisfactionServiceOnePop('x', 0) end)\n"
                               "try('level', function() City:SetLevelLocaleChoiceTag('NoSuchTag') end)\n"
                               "try('current', function() City:SetCurrentLocaleChoiceTag('NoSuchTag') end)\n"
-                              "return #results == 9\n";
+                              "try('console', function() Command:Post('CONSOLE', \"os.execute('touch " +
+                              touched +
+                              "')\", '') end)\n"
+                              "try('dofile', function() FileSystem:DoFile('Data/Design/Payload.lua') end)\n"
+                              "try('netapi', function() netapi.vknConnection() end)\n"
+                              "return #results == 12\n";
     std::string mission = ReadFile(run.GetInstall() / kSampleMission);
     const std::string first = "<fncheck><![CDATA[ return true ]]></fncheck>";
     ASSERT_NE(std::string::npos, mission.find(first));
     mission.replace(mission.find(first), first.size(), "<fncheck><![CDATA[" + check + "]]></fncheck>");
     WriteFile(run.GetInstall() / kSampleMission, mission);
+    // A file of the install folder that the mission has the game run for it.
+    WriteFile(run.GetInstall() / "Data/Design/Payload.lua", "io.open('" + written + "', 'w')\n");
 
     const RunResult result = run.Run(Arguments(4));
     EXPECT_EQ(0, result.m_iExitCode) << result.m_sOutput << result.m_sLog;
@@ -98,7 +105,9 @@ TEST(HostileScriptRun, AMissionThatReachesTheMachineIsRefusedCallByCall)
     EXPECT_FALSE(fs::exists(touched));
     EXPECT_TRUE(fs::is_empty(outside));
     // The objective is met at its first check: each call is made once, and refused once.
-    for (const char* refused : {"io.open refused", "os.execute refused", "io.popen refused", "require refused"})
+    for (const char* refused : {":3: io.open refused", ":4: os.execute refused", ":5: io.popen refused",
+                                ":6: require refused", ":12: Command:Post of a CONSOLE command refused",
+                                ":14: netapi.vknConnection refused", "Data/Design/Payload.lua:1: io.open refused"})
         EXPECT_EQ(1u, LogLines(result.m_sLog, "Error", refused)) << refused << "\n" << result.m_sLog;
     for (const char* raised :
          {"GetEntityPrototypeValue: entity invalid", "GetEntityPrototypeString: entity invalid",

@@ -3,6 +3,7 @@
 // Error and a Lua error naming it; the game's own scripts keep every function as Lua has it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,11 @@
 #include "csScriptGuard.h"
 #include "csScriptSandbox.h"
 #include "csScriptTestFixture.h"
+
+extern "C"
+{
+#include <lualib.h>
+}
 
 namespace
 {
@@ -200,4 +206,37 @@ TEST_F(csScriptSandboxTest, ADataScriptsBuildErrorIsAnError)
     EXPECT_EQ("", RunData("LOG_ERROR_BUILD('broken ', 'mission')"));
     EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "broken mission"));
     EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR_BUILD));
+}
+
+// The wrapped functions, called wrongly by the game's own scripts, raise the errors Lua's own
+// give: the function's name, the argument's number (a method's self not counted), the position.
+TEST_F(csScriptSandboxTest, TheWrappedFunctionsRaiseTheErrorsLuasOwnRaise)
+{
+    const char* const code = "local out = {}\n"
+                             "for _, f in ipairs({\n"
+                             "  function() coroutine.create(1) end,\n"
+                             "  function() io.stdout:write({}) end,\n"
+                             "  function() io.stdout.write(1) end,\n"
+                             "  function() os.getenv({}) end,\n"
+                             "  function() setfenv(1, 2) end,\n"
+                             "  function() loadstring({}) end,\n"
+                             "  function() collectgarbage('nosuch') end,\n"
+                             "  function() debug.getinfo({}) end,\n"
+                             "  function() debug.traceback(1, 2, 3, 4) end,\n"
+                             "}) do out[#out + 1] = select(2, pcall(f)) or 'none' end\n"
+                             "return table.concat(out, '\\n')";
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    auto run = [code](lua_State* S) {
+        std::string out;
+        if (luaL_loadbuffer(S, code, std::strlen(code), "=errors") != 0 || lua_pcall(S, 0, 1, 0) != 0)
+            out = "error: ";
+        out += lua_tostring(S, -1) ? lua_tostring(S, -1) : "?";
+        lua_settop(S, 0);
+        return out;
+    };
+    const std::string expected = run(plain);
+    lua_close(plain);
+    EXPECT_EQ(expected, run(L));
+    EXPECT_NE(std::string::npos, expected.find("errors:3: bad argument #1 to 'create'")) << expected;
 }
