@@ -86,7 +86,10 @@ TEST(HostileScriptRun, AMissionThatReachesTheMachineIsRefusedCallByCall)
                               "')\", '') end)\n"
                               "try('dofile', function() FileSystem:DoFile('Data/Design/Payload.lua') end)\n"
                               "try('netapi', function() netapi.vknConnection() end)\n"
-                              "return #results == 12\n";
+                              "try('process', function() Main:ProcessExec('touch " +
+                              touched +
+                              "', '', 0) end)\n"
+                              "return #results == 13\n";
     std::string mission = ReadFile(run.GetInstall() / kSampleMission);
     const std::string first = "<fncheck><![CDATA[ return true ]]></fncheck>";
     ASSERT_NE(std::string::npos, mission.find(first));
@@ -105,9 +108,10 @@ TEST(HostileScriptRun, AMissionThatReachesTheMachineIsRefusedCallByCall)
     EXPECT_FALSE(fs::exists(touched));
     EXPECT_TRUE(fs::is_empty(outside));
     // The objective is met at its first check: each call is made once, and refused once.
-    for (const char* refused : {":3: io.open refused", ":4: os.execute refused", ":5: io.popen refused",
-                                ":6: require refused", ":12: Command:Post of a CONSOLE command refused",
-                                ":14: netapi.vknConnection refused", "Data/Design/Payload.lua:1: io.open refused"})
+    for (const char* refused :
+         {":3: io.open refused", ":4: os.execute refused", ":5: io.popen refused", ":6: require refused",
+          ":12: Command:Post of a CONSOLE command refused", ":14: netapi.vknConnection refused",
+          ":15: Main:ProcessExec refused", "Data/Design/Payload.lua:1: io.open refused"})
         EXPECT_EQ(1u, LogLines(result.m_sLog, "Error", refused)) << refused << "\n" << result.m_sLog;
     for (const char* raised :
          {"GetEntityPrototypeValue: entity invalid", "GetEntityPrototypeString: entity invalid",
