@@ -169,9 +169,21 @@ std::string Value(Reader& in, char kind)
 }
 } // namespace
 
+namespace
+{
+ScriptWorld* s_pWorld = nullptr;
+}
+
+// The game starts once, before the first input: its start-up (the GL back end under the sanitizers
+// takes seconds) is not counted in an input's time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    s_pWorld = new ScriptWorld();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ScriptWorld* s_pWorld = new ScriptWorld();
     const std::vector<Function>& functions = s_pWorld->m_vFunctions;
     if (functions.empty())
         return 0;

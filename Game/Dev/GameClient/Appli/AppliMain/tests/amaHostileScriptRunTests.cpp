@@ -27,16 +27,6 @@ std::vector<std::string> Arguments(unsigned months, const std::vector<std::strin
     return arguments;
 }
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
-size_t MonthLines(const std::string& output) { return Count("\n" + output, "\nYear 1 month "); }
-
 // The lines of a run's log of that type ("Error", "Warning") holding the part.
 size_t LogLines(const std::string& log, const char* type, const std::string& part)
 {
@@ -100,7 +90,7 @@ TEST(HostileScriptRun, AMissionThatReachesTheMachineIsRefusedCallByCall)
 
     const RunResult result = run.Run(Arguments(4));
     EXPECT_EQ(0, result.m_iExitCode) << result.m_sOutput << result.m_sLog;
-    EXPECT_EQ(4u, MonthLines(result.m_sOutput)) << result.m_sOutput;
+    EXPECT_EQ(4u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
     EXPECT_NE(std::string::npos, result.m_sOutput.find("report: data/design/report/sample_welcome.report"))
         << result.m_sOutput;
     EXPECT_NE(std::string::npos, result.m_sOutput.find("The city is saved to")) << result.m_sOutput;
@@ -117,7 +107,7 @@ TEST(HostileScriptRun, AMissionThatReachesTheMachineIsRefusedCallByCall)
          {"GetEntityPrototypeValue: entity invalid", "GetEntityPrototypeString: entity invalid",
           "parametre _Richness = 0 [1-4] in City:GetSatisfactionServiceOnePop", "Cannot find tag <NoSuchTag>"})
         EXPECT_LE(1u, LogLines(result.m_sLog, "Error", raised)) << raised << "\n" << result.m_sLog;
-    EXPECT_EQ(0u, Count(result.m_sLog, "ErrorBuild")) << result.m_sLog;
+    EXPECT_EQ(0u, CountOccurrences(result.m_sLog, "ErrorBuild")) << result.m_sLog;
 }
 
 // City scripts and a report's synchronize that never end, and a city script that allocates
@@ -152,14 +142,14 @@ TEST(HostileScriptRun, ScriptsThatNeverEndOrNeverStopAllocatingAreStopped)
         WriteFile(run.GetInstall() / "Data/Level/Sample" / c.file, c.script);
         const RunResult result = run.Run(Arguments(4, {"Script/InstructionLimit=20000000", "Script/MemoryLimitMB=64"}));
         EXPECT_EQ(0, result.m_iExitCode) << c.name << "\n" << result.m_sOutput << result.m_sLog;
-        EXPECT_EQ(4u, MonthLines(result.m_sOutput)) << c.name << "\n" << result.m_sOutput;
+        EXPECT_EQ(4u, MonthLines(result.m_sOutput).size()) << c.name << "\n" << result.m_sOutput;
         EXPECT_NE(std::string::npos, result.m_sOutput.find("The city is saved to")) << c.name;
         EXPECT_LE(1u, LogLines(result.m_sLog, "Error", c.error)) << c.name << "\n" << result.m_sLog;
         EXPECT_EQ(c.reports,
                   result.m_sOutput.find("report: data/design/report/sample_welcome.report") != std::string::npos)
             << c.name << "\n"
             << result.m_sOutput;
-        EXPECT_EQ(0u, Count(result.m_sLog, "ErrorBuild")) << c.name << "\n" << result.m_sLog;
+        EXPECT_EQ(0u, CountOccurrences(result.m_sLog, "ErrorBuild")) << c.name << "\n" << result.m_sLog;
     }
 }
 
@@ -188,8 +178,8 @@ TEST(HostileScriptRun, AnInterruptEndsARunWhateverAScriptDoesWithOneLineAndItsEx
         const std::string line = std::string("Interrupted by ") + row.name +
                                  " after 0 of 12 months: the city was not saved, the earlier save " +
                                  (run.GetSaves() / "Sample.sav").string() + " is as it was\n";
-        EXPECT_EQ(1u, Count(result.m_sOutput, line)) << row.name << "\n" << result.m_sOutput;
-        EXPECT_EQ(1u, Count(result.m_sOutput, "Interrupted")) << result.m_sOutput;
+        EXPECT_EQ(1u, CountOccurrences(result.m_sOutput, line)) << row.name << "\n" << result.m_sOutput;
+        EXPECT_EQ(1u, CountOccurrences(result.m_sOutput, "Interrupted")) << result.m_sOutput;
         EXPECT_EQ("the earlier save", ReadFile(run.GetSaves() / "Sample.sav"));
         EXPECT_EQ(1u, LogLines(result.m_sLog, "Warning",
                                std::string("the run is interrupted (") + row.name + "): the script is stopped"))
