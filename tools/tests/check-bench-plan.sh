@@ -81,9 +81,10 @@ verdict() {
 	row=$2
 	floor=$3
 	wanted=$4
-	line=$(ROW=$row FLOOR=$floor TF_BUILD_DIR="$work/build" TF_BENCH_REPETITIONS=1 sh tools/bench.sh '^gg_shadow_bench$' 2>&1 |
+	repetitions=${5:-1}
+	line=$(ROW=$row FLOOR=$floor TF_BUILD_DIR="$work/build" TF_BENCH_REPETITIONS=$repetitions sh tools/bench.sh '^gg_shadow_bench$' 2>&1 |
 		grep "^gg_shadow_bench  *ShadowManagerFourSplits / DirectSplitDraws " || true)
-	got=$(printf '%s' "$line" | awk '{print $(NF-1) == "at" ? "at floor" : $NF}')
+	got=$(printf '%s' "$line" | awk '{print $(NF-1) == "at" ? "at " $NF : $NF}')
 	if [ "$got" != "$wanted" ]; then
 		echo "FAILED: $description: expected \"$wanted\", got the line: $line"
 		failed=1
@@ -93,6 +94,9 @@ verdict "a row under its target is met" 125 131 met
 verdict "a row over its target near a floor over the target is at floor" 133 131 "at floor"
 verdict "a row far above its floor is missed" 160 131 missed
 verdict "a row whose floor meets the target is missed" 133 120 missed
+verdict "a row within 3 % of its target after 5 repetitions is at edge" 133 120 "at edge" 5
+verdict "a row within 3 % of its target after fewer repetitions is missed" 133 120 missed 3
+verdict "a row 4 % over its target after 5 repetitions is missed" 135.5 120 missed 5
 
 if [ "$failed" != 0 ]; then
 	exit 1
