@@ -1,6 +1,7 @@
 #include "pesLayerTraffic.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "pesTraficStats.h"
@@ -118,47 +119,65 @@ void AddRoadTraffic(slaLayerArray& layer, f32 factor)
 
 void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
 {
+    const oxVector<stConnectorBase*>* connectors = pesTrafficConnectors();
+    if (!connectors)
+        return;
+    // The layer's range, read once for every write below.
+    const slaQuantizedRange range(layer.GetRangeMin(), layer.GetRangeMax());
+    // The lines and junctions of the connectors, in the connectors' order, found once for the passes.
+    thread_local std::vector<std::pair<stCoTransportLine*, stConnectorBase*>> lines;
+    thread_local std::vector<std::pair<stCoTransportJunction*, stConnectorBase*>> junctions;
+    lines.clear();
+    junctions.clear();
     // Each line is reset once, before any of its road tracks raises it: a second
     // track of the line must not wipe what the first wrote.
-    if (const oxVector<stConnectorBase*>* connectors = pesTrafficConnectors())
-        for (stConnectorBase* connector : *connectors)
-            if (stCoTransportLine* line = pesTrafficOwner<stCoTransportLine>(connector, stEConnectorKind_LINE))
-                for (stTransportSection& section : line->GetSections())
-                    section.GetLayerValues().SetZero(slot);
-    ForEachRoadTrack([&](stCoTransportLine& line, const smtMetaTrack& track) {
-        const u32 count = line.GetSectionCount();
-        for (const smtMetaLane& lane : track.GetLanes())
+    for (stConnectorBase* connector : *connectors)
+        if (stCoTransportLine* line = pesTrafficOwner<stCoTransportLine>(connector, stEConnectorKind_LINE))
         {
-            u32 first = 0, last = 0;
-            if (!GetLaneSections(track, lane, count, first, last))
-                continue;
-            const f32 level = ComputeLevel(GetLaneLoad(lane));
-            for (u32 s = first; s <= last; ++s)
-                line.GetSection(s)->GetLayerValues().WriteIfLarger(layer, slot, level);
+            lines.emplace_back(line, connector);
+            for (stTransportSection& section : line->GetSections())
+                section.GetLayerValues().SetZero(slot);
         }
-    });
-    if (const oxVector<stConnectorBase*>* connectors = pesTrafficConnectors())
-        for (stConnectorBase* connector : *connectors)
-            if (stCoTransportJunction* junction =
-                    pesTrafficOwner<stCoTransportJunction>(connector, stEConnectorKind_JUNCTION))
+        else if (stCoTransportJunction* junction =
+                     pesTrafficOwner<stCoTransportJunction>(connector, stEConnectorKind_JUNCTION))
+            junctions.emplace_back(junction, connector);
+    for (const auto& [line, connector] : lines)
+    {
+        const u32 count = line->GetSectionCount();
+        for (const smtMetaTrack* track : connector->GetMetaTracks())
+        {
+            if (!track)
+                continue;
+            for (const smtMetaLane& lane : track->GetLanes())
             {
-                LaneLoad busiest{0.0f, 1.0f};
-                f32 best = -1.0f;
-                for (const smtMetaTrack* track : connector->GetMetaTracks())
-                {
-                    if (!track)
-                        continue;
-                    const LaneLoad load = GetBusiestLoad(*track);
-                    const f32 level = ComputeLevel(load);
-                    if (level > best)
-                    {
-                        best = level;
-                        busiest = load;
-                    }
-                }
-                slaTransportValues& values = junction->GetLayerValues();
-                values.SetZero(slot);
-                values.WriteIfLarger(layer, slot, ComputeLevel(busiest));
+                u32 first = 0, last = 0;
+                if (!GetLaneSections(*track, lane, count, first, last))
+                    continue;
+                const f32 level = ComputeLevel(GetLaneLoad(lane));
+                for (u32 s = first; s <= last; ++s)
+                    line->GetSection(s)->GetLayerValues().WriteIfLarger(range, slot, level);
             }
+        }
+    }
+    for (const auto& [junction, connector] : junctions)
+    {
+        LaneLoad busiest{0.0f, 1.0f};
+        f32 best = -1.0f;
+        for (const smtMetaTrack* track : connector->GetMetaTracks())
+        {
+            if (!track)
+                continue;
+            const LaneLoad load = GetBusiestLoad(*track);
+            const f32 level = ComputeLevel(load);
+            if (level > best)
+            {
+                best = level;
+                busiest = load;
+            }
+        }
+        slaTransportValues& values = junction->GetLayerValues();
+        values.SetZero(slot);
+        values.WriteIfLarger(range, slot, ComputeLevel(busiest));
+    }
 }
 } // namespace pesLayerTraffic
