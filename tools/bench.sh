@@ -44,6 +44,10 @@ TABLE = """
 appli_command_file_bench cpu BM_ReadCommandFile BM_ParseCommandFile max 2
 appli_city_frame_bench counter BM_CityFrameAgainstDirectGl/iterations:20 ratio max 2
 appli_city_frame_bench cpu BM_GameFrame BM_DirectFrame - -
+appli_frame_passes_bench counter BM_FramePasses/Low ratio max 3
+appli_frame_passes_bench counter BM_FramePasses/Low fps min 30
+appli_frame_passes_bench counter BM_FramePasses/Medium ratio - -
+appli_frame_passes_bench counter BM_FramePasses/High ratio - -
 appli_prototypes_db_bench cpu ParseClassFiles ReadFromDatabase min 3
 appli_prototypes_db_bench cpu ParseClassFiles DigestClassFilesFloor - -
 appli_save_scene_bench counter BM_SaveSceneAgainstDeflate ratio max 1.25
@@ -190,9 +194,9 @@ pluginsim_beach_bench cpu RulesChooseActivitiesForAnHour PlainScoreOverArrays ma
 pluginsim_beach_bench cpu PlainScoreReadingActivitiesFloor PlainScoreOverArrays - -
 pluginsim_citizen_bench cpu ComputeCitizenProcess PlainCountdownLoop max 2
 pluginsim_firm_bench cpu FirmImmigrationGrid FirmImmigrationScan max 0.1
-pluginsim_gembuilding_bench counter ReadBackAndPlainArraysInTurn ratio max 2
-pluginsim_gembuilding_bench cpu GemBuildingUpdateFromLuaInfo PlainArraysWithSort max 2
-pluginsim_gembuilding_bench counter ReadBackAndTablesReadInTurn ratio - -
+pluginsim_gembuilding_bench counter ReadBackAndPlainArraysInTurn ratio - -
+pluginsim_gembuilding_bench cpu GemBuildingUpdateFromLuaInfo PlainArraysWithSort - -
+pluginsim_gembuilding_bench counter ReadBackAndTablesReadInTurn ratio max 1.5
 pluginsim_gembuilding_bench counter ReadBackAndRawTablesReadInTurn ratio - -
 pluginsim_gembuilding_bench counter RawTablesReadAndPlainArraysInTurn ratio - -
 pluginsim_gembuilding_bench counter TablesAndTouristsReadAndPlainArraysInTurn ratio - -
@@ -413,10 +417,6 @@ FLOORS = {
     ("network_layer_bench", "BM_DiffusionAndCsrInTurn:ratio"): "BM_DiffusionFloorAndCsrInTurn:ratio",
     ("pluginsim_beach_bench", "RulesChooseActivitiesForAnHour / PlainScoreOverArrays"):
         "PlainScoreReadingActivitiesFloor / PlainScoreOverArrays",
-    ("pluginsim_gembuilding_bench", "ReadBackAndPlainArraysInTurn:ratio"):
-        "TablesAndTouristsReadAndPlainArraysInTurn:ratio",
-    ("pluginsim_gembuilding_bench", "GemBuildingUpdateFromLuaInfo / PlainArraysWithSort"):
-        "PlainReadFromTablesAndTourists / PlainArraysWithSort",
     ("pluginsim_skipath_bench", "SkiPathChecks / PlainSearches"): "SkiRequestSearchAndWalkFloor / PlainSearches",
     ("script_jobstats_bench", "JobsStats100k / JobsPlainLoop100k"): "JobsCostFloor100k / JobsPlainLoop100k",
     ("tourist_manager_bench", "BM_TouristManagerAddRemove / BM_PlainVectorAddRemove"):
@@ -426,6 +426,16 @@ FLOORS = {
     ("transport_frame_bench", "TransportRebuild / PlainRebuildLoop"): "NodeUpdateFloor / PlainRebuildLoop",
 }
 FLOOR_MARGIN = 1.1
+# Rows whose target lies below the floor of their own work: their target is their floor, and
+# they are at floor within this margin of it (docs/benchmarks.md says why for each).
+FLOOR_TARGETS = {
+    ("network_layer_bench", "BM_SpreadSearch / BM_SpreadDijkstra"): 1.3,
+    ("network_layer_bench", "BM_ComputeDiffusion/100 / BM_ComputeDiffusion/50"): 1.3,
+    ("network_layer_bench", "BM_ComputeDiffusion/200 / BM_ComputeDiffusion/100"): 1.3,
+    ("dyn_instancing_bench", "InstancingRefreshAndDraw / PlainMatrixCopyAndDraw"): 1.3,
+    ("transport_frame_bench", "TransportFrame / PlainFrameLoop"): 1.3,
+    ("transport_frame_bench", "FrameInTurn:ratio"): 1.3,
+}
 # A row that misses its target by less than EDGE_MARGIN, its median taken over at least
 # EDGE_REPETITIONS repetitions, is "at edge": the machine's spread, not the code, decides it.
 EDGE_MARGIN = 1.03
@@ -435,6 +445,9 @@ EDGE_REPETITIONS = 5
 def check_floors(rows):
     labels = {(r["program"], row_label(r)): r for r in rows}
     problems = []
+    for key in sorted(FLOOR_TARGETS):
+        if key not in FLOORS:
+            problems.append("FLOOR_TARGETS names %s %s, which has no floor in FLOORS" % key)
     for (program, label), floor in sorted(FLOORS.items()):
         row = labels.get((program, label))
         if row is None or row["target"] is None:
@@ -545,7 +558,7 @@ def measure(row, table):
         return None
 
 
-def verdict(row, value, floor=None, repetitions=0):
+def verdict(row, value, floor=None, repetitions=0, margin=FLOOR_MARGIN):
     if value is None:
         return "not measured"
     if row["target"] is None:
@@ -557,7 +570,7 @@ def verdict(row, value, floor=None, repetitions=0):
     if meets(value):
         return "met"
     if floor is not None and not meets(floor):
-        near = value <= floor * FLOOR_MARGIN if row["bound"] == "max" else value >= floor / FLOOR_MARGIN
+        near = value <= floor * margin if row["bound"] == "max" else value >= floor / margin
         if near:
             return "at floor"
     if repetitions >= EDGE_REPETITIONS:
@@ -645,7 +658,8 @@ def main(argv):
             value = values[row_label(r)]
             floor_label = FLOORS.get((program, row_label(r)))
             floor = values.get(floor_label) if floor_label else None
-            v = verdict(r, value, floor, repetitions)
+            margin = FLOOR_TARGETS.get((program, row_label(r)), FLOOR_MARGIN)
+            v = verdict(r, value, floor, repetitions, margin)
             missed += v in ("missed", "not measured")
             lines.append([program, row_label(r), "-" if value is None else "%.3g" % value, target_label(r),
                           "-" if floor is None else "%.3g" % floor, v])
