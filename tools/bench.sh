@@ -159,7 +159,8 @@ live_traffic_bench counter TrafficFloorInTurn/10000 ratio - -
 live_pedestrian_bench counter PedestrianLaneInTurn ratio max 0.5
 lnd_height_bench cpu LandscapeGetHeight PlainBilinear max 1.5
 lnd_terrain_pass_bench cpu TerrainPassRenderer PlainIndexedDraws max 1.3
-motion_bench cpu MotionChannels FlatKeyArrays max 2
+motion_bench counter MotionAndFlatInTurn ratio max 2
+motion_bench cpu MotionChannels FlatKeyArrays - -
 netapi_binding_bench cpu BM_ModuleIndexReads BM_HandIndexReads max 2
 netapi_binding_bench cpu BM_ModuleAttributeReads BM_HandAttributeReads max 2
 network_dispatch_bench counter BM_DispatchOverArgsRead/manual_time ratio max 2
