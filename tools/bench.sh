@@ -243,7 +243,8 @@ section_layout_bench cpu RebuildChangedSection RebuildAllSections max 0.3
 sim_city_bench counter BM_SampleCityMonth ratio max 20
 sim_city_bench counter BM_MonthDisplayedOverBare ratio - -
 sim_city_bench counter BM_YearOverStartUp/gl ratio max 2
-sim_city_bench counter BM_YearOverStartUp/null ratio max 1.5
+sim_city_bench counter BM_YearOverStartUp/null ratio - -
+sim_city_bench counter BM_YearOverBareYear/null ratio max 1.5
 sim_tourism_set_bench cpu BM_TouristSetUpdate BM_PlainVectorUpdate max 2
 sim_tourist_records_bench cpu ChunkWriteRead PlainWriteRead max 2
 snap_search_bench counter BM_SnapSearchesOverBruteForce ratio max 2
