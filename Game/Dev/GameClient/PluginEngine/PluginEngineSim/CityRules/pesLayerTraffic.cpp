@@ -1,6 +1,7 @@
 #include "pesLayerTraffic.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -141,9 +142,16 @@ void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
         else if (stCoTransportJunction* junction =
                      pesTrafficOwner<stCoTransportJunction>(connector, stEConnectorKind_JUNCTION))
             junctions.emplace_back(junction, connector);
+    // A section keeps the largest level written to it, so the levels of a connector's lanes are
+    // gathered per section first and each section written once with their largest: the value
+    // stored is the same (quantising keeps the order of the levels), and the lanes' walks stay
+    // in one small array instead of the sections' records.
+    thread_local std::vector<f32> largest;
     for (const auto& [line, connector] : lines)
     {
         const u32 count = line->GetSectionCount();
+        largest.assign(count, -std::numeric_limits<f32>::infinity());
+        bool any = false;
         for (const smtMetaTrack* track : connector->GetMetaTracks())
         {
             if (!track)
@@ -155,9 +163,15 @@ void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
                     continue;
                 const f32 level = ComputeLevel(GetLaneLoad(lane));
                 for (u32 s = first; s <= last; ++s)
-                    line->GetSection(s)->GetLayerValues().WriteIfLarger(range, slot, level);
+                    largest[s] = std::max(largest[s], level);
+                any = true;
             }
         }
+        if (!any)
+            continue;
+        for (u32 s = 0; s < count; ++s)
+            if (largest[s] > -std::numeric_limits<f32>::infinity())
+                line->GetSection(s)->GetLayerValues().WriteIfLarger(range, slot, largest[s]);
     }
     for (const auto& [junction, connector] : junctions)
     {
