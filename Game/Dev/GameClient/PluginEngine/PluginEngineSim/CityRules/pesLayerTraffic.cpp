@@ -130,28 +130,33 @@ void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
     thread_local std::vector<std::pair<stCoTransportJunction*, stConnectorBase*>> junctions;
     lines.clear();
     junctions.clear();
-    // Each line is reset once, before any of its road tracks raises it: a second
-    // track of the line must not wipe what the first wrote.
+    // Whether each line is met through its own line connector alone: then its sections are reset
+    // and written in one walk. Otherwise every line is reset first, before any of its road tracks
+    // raises it, so that a second connector of the line does not wipe what the first wrote.
+    bool ownConnectors = true;
     for (stConnectorBase* connector : *connectors)
         if (stCoTransportLine* line = pesTrafficOwner<stCoTransportLine>(connector, stEConnectorKind_LINE))
         {
             lines.emplace_back(line, connector);
-            for (stTransportSection& section : line->GetSections())
-                section.GetLayerValues().SetZero(slot);
+            ownConnectors = ownConnectors && line->GetLineConnector() == connector;
         }
         else if (stCoTransportJunction* junction =
                      pesTrafficOwner<stCoTransportJunction>(connector, stEConnectorKind_JUNCTION))
             junctions.emplace_back(junction, connector);
+    if (!ownConnectors)
+        for (const auto& [line, connector] : lines)
+            for (stTransportSection& section : line->GetSections())
+                section.GetLayerValues().SetZero(slot);
     // A section keeps the largest level written to it, so the levels of a connector's lanes are
     // gathered per section first and each section written once with their largest: the value
     // stored is the same (quantising keeps the order of the levels), and the lanes' walks stay
     // in one small array instead of the sections' records.
     thread_local std::vector<f32> largest;
+    constexpr f32 kNone = -std::numeric_limits<f32>::infinity();
     for (const auto& [line, connector] : lines)
     {
         const u32 count = line->GetSectionCount();
-        largest.assign(count, -std::numeric_limits<f32>::infinity());
-        bool any = false;
+        largest.assign(count, kNone);
         for (const smtMetaTrack* track : connector->GetMetaTracks())
         {
             if (!track)
@@ -164,14 +169,17 @@ void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
                 const f32 level = ComputeLevel(GetLaneLoad(lane));
                 for (u32 s = first; s <= last; ++s)
                     largest[s] = std::max(largest[s], level);
-                any = true;
             }
         }
-        if (!any)
-            continue;
+        oxVector<stTransportSection>& sections = line->GetSections();
         for (u32 s = 0; s < count; ++s)
-            if (largest[s] > -std::numeric_limits<f32>::infinity())
-                line->GetSection(s)->GetLayerValues().WriteIfLarger(range, slot, largest[s]);
+        {
+            slaTransportValues& values = sections[s].GetLayerValues();
+            if (ownConnectors)
+                values.SetZero(slot);
+            if (largest[s] > kNone)
+                values.WriteIfLarger(range, slot, largest[s]);
+        }
     }
     for (const auto& [junction, connector] : junctions)
     {
