@@ -44,18 +44,6 @@ std::vector<std::string> SampleArguments(u32 months, const std::vector<std::stri
     return arguments;
 }
 
-// The month lines of a run's standard output, each ending with a newline.
-std::vector<std::string> MonthLines(const std::string& output)
-{
-    std::vector<std::string> out;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind("Year ", 0) == 0)
-            out.push_back(line + "\n");
-    return out;
-}
-
 std::string JoinedLines(const std::vector<std::string>& lines, size_t first, size_t count)
 {
     std::string out;
@@ -903,6 +891,60 @@ TEST(SampleCity, MissingOrDamagedLevelMapIsNamedAndTheRunEndsWithExitCodeThree)
         EXPECT_NE(std::string::npos, result.m_sLog.find(std::string("Game/StartCity: ") + row.m_szGround))
             << result.m_sLog;
         EXPECT_EQ(2u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
+    }
+}
+
+// The drawn ground's landscape file counts as the level's maps do: missing, no landscape
+// record or outside the data folder, it is named in an Error, the city runs on its flat
+// ground and the exit code says an object was not made, for a new and a loaded city alike.
+TEST(SampleCity, RefusedLandscapeFileIsNamedAndTheRunEndsWithExitCodeThree)
+{
+    struct Row
+    {
+        const char* m_szName;
+        const char* m_szBytes; // the landscape file's bytes; null: the file is removed
+        const char* m_szModel; // the level's Model instead of the shipped one, or null
+        const char* m_szError;
+    };
+    const Row rows[] = {
+        {"missing landscape file", nullptr, nullptr, "failed to open file <Data/Gfx/Landscape/SampleCity.land>"},
+        {"landscape file that is no landscape", "not a landscape", nullptr,
+         "lndLandscape::Load: <Data/Gfx/Landscape/SampleCity.land> is not a landscape file"},
+        {"landscape file outside the data folder", nullptr, "../SampleCity.land",
+         "dlvCoLandscape: the landscape file \"../SampleCity.land\" is not a file below the data folder"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_land_refused");
+        ASSERT_EQ(0, run.Run(SampleArguments(1, {"Game/SaveCityAtQuit=Sample.sav"})).m_iExitCode);
+        const fs::path land = run.GetInstall() / "Data/Gfx/Landscape/SampleCity.land";
+        if (row.m_szModel)
+        {
+            const fs::path level = run.GetInstall() / k_SampleFolder / "Level.class";
+            std::string text = ReadFile(level);
+            const std::string shipped = "Data/Gfx/Landscape/SampleCity.land";
+            const size_t at = text.find(shipped);
+            ASSERT_NE(std::string::npos, at);
+            WriteFile(level, text.replace(at, shipped.size(), row.m_szModel));
+        }
+        else if (row.m_szBytes)
+            WriteFile(land, row.m_szBytes);
+        else
+            fs::remove(land);
+        const RunResult started = run.Run(SampleArguments(2));
+        EXPECT_EQ(3, started.m_iExitCode) << started.m_sConsole;
+        EXPECT_NE(std::string::npos, started.m_sConsole.find(row.m_szError)) << started.m_sConsole;
+        EXPECT_NE(std::string::npos, started.m_sConsole.find("1 objects of the city")) << started.m_sConsole;
+        EXPECT_EQ(2u, MonthLines(started.m_sOutput).size()) << started.m_sOutput;
+
+        const RunResult loaded = run.Run(SampleArguments(1, {"Game/LoadCity=Sample.sav"}));
+        EXPECT_EQ(3, loaded.m_iExitCode) << loaded.m_sConsole;
+        EXPECT_NE(std::string::npos, loaded.m_sConsole.find(row.m_szError)) << loaded.m_sConsole;
+        EXPECT_NE(std::string::npos,
+                  loaded.m_sConsole.find("Game/LoadCity: 1 level maps of \"Sample.sav\" could not be loaded"))
+            << loaded.m_sConsole;
+        EXPECT_EQ(1u, MonthLines(loaded.m_sOutput).size()) << loaded.m_sOutput;
     }
 }
 

@@ -356,13 +356,9 @@ protected:
     tfXvfbDisplay m_Display;
 };
 
-// Every road point in the frame is road grey, every block's middle terrain green, and nothing of
-// the land is blue (water or sky); the camera is the GAME one, above the grid's middle.
-inline void ExpectTheCity(const WindowRun& run, const char* what)
+// Every road point in the frame is road grey; the answer is the number of road points in the frame.
+inline u32 ExpectTheRoads(const WindowRun& run)
 {
-    SCOPED_TRACE(what);
-    ASSERT_TRUE(run.m_bShown) << "the window never appeared";
-    ASSERT_TRUE(run.m_bCamera) << "the run logged no camera at its end\n" << run.m_Result.m_sConsole;
     u32 roads = 0;
     for (const auto& [x, y] : RoadPoints())
     {
@@ -373,7 +369,17 @@ inline void ExpectTheCity(const WindowRun& run, const char* what)
         ++roads;
         EXPECT_TRUE(IsRoadGrey(c)) << "road at " << x << ", " << y << ": " << c.r << " " << c.g << " " << c.b;
     }
-    EXPECT_GT(roads, 0u) << "no road in the frame";
+    return roads;
+}
+
+// Every road point in the frame is road grey, every block's middle terrain green, and nothing of
+// the land is blue (water or sky); the camera is the GAME one, above the grid's middle.
+inline void ExpectTheCity(const WindowRun& run, const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(run.m_bShown) << "the window never appeared";
+    ASSERT_TRUE(run.m_bCamera) << "the run logged no camera at its end\n" << run.m_Result.m_sConsole;
+    EXPECT_GT(ExpectTheRoads(run), 0u) << "no road in the frame";
     for (const auto& [x, y] : BlockMiddles())
     {
         bool inside = false;
