@@ -35,27 +35,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "WinMain.h"
-#include "amaHeadlessRun.h"
+#include "amaBenchGameStart.h"
 #include "amaMainApplication.h"
-#include "amaMainController.h"
 #include "cglTimeDesc.h"
 #include "dbDisplayManager.h"
-#include "oxPath.h"
 #include "sgGraphEngine.h"
 #include "sgRenderContext.h"
 #include "tfD3D11Control.h"
 #include "tfD3D11Gl.h"
-#include "tfWin32Control.h"
 
 namespace
 {
-namespace fs = std::filesystem;
 
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr unsigned kPlainFrames = 12, kPassFrames = 6, kWarmUpFrames = 6;
@@ -168,10 +162,6 @@ void OnPassEnd(sgRenderContext& context)
 
 bool StartGame(const std::string& home, const char* level, std::string& why)
 {
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     static std::vector<std::string> s_vWords;
     s_vWords = {"townforge",
                 "Game/StartCity=Data/Level/Sample/City.cfg",
@@ -184,33 +174,8 @@ bool StartGame(const std::string& home, const char* level, std::string& why)
                 "Application/ScreenHeight=" + std::to_string(kHeight),
                 std::string("Application/RenderSettings=Data/Config/RenderSettings/") + level + ".xml",
                 std::getenv("TF_BENCH_VERBOSE") ? "Platform/ConsoleLog=all" : "Platform/ConsoleLog=none"};
-    std::vector<char*> argv;
-    for (std::string& word : s_vWords)
-        argv.push_back(word.data());
-    tfWin32SetCommandLine((int)argv.size(), argv.data());
-    oxUniFileFunc::StoreApplicationDirName();
-    amaMainApplication::RegisterAllocators();
-    g_Game.m_pApplication = new amaMainApplication();
-    amaInitParams params;
-    params.m_pWndProc = &MainWndProc;
-    if (!g_Game.m_pApplication->Init(params))
-    {
-        why = "the game did not start";
+    if (!amaBenchStartGame(home, s_vWords, g_Game.m_pApplication, why))
         return false;
-    }
-    const amaMainController* controller = g_Game.m_pApplication->GetMainController();
-    const amaHeadlessRun* run = controller ? controller->GetHeadlessRun() : nullptr;
-    if (!run)
-    {
-        why = "no headless run";
-        return false;
-    }
-    for (u32 frames = 0; run->GetTurnsBegun() < 1; ++frames)
-        if (frames > 20000 || !g_Game.m_pApplication->Frame(false))
-        {
-            why = "the city did not reach its first month";
-            return false;
-        }
     g_Game.m_pDisplay = dbDisplayManager::s_FindInstance();
     if (!g_Game.m_pDisplay || !g_Game.m_pDisplay->GetSceneObject())
     {
@@ -632,21 +597,9 @@ void MeasureLevel(const char* level, const std::string& home, LevelFigures& out)
 
 // ---- The parent ----
 
-struct Home
-{
-    char m_szPath[32] = "/tmp/tfpassbench.XXXXXX";
-    bool m_bMade = mkdtemp(m_szPath) != nullptr;
-    ~Home()
-    {
-        std::error_code ignored;
-        if (m_bMade)
-            fs::remove_all(m_szPath, ignored);
-    }
-};
-
 bool RunLevel(const char* level, LevelFigures& figures)
 {
-    Home home;
+    amaBenchHome home("/tmp/tfpassbench.XXXXXX");
     int ends[2];
     if (!home.m_bMade || pipe(ends) != 0)
         return false;

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "WinMain.h"
+#include "amaBenchGameStart.h"
 #include "amaHeadlessRun.h"
 #include "amaMainApplication.h"
 #include "amaMainController.h"
@@ -279,16 +280,9 @@ bool PlayCity(const std::string& folder, const std::string& home, MonthFigures& 
 }
 
 // A temporary home for the children, removed with the value.
-struct ChildHome
+struct ChildHome : amaBenchHome
 {
-    char m_szPath[32] = "/tmp/tfcitybench.XXXXXX";
-    bool m_bMade = mkdtemp(m_szPath) != nullptr;
-    ~ChildHome()
-    {
-        std::error_code ignored;
-        if (m_bMade)
-            fs::remove_all(m_szPath, ignored);
-    }
+    ChildHome() : amaBenchHome("/tmp/tfcitybench.XXXXXX") {}
 };
 
 void BM_SampleCityMonth(benchmark::State& state)
