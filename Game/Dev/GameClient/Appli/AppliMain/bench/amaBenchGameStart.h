@@ -1,5 +1,6 @@
 // What the bench programs that play the sample city in a process of their own share: a temporary
-// home removed with its value, and the game started from its command words up to its first month.
+// home removed with its value, the game started from its command words up to its first month, and
+// a display frame asked for and drawn.
 #pragma once
 
 #include <stdlib.h>
@@ -14,6 +15,8 @@
 #include "amaHeadlessRun.h"
 #include "amaMainApplication.h"
 #include "amaMainController.h"
+#include "cglTimeDesc.h"
+#include "dbDisplayManager.h"
 #include "oxPath.h"
 #include "tfWin32Control.h"
 
@@ -75,4 +78,15 @@ inline bool amaBenchStartGame(const std::string& home, std::vector<std::string>&
             return false;
         }
     return true;
+}
+
+// One frame of the display alone, asked for (without a window on a display only such frames are
+// drawn) and culled in the frame; frame counts the frames.
+inline void amaBenchDrawnFrame(dbDisplayManager& display, u32& frame)
+{
+    display.ForceSynchronousVisibility();
+    display.RequestDrawnFrame();
+    cglTimeDesc time;
+    time.m_uFrame = ++frame;
+    display.OnFrame(time);
 }

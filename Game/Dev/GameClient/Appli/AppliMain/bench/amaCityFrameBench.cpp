@@ -26,7 +26,6 @@
 #include "TestSupport/tfBenchRatio.h"
 #include "amaBenchGameStart.h"
 #include "amaMainApplication.h"
-#include "cglTimeDesc.h"
 #include "dbDisplayLinks.h"
 #include "dbDisplayManager.h"
 #include "dsSceneManager.h"
@@ -99,14 +98,7 @@ bool StartGame(const std::string& home)
 
 // The game's display frame alone, its cull done in the frame, its present read back (asked
 // for: without a window on a display only such frames are drawn).
-void GameFrame()
-{
-    g_Game.m_pDisplay->ForceSynchronousVisibility();
-    g_Game.m_pDisplay->RequestDrawnFrame();
-    cglTimeDesc time;
-    time.m_uFrame = ++g_Game.m_uFrame;
-    g_Game.m_pDisplay->OnFrame(time);
-}
+void GameFrame() { amaBenchDrawnFrame(*g_Game.m_pDisplay, g_Game.m_uFrame); }
 
 // ---- The direct side ----
 

@@ -41,7 +41,6 @@
 
 #include "amaBenchGameStart.h"
 #include "amaMainApplication.h"
-#include "cglTimeDesc.h"
 #include "dbDisplayManager.h"
 #include "sgGraphEngine.h"
 #include "sgRenderContext.h"
@@ -188,11 +187,7 @@ bool StartGame(const std::string& home, const char* level, std::string& why)
 // One frame of the game camera's view, its cull done in the frame, its present read back.
 void GameFrame()
 {
-    g_Game.m_pDisplay->ForceSynchronousVisibility();
-    g_Game.m_pDisplay->RequestDrawnFrame();
-    cglTimeDesc time;
-    time.m_uFrame = ++g_Game.m_uFrame;
-    g_Game.m_pDisplay->OnFrame(time);
+    amaBenchDrawnFrame(*g_Game.m_pDisplay, g_Game.m_uFrame);
     glFinish();
 }
 
