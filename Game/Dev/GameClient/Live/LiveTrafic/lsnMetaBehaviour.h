@@ -126,8 +126,8 @@ protected:
     // The opacity kept and given to the actor.
     void SetAlpha(f32 alpha);
     // Whether the binding's lane of the metatrack and index has room for this behaviour, a test
-    // of the random choice of the next metatrack; true here (the vehicles ask their lane's
-    // capacity).
+    // of the random choice of the next metatrack; true here (the vehicles and the walkers ask
+    // their lane's capacity).
     virtual bool HasRoomOn(const lsnBindingMeta& binding, const smtMetaTrack* metaTrack, u32 lane) const;
 
 private:

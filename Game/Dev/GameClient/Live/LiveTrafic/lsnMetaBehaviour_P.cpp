@@ -151,7 +151,7 @@ smtMetaTrack* lsnMetaBehaviour_P::ChooseNextTrack()
         if (!binding || !binding->IsSampled(service) || !WalkerOpenEnds(candidate))
             continue;
         for (u32 lane = 0; lane < candidate->GetLaneCount(); ++lane)
-            if (CanEnter(candidate->GetLane(lane), against))
+            if (CanEnter(candidate->GetLane(lane), against) && HasRoomOn(*binding, candidate, lane))
                 return candidate;
     }
     return nullptr;
@@ -180,6 +180,12 @@ void lsnMetaBehaviour_P::PrepareNextTrack()
     }
     m_oPosition.m_iNextLane = lane;
     m_fPendingWalkSign = exit == next->GetEnd(0) ? 1.0f : -1.0f;
+}
+
+bool lsnMetaBehaviour_P::HasRoomOn(const lsnBindingMeta& binding, const smtMetaTrack* metaTrack, u32 lane) const
+{
+    const lsnMetaLanePtr held = binding.FindLane(metaTrack, lane);
+    return !held || !held->IsFull();
 }
 
 lsnMetaLane* lsnMetaBehaviour_P::NextWalkLane(bool requireClass) const

@@ -45,8 +45,12 @@ public:
     // The base fade-in; the fade-out counts the distance left in the walking direction.
     void UpdateFade(const cglTimeDesc& time, f32 speed) override;
     // A random metatrack of the exit junction of the walking direction that qualifies (see the
-    // source); null when none.
+    // source), with a lane the walker may enter that has room; null when none (the walker then
+    // fades out and ends at its lane's end).
     smtMetaTrack* ChooseNextTrack() override;
+    // The binding's lane of the metatrack and index holds fewer walkers than its capacity (a lane
+    // the binding does not hold counts as roomy).
+    bool HasRoomOn(const lsnBindingMeta& binding, const smtMetaTrack* metaTrack, u32 lane) const override;
     lsnEActorClass GetActorClass() const override { return lsnEActorClass_PEDESTRIAN; }
     // 0 walking along, the lane's length walking against.
     void ResetDistance() override;

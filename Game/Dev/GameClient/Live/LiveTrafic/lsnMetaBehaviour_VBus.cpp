@@ -46,16 +46,28 @@ f32 NodePosition(const smtMetaTrack& track, const smtMetaJunction* node)
     return 0.0f;
 }
 
-// The junction a path's last element leads to: the other end of its metatrack from the junction
-// the element starts at (the metatrack's end junction when it starts at neither).
-smtMetaJunction* PathEnd(const stPathNode2& last)
+// The junction a path leads to, its stop: the end of its last metatrack. A path found by the path
+// finder closes with its destination's node, which has no metatrack; a path whose last node has one
+// ends at the other end of that metatrack from the node's junction (its end junction when the node
+// starts at neither end).
+smtMetaJunction* PathEnd(const oxVector<stPathNode2>& nodes)
 {
+    if (nodes.empty())
+        return nullptr;
+    const stPathNode2& last = nodes.back();
     const smtMetaTrack* track = last.m_pMetaTrack;
     if (!track)
-        return nullptr;
+        return nodes.size() >= 2 && nodes[nodes.size() - 2].m_pMetaTrack ? last.m_pJunction : nullptr;
     if (last.m_pJunction == track->GetEnd(0) || last.m_pJunction == track->GetEnd(1))
         return track->GetOtherEnd(last.m_pJunction);
     return track->GetEnd(1);
+}
+
+// The metatrack belongs to a building (a stop building's way between its stop and the road).
+bool IsBuildingTrack(const smtMetaTrack* track)
+{
+    const stConnectorBase* owner = track ? track->GetOwner() : nullptr;
+    return owner && owner->IsKindOf(stEConnectorKind_BUILDING);
 }
 
 bool IsAlongTrack(const smtMetaTrack& track, const smtMetaJunction* junction)
@@ -149,8 +161,27 @@ void lsnMetaBehaviour_VBus::SetNextTrackFromPath(const stPathVector& path)
     if (!path.GetPath())
         return;
     const oxVector<stPathNode2>& nodes = NodesOf(path);
-    if (nodes.size() >= 2)
-        m_oPosition.m_pNextMetaTrack = nodes[1].m_pMetaTrack;
+    if (nodes.size() < 2)
+        return;
+    // A leg from a stop building starts inside it, on the building's tracks out to a road: the
+    // bus, which halted on the road beside the stop, goes on with the leg's first road, or with
+    // the element after it when that road is the bus's own metatrack.
+    smtMetaTrack* next = nodes[1].m_pMetaTrack;
+    u32 first = 0;
+    while (first + 1 < nodes.size() && IsBuildingTrack(nodes[first].m_pMetaTrack))
+        ++first;
+    if (first > 0)
+    {
+        const smtMetaTrack* current = m_pLane ? m_pLane->GetMetaTrack() : nullptr;
+        if (current && nodes[first].m_pMetaTrack == current && first + 1 < nodes.size())
+            ++first;
+        next = nodes[first].m_pMetaTrack;
+    }
+    if (next == m_oPosition.m_pNextMetaTrack)
+        return;
+    // A lane chosen on another metatrack does not hold on this one.
+    m_oPosition.m_pNextMetaTrack = next;
+    m_oPosition.m_iNextLane = -1;
 }
 
 void lsnMetaBehaviour_VBus::SetLane(lsnMetaLane* lane)
@@ -183,27 +214,33 @@ void lsnMetaBehaviour_VBus::SetLane(lsnMetaLane* lane)
 
 smtMetaJunction* lsnMetaBehaviour_VBus::NextStop()
 {
+    m_bLastStop = false;
     const std::shared_ptr<stPathVector> path = CurrentPath();
     if (!path)
         return nullptr;
     const oxVector<stPathNode2>& nodes = NodesOf(*path);
-    if (nodes.empty())
-        return nullptr;
-    smtMetaJunction* stop = PathEnd(nodes.back());
+    smtMetaJunction* stop = PathEnd(nodes);
     if (!stop)
         return nullptr;
     OX_ASSERT_TEXT(stop->IsKindOf(smtMetaJunction::E_CLASS_TRAFFICSIDEWAY), "Live",
                    "pNextBusStop->IsClassCompatible(smtEMetaJunctionClassType_TRAFFICGATE)",
                    "Wrong MetaJunction type!");
+    // The stop ends the line when no leg follows this one.
+    const bool last = !s_NextPath(*path);
     const smtMetaTrack* current = m_pLane ? m_pLane->GetMetaTrack() : nullptr;
     if (current && IsAlongTrack(*current, stop))
+    {
+        m_bLastStop = last;
         return stop;
+    }
+    // A stop in a building is reached from the road before the building's track: the bus halts on
+    // that road beside it (the live traffic never enters a building's tracks).
     const stConnectorBase* owner = stop->GetOwner();
     if (!owner || !owner->IsKindOf(stEConnectorKind_BUILDING))
         return nullptr;
     if (nodes.size() < 3 || !current || nodes[nodes.size() - 3].m_pMetaTrack != current)
         return nullptr;
-    m_bLastStop = true;
+    m_bLastStop = last;
     return stop;
 }
 
@@ -386,6 +423,15 @@ f32 lsnMetaBehaviour_VBus::ComputeFollowFactor(const lsnMetaBehaviourPtr& leader
     else
         m_fDistanceToStop = FLT_MAX;
     return std::min(result, lsnMetaBehaviour_VBase::ComputeFollowFactor(leader, time));
+}
+
+f32 lsnMetaBehaviour_VBus::LimitStep(f32 step) const
+{
+    step = lsnMetaBehaviour_VBase::LimitStep(step);
+    // Measured this frame for a stop the bus is still to halt at (the largest float otherwise).
+    if (m_pNextStop && m_fDistanceToStop != FLT_MAX)
+        step = std::min(step, std::max(0.0f, m_fDistanceToStop));
+    return step;
 }
 
 bool lsnMetaBehaviour_VBus::WantsToOvertake(f32 factor, const lsnMetaBehaviourPtr& leader) const

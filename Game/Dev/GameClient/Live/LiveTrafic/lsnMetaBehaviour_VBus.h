@@ -40,6 +40,9 @@ public:
     // The halt countdown, the approach and halt reports and the braking for the stop, then the
     // vehicle following.
     f32 ComputeFollowFactor(const lsnMetaBehaviourPtr& leader, const cglTimeDesc& time) override;
+    // The vehicle's cut, and no step past the stop ahead: a long frame would carry the bus beyond
+    // the stop it brakes for, and it would halt where the step ended.
+    f32 LimitStep(f32 step) const override;
     // Towards the kerb while a stop lies ahead and a kerb-side lane exists; else as a vehicle.
     bool WantsToOvertake(f32 factor, const lsnMetaBehaviourPtr& leader) const override;
     // Towards the kerb always; away from it only more than 100 m before the stop.
@@ -50,12 +53,16 @@ public:
     // --- the line
     // The line identifier of the route of the current path; -1 without a valid path.
     s32 GetLineId() const;
-    // The stop the current path ends at, when it lies along the current metatrack or the path
-    // ends in a stop building right after this metatrack (then the last stop); null otherwise.
+    // The stop the current path ends at (the end of its last metatrack), when it lies along the
+    // current metatrack or in a stop building whose track leaves this metatrack (the path's
+    // third-last element); null otherwise. It is the line's last stop (m_bLastStop) when no leg
+    // follows the current one.
     smtMetaJunction* NextStop();
     // The route's next path taken (a new route step holder) and the next stop found again.
     void AdvanceToNextStop();
-    // The next metatrack becomes that of the path's second element (paths of two elements or more).
+    // The next metatrack becomes that of the path's second element (paths of two elements or
+    // more); for a leg that starts on a stop building's tracks, that of its first road, or of the
+    // element after it when that road is the bus's own metatrack.
     void SetNextTrackFromPath(const stPathVector& path);
     // The stretch of the current metatrack the current path covers, in the metatrack's own
     // distances, smaller first; false when there is none.

@@ -282,8 +282,9 @@ bool SampleCityLive::s_bViewProj = false;
 // the streets carry the city's own traffic as it grows: by the third month the lanes of the whole
 // grid are bound and walked, and in the third and the fourth cars of that traffic drive them (at
 // least 5 besides the buses: the lanes hold what the city's traffic gives them, and a car leaves
-// where no lane has room for it); in the second, when the bus line is in service, its buses are
-// among them (a bus leaves at the end of its line and the next one comes when it is due).
+// where no lane has room for it); from the second, when the bus line is in service, its buses are
+// among them (a bus halts at its stops, leaves at the end of its line and the next one comes when
+// it is due, so a month's close may fall between two: one of the three shows one at least).
 TEST_F(SampleCityLive, EveryMonthLineIsFollowedByItsLiveLine)
 {
     const std::vector<std::string> lines = RunLines(s_aResults[0].m_sOutput);
@@ -299,7 +300,7 @@ TEST_F(SampleCityLive, EveryMonthLineIsFollowedByItsLiveLine)
     }
     for (size_t month = 1; month < months.size(); ++month)
         EXPECT_GE(months[month].m_iLanes, 100) << "month " << month + 1;
-    EXPECT_GE(months[1].m_iBuses, 1) << s_aResults[0].m_sOutput;
+    EXPECT_GE(months[1].m_iBuses + months[2].m_iBuses + months[3].m_iBuses, 1) << s_aResults[0].m_sOutput;
     EXPECT_GE(months[2].m_iPedestrians, 10) << s_aResults[0].m_sOutput;
     for (size_t month = 2; month < months.size(); ++month)
         EXPECT_GE(months[month].m_iVehicles - months[month].m_iBuses, 5) << "month " << month + 1 << "\n"

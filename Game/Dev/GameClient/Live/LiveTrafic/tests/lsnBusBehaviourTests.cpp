@@ -27,6 +27,7 @@
 #include "stPathNode2.h"
 #include "stRouteStop.h"
 #include "strJunctionTraffic.h"
+#include "strPsJunction.h"
 #include "strPsTrack.h"
 
 namespace
@@ -395,6 +396,109 @@ TEST_F(BusBehaviour, TheLastStopThroughABuilding)
         m_vBuses.clear();
         m_pPaths->ClearPaths();
     }
+}
+
+namespace
+{
+// A stop building beside a road: its way in leaves the road at a point along it and leads to its
+// stop, which stands beside the road at that point.
+struct tfStopBuilding
+{
+    stConnectorBuilding building;
+    strPsJunction place;
+    strJunctionTraffic node;
+    strJunctionTrafficSideway stop;
+    smtMetaTrack access;
+
+    tfStopBuilding(smtMetaTrack* road, f32 distance, const P3f& beside)
+    {
+        node.SetMetaTrack(road);
+        node.SetDistance(distance);
+        place.SetLocalPos(beside.x, beside.y, beside.z);
+        stop.Init(&place, 0, &building);
+        access.SetEnds(&node, &stop);
+        access.SetOwner(&building);
+    }
+};
+} // namespace
+
+// A line whose stops are buildings beside its roads, with legs as the path finder gives them
+// (each leg's last node, its stop, has no metatrack): the bus brakes beside the first stop and
+// halts there 2 s (9 s with people of its line boarding or leaving), then follows the next leg
+// from the stop onto the road beyond, not back into the building; on that road the line's last
+// stop is its next stop, where it ends without a halt.
+TEST_F(BusBehaviour, ABusHaltsAtEachStopBuildingOfItsLineAndGoesOn)
+{
+    smtMetaTrack* exit = ExitTrack();
+    ASSERT_NE(nullptr, exit);
+    smtMetaJunction* corner = m_pTrack->GetEnd(1);
+    const lsnMetaLanePtr& lane = m_vSideLanes[0];
+    const f32 at = lane->GetLength() * 0.8f;
+    // Where the lane passes the point, as a car placed there finds it.
+    const lsnMetaBehaviourPtr probe = Vehicle("car", lane);
+    ASSERT_TRUE(probe->PlaceAt(at));
+    tfStopBuilding first(m_pTrack, lane->ToTrackDistance(at), probe->m_oPosition.m_vPosition);
+    tfStopBuilding last(exit, exit->GetLength() * 0.5f, P3f(0.0f, 0.0f, 0.0f));
+    Leg({{m_pTrack->GetEnd(0), m_pTrack}, {&first.node, &first.access}, {&first.stop, nullptr}}, m_pTrack->GetEnd(0),
+        &first.stop);
+    Leg({{&first.stop, &first.access},
+         {&first.node, m_pTrack},
+         {corner, exit},
+         {&last.node, &last.access},
+         {&last.stop, nullptr}},
+        &first.stop, &last.stop);
+    struct Row
+    {
+        u32 boarding;
+        f32 halt;
+        f32 frame;
+    };
+    // Frames of 2 s would carry the bus tens of metres a step: it stops at the stop all the same.
+    for (const Row& row : {Row{0, 2.0f, kFrame}, Row{2, 9.0f, kFrame}, Row{0, 2.0f, 2.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << row.boarding << " " << row.frame);
+        m_aStops[1].ResetPassengerCounts();
+        for (u32 i = 0; i < row.boarding; ++i)
+            m_aStops[1].CountPassenger(m_pRoute, true);
+        lsnMetaBehaviour_VBus& bus = Bus(lane, 2.0f);
+        ASSERT_LT(bus.m_fDistance + bus.m_fHalfLength, at - 10.0f);
+        ASSERT_EQ(&first.stop, bus.m_pNextStop);
+        EXPECT_FALSE(bus.m_bLastStop) << "a leg follows";
+        u32 frames = 0;
+        while (bus.m_fStopTimer <= 0.0f && frames++ < 2000)
+            bus.Update(Frame(row.frame), lsnMetaBehaviourPtr());
+        ASSERT_GT(bus.m_fStopTimer, 0.0f);
+        EXPECT_FLOAT_EQ(row.halt, bus.m_fStopTimer);
+        EXPECT_EQ(1u, Listed(lsnBusRegistry::E_STOPPED));
+        // It stands with its front at the stop.
+        EXPECT_NEAR(at - bus.m_fHalfLength, bus.m_fDistance, 1.0f);
+        while (bus.m_fStopTimer > 0.0f && frames++ < 4000)
+            bus.Update(Frame(row.frame), lsnMetaBehaviourPtr());
+        EXPECT_EQ(0u, Listed(lsnBusRegistry::E_STOPPED));
+        ASSERT_TRUE(bus.m_ptrRoute && bus.m_ptrRoute->m_spPath);
+        EXPECT_EQ(m_pPaths->GetPaths()[1], bus.m_ptrRoute->m_spPath->GetPath());
+        EXPECT_EQ(exit, bus.m_oPosition.m_pNextMetaTrack);
+        EXPECT_EQ(nullptr, bus.m_pNextStop) << "the last stop is off this road";
+        lane->ClearBehaviours();
+        m_vBuses.clear();
+    }
+    // On the road beyond, the second leg's stop is the line's last.
+    lsnMetaLanePtr beyond;
+    for (const lsnMetaLanePtr& candidate : lsnBindingMeta::s_GetBinding(exit)->m_vLanes)
+        if (!beyond && candidate->GetBehaviourType() == stETrafficBehaviour_VEHICLE)
+            beyond = candidate;
+    ASSERT_TRUE(beyond);
+    lsnMetaBehaviourPtr held = lsnMetaBehaviour_VBus::s_Create(Actor("bus"), beyond.get());
+    held->m_ptrRoute = boost::make_shared<lsnRouteStep>();
+    held->m_ptrRoute->m_spPath = m_pPaths->GetPaths()[1]->GetPathVector();
+    beyond->AttachBehaviour(held);
+    m_vBuses.push_back(held);
+    const auto& onward = static_cast<const lsnMetaBehaviour_VBus&>(*held);
+    EXPECT_EQ(&last.stop, onward.m_pNextStop);
+    EXPECT_TRUE(onward.m_bLastStop);
+    beyond->ClearBehaviours();
+    m_vBuses.clear();
+    m_pPaths->ClearPaths();
 }
 
 // A bus without a line gets no next metatrack (it leaves at the end of its lane); a car on the

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "lsnActorStatic.h"
@@ -16,6 +17,7 @@
 #include "lsnTrafficKit.h"
 #include "lsnTraficController.h"
 #include "mmAABB.h"
+#include "oxMem.h"
 #include "sbCoEntityPosition.h"
 #include "sbPsEntityPosition.h"
 #include "sltCoLayouts.h"
@@ -28,6 +30,22 @@
 
 namespace
 {
+// A sidewalk of the test graph holding as many walkers as the test gives it (the graph's
+// metatracks have no sample set to give a capacity).
+class tfSidewalkLane : public lsnMetaLane_P
+{
+public:
+    tfSidewalkLane(smtMetaTrack* track, lsnBindingMeta* binding, u32 capacity) : m_uCapacity(capacity)
+    {
+        m_pMetaTrack = track;
+        m_uLaneIndex = 0;
+        m_pBinding = binding;
+    }
+    u32 GetCapacity() const override { return m_uCapacity; }
+
+    u32 m_uCapacity;
+};
+
 class PedestrianBehaviour : public tfTrafficCity
 {
 protected:
@@ -105,14 +123,24 @@ protected:
         return w == 0.0f ? 2.5f : w;
     }
 
-    // A 30 m pedestrian metatrack of the test graph from a to b, its lane held by a binding.
-    smtMetaTrack* Sidewalk(smtMetaJunction* a, smtMetaJunction* b)
+    // A 30 m pedestrian metatrack of the test graph from a to b, its lane (of that capacity) held
+    // by a binding.
+    smtMetaTrack* Sidewalk(smtMetaJunction* a, smtMetaJunction* b, u32 capacity = 10)
     {
         stTrafficTestLane lane{{{m_uWalker, 1.0f}}};
         smtMetaTrack* track = m_Graph.Connect(a, b, 30.0f, {lane});
         m_Graph.m_vParams.back()->m_eTrafficBehaviour = stETrafficBehaviour_PEDESTRIAN;
-        AddLane(track, 0);
+        m_vBindings.push_back(std::make_unique<tfTrafficBinding>());
+        tfTrafficBinding* binding = m_vBindings.back().get();
+        binding->LinkMetaTrack(track);
+        lsnMetaLanePtr held = lsnMetaLane::s_Wrap(OX_NEW(10) tfSidewalkLane(track, binding, capacity));
+        binding->m_vLanes.push_back(held);
+        m_vLanes.push_back(held);
         return track;
+    }
+    static tfSidewalkLane& LaneOf(const smtMetaTrack* track)
+    {
+        return static_cast<tfSidewalkLane&>(*lsnBindingMeta::s_GetBinding(track)->m_vLanes.front());
     }
 
     stTrafficTestGraph m_Graph;
@@ -388,6 +416,82 @@ TEST_F(PedestrianBehaviour, ThePendingWalkSignIsAppliedByTheNextLane)
     EXPECT_EQ(lsnMetaBehaviour_P::s_fNoPendingSign, walker.m_fPendingWalkSign);
     walker.ResetDistance();
     EXPECT_FLOAT_EQ(m_pSidewalk->GetLength(), walker.m_fDistance);
+}
+
+// A walker goes on only to a sidewalk with room, one holding fewer walkers than its capacity; where
+// none of the ways on has room it gets no next metatrack, and its lane drops it at its end.
+TEST_F(PedestrianBehaviour, AWalkerGoesOnOnlyWhereASidewalkHasRoomAndEndsWhereNoneHas)
+{
+    smtMetaJunction* j[5];
+    for (smtMetaJunction*& junction : j)
+        junction = m_Graph.AddJunction();
+    smtMetaTrack* own = Sidewalk(j[0], j[1]);
+    smtMetaTrack* left = Sidewalk(j[1], j[2]);
+    smtMetaTrack* right = Sidewalk(j[3], j[1]);
+    Sidewalk(j[0], j[4]);
+    Sidewalk(j[2], j[4]);
+    Sidewalk(j[3], j[4]);
+    lsnMetaLane_P& lane = LaneOf(own);
+    // One walker standing on each of the two ways on.
+    for (smtMetaTrack* track : {left, right})
+    {
+        lsnMetaBehaviourPtr standing =
+            lsnMetaBehaviour_P::s_Create(Actor("pedestrian", lsnEActorClass_PEDESTRIAN), &LaneOf(track));
+        standing->m_oPosition.m_pMetaTrack = track;
+        standing->m_fDistance = 15.0f;
+        LaneOf(track).AttachBehaviour(standing);
+        m_vWalkers.push_back(standing);
+    }
+    struct Row
+    {
+        u32 leftCapacity, rightCapacity;
+        std::vector<smtMetaTrack*> ways;
+    };
+    const Row rows[] = {
+        {2, 2, {left, right}}, {1, 2, {right}}, {0, 2, {right}}, {2, 1, {left}}, {1, 1, {}}, {0, 0, {}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.leftCapacity << " " << row.rightCapacity);
+        LaneOf(left).m_uCapacity = row.leftCapacity;
+        LaneOf(right).m_uCapacity = row.rightCapacity;
+        std::vector<smtMetaTrack*> seen;
+        for (int i = 0; i < 16; ++i)
+        {
+            lsnMetaBehaviourPtr held =
+                lsnMetaBehaviour_P::s_Create(Actor("pedestrian", lsnEActorClass_PEDESTRIAN), &lane);
+            auto& walker = static_cast<lsnMetaBehaviour_P&>(*held);
+            walker.m_fWalkSign = 1.0f;
+            walker.m_oPosition.m_pMetaTrack = own;
+            walker.PrepareNextTrack();
+            smtMetaTrack* next = walker.m_oPosition.m_pNextMetaTrack;
+            if (next && std::find(seen.begin(), seen.end(), next) == seen.end())
+                seen.push_back(next);
+            if (!next)
+            {
+                EXPECT_TRUE(row.ways.empty());
+            }
+        }
+        std::sort(seen.begin(), seen.end());
+        std::vector<smtMetaTrack*> ways = row.ways;
+        std::sort(ways.begin(), ways.end());
+        EXPECT_EQ(ways, seen);
+    }
+    // With no room ahead, a walker near its lane's end walks off it and is gone.
+    lsnMetaBehaviourPtr held = lsnMetaBehaviour_P::s_Create(Actor("pedestrian", lsnEActorClass_PEDESTRIAN), &lane);
+    auto& walker = static_cast<lsnMetaBehaviour_P&>(*held);
+    walker.m_fWalkSign = 1.0f;
+    walker.m_oPosition.m_pMetaTrack = own;
+    walker.m_fDistance = lane.GetLength() - 0.5f;
+    lane.AttachBehaviour(held);
+    ASSERT_EQ(nullptr, walker.m_oPosition.m_pNextMetaTrack);
+    ASSERT_EQ(1u, lane.GetBehaviours().size());
+    for (int frame = 0; frame < 4 && !lane.GetBehaviours().empty(); ++frame)
+        lane.Update(Frame(0.25f));
+    EXPECT_TRUE(lane.GetBehaviours().empty());
+    lane.ClearBehaviours();
+    for (smtMetaTrack* track : {left, right})
+        LaneOf(track).ClearBehaviours();
 }
 
 // Each pedestrian update counts one pedestrian in the context manager's frame figures.
