@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "amaSaveDiff.h"
+#include "amaSaveCompare.h"
 
 int main(int argc, char** argv)
 {

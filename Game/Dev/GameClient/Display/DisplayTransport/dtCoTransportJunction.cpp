@@ -6,7 +6,6 @@
 #include "ceEntity.h"
 #include "cmeMessage.h"
 #include "dsNodeUserData.h"
-#include "dsSceneManager.h"
 #include "dtLodTransportManager.h"
 #include "dtRoadSectionSet.h"
 #include "dtTransportManager.h"
@@ -22,18 +21,6 @@ namespace
 {
 constexpr s32 k_JunctionSimType = 2; // STCOTRANSPORTJUNCTION
 constexpr const char* k_JunctionModule = "DisplayTransport";
-
-gsSceneGrid* JunctionGameGrid(bool& landscape)
-{
-    dsSceneManager* scenes = dsSceneManager::s_FindInstance();
-    landscape = scenes ? scenes->GetLoadLandscape() : true;
-    return scenes ? scenes->GetGameSceneGrid().Get() : nullptr;
-}
-
-dsNodeUserData* JunctionOwnerRecord(const sgNodePtr& node)
-{
-    return node ? static_cast<dsNodeUserData*>(node->GetUserData()) : nullptr;
-}
 
 // A saved piece list: its count checked before anything is resized (each piece is at least a
 // chunk header), then every piece.
@@ -82,53 +69,18 @@ stCoTransportJunction* dtCoTransportJunction::GetJunction() const
     return entity ? dynamic_cast<stCoTransportJunction*>(entity->GetComponentExact(k_JunctionSimType)) : nullptr;
 }
 
-bool dtCoTransportJunction::OnCreate(ceEntity*, ceEntityPrototype*)
-{
-    CreateNode();
-    return true;
-}
-
-bool dtCoTransportJunction::OnDestroy()
-{
-    DestroyNode();
-    return true;
-}
-
-void dtCoTransportJunction::OnEnable(bool enable)
-{
-    if (!enable)
-        return;
-    Rebuild();
-    UpdateNode();
-}
-
 void dtCoTransportJunction::CreateNode()
 {
     ggJunctionPtr junction(OX_NEW(2) ggJunction());
     m_spJunctionNode = junction;
-    const sgNodePtr node(junction.Get());
-    dsNodeUserData* record = OX_NEW(2) dsNodeUserData();
-    record->SetOwner(dsNodeUserData::eOwner_COMPONENT, this);
-    record->Register(node);
-    node->SetUserData(record);
+    dtTransportOwnNode(sgNodePtr(junction.Get()), this);
 }
 
 void dtCoTransportJunction::DestroyNode()
 {
     if (!m_spJunctionNode)
         return;
-    const sgNodePtr node(m_spJunctionNode.Get());
-    dsNodeUserData* record = JunctionOwnerRecord(node);
-    bool landscape = true;
-    if (gsSceneGrid* grid = JunctionGameGrid(landscape))
-        grid->Remove(node, record ? record->GetGridObject().get() : nullptr);
-    node->DetachFromParent();
-    if (record)
-    {
-        record->Release();
-        OX_DELETE(record);
-    }
-    node->SetUserData(nullptr);
+    dtTransportReleaseNode(sgNodePtr(m_spJunctionNode.Get()));
     m_spJunctionNode = nullptr;
 }
 
@@ -242,10 +194,10 @@ void dtCoTransportJunction::UpdateNode()
     m_spJunctionNode->SetLocalTransform(centre, mmQuat(), P3f(1.0f, 1.0f, 1.0f));
     m_spJunctionNode->Invalidate();
     const sgNodePtr node(m_spJunctionNode.Get());
-    dsNodeUserData* record = JunctionOwnerRecord(node);
+    dsNodeUserData* record = dtTransportOwnerRecord(node);
     gsSceneGridObject* gridObject = record ? record->GetGridObject().get() : nullptr;
     bool landscape = true;
-    gsSceneGrid* grid = JunctionGameGrid(landscape);
+    gsSceneGrid* grid = dtTransportGameGrid(landscape);
     if (!grid)
         return;
     if (GetPieceCount() != 0)

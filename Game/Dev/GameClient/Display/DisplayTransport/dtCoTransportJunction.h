@@ -10,6 +10,7 @@
 #include "dtJunctionCornerPiece.h"
 #include "dtJunctionDeckPiece.h"
 #include "dtJunctionRibbonPiece.h"
+#include "dtTransportNodeDisplay.h"
 #include "ggRoad.h"
 #include "mmAABB.h"
 #include "oxVector.h"
@@ -20,7 +21,8 @@ class stCoTransportJunction;
 struct dtLodCell;
 struct dtRoadPickQuery;
 
-class dtCoTransportJunction : public ceComponent
+// Enabled: Rebuild then UpdateNode (its lifecycle is the transport display components' one).
+class dtCoTransportJunction : public dtTransportNodeDisplay<ceComponent, dtCoTransportJunction>
 {
 public:
     enum : s32
@@ -38,10 +40,6 @@ public:
 
     // Phase 0 only: 9 (highlight; the line's payload) and 22 (surface query).
     void OnMessage(s32 phase, const cmeMessage& message) override;
-    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
-    bool OnDestroy() override;
-    // Enabled: Rebuild then UpdateNode.
-    void OnEnable(bool enable) override;
     // An empty chunk of version 4; versions 2 and 3 hold the deck and the corners (and, from
     // 3, the ribbons); an older or damaged one marks the component for a rebuild after the load.
     // Always true.

@@ -11,7 +11,6 @@
 #include "dbDisplayLinks.h"
 #include "dbPsDisplay.h"
 #include "dsNodeUserData.h"
-#include "dsSceneManager.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
 #include "gsSceneGrid.h"
@@ -32,18 +31,6 @@ constexpr s32 k_LineSimType = 1;        // STCOTRANSPORTLINE
 constexpr s32 k_LineLayoutsType = 55;   // SLTCOSECTIONLAYOUTS
 constexpr s32 k_LineDisplaySection = 1; // the prototype's DISPLAY section
 constexpr const char* k_LineModule = "DisplayTransport";
-
-gsSceneGrid* LineGameGrid(bool& landscape)
-{
-    dsSceneManager* scenes = dsSceneManager::s_FindInstance();
-    landscape = scenes ? scenes->GetLoadLandscape() : true;
-    return scenes ? scenes->GetGameSceneGrid().Get() : nullptr;
-}
-
-dsNodeUserData* LineOwnerRecord(const sgNodePtr& node)
-{
-    return node ? static_cast<dsNodeUserData*>(node->GetUserData()) : nullptr;
-}
 
 bool LineBoxHasNaN(const mmAABB& box)
 {
@@ -82,37 +69,12 @@ bool dtCoTransportLine::IsEditModeOnly() const
     return section && section->IsEditModeOnly();
 }
 
-bool dtCoTransportLine::OnCreate(ceEntity*, ceEntityPrototype*)
-{
-    CreateNode();
-    return true;
-}
-
-bool dtCoTransportLine::OnDestroy()
-{
-    DestroyNode();
-    return true;
-}
-
-void dtCoTransportLine::OnEnable(bool enable)
-{
-    if (!enable)
-        return;
-    Rebuild();
-    UpdateNode();
-}
-
 void dtCoTransportLine::CreateNode()
 {
     ggRoadPtr road(OX_NEW(2) ggRoad());
     m_spRoadNode = road;
     const sgNodePtr node(road.Get());
-    dsNodeUserData* record = LineOwnerRecord(node);
-    if (!record)
-        record = OX_NEW(2) dsNodeUserData();
-    record->SetOwner(dsNodeUserData::eOwner_COMPONENT, this);
-    record->Register(node);
-    node->SetUserData(record);
+    dtTransportOwnNode(node, this);
     m_spNode = node;
     dbCoBaseDisplay::CreateNode();
 }
@@ -121,18 +83,7 @@ void dtCoTransportLine::DestroyNode()
 {
     if (!m_spRoadNode)
         return;
-    const sgNodePtr node(m_spRoadNode.Get());
-    dsNodeUserData* record = LineOwnerRecord(node);
-    bool landscape = true;
-    if (gsSceneGrid* grid = LineGameGrid(landscape))
-        grid->Remove(node, record ? record->GetGridObject().get() : nullptr);
-    node->DetachFromParent();
-    if (record)
-    {
-        record->Release();
-        OX_DELETE(record);
-    }
-    node->SetUserData(nullptr);
+    dtTransportReleaseNode(sgNodePtr(m_spRoadNode.Get()));
     m_spRoadNode = nullptr;
 }
 
@@ -226,10 +177,10 @@ void dtCoTransportLine::UpdateNode()
     if (!line || !m_spRoadNode)
         return;
     const sgNodePtr node(m_spRoadNode.Get());
-    dsNodeUserData* record = LineOwnerRecord(node);
+    dsNodeUserData* record = dtTransportOwnerRecord(node);
     gsSceneGridObject* gridObject = record ? record->GetGridObject().get() : nullptr;
     bool landscape = true;
-    gsSceneGrid* grid = LineGameGrid(landscape);
+    gsSceneGrid* grid = dtTransportGameGrid(landscape);
     P3f position(0.0f, 0.0f, 0.0f);
     line->GetCenter(position);
     if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z))

@@ -11,6 +11,7 @@
 #include "dtHighlightState.h"
 #include "dtRoadSectionSet.h"
 #include "dtRoadSubmitList.h"
+#include "dtTransportNodeDisplay.h"
 #include "ggRoad.h"
 #include "oxVector.h"
 #include "smtTrafficPosition.h"
@@ -22,7 +23,9 @@ class oxStreamIO;
 class stCoTransportLine;
 struct sgPickParam;
 
-class dtCoTransportLine : public dbCoBaseDisplay
+// The road node is made on create (not yet in the scene); enabled: Rebuild then UpdateNode,
+// disabled: nothing (its lifecycle is the transport display components' one).
+class dtCoTransportLine : public dtTransportNodeDisplay<dbCoBaseDisplay, dtCoTransportLine>
 {
 public:
     enum : s32
@@ -54,11 +57,6 @@ public:
 
     // Phase 0 only: messages 9, 10 and 22; any other goes to the base.
     void OnMessage(s32 phase, const cmeMessage& message) override;
-    // The road node is made (not yet in the scene).
-    bool OnCreate(ceEntity* entity, ceEntityPrototype* prototype) override;
-    bool OnDestroy() override;
-    // Enabled: Rebuild then UpdateNode; disabled: nothing.
-    void OnEnable(bool enable) override;
     // An empty chunk of version 1; a chunk of version 0 (older saves) holds the sets, its
     // count checked against the chunk's bytes. Always true.
     bool Serialize(oxStreamIO& stream, cbSave* save) override;

@@ -83,6 +83,12 @@ bool lsnBloc::s_HasLuaState()
     return state && state->GetCState();
 }
 
+void lsnBloc::BindActorToScript()
+{
+    if (s_HasLuaState())
+        m_ptrActor->LuaBind(true);
+}
+
 namespace
 {
 const oxString& lsnEmptyReference()

@@ -34,6 +34,29 @@ protected:
     static bool s_AcceptScriptAnswer(const char* function, const oxString& answer);
     // Whether the script system has a Lua state to call into.
     static bool s_HasLuaState();
+    // The first steps of a person's INIT bloc (a pedestrian or a skier). Placed before: null,
+    // placed true; else the person is marked placed now. Without a behaviour, or without a
+    // current attachment on a track (a missing one reported by the behaviour): null, placed
+    // false. Else the placing cleared, the actor bound to the script, and the attachment to
+    // place the person on.
+    template <class Behaviour>
+    auto StartPlacingPerson(Behaviour* behaviour, bool& placed) -> decltype(behaviour->GetAttachement())
+    {
+        placed = false;
+        if (!behaviour)
+            return nullptr;
+        placed = behaviour->MarkPlaced();
+        if (placed)
+            return nullptr;
+        auto current = behaviour->GetAttachement();
+        if (!current || !current->GetTrack())
+            return nullptr;
+        behaviour->ClearPlacing();
+        BindActorToScript();
+        return current;
+    }
+    // The actor bound to the script; without a Lua state there is nothing to bind to.
+    void BindActorToScript();
 
     lsnActorPtr m_ptrActor;
 };

@@ -81,20 +81,15 @@ lenBlocDefinition* lsnBlocDefinition::s_Create(lenEBlocType type, const oxXMLEle
     return made;
 }
 
-#define LSN_KIND_DEFINITION(Class)                                              \
-    MP_IMPLEMENT_DERIVED_PROPERTY_SET(Class, lenBlocDefinition)                 \
-    MP_IMPLEMENT_PROPERTY_ACCESSORS(Class, GetProperties)                       \
-    void Class::s_FillPropertySet(mpPropertySet<Class>& set)                    \
-    {                                                                           \
-        set.AddVariable("reference", &Class::m_strReference, mpEFlag_NONE, ""); \
-    }
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(lsnBlocDefinitionKind, lenBlocDefinition)
+MP_IMPLEMENT_PROPERTY_ACCESSORS(lsnBlocDefinitionKind, GetProperties)
 
-LSN_KIND_DEFINITION(lsnBlocDefinition_V)
-LSN_KIND_DEFINITION(lsnBlocDefinition_P)
-LSN_KIND_DEFINITION(lsnBlocDefinition_C)
-LSN_KIND_DEFINITION(lsnBlocDefinition_S)
+void lsnBlocDefinitionKind::s_FillPropertySet(mpPropertySet<lsnBlocDefinitionKind>& set)
+{
+    set.AddVariable("reference", &lsnBlocDefinitionKind::m_strReference, mpEFlag_NONE, "");
+}
 
-MP_IMPLEMENT_DERIVED_PROPERTY_SET(lsnBlocDefinition_V_Stop, lsnBlocDefinition_V)
+MP_IMPLEMENT_DERIVED_PROPERTY_SET(lsnBlocDefinition_V_Stop, lsnBlocDefinitionKind)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(lsnBlocDefinition_V_Stop, GetProperties)
 
 void lsnBlocDefinition_V_Stop::s_FillPropertySet(mpPropertySet<lsnBlocDefinition_V_Stop>& set)

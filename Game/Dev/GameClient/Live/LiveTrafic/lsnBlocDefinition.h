@@ -22,10 +22,10 @@ public:
     static lenBlocDefinition* s_Create(lenEBlocType type, const oxXMLElement* element);
 };
 
-// The kind bases: the actor reference, "reference".
-class lsnBlocDefinition_V : public lsnBlocDefinition
+// What the kind bases share: the actor reference, "reference".
+class lsnBlocDefinitionKind : public lsnBlocDefinition
 {
-    MP_DECLARE_PROPERTY_SET(lsnBlocDefinition_V)
+    MP_DECLARE_PROPERTY_SET(lsnBlocDefinitionKind)
 
 public:
     mpIterator& GetProperties(mpIterator& out) override;
@@ -37,47 +37,18 @@ protected:
     oxString m_strReference;
 };
 
-class lsnBlocDefinition_P : public lsnBlocDefinition
-{
-    MP_DECLARE_PROPERTY_SET(lsnBlocDefinition_P)
+// The kind bases, one a kind, so that a bloc knows its definition's kind.
+class lsnBlocDefinition_V : public lsnBlocDefinitionKind
+{};
 
-public:
-    mpIterator& GetProperties(mpIterator& out) override;
-    mpProperty* GetProperty(const char* path) override;
-    const oxString& GetReference() const { return m_strReference; }
-    void SetReference(const char* reference) { m_strReference = reference; }
+class lsnBlocDefinition_P : public lsnBlocDefinitionKind
+{};
 
-protected:
-    oxString m_strReference;
-};
+class lsnBlocDefinition_C : public lsnBlocDefinitionKind
+{};
 
-class lsnBlocDefinition_C : public lsnBlocDefinition
-{
-    MP_DECLARE_PROPERTY_SET(lsnBlocDefinition_C)
-
-public:
-    mpIterator& GetProperties(mpIterator& out) override;
-    mpProperty* GetProperty(const char* path) override;
-    const oxString& GetReference() const { return m_strReference; }
-    void SetReference(const char* reference) { m_strReference = reference; }
-
-protected:
-    oxString m_strReference;
-};
-
-class lsnBlocDefinition_S : public lsnBlocDefinition
-{
-    MP_DECLARE_PROPERTY_SET(lsnBlocDefinition_S)
-
-public:
-    mpIterator& GetProperties(mpIterator& out) override;
-    mpProperty* GetProperty(const char* path) override;
-    const oxString& GetReference() const { return m_strReference; }
-    void SetReference(const char* reference) { m_strReference = reference; }
-
-protected:
-    oxString m_strReference;
-};
+class lsnBlocDefinition_S : public lsnBlocDefinitionKind
+{};
 
 class lsnBlocDefinition_V_Init : public lsnBlocDefinition_V
 {

@@ -30,17 +30,10 @@ bool lsnBloc_S_Init::OnStart()
     if (!lsnBloc_S::OnStart())
         return false;
     lsnBehaviour_S* behaviour = lsnSkierOf(*this);
-    if (!behaviour)
-        return false;
-    if (behaviour->MarkPlaced())
-        return true;
-    const lsnBehaviour::AttachementPtr current = behaviour->GetAttachement();
-    if (!current || !current->GetTrack())
-        return false;
-    behaviour->ClearPlacing();
-    // Without a Lua state there is nothing to bind to.
-    if (s_HasLuaState())
-        m_ptrActor->LuaBind(true);
+    bool placed = false;
+    const lsnBehaviour::AttachementPtr current = StartPlacingPerson(behaviour, placed);
+    if (!current)
+        return placed;
     lsnPedestrianMobile& own = behaviour->m_aMobiles[0];
     lsnPedestrianMobile& target = behaviour->m_aMobiles[1];
 

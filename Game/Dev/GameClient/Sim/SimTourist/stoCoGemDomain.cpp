@@ -469,15 +469,8 @@ bool stoCoGemDomain::Serialize(oxStreamIO& stream, cbSave* save)
     if (io.GetVersion() < 1)
         return io.IsOk();
     const auto list = [&](auto& pointers, u32 kind, const char* what) {
-        u32 count = (u32)pointers.size();
-        if (!io.U32(count) || !io.CountFits(count, 4, what))
-            return false;
-        if (io.IsLoading())
-            pointers.assign(count, nullptr);
-        for (auto*& pointer : pointers)
-            if (!io.Reference(save, pointer, kind))
-                return false;
-        return true;
+        return io.Entries(pointers, 4, what, stoChunkIO::ListDamage::E_LEAVE, nullptr,
+                          [&](auto*& pointer) { return io.Reference(save, pointer, kind); });
     };
     list(m_vpTourists, (u32)stoCoTourist::E_COMPONENT_TYPE, "tourists") &&
         list(m_vpActivities, (u32)stoCoTouristActivity::E_COMPONENT_TYPE, "activities") &&

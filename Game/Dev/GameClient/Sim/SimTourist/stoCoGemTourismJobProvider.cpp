@@ -507,16 +507,9 @@ bool stoCoGemTourismJobProvider::Serialize(oxStreamIO& stream, cbSave* save)
             for (const stoGemTourismJob& job : m_vJobs)
                 written.insert(written.end(), job.m_vpWorkers.begin(), job.m_vpWorkers.end());
         oxVector<ceComponent*>& list = loading ? m_vpLoadedWorkers : written;
-        u32 count = (u32)list.size();
-        if (io.U32(count) && io.CountFits(count, 4, "workers"))
-        {
-            // Sized once: the references are fixed up in place later.
-            if (loading)
-                list.assign(count, nullptr);
-            for (ceComponent*& worker : list)
-                if (!io.Reference(save, worker, (u32)kJobReferenceTag))
-                    break;
-        }
+        // The references are fixed up in place later.
+        io.Entries(list, 4, "workers", stoChunkIO::ListDamage::E_LEAVE, nullptr,
+                   [&](ceComponent*& worker) { return io.Reference(save, worker, (u32)kJobReferenceTag); });
     }
     if (loading)
     {
@@ -527,22 +520,8 @@ bool stoCoGemTourismJobProvider::Serialize(oxStreamIO& stream, cbSave* save)
     if (version >= 2)
         stoFieldBlock().Add(m_uCurrentJobs).Add(m_uMaxJobs).Transfer(io);
     if (version >= 1)
-    {
-        u32 count = (u32)m_vJobs.size();
-        if (io.U32(count) && io.CountFits(count, kJobRecordChunkBytes, "jobs"))
-        {
-            if (loading)
-                m_vJobs.assign(count, stoGemTourismJob());
-            for (u32 i = 0; i < count; ++i)
-                if (!m_vJobs[i].Serialize(stream))
-                {
-                    if (loading)
-                        m_vJobs.resize(i);
-                    io.Fail("holds a damaged job");
-                    break;
-                }
-        }
-    }
+        io.Entries(m_vJobs, kJobRecordChunkBytes, "jobs", stoChunkIO::ListDamage::E_TRIM, "holds a damaged job",
+                   [&](stoGemTourismJob& job) { return job.Serialize(stream); });
     if (loading && io.IsOk())
     {
         if (version >= 3)

@@ -134,15 +134,9 @@ bool stoCoParkEntrance::Serialize(oxStreamIO& stream, cbSave* save)
         stoFieldBlock().F32(m_fConnectedLineLength, 0.0f).Transfer(io);
     if (version >= 2)
         stoFieldBlock().Add(m_uConnectedLineCount).Transfer(io);
-    u32 count = GetTouristCount();
-    if (io.U32(count) && io.CountFits(count, 4, "tourists"))
-    {
-        if (io.IsLoading())
-            m_vpTourists.assign(count, nullptr);
-        for (stoCoTourist*& tourist : m_vpTourists)
-            if (!io.Reference(save, tourist, (u32)stoCoTourist::E_COMPONENT_TYPE))
-                break;
-    }
+    io.Entries(m_vpTourists, 4, "tourists", stoChunkIO::ListDamage::E_LEAVE, nullptr, [&](stoCoTourist*& tourist) {
+        return io.Reference(save, tourist, (u32)stoCoTourist::E_COMPONENT_TYPE);
+    });
     if (version >= 1)
         io.Reference(save, m_pParentDomain, (u32)stoCoGemDomain::E_COMPONENT_TYPE);
     return io.IsOk();

@@ -32,7 +32,7 @@ bool stoTimeSlotActivity::Serialize(oxStreamIO& stream)
         {
             // The old list of booked tourists: its ids are read and dropped, never fixed up.
             u32 count = 0;
-            if (io.U32(count) && io.CountFits(count, 4, "old tourist references"))
+            if (io.Count(count, 4, "old tourist references"))
                 for (u32 i = 0; i < count; ++i)
                 {
                     u32 dropped = 0;
@@ -173,21 +173,16 @@ bool stoCoTouristActivity::Serialize(oxStreamIO& stream, cbSave* save)
             .Transfer(io);
         if (!io.IsLoading())
             SyncSlotsWithPrototype();
-        u32 count = (u32)m_vTimeSlots.size();
-        // The smallest slot chunk is its header and version (6 bytes).
-        if (io.U32(count) && io.CountFits(count, 6, "time slots"))
-        {
-            if (io.IsLoading())
-                m_vTimeSlots.assign(count, stoTimeSlotActivity());
-            for (stoTimeSlotActivity& slot : m_vTimeSlots)
-                if (!slot.Serialize(stream))
-                {
-                    io.Fail("holds a damaged time slot");
-                    break;
-                }
-            if (io.IsLoading())
-                SyncSlotsWithPrototype();
-        }
+        // The smallest slot chunk is its header and version (6 bytes). The slots read, even
+        // those of a damaged list, follow the section; a list whose count failed is left.
+        bool sized = false;
+        io.Entries(m_vTimeSlots, 6, "time slots", stoChunkIO::ListDamage::E_LEAVE, "holds a damaged time slot",
+                   [&](stoTimeSlotActivity& slot) {
+                       sized = true;
+                       return slot.Serialize(stream);
+                   });
+        if (io.IsLoading() && sized)
+            SyncSlotsWithPrototype();
     }
     return io.IsOk();
 }

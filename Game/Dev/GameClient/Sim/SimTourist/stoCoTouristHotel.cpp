@@ -536,18 +536,10 @@ bool stoCoTouristHotel::Serialize(oxStreamIO& stream, cbSave* save)
         for (stoCoTourist* tourist : m_vpTourists)
             if (tourist)
                 StopCountingTowardMean(tourist);
-    u32 count = GetNbTourists();
-    if (io.U32(count) && io.CountFits(count, 4, "tourists"))
-    {
-        // Sized once: the references are fixed up in place later.
-        if (io.IsLoading())
-            m_vpTourists.assign(count, nullptr);
-        for (stoCoTourist*& tourist : m_vpTourists)
-            if (!io.Reference(save, tourist, (u32)stoCoTourist::E_COMPONENT_TYPE))
-                break;
-    }
-    else if (io.IsLoading())
-        m_vpTourists.clear();
+    // The references are fixed up in place later.
+    io.Entries(m_vpTourists, 4, "tourists", stoChunkIO::ListDamage::E_EMPTY, nullptr, [&](stoCoTourist*& tourist) {
+        return io.Reference(save, tourist, (u32)stoCoTourist::E_COMPONENT_TYPE);
+    });
     if (version >= 5)
         stoFieldBlock().F32(m_fElecCoverage, -1.0f).F32(m_fWasteCoverage, -1.0f).Transfer(io);
     if (io.IsLoading())

@@ -485,7 +485,7 @@ bool stoCoWorkerBarrack::Serialize(oxStreamIO& stream, cbSave*)
         return io.IsOk();
     ResizeRecords();
     u32 count = (u32)m_vWorkerTypes.size();
-    if (!io.U32(count) || !io.CountFits(count, kBarrackRecordChunkBytes, "worker types"))
+    if (!io.Count(count, kBarrackRecordChunkBytes, "worker types"))
         return false;
     if (!loading)
     {

@@ -68,21 +68,9 @@ bool stoDayHoliday::Serialize(oxStreamIO& stream)
 {
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "stoDayHoliday::Serialize");
-    u32 count = GetNbActivity();
-    if (io.U32(count) && io.CountFits(count, stoActivity::E_LEAST_CHUNK_BYTES, "activities"))
-    {
-        // Sized once: pointers read into the activities are fixed up in place later.
-        if (io.IsLoading())
-            m_vActivities.resize(count);
-        for (stoActivity& activity : m_vActivities)
-            if (!activity.Serialize(stream))
-            {
-                io.Fail("holds a damaged activity");
-                break;
-            }
-    }
-    else if (io.IsLoading())
-        m_vActivities.clear();
+    // Pointers read into the activities are fixed up in place later.
+    io.Entries(m_vActivities, stoActivity::E_LEAST_CHUNK_BYTES, "activities", stoChunkIO::ListDamage::E_EMPTY,
+               "holds a damaged activity", [&](stoActivity& activity) { return activity.Serialize(stream); });
     stoFieldBlock fields;
     fields.Add(m_uDayNumber).F64(m_dMoneySpent, 0.0);
     if (io.GetVersion() >= 1)

@@ -125,21 +125,7 @@ bool stoPsGemTourismJobProvider::Serialize(oxStreamIO& stream)
         return io.Fail("is newer than this game");
     if (io.GetVersion() < 1)
         return io.IsOk();
-    u32 count = (u32)m_voJobs.size();
-    if (!io.U32(count) || !io.CountFits(count, kJobTypeChunkBytes, "job types"))
-    {
-        if (io.IsLoading())
-            m_voJobs.clear();
-        return false;
-    }
-    if (io.IsLoading())
-        m_voJobs.assign(count, stoGemTourismJobType());
-    for (u32 i = 0; i < count; ++i)
-        if (!m_voJobs[i].Serialize(stream))
-        {
-            if (io.IsLoading())
-                m_voJobs.resize(i);
-            return io.Fail("holds a damaged job type");
-        }
+    io.Entries(m_voJobs, kJobTypeChunkBytes, "job types", stoChunkIO::ListDamage::E_TRIM, "holds a damaged job type",
+               [&](stoGemTourismJobType& job) { return job.Serialize(stream); });
     return io.IsOk();
 }

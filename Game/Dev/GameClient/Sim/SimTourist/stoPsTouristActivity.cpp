@@ -315,27 +315,20 @@ template <class T>
 bool SerializeActivityVector(stoChunkIO& io, oxVector<T>& values, const char* what)
 {
     static_assert(sizeof(T) == 4, "4-byte values");
-    u32 count = (u32)values.size();
-    if (!io.U32(count) || !io.CountFits(count, 4, what))
-        return false;
-    if (io.IsLoading())
-        values.assign(count, T());
-    for (T& value : values)
-        if (!io.Bytes(&value, 4))
-            return false;
-    return true;
+    return io.Entries(values, 4, what, stoChunkIO::ListDamage::E_LEAVE, nullptr,
+                      [&](T& value) { return io.Bytes(&value, 4); });
 }
 
 // The dropped list of older sections: each entry a count and that many values.
 bool SkipActivityObsoleteList(stoChunkIO& io)
 {
     u32 count = 0;
-    if (!io.U32(count) || !io.CountFits(count, 4, "obsolete entries"))
+    if (!io.Count(count, 4, "obsolete entries"))
         return false;
     for (u32 i = 0; i < count; ++i)
     {
         u32 inner = 0;
-        if (!io.U32(inner) || !io.CountFits(inner, 4, "obsolete values"))
+        if (!io.Count(inner, 4, "obsolete values"))
             return false;
         for (u32 k = 0; k < inner; ++k)
         {
@@ -350,16 +343,9 @@ bool SkipActivityObsoleteList(stoChunkIO& io)
 
 bool stoPsTouristActivity::SerializeTimeSlots(stoChunkIO& io)
 {
-    u32 count = GetTimeSlotCount();
     // The smallest slot chunk is its header and version (6 bytes).
-    if (!io.U32(count) || !io.CountFits(count, 6, "time slots"))
-        return false;
-    if (io.IsLoading())
-        m_vTimeSlots.assign(count, stTimeSlot());
-    for (stTimeSlot& slot : m_vTimeSlots)
-        if (!slot.Serialize(io.GetStream()))
-            return io.Fail("holds a damaged time slot");
-    return true;
+    return io.Entries(m_vTimeSlots, 6, "time slots", stoChunkIO::ListDamage::E_LEAVE, "holds a damaged time slot",
+                      [&](stTimeSlot& slot) { return slot.Serialize(io.GetStream()); });
 }
 
 bool stoPsTouristActivity::Serialize(oxStreamIO& stream)

@@ -108,21 +108,7 @@ bool stoPsWorkerBarrack::Serialize(oxStreamIO& stream)
         return io.Fail("is newer than this game");
     if (io.GetVersion() < 1)
         return io.IsOk();
-    u32 count = (u32)m_vTypes.size();
-    if (!io.U32(count) || !io.CountFits(count, kBarrackTypeChunkBytes, "worker types"))
-    {
-        if (io.IsLoading())
-            m_vTypes.clear();
-        return false;
-    }
-    if (io.IsLoading())
-        m_vTypes.assign(count, stoBarrackTypeProto());
-    for (u32 i = 0; i < count; ++i)
-        if (!m_vTypes[i].Serialize(stream))
-        {
-            if (io.IsLoading())
-                m_vTypes.resize(i);
-            return io.Fail("holds a damaged worker type");
-        }
+    io.Entries(m_vTypes, kBarrackTypeChunkBytes, "worker types", stoChunkIO::ListDamage::E_TRIM,
+               "holds a damaged worker type", [&](stoBarrackTypeProto& type) { return type.Serialize(stream); });
     return io.IsOk();
 }

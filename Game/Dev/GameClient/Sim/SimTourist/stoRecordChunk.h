@@ -39,6 +39,51 @@ public:
     // Reading: count records of at least leastBytes each fit in the chunk's bytes
     // left; else reported, the chunk skipped and false. Writing: true.
     bool CountFits(u32 count, u32 leastBytes, const char* what);
+    // A count moved, then checked as CountFits does.
+    bool Count(u32& count, u32 leastBytes, const char* what)
+    {
+        return U32(count) && CountFits(count, leastBytes, what);
+    }
+
+    // What a failed read leaves in a list: E_LEAVE the list as the read left it;
+    // E_EMPTY no entries when the count failed; E_TRIM that, and only the entries
+    // read whole when an entry failed.
+    enum class ListDamage : u8
+    {
+        E_LEAVE,
+        E_EMPTY,
+        E_TRIM,
+    };
+    // A list: its size as a count (checked as Count does), then each entry moved by
+    // transfer(entry) in order. Reading sizes the list to the count with fresh
+    // entries first, so the entries never move while they are read. An entry whose
+    // transfer fails ends the list and fails the chunk with damaged (when given; a
+    // transfer through this chunk reports its own failure). False on any failure.
+    template <class List, class Transfer>
+    bool Entries(List& values, u32 leastBytes, const char* what, ListDamage damage, const char* damaged,
+                 Transfer&& transfer)
+    {
+        u32 count = (u32)values.size();
+        if (!Count(count, leastBytes, what))
+        {
+            if (m_bLoading && damage != ListDamage::E_LEAVE)
+                values.clear();
+            return false;
+        }
+        if (m_bLoading)
+        {
+            values.clear();
+            values.resize(count);
+        }
+        for (u32 i = 0; i < count; ++i)
+            if (!transfer(values[i]))
+            {
+                if (m_bLoading && damage == ListDamage::E_TRIM)
+                    values.resize(i);
+                return damaged ? Fail(damaged) : false;
+            }
+        return true;
+    }
     // An object reference through the save with the kind tag its target registered
     // with. Without a save: 4 zero bytes written, 4 bytes dropped, the reference null.
     template <class T>

@@ -78,18 +78,11 @@ bool stoStay::Serialize(oxStreamIO& stream, cbSave* save)
     io.Reference(save, m_pHotel, (u32)stoCoTouristHotel::E_COMPONENT_TYPE);
     if (io.IsOk() && !m_Satisfaction.Serialize(stream))
         io.Fail("holds a damaged satisfaction");
-    u32 count = (u32)m_vpKnownParkEntrance.size();
-    if (io.U32(count) && io.CountFits(count, 4, "park entrances"))
-    {
-        // Sized once: the references are fixed up in place later.
-        if (io.IsLoading())
-            m_vpKnownParkEntrance.assign(count, nullptr);
-        for (stoCoParkEntrance*& entrance : m_vpKnownParkEntrance)
-            if (!io.Reference(save, entrance, (u32)stoCoParkEntrance::E_COMPONENT_TYPE))
-                break;
-    }
-    else if (io.IsLoading())
-        m_vpKnownParkEntrance.clear();
+    // The references are fixed up in place later.
+    io.Entries(m_vpKnownParkEntrance, 4, "park entrances", stoChunkIO::ListDamage::E_EMPTY, nullptr,
+               [&](stoCoParkEntrance*& entrance) {
+                   return io.Reference(save, entrance, (u32)stoCoParkEntrance::E_COMPONENT_TYPE);
+               });
     if (io.GetVersion() >= 1)
     {
         stoFieldBlock()

@@ -61,18 +61,8 @@ bool stoStayPlanning::Serialize(oxStreamIO& stream, cbSave* save)
     cbSerializeTag tag(stream, E_CHUNK_VERSION);
     stoChunkIO io(stream, tag, "stoStayPlanning::Serialize");
     stoDayHolidaySaveScope scope(save);
-    u32 count = GetNbDaysPassed();
-    if (!io.U32(count) || !io.CountFits(count, stoDayHoliday::E_LEAST_CHUNK_BYTES, "days"))
-    {
-        if (io.IsLoading())
-            m_vDays.clear();
-        return false;
-    }
-    // Sized once: pointers read into the days' activities are fixed up in place later.
-    if (io.IsLoading())
-        m_vDays.resize(count);
-    for (stoDayHoliday& day : m_vDays)
-        if (!day.Serialize(stream))
-            return io.Fail("holds a damaged day");
+    // Pointers read into the days' activities are fixed up in place later.
+    io.Entries(m_vDays, stoDayHoliday::E_LEAST_CHUNK_BYTES, "days", stoChunkIO::ListDamage::E_EMPTY,
+               "holds a damaged day", [&](stoDayHoliday& day) { return day.Serialize(stream); });
     return io.IsOk();
 }

@@ -2,8 +2,6 @@
 
 #include <lua.h>
 
-#include <cstdio>
-
 #include "ceEntity.h"
 #include "mpBaseVariable.h"
 #include "mpIterator.h"
@@ -27,7 +25,7 @@ constexpr u32 k_ActivityRichnessAttractiveness = 4;
 void psActivityInfo::s_FillPropertySet(mpPropertySet<psActivityInfo>& set)
 {
     const u32 flags = mpEFlag_READONLY;
-    set.AddVariable("Name", &psActivityInfo::GetNameProperty, &psActivityInfo::IgnoreName, flags, "");
+    set.AddVariable("Name", &psActivityInfo::GetName, &psActivityInfo::IgnoreName, flags, "");
     set.AddVariable("Index", &psActivityInfo::m_uIndex, flags, "");
     set.AddVariable("NbWorkers", &psActivityInfo::m_uNbWorkers, flags, "");
     set.AddVariable("NbWorkersCapacity", &psActivityInfo::m_uNbWorkersCapacity, flags, "");
@@ -44,8 +42,8 @@ void psActivityInfo::s_FillPropertySet(mpPropertySet<psActivityInfo>& set)
     set.AddVariable("WasteTreatment", &psActivityInfo::m_fWasteTreatment, flags, "");
     set.AddVariable("FrequentationRate", &psActivityInfo::m_fFrequentationRate, flags, "");
     set.AddVariable("IsDomainAttached", &psActivityInfo::m_uIsDomainAttached, flags, "");
-    set.AddVariable("Position", &psActivityInfo::GetPositionProperty, &psActivityInfo::IgnorePosition, flags, "");
-    set.AddVariable("EntityID", &psActivityInfo::GetEntityIDProperty, &psActivityInfo::IgnoreEntityID, flags, "");
+    set.AddVariable("Position", &psActivityInfo::GetPosition, &psActivityInfo::IgnorePosition, flags, "");
+    set.AddVariable("EntityID", &psActivityInfo::GetEntityID, &psActivityInfo::IgnoreEntityID, flags, "");
 }
 
 void psActivityInfo::Clear() { *this = psActivityInfo(); }
@@ -72,9 +70,7 @@ stoCoTouristActivity* psActivityInfo::GetActivity() const
     return pesInfoIsListed(m_pActivity, pesEInfoList_ACTIVITY) ? m_pActivity : nullptr;
 }
 
-oxString psActivityInfo::GetName() const { return pesInfoReadName(GetActivity()); }
-P3f psActivityInfo::GetPosition() const { return pesInfoReadPosition(GetActivity()); }
-u32 psActivityInfo::GetEntityID() const { return pesInfoReadEntityID(GetActivity()); }
+const ceComponent* psActivityInfo::GetListedComponent() const { return GetActivity(); }
 
 void psActivityInfo::ToLua(lua_State* L, s32 table) const
 {
@@ -103,76 +99,27 @@ void psActivityInfo::ToLua(lua_State* L, s32 table) const
 
 void pesInfoActivities::s_FillPropertySet(mpPropertySet<pesInfoActivities>& set)
 {
-    const u32 flags = mpEFlag_READONLY;
-    mpPropertySet<psActivityInfo>* rows = psActivityInfo::s_GetPropertySet();
-    for (u32 i = 0; rows && i < s_uNbSlots; ++i)
-    {
-        char path[24];
-        std::snprintf(path, sizeof(path), "Activity%02u", i + 1);
-        set.Aggregate(rows,
-                      mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<pesInfoActivities, psActivityInfo>>(
-                          &pesInfoActivities::m_vRows, i),
-                      path);
-    }
-    if (rows)
-        set.Aggregate(
-            rows,
-            mpMakeAccessMethod<mpMemberAggregation<pesInfoActivities, psActivityInfo>>(&pesInfoActivities::m_oTotal),
-            "Total");
-    set.AddVariable("Count", &pesInfoActivities::m_uCount, flags, "");
-    set.AddVariable("SalesR1", &pesInfoActivities::GetSalesR1, &pesInfoActivities::IgnoreSales, flags, "");
-    set.AddVariable("SalesR2", &pesInfoActivities::GetSalesR2, &pesInfoActivities::IgnoreSales, flags, "");
-    set.AddVariable("SalesR3", &pesInfoActivities::GetSalesR3, &pesInfoActivities::IgnoreSales, flags, "");
-    set.AddVariable("SalesR4", &pesInfoActivities::GetSalesR4, &pesInfoActivities::IgnoreSales, flags, "");
-    set.AddVariable("TotalSales", &pesInfoActivities::m_dTotalSales, flags, "");
-    set.AddVariable("LastMonth/TotalSales", &pesInfoActivities::m_dLastMonthTotalSales, flags, "");
+    s_FillSalesTable(set, "Activity", s_uNbSlots);
 }
 
 pesInfoActivities::pesInfoActivities() { m_sName = s_szClassName; }
 
 pesInfoActivities::~pesInfoActivities() = default;
 
-void pesInfoActivities::SetDomainName(const char* prefix) { m_sName = pesInfoDomainName(m_sName, prefix); }
-
-bool pesInfoActivities::Init()
-{
-    const bool result = cmBaseManager::Init();
-    ResetInfos();
-    return result;
-}
-
 void pesInfoActivities::ResetInfos()
 {
-    m_uCount = 0;
-    for (f64& sales : m_dSalesR)
-        sales = 0.0;
-    m_dTotalSales = m_dLastMonthTotalSales = 0.0;
+    ResetSales();
     m_dSumClientsPerDay = m_dSumSatisfaction = m_dSumElectricity = m_dSumWaste = m_dSumFrequentation = 0.0;
-    m_vRows.clear();
-    m_oTotal.Clear();
 }
 
 void pesInfoActivities::AddActivity(stoCoTouristActivity* activity)
 {
     if (!activity)
         return;
-    m_vRows.push_back(psActivityInfo());
-    psActivityInfo& row = m_vRows.back();
-    const ceEntity* entity = activity->GetEntity();
     const stoPsTouristActivity* proto = activity->GetSection();
-    pesInfoReadWorkers(entity, row.m_uNbWorkers, row.m_uNbWorkersCapacity);
-    row.m_uRichness = proto ? proto->GetAttractiveness(k_ActivityRichnessAttractiveness) : 0;
-    stoGemCashFlowRecord current, previous;
-    if (pesInfoReadCompany(entity, current, previous))
-    {
-        row.m_dBalance = previous.m_fGrossBalance;
-        row.m_dSales = previous.m_fActivitySales;
-        if (f64* sales = pesInfoSalesOfRichness(m_dSalesR, row.m_uRichness))
-            *sales += row.m_dSales;
-        m_dTotalSales += current.m_fActivitySales;
-        m_dLastMonthTotalSales += previous.m_fActivitySales;
-    }
-    row.m_sNameKey = pesInfoReadNameKey(entity);
+    psActivityInfo& row =
+        StartRow(activity->GetEntity(), proto ? proto->GetAttractiveness(k_ActivityRichnessAttractiveness) : 0,
+                 &stoGemCashFlowRecord::m_fActivitySales);
     row.m_uNbClients = activity->GetNumberOfClientsToday();
     row.m_fAvgNbClientsPerDay = activity->GetAvgTouristsPerDayLastMonth();
     row.m_uNbClientsCapacity = activity->GetTouristCapacityPerDay();
@@ -184,7 +131,6 @@ void pesInfoActivities::AddActivity(stoCoTouristActivity* activity)
     row.m_fActivitySatisfaction = activity->GetSatisfaction();
     row.m_fFrequentationRate = activity->GetCustomerPercentage();
     row.m_uIsDomainAttached = (proto && proto->IsDomainEnabled()) ? 1 : 0;
-    row.m_uIndex = m_uCount;
     row.m_pActivity = activity;
 
     m_dSumClientsPerDay += row.m_fAvgNbClientsPerDay;
@@ -192,8 +138,7 @@ void pesInfoActivities::AddActivity(stoCoTouristActivity* activity)
     m_dSumElectricity += row.m_fElectricity;
     m_dSumWaste += row.m_fWasteTreatment;
     m_dSumFrequentation += row.m_fFrequentationRate;
-    m_oTotal.Add(row);
-    ++m_uCount;
+    FinishRow(row);
     m_oTotal.m_fAvgNbClientsPerDay = (f32)(m_dSumClientsPerDay / m_uCount);
     m_oTotal.m_fActivitySatisfaction = (f32)(m_dSumSatisfaction / m_uCount);
     m_oTotal.m_fElectricity = (f32)(m_dSumElectricity / m_uCount);
@@ -203,14 +148,5 @@ void pesInfoActivities::AddActivity(stoCoTouristActivity* activity)
 
 bool pesInfoActivities::ExportToLua(lua_State* L, s32 tableIndex)
 {
-    s32 parent = 0;
-    const s32 info = pesInfoLuaOpen(L, tableIndex, parent);
-    if (!info)
-        return false;
-    pesInfoLuaRows(L, info, "Activities", (u32)m_vRows.size(),
-                   [this, L](u32 i, s32 table) { m_vRows[i].ToLua(L, table); });
-    pesInfoLuaRecord(L, info, "Total", [this, L](s32 table) { m_oTotal.ToLua(L, table); });
-    pesInfoLuaSalesSummary(L, info, m_uCount, m_dSalesR, m_dTotalSales, m_dLastMonthTotalSales);
-    pesInfoLuaClose(L, parent, s_szClassName);
-    return true;
+    return ExportSales(L, tableIndex, "Activities", s_szClassName);
 }

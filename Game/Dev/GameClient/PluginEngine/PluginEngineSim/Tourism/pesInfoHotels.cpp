@@ -2,8 +2,6 @@
 
 #include <lua.h>
 
-#include <cstdio>
-
 #include "ceEntity.h"
 #include "mpBaseVariable.h"
 #include "mpIterator.h"
@@ -20,7 +18,7 @@ CM_IMPLEMENT_MANAGER_PROPERTIES(pesInfoHotels)
 void psHotelInfo::s_FillPropertySet(mpPropertySet<psHotelInfo>& set)
 {
     const u32 flags = mpEFlag_READONLY;
-    set.AddVariable("Name", &psHotelInfo::GetNameProperty, &psHotelInfo::IgnoreName, flags, "");
+    set.AddVariable("Name", &psHotelInfo::GetName, &psHotelInfo::IgnoreName, flags, "");
     set.AddVariable("Index", &psHotelInfo::m_uIndex, flags, "");
     set.AddVariable("NbWorkers", &psHotelInfo::m_uNbWorkers, flags, "");
     set.AddVariable("NbWorkersCapacity", &psHotelInfo::m_uNbWorkersCapacity, flags, "");
@@ -32,8 +30,8 @@ void psHotelInfo::s_FillPropertySet(mpPropertySet<psHotelInfo>& set)
     set.AddVariable("HotelSatisfaction", &psHotelInfo::m_fHotelSatisfaction, flags, "");
     set.AddVariable("Electricity", &psHotelInfo::m_fElectricity, flags, "");
     set.AddVariable("WasteTreatment", &psHotelInfo::m_fWasteTreatment, flags, "");
-    set.AddVariable("Position", &psHotelInfo::GetPositionProperty, &psHotelInfo::IgnorePosition, flags, "");
-    set.AddVariable("EntityID", &psHotelInfo::GetEntityIDProperty, &psHotelInfo::IgnoreEntityID, flags, "");
+    set.AddVariable("Position", &psHotelInfo::GetPosition, &psHotelInfo::IgnorePosition, flags, "");
+    set.AddVariable("EntityID", &psHotelInfo::GetEntityID, &psHotelInfo::IgnoreEntityID, flags, "");
 }
 
 void psHotelInfo::Clear() { *this = psHotelInfo(); }
@@ -57,9 +55,7 @@ stoCoTouristHotel* psHotelInfo::GetHotel() const
     return pesInfoIsListed(m_pHotel, pesEInfoList_HOTEL) ? m_pHotel : nullptr;
 }
 
-oxString psHotelInfo::GetName() const { return pesInfoReadName(GetHotel()); }
-P3f psHotelInfo::GetPosition() const { return pesInfoReadPosition(GetHotel()); }
-u32 psHotelInfo::GetEntityID() const { return pesInfoReadEntityID(GetHotel()); }
+const ceComponent* psHotelInfo::GetListedComponent() const { return GetHotel(); }
 
 void psHotelInfo::ToLua(lua_State* L, s32 table) const
 {
@@ -81,89 +77,35 @@ void psHotelInfo::ToLua(lua_State* L, s32 table) const
     pesInfoLuaPosition(L, table, GetPosition());
 }
 
-void pesInfoHotels::s_FillPropertySet(mpPropertySet<pesInfoHotels>& set)
-{
-    const u32 flags = mpEFlag_READONLY;
-    mpPropertySet<psHotelInfo>* rows = psHotelInfo::s_GetPropertySet();
-    for (u32 i = 0; rows && i < s_uNbSlots; ++i)
-    {
-        char path[24];
-        std::snprintf(path, sizeof(path), "Hotel%02u", i + 1);
-        set.Aggregate(rows,
-                      mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<pesInfoHotels, psHotelInfo>>(
-                          &pesInfoHotels::m_vRows, i),
-                      path);
-    }
-    if (rows)
-        set.Aggregate(rows,
-                      mpMakeAccessMethod<mpMemberAggregation<pesInfoHotels, psHotelInfo>>(&pesInfoHotels::m_oTotal),
-                      "Total");
-    set.AddVariable("Count", &pesInfoHotels::m_uCount, flags, "");
-    set.AddVariable("SalesR1", &pesInfoHotels::GetSalesR1, &pesInfoHotels::IgnoreSales, flags, "");
-    set.AddVariable("SalesR2", &pesInfoHotels::GetSalesR2, &pesInfoHotels::IgnoreSales, flags, "");
-    set.AddVariable("SalesR3", &pesInfoHotels::GetSalesR3, &pesInfoHotels::IgnoreSales, flags, "");
-    set.AddVariable("SalesR4", &pesInfoHotels::GetSalesR4, &pesInfoHotels::IgnoreSales, flags, "");
-    set.AddVariable("TotalSales", &pesInfoHotels::m_dTotalSales, flags, "");
-    set.AddVariable("LastMonth/TotalSales", &pesInfoHotels::m_dLastMonthTotalSales, flags, "");
-}
+void pesInfoHotels::s_FillPropertySet(mpPropertySet<pesInfoHotels>& set) { s_FillSalesTable(set, "Hotel", s_uNbSlots); }
 
 pesInfoHotels::pesInfoHotels() { m_sName = s_szClassName; }
 
 pesInfoHotels::~pesInfoHotels() = default;
 
-void pesInfoHotels::SetDomainName(const char* prefix) { m_sName = pesInfoDomainName(m_sName, prefix); }
-
-bool pesInfoHotels::Init()
-{
-    const bool result = cmBaseManager::Init();
-    ResetInfos();
-    return result;
-}
-
 void pesInfoHotels::ResetInfos()
 {
-    m_uCount = 0;
-    m_dSalesR[0] = m_dSalesR[1] = m_dSalesR[2] = m_dSalesR[3] = 0.0;
-    m_dTotalSales = m_dLastMonthTotalSales = 0.0;
+    ResetSales();
     m_dSumSatisfaction = m_dSumElectricity = m_dSumWaste = 0.0;
-    m_vRows.clear();
-    m_oTotal.Clear();
 }
 
 void pesInfoHotels::AddHotel(stoCoTouristHotel* hotel)
 {
     if (!hotel)
         return;
-    m_vRows.push_back(psHotelInfo());
-    psHotelInfo& row = m_vRows.back();
-    const ceEntity* entity = hotel->GetEntity();
-    pesInfoReadWorkers(entity, row.m_uNbWorkers, row.m_uNbWorkersCapacity);
-    row.m_uRichness = hotel->GetRichness();
-    stoGemCashFlowRecord current, previous;
-    if (pesInfoReadCompany(entity, current, previous))
-    {
-        row.m_dBalance = previous.m_fGrossBalance;
-        row.m_dSales = previous.m_fHotelSales;
-        if (f64* sales = pesInfoSalesOfRichness(m_dSalesR, row.m_uRichness))
-            *sales += row.m_dSales;
-        m_dTotalSales += current.m_fHotelSales;
-        m_dLastMonthTotalSales += previous.m_fHotelSales;
-    }
-    row.m_sNameKey = pesInfoReadNameKey(entity);
+    psHotelInfo& row = StartRow(hotel->GetEntity(), hotel->GetRichness(), &stoGemCashFlowRecord::m_fHotelSales);
     row.m_uNbClients = hotel->GetNbTourists();
     row.m_uNbClientsCapacity = hotel->GetNbAvailableBeds();
     row.m_uNbClientsCapacityMax = hotel->GetMaxTourist();
     row.m_fHotelSatisfaction = hotel->GetSatisfaction();
     row.m_fElectricity = hotel->GetElecCoverage();
     row.m_fWasteTreatment = hotel->GetWasteCoverage();
-    row.m_uIndex = m_uCount;
     row.m_pHotel = hotel;
 
     m_dSumSatisfaction += row.m_fHotelSatisfaction;
     m_dSumElectricity += row.m_fElectricity;
     m_dSumWaste += row.m_fWasteTreatment;
-    m_oTotal.Add(row);
-    ++m_uCount;
+    FinishRow(row);
     m_oTotal.m_fHotelSatisfaction = (f32)(m_dSumSatisfaction / m_uCount);
     m_oTotal.m_fElectricity = (f32)(m_dSumElectricity / m_uCount);
     m_oTotal.m_fWasteTreatment = (f32)(m_dSumWaste / m_uCount);
@@ -171,13 +113,5 @@ void pesInfoHotels::AddHotel(stoCoTouristHotel* hotel)
 
 bool pesInfoHotels::ExportToLua(lua_State* L, s32 tableIndex)
 {
-    s32 parent = 0;
-    const s32 info = pesInfoLuaOpen(L, tableIndex, parent);
-    if (!info)
-        return false;
-    pesInfoLuaRows(L, info, "Hotels", (u32)m_vRows.size(), [this, L](u32 i, s32 table) { m_vRows[i].ToLua(L, table); });
-    pesInfoLuaRecord(L, info, "Total", [this, L](s32 table) { m_oTotal.ToLua(L, table); });
-    pesInfoLuaSalesSummary(L, info, m_uCount, m_dSalesR, m_dTotalSales, m_dLastMonthTotalSales);
-    pesInfoLuaClose(L, parent, s_szClassName);
-    return true;
+    return ExportSales(L, tableIndex, "Hotels", s_szClassName);
 }

@@ -62,19 +62,8 @@ void TouristAddHourVectors(mpPropertySet<pesManagerTourist>& set, std::index_seq
 // cannot hold is refused.
 bool TouristVector(stoChunkIO& io, oxVector<f32>& values, const char* what)
 {
-    u32 count = (u32)values.size();
-    if (!io.U32(count) || !io.CountFits(count, 4, what))
-        return false;
-    if (io.IsLoading())
-        values.assign(count, 0.0f);
-    for (f32& value : values)
-    {
-        stoFieldBlock entry;
-        entry.F32(value, 0.0f);
-        if (!entry.Transfer(io))
-            return false;
-    }
-    return true;
+    return io.Entries(values, 4, what, stoChunkIO::ListDamage::E_LEAVE, nullptr,
+                      [&](f32& value) { return stoFieldBlock().F32(value, 0.0f).Transfer(io); });
 }
 
 bool TouristU32s(stoChunkIO& io, u32* values, u32 count)
@@ -105,16 +94,9 @@ bool TouristNested(stoChunkIO& io, Record& record)
 
 bool TouristProfiles(stoChunkIO& io, oxVector<psImmigrationProfileValueInfo>& profiles)
 {
-    u32 count = (u32)profiles.size();
     // A nested chunk of four words needs at least its header and 16 bytes.
-    if (!io.U32(count) || !io.CountFits(count, 16, "profile entries"))
-        return false;
-    if (io.IsLoading())
-        profiles.assign(count, psImmigrationProfileValueInfo());
-    for (psImmigrationProfileValueInfo& entry : profiles)
-        if (!TouristNested(io, entry))
-            return false;
-    return true;
+    return io.Entries(profiles, 16, "profile entries", stoChunkIO::ListDamage::E_LEAVE, nullptr,
+                      [&](psImmigrationProfileValueInfo& entry) { return TouristNested(io, entry); });
 }
 
 // Version 2's body, in save order.
