@@ -77,8 +77,6 @@ void ggAvatarHeadBoneConstraint::SetValue(f32 value)
         }
     }
     m_fValue = value;
-    if (m_OnChange)
-        m_OnChange();
 }
 
 f32 ggAvatarHeadBoneConstraint::MirrorValue(f32 value) const

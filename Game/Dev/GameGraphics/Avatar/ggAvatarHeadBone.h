@@ -36,8 +36,6 @@ public:
     f32 GetMinimum() const { return m_fMinimum; }
     f32 GetMaximum() const { return m_fMaximum; }
     void SetEditorControl(const std::function<void(const char*)>& control) { m_EditorControl = control; }
-    // Test seam: tests hear the bone's changes; the avatar editor reads the bones itself.
-    void SetChangeCallback(const std::function<void()>& callback) { m_OnChange = callback; }
 
     ggEAvatarBoneConstraintKind GetKind() const { return m_eKind; }
     s32 GetAxisMode() const { return m_iAxisMode; }
@@ -73,7 +71,6 @@ private:
     oxXMLElement* m_pMinElement = nullptr;
     oxXMLElement* m_pMaxElement = nullptr;
     std::function<void(const char*)> m_EditorControl;
-    std::function<void()> m_OnChange;
 };
 
 class ggAvatarHeadBone

@@ -129,21 +129,15 @@ std::vector<amaFrameStepEntry> amaListFrameSteps(const dbFrameSteps& steps)
         {"water", steps.m_pWater != nullptr, kDisplayOwn},
         {"miniquads", steps.m_pMiniquads != nullptr, kRoot},
         {"night and day", steps.m_pNightDay != nullptr, kRoot},
-        {"effects", steps.m_pEffects != nullptr, "nobody: the graphics root ticks and resets its effect manager"},
         {"terraforming debug", steps.m_pTerraformingDebug != nullptr, kDisplayOwn},
         {"construction sites", steps.m_pConstructionSites != nullptr, kSim},
-        {"render settings", steps.m_pRenderSettings != nullptr,
-         "nobody: the display loads its chosen file into the render-settings manager"},
         {"camera data creator", steps.m_pfnCameraDataCreator != nullptr, "the display's camera data (dbCameraData)"},
     };
 }
 
 const std::vector<std::string>& amaListWaitingFrameSteps()
 {
-    // The effect manager is ticked by the graphics root's update and stopped by its reset: a
-    // step of the display as well would tick every effect twice a frame. The render-settings
-    // manager keeps no user file, hardware answer or recommended level to hand to it yet; the
-    // display loads the file it chose into that manager directly.
-    static const std::vector<std::string> s_vWaiting = {"effects", "render settings"};
+    // None today: each step the display leaves to the program is filled where its object exists.
+    static const std::vector<std::string> s_vWaiting;
     return s_vWaiting;
 }

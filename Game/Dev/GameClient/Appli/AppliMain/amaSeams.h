@@ -28,12 +28,14 @@ struct amaSeamRow
     bool m_bFilled = false;
 };
 
-// A setter handed a callback or source from outside its object.
+// A setter handed a callback or source from outside its object. The wiring test finds every
+// setter of a callable in the program's headers and asks for its row here, by name and header.
 struct amaSetterSeam
 {
     const char* m_pName;    // the setter, as its call is written
+    const char* m_pHeader;  // the header that declares it
     amaESeamState m_eState; // FILLED or TEST
-    const char* m_pFile;    // FILLED: the source that calls it in the game; TEST: its header
+    const char* m_pFile;    // FILLED: a source that calls it in the game; TEST: a test that calls it
 };
 const std::vector<amaSetterSeam>& amaListSetterSeams();
 

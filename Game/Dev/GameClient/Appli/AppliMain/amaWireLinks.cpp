@@ -29,6 +29,8 @@
 #include "lavAvatarManager.h"
 #include "amaLiveMessageLinks.h"
 #include "lbLiveLinks.h"
+#include "mgEngineBank.h"
+#include "motActorMotionBank.h"
 #include "lsmSelectionManager.h"
 #include "lsnActor.h"
 #include "lsnContextManager.h"
@@ -403,21 +405,12 @@ void SetSkiLanesGroomer(ceEntity* entity, bool groomer)
 // The script manager starts the network stack while it opens its modules.
 void StartNetwork() { Netapi_WinsockInit(); }
 
-// The entries no built subsystem provides yet: the program leaves them empty and
-// their records answer as their comments say.
-// One entry a line, so that each leaves the list on its own line.
-// clang-format off
-const char* const kWaitingLinks[] = {
-    "dbDisplayLinks, interface 3D step",
-};
-// clang-format on
+// The entries no built subsystem provides yet, "record, entry", one a line: the program leaves
+// them empty and their records answer as their comments say. None today.
+const std::vector<std::string> kWaitingLinks = {};
 
-// The display frame's interface step: the interface manager already updates itself once a frame
-// from its own frame slot, so filling the entry would update it twice.
-const amaEmptyLink kEmptyByDesignLinks[] = {
-    {"dbDisplayLinks, interface update",
-     "the interface manager updates itself once a frame from its own frame slot; filled, it would update twice"},
-};
+// The entries the program leaves empty on purpose, with why. None today.
+const std::vector<amaEmptyLink> kEmptyByDesignLinks = {};
 
 std::string EntryName(const cglLinkEntry& entry) { return std::string(entry.m_pRecord) + ", " + entry.m_pName; }
 
@@ -450,6 +443,9 @@ void amaWireLinks()
     core.m_pfnNetworkStartup = &StartNetwork;
     core.m_pfnNetapiOpen = &Netapi_Init;
     core.m_pfnSayneteEntity = &SayneteEntity;
+    // The main application fills the engine's record before it makes the engine; filled again
+    // here, the record holds the same maker wherever the links are wired.
+    motInstallEngineBankLinks();
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = &amaLogManager::s_bEchoToConsole;
     vbViewLinks::s_Get().m_pfnIsKeyToggled = &IsKeyToggled;
@@ -492,6 +488,8 @@ void amaWireLinks()
     dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = &vplParticlePlacement::s_LinkDrawAxis;
     dbDisplayLinks::s_Get().m_pfnInterfaceDraw = &vinInterfaceManager::s_LinkRender;
     dbDisplayLinks::s_Get().m_pfnInterfaceShown = &vinInterfaceManager::s_LinkShown;
+    dbDisplayLinks::s_Get().m_pfnInterface3D = &vinInterfaceManager::s_Link3DStep;
+    dbDisplayLinks::s_Get().m_pfnInterfaceUpdate = &vinInterfaceManager::s_LinkUpdate;
     dbDisplayLinks::s_Get().m_pfnLiveContextDebug = &lsnContextManager::s_DrawStatistics;
 
     ainInputManager::s_SetKeyToggledSource(&IsKeyToggled);
@@ -540,6 +538,7 @@ void amaUnwireLinks()
     core.m_pfnNetworkStartup = nullptr;
     core.m_pfnNetapiOpen = nullptr;
     core.m_pfnSayneteEntity = nullptr;
+    motRemoveEngineBankLinks();
 
     vbViewLinks::s_Get().m_pLogEchoSwitch = nullptr;
     vbViewLinks::s_Get().m_pfnIsKeyToggled = nullptr;
@@ -583,6 +582,8 @@ void amaUnwireLinks()
     dbDisplayLinks::s_Get().m_pfnDrawPlacementGizmo = nullptr;
     dbDisplayLinks::s_Get().m_pfnInterfaceDraw = nullptr;
     dbDisplayLinks::s_Get().m_pfnInterfaceShown = nullptr;
+    dbDisplayLinks::s_Get().m_pfnInterface3D = nullptr;
+    dbDisplayLinks::s_Get().m_pfnInterfaceUpdate = nullptr;
 
     ainInputManager::s_SetKeyToggledSource(nullptr);
 
@@ -623,20 +624,18 @@ std::vector<cglLinkEntry> amaListLinks()
     vbViewLinks::s_Get().ListEntries(entries);
     pesViewLinks::s_Get().ListEntries(entries);
     lbLiveLinks::s_Get().ListEntries(entries);
+    // The engine's record lies below the core and cannot list itself in its entries' shape.
+    static_assert(sizeof(mgEngineBankLinks) == 2 * sizeof(void*), "each entry of mgEngineBankLinks needs its row here");
+    const mgEngineBankLinks& bank = mgEngineBankLinks::s_Get();
+    const char* const bankFiller = "the actor-motion bank's maker (viriv_motion, motInstallEngineBankLinks)";
+    entries.push_back({"mgEngineBankLinks", "create motion bank", bankFiller, bank.m_pfnCreateMotionBank != nullptr});
+    entries.push_back({"mgEngineBankLinks", "destroy motion bank", bankFiller, bank.m_pfnDestroyMotionBank != nullptr});
     return entries;
 }
 
-const std::vector<std::string>& amaListWaitingLinks()
-{
-    static const std::vector<std::string> s_vWaiting(std::begin(kWaitingLinks), std::end(kWaitingLinks));
-    return s_vWaiting;
-}
+const std::vector<std::string>& amaListWaitingLinks() { return kWaitingLinks; }
 
-const std::vector<amaEmptyLink>& amaListEmptyByDesignLinks()
-{
-    static const std::vector<amaEmptyLink> s_vEmpty(std::begin(kEmptyByDesignLinks), std::end(kEmptyByDesignLinks));
-    return s_vEmpty;
-}
+const std::vector<amaEmptyLink>& amaListEmptyByDesignLinks() { return kEmptyByDesignLinks; }
 
 std::vector<std::string> amaListUnexpectedEmptyLinks()
 {

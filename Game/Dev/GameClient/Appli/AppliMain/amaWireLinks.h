@@ -1,7 +1,8 @@
 #pragma once
 // The one place the program fills the links records of the layers below the
 // application (cglLinks, sbSimLinks, dbDisplayLinks, vbViewLinks, pesViewLinks,
-// lbLiveLinks): the main controller calls
+// lbLiveLinks; the engine's mgEngineBankLinks is filled by the main application before it
+// creates the engine, and listed here with the others): the main controller calls
 // amaWireLinks once before its managers' Init and amaUnwireLinks after deleting
 // them; start-up ends with a report of the entries left empty.
 #include <string>

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstring>
 
-#include <boost/signals2/shared_connection_block.hpp>
-
 #include "cbPools.h"
 #include "csLuaState.h"
 #include "csScriptDispatch.h"
@@ -299,10 +297,7 @@ void ascLiveAPI::updateGemCount(const char* name, f64 count)
         ReportMissingSingleton();
         return;
     }
-    lsnTraficController* controller = lsnTraficController::s_GetInstance();
-    // The block ends with this scope, whatever happens in it.
-    const boost::signals2::shared_connection_block block(controller->GetGemConnection());
-    controller->SetGemName(lower.c_str());
+    lsnTraficController::s_GetInstance()->SetGemName(lower.c_str());
 }
 
 void ascLiveAPI::SwitchCase(const char* name)

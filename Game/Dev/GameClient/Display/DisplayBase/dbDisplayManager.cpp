@@ -344,7 +344,6 @@ void dbDisplayManager::ChooseRenderSettings()
 {
     dbRenderSettingsChoice& choice = m_RenderSettings;
     choice = dbRenderSettingsChoice();
-    dbIRenderSettingsStep* settingsManager = m_Steps.m_pRenderSettings;
     oxString userFile("none");
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
         settings->Read(cbDeclared(kDisplaySettings, "Application/RenderSettings"), userFile);
@@ -353,8 +352,6 @@ void dbDisplayManager::ChooseRenderSettings()
     {
         choice.m_sUserFile = userFile;
         choice.m_sCandidateFile = userFile;
-        if (settingsManager)
-            settingsManager->SetUserFile(userFile);
     }
     if (!dbDisplayLinks::s_Get().WindowShown())
     {
@@ -365,8 +362,6 @@ void dbDisplayManager::ChooseRenderSettings()
         choice.m_iLevel = level;
         choice.m_sRecommendedFile = recommended;
         choice.m_sCandidateFile = recommended;
-        if (settingsManager)
-            settingsManager->SetRecommended(level, choice.m_sRecommendedFile);
         OX_INFO("DISPLAY", "No window on a display: the hardware benchmark is not run");
     }
     else
@@ -386,12 +381,6 @@ void dbDisplayManager::ChooseRenderSettings()
             record.SetConfigChanged(hardwareChanged);
             if (choice.m_bBenchmarkRan)
                 record.SetBenchData(*benchmark);
-            if (settingsManager)
-            {
-                settingsManager->SetHardwareChanged(hardwareChanged);
-                if (choice.m_bBenchmarkRan)
-                    settingsManager->SetBenchmark(*benchmark);
-            }
             s32 level = 2;
             const char* recommended = s_RecommendedFile(benchmark->m_sRecommendedConfig.c_str(), level);
             choice.m_iLevel = level;
@@ -399,8 +388,6 @@ void dbDisplayManager::ChooseRenderSettings()
             choice.m_sCandidateFile = recommended;
             record.SetRecommendedSettings(choice.m_sRecommendedFile);
             record.SetRecommendedQuality(level);
-            if (settingsManager)
-                settingsManager->SetRecommended(level, choice.m_sRecommendedFile);
         }
         catch (...)
         {
@@ -410,8 +397,6 @@ void dbDisplayManager::ChooseRenderSettings()
     // The render-settings manager loads the user file in place of the candidate when one is set.
     choice.m_sLoadedFile = choice.m_sUserFile.IsEmpty() ? choice.m_sCandidateFile : choice.m_sUserFile;
     choice.m_bChosen = true;
-    if (settingsManager)
-        settingsManager->LoadRenderSettings(choice.m_sCandidateFile);
     OX_INFO("DISPLAY", "Render settings: %s", choice.m_sLoadedFile.c_str());
     // The render-settings manager, once the graphics root has made it, loads the chosen file.
     if (const rsManagerPtr renderSettings = rsManager::s_GetInstance())
@@ -622,8 +607,6 @@ bool dbDisplayManager::Reset(s32 partial)
     for (dbESubManager which : k_ResetOrder)
         result = (Present(which, "Reset") && m_apSub[which]->Reset(partial)) && result;
     result = cmDomainManager::Reset(partial) && result;
-    if (m_Steps.m_pEffects)
-        m_Steps.m_pEffects->Reset();
     if (!partial && m_Steps.m_pTrees)
         m_Steps.m_pTrees->PostReset();
     return result;

@@ -101,8 +101,6 @@ void dbDisplayManager::OnUpdate(const cglTimeDesc& time)
     ApplyLevelWater();
     if (m_pGraphics)
         m_pGraphics->Update(time.m_bPaused, time.m_fRasterDelta[1]);
-    if (m_Steps.m_pEffects)
-        m_Steps.m_pEffects->Update(time.m_fDeltaTime);
     if (diIconManager* icons = GetIconManager(); icons && !time.m_bPaused)
         icons->Update(time.m_fRasterDelta[1]);
     if (dbBuildingDisplayManager* buildings = GetBuildingDisplay())

@@ -1,17 +1,17 @@
 #pragma once
 // The collaborators of the display's tick and frame that live in the graphics layer below it
-// (culling tree, trees, shadows, water, miniquads, night and day, effects, the landscape's and
-// the simulation's debug views, the render-settings manager). Each is an interface that the
+// (culling tree, trees, shadows, water, miniquads, night and day, the landscape's and the
+// simulation's debug views). The graphics root ticks and stops its own effect manager, and the
+// display hands its render-settings choice to the graphics root's render-settings record and
+// manager itself. Each is an interface that the
 // owner of that object implements, usually as a small adapter over its class, and hands to
 // the display manager with dbDisplayManager::SetFrameSteps. A null entry means its object does
 // not exist: the display manager skips its step, and nothing else changes.
 #include "ggManager.h"
-#include "oxString.h"
 #include "oxTypes.h"
 
 class cglTimeDesc;
 class dispContext;
-class mbBenchmark;
 class mgCamera;
 struct mmMatrix44;
 class sgGraphEngine;
@@ -82,35 +82,12 @@ public:
     virtual void SetTimeOfDay(f32 time) = 0;
 };
 
-// The effect manager.
-class dbIEffectStep
-{
-public:
-    virtual ~dbIEffectStep() = default;
-    virtual void Update(f32 realFrameTime) = 0;
-    virtual void Reset() = 0;
-};
-
 // A debug or overlay drawing of the frame.
 class dbIOverlayStep
 {
 public:
     virtual ~dbIOverlayStep() = default;
     virtual void Draw(const cglTimeDesc& time) = 0;
-};
-
-// The render-settings manager: what the first frame chose, and the file to load.
-class dbIRenderSettingsStep
-{
-public:
-    virtual ~dbIRenderSettingsStep() = default;
-    virtual void SetUserFile(const oxString& file) = 0;
-    virtual void SetHardwareChanged(bool changed) = 0;
-    // The benchmark that just ran, for its summary line.
-    virtual void SetBenchmark(const mbBenchmark& benchmark) = 0;
-    virtual void SetRecommended(s32 level, const oxString& file) = 0;
-    // Loads the user file when one is set, else that file.
-    virtual void LoadRenderSettings(const oxString& file) = 0;
 };
 
 struct dbFrameSteps
@@ -121,12 +98,10 @@ struct dbFrameSteps
     dbIWaterStep* m_pWater = nullptr;
     dbIMiniquadStep* m_pMiniquads = nullptr;
     dbINightDayStep* m_pNightDay = nullptr;
-    dbIEffectStep* m_pEffects = nullptr;
     // The landscape terraforming manager's debug view (render flag DebugTerraforming).
     dbIOverlayStep* m_pTerraformingDebug = nullptr;
     // The construction manager's site drawing.
     dbIOverlayStep* m_pConstructionSites = nullptr;
-    dbIRenderSettingsStep* m_pRenderSettings = nullptr;
     // The camera display data creator, added to the graphics root at Ignite.
     ggManager::CameraDataCreator m_pfnCameraDataCreator = nullptr;
 };

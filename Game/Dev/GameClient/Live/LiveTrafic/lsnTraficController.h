@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/signals2/connection.hpp>
-
 #include "clSingleton.h"
 #include "lsnContextController.h"
 #include "lsnEActorClass.h"
@@ -86,10 +84,6 @@ public:
     // The gem name the traffic shows (lower case, as the live script table sets it).
     const std::string& GetGemName() const { return m_sGemName; }
     void SetGemName(const char* name) { m_sGemName = name ? name : ""; }
-    // The controller's signal connection, blocked by the live script table while it replaces
-    // the gem name. Test seam: SetGemConnection hands it a connection made by a test.
-    const boost::signals2::connection& GetGemConnection() const { return m_oGemConnection; }
-    void SetGemConnection(const boost::signals2::connection& connection) { m_oGemConnection = connection; }
 
     // The free junction bindings deleted first (they share the roads' lanes), then every other
     // free binding, then the always-visible ones.
@@ -149,7 +143,6 @@ public:
 private:
     lsnTraficSampler* m_pSampler = nullptr;
     std::string m_sGemName;
-    boost::signals2::connection m_oGemConnection;
     lsnBusSpawnController* m_pBusSpawnController = nullptr;
     lsnBusRegistry* m_pBusRegistry = nullptr;
     lsnMetroRegistry* m_pMetroRegistry = nullptr;

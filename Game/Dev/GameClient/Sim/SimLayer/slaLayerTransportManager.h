@@ -53,8 +53,6 @@ public:
     using MarkEntityLayersFn = std::function<void(ceEntity*)>;
     using FinishComputationFn = std::function<void()>;
     using ComputeLayerFn = std::function<void(slaLayerTransport*)>;
-    // Told after a placement's commit changed the network (may be empty).
-    using NetworkChangedFn = std::function<void()>;
 
     slaLayerTransportManager();
     ~slaLayerTransportManager() override;
@@ -115,6 +113,10 @@ public:
     s32 PreparePreviewSlot(s32& slot);
     s32 FinishPreview(slaTransportPreviewInfo& info);
 
+    // The plug-in's five hooks, set by its layer rules at Ignite (each may be empty): the
+    // building placement marks the placed entity's layers through the mark-entity hook, and the
+    // placement commit, once it changed the network, has the marked layers computed through the
+    // update-marked hook.
     void SetPreviewFunction(const PreviewFn& hook) { m_PreviewFn = hook; }
     const PreviewFn& GetPreviewFunction() const { return m_PreviewFn; }
     void SetUpdateMarkedLayersFunction(const UpdateMarkedLayersFn& hook) { m_UpdateMarkedFn = hook; }
@@ -123,8 +125,6 @@ public:
     const MarkEntityLayersFn& GetMarkEntityLayersFunction() const { return m_MarkEntityFn; }
     void SetFinishComputationFunction(const FinishComputationFn& hook) { m_FinishFn = hook; }
     void SetComputeLayerFunction(const ComputeLayerFn& hook) { m_ComputeLayerFn = hook; }
-    void SetNetworkChangedFunction(const NetworkChangedFn& hook) { m_NetworkChangedFn = hook; }
-    const NetworkChangedFn& GetNetworkChangedFunction() const { return m_NetworkChangedFn; }
     // Finishes what runs, computes the layer through the hook; its duration in
     // milliseconds, also kept by the layer.
     f32 ForceUpdateLayer(slaLayerTransport* layer);
@@ -157,6 +157,5 @@ private:
     oxVector<slaLayerTransportDiffusion*> m_vpDiffusionLayers;
     FinishComputationFn m_FinishFn;
     ComputeLayerFn m_ComputeLayerFn;
-    NetworkChangedFn m_NetworkChangedFn;
     slaFlatNetwork m_oFlatNetwork;
 };

@@ -270,10 +270,14 @@ void vinInterfaceManager::SetActive(bool active)
         m_pScaleform->SetActive(active);
 }
 
-void vinInterfaceManager::Render()
+void vinInterfaceManager::Render3DStep()
 {
     if (IsInterfaceActive() && m_pSimInfoManager && vbStateManager::s_GetCurrentStateType() == vbEStateType_PLAY)
         m_pSimInfoManager->Render();
+}
+
+void vinInterfaceManager::Render()
+{
     if (!IsInterfaceActive() || !m_pScaleform || !m_pScaleform->IsActive() ||
         !ggRenderFlagOn(ggERenderFlag_ShowUI, true))
         return;
@@ -314,6 +318,18 @@ void vinInterfaceManager::s_LinkRender()
 {
     if (vinInterfaceManager* manager = s_FindInstance())
         manager->Render();
+}
+
+void vinInterfaceManager::s_Link3DStep(const cglTimeDesc&)
+{
+    if (vinInterfaceManager* manager = s_FindInstance())
+        manager->Render3DStep();
+}
+
+void vinInterfaceManager::s_LinkUpdate(const cglTimeDesc& time)
+{
+    if (vinInterfaceManager* manager = s_FindInstance())
+        manager->Update(time);
 }
 
 bool vinInterfaceManager::s_LinkShown()

@@ -202,14 +202,19 @@ public:
 
     // Suspends (false) or resumes the movies' advance and input.
     void SetActive(bool active);
-    // Drawn by the display's frame while the interface is active: in the PLAY
-    // state the sim-info manager's render step; then the visible movies, under
-    // the device-context lock, while its movies are not suspended and the
-    // display switch "ShowUI" is on.
+    // Drawn by the display's frame while the interface is active: the visible movies, under
+    // the device-context lock, while its movies are not suspended and the display switch
+    // "ShowUI" is on; then the videos.
     void Render();
-    // The display's interface entries: the live manager's Render, and whether an
-    // active interface is shown.
+    // The interface's step among the display's simulation overlays: while the interface is
+    // active, in the PLAY state, the sim-info manager's render step (the boxes of unplugged
+    // plugs in the 3D city).
+    void Render3DStep();
+    // The display's interface entries: the live manager's Render, its 3D step, its Update (the
+    // display's loading frame), and whether an active interface is shown.
     static void s_LinkRender();
+    static void s_Link3DStep(const cglTimeDesc& time);
+    static void s_LinkUpdate(const cglTimeDesc& time);
     static bool s_LinkShown();
 
     // Videos of the video player the manager owns: PlayVideo stops every video
@@ -221,6 +226,8 @@ public:
     bool AreAllMoviesFinished() const;
     mvVideoEngine* GetVideoPlayer() const { return m_pVideo; }
 
+    // Test seam: tests hand the input manager a panel's key filter; the game sets none, so no
+    // key event is filtered and each goes on to the movies.
     void SetKeyFilter(const KeyFilter& filter) { m_fnKeyFilter = filter; }
     ciScaleformManager* GetScaleformManager() const { return m_pScaleform; }
     vinSimInfoManager* GetSimInfoManager() const { return m_pSimInfoManager; }

@@ -555,9 +555,10 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* 
     for (ceEntity* entity : doomed)
         DestroyEntityNow(entity);
     m_TreeClearing.Apply(false);
+    // The network changed: the transport layers marked by what was placed are computed again.
     if (slaLayerTransportManager* layers = slaLayerTransportManager::s_FindInstance())
-        if (layers->GetNetworkChangedFunction())
-            layers->GetNetworkChangedFunction()();
+        if (const slaLayerTransportManager::UpdateMarkedLayersFn& update = layers->GetUpdateMarkedLayersFunction())
+            update();
     if (lua)
         m_pLuaRules->OnPlacementDone();
     bool allowed = true;

@@ -214,8 +214,6 @@ void ledManager::OnButton(bool down)
     if (!m_pCurrent || !IsActive())
         return;
     m_pCurrent->OnButton(down, m_CursorPoint);
-    if (!down && m_pCurrent == m_pLevel.Get() && m_fnLevel)
-        m_fnLevel();
 }
 
 void ledManager::BeginStroke()

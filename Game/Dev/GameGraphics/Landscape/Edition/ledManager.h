@@ -6,7 +6,6 @@
 // ground, the view applies the current brush once a tick and gathers a stroke into an edit
 // record for undo and redo.
 #include <boost/signals2/connection.hpp>
-#include <functional>
 
 #include "ledBrush.h"
 #include "mmPrimitives.h"
@@ -73,8 +72,6 @@ public:
     void SetBrush(eBrush brush);
     ledBrush* GetBrush() const { return m_pCurrent; }
     ledBrush& GetBrush(eBrush brush) const;
-    // Test seam: tests hear the levelling brush; the game sets none.
-    void SetLevelCallback(std::function<void()> callback) { m_fnLevel = std::move(callback); }
     bool HasHit() const { return m_bHit; }
     const P3f& GetCursorPoint() const { return m_CursorPoint; }
     lndFloatMap* GetChangeA() const { return m_pA.Get(); }
@@ -100,7 +97,6 @@ private:
     lndEventManager* m_pEvents = nullptr;
     // To the event manager's loaded, reset and apply-pending signals.
     boost::signals2::connection m_aConnections[3];
-    std::function<void()> m_fnLevel;
     oxRefPtr<lndFloatMap> m_pA;
     oxRefPtr<lndFloatMap> m_pB;
     sgMeshPtr m_pWater;

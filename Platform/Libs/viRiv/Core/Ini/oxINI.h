@@ -88,6 +88,7 @@ public:
     // returns the number of files this one inherits directly.
     u32 GetHeritageFileNames(oxVString& names, bool recursive) const;
 
+    // Test seam: tests hear the keys a read missed; the game sets none.
     void SetNotFoundCallback(const NotFoundCallback& callback) { m_NotFound = callback; }
     // Sections (special ones included) in the order they were created.
     const oxVector<oxINISection*>& GetSectionsInOrder() const { return m_vpSectionOrder; }

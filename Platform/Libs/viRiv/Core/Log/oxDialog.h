@@ -53,13 +53,13 @@ class oxDialog
 {
 public:
     static oxEDialogAnswer Show(const oxDialogRequest& request);
-    // Null restores the headless default.
+    // Test seam: tests answer the dialogs; null restores the headless default.
     static void SetAnswerHook(oxDialogAnswerHook hook, void* user);
     static bool HasButton(oxEDialogButtons buttons, oxEDialogAnswer answer);
 };
 
 // Debugger link: attachment is read from /proc/self/status (TracerPid), a
-// break raises SIGTRAP. Tests replace both through SetHooks (null restores).
+// break raises SIGTRAP. Test seam: tests replace both through SetHooks (null restores).
 typedef bool (*oxDebuggerAttachedFn)(void* user);
 typedef void (*oxDebuggerBreakFn)(void* user);
 

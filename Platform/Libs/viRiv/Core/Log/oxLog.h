@@ -166,6 +166,7 @@ public:
 
     oxCriticalSection& GetLock() { return m_Lock; }
 
+    // Test seams: the debugger output (default stderr) and the time of day (default local time).
     void SetDebugOutputSink(oxLogDebugSinkFn sink, void* user);
     void SetTimeOfDaySource(oxLogTimeOfDayFn source, void* user);
 
@@ -196,6 +197,7 @@ public:
     // (title + digits) and dated ("yy-mm-dd_hhmmss_" + title) names are counted or deleted.
     static void DeleteOldFiles(const char* directory, const char* title, const char* extension, s32 count);
     static u32 NextFileNumber(const char* directory, const char* title, const char* extension);
+    // Test seam: the date of the dated file names (default today).
     void SetDateSource(oxLogDateFn source, void* user);
     // When on, a file record still unresolved gets its final name before its first line is
     // written. Off by default (files keep their configured names until LoadConfig); LoadConfig

@@ -208,6 +208,7 @@ public:
     static void ApplyPause();
     static bool IsPaused();
 
+    // Test seam: tests hand the profiler a counter of their own; the game keeps the clock's.
     static void SetCounterCallback(oxProfileCounterFn callback);
 
     // True when already registered; false when all slots are taken (or the id is 0).

@@ -173,7 +173,6 @@ TEST(amaProcess, HeadlessRunNamesEachEmptyLinkOnce)
         expected.push_back(line);
     }
     amaUnwireLinks();
-    ASSERT_FALSE(expected.empty());
 
     ProcessRun run("links");
     const RunResult result = run.Run({"Platform/QuitAfterFrames=2"});

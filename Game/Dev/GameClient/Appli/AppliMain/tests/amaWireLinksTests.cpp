@@ -65,11 +65,6 @@
 
 namespace
 {
-// The entries the shipped program has no provider for, in record order.
-const std::vector<std::string> kEmptyInTheProgram = {
-    "dbDisplayLinks, interface update (provider: the interface manager (gc_view))",
-    "dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
-};
 
 std::string Describe(const cglLinkEntry& entry)
 {
@@ -112,12 +107,16 @@ protected:
 };
 } // namespace
 
-TEST_F(amaWiredLinks, LeaveExactlyTheEntriesWithoutAProviderEmpty)
+TEST_F(amaWiredLinks, FillEveryEntry)
 {
-    EXPECT_EQ(kEmptyInTheProgram, EntriesFilled(false));
-    // Every other entry is filled.
-    EXPECT_EQ(77u, amaListLinks().size());
-    EXPECT_EQ(amaListLinks().size() - kEmptyInTheProgram.size(), EntriesFilled(true).size());
+    EXPECT_EQ(std::vector<std::string>{}, EntriesFilled(false));
+    EXPECT_EQ(79u, amaListLinks().size());
+    EXPECT_EQ(amaListLinks().size(), EntriesFilled(true).size());
+    // The engine's record lists its two entries with the others.
+    const std::vector<cglLinkEntry> entries = amaListLinks();
+    EXPECT_EQ(2, std::count_if(entries.begin(), entries.end(), [](const cglLinkEntry& entry) {
+                  return std::string(entry.m_pRecord) == "mgEngineBankLinks";
+              }));
 }
 
 // The placement display's entry describes the placement manager; without one there is nothing.
@@ -140,25 +139,26 @@ TEST_F(amaWiredLinks, PlacementEntryDescribesThePlacementManager)
     EXPECT_FALSE(dbDisplayLinks::s_Get().Placement(snapshot));
 }
 
-TEST_F(amaWiredLinks, StartUpReportLogsEachEmptyEntryOnceAsInformation)
+// The start-up report says nothing of a wired program, and names an entry emptied since as a
+// Warning with its provider.
+TEST_F(amaWiredLinks, StartUpReportNamesOnlyTheEntriesLeftEmpty)
 {
+    {
+        tfRecordingLog log;
+        amaLogUnfilledLinks();
+        EXPECT_TRUE(log.m_Records.empty());
+    }
+    dbDisplayLinks& display = dbDisplayLinks::s_Get();
+    const auto step = display.m_pfnInterface3D;
+    display.m_pfnInterface3D = nullptr;
     tfRecordingLog log;
     amaLogUnfilledLinks();
-    std::vector<std::string> texts;
-    for (const tfRecordingLog::Record& record : log.m_Records)
-    {
-        EXPECT_EQ(oxLogType_INFO, record.m_iType) << record.m_sText;
-        EXPECT_EQ("APPLIMAIN", record.m_sModule) << record.m_sText;
-        texts.push_back(record.m_sText);
-    }
-    // The interface update is empty by design and says why; the others wait for their provider.
-    std::vector<std::string> expected;
-    for (const std::string& entry : kEmptyInTheProgram)
-        expected.push_back(entry.rfind("dbDisplayLinks, interface update ", 0) == 0
-                               ? "Link empty by design: dbDisplayLinks, interface update (the interface manager "
-                                 "updates itself once a frame from its own frame slot; filled, it would update twice)"
-                               : "Link left empty: " + entry);
-    EXPECT_EQ(expected, texts);
+    display.m_pfnInterface3D = step;
+    ASSERT_EQ(1u, log.m_Records.size());
+    EXPECT_EQ(oxLogType_WARNING, log.m_Records[0].m_iType);
+    EXPECT_EQ("APPLIMAIN", log.m_Records[0].m_sModule);
+    EXPECT_EQ("Link not wired: dbDisplayLinks, interface 3D step (provider: the interface manager (gc_view))",
+              log.m_Records[0].m_sText);
 }
 
 // The display's active camera is the view camera manager's engine camera: the cursor display's

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include <cmath>
 #include <cstdlib>
@@ -194,6 +195,274 @@ std::vector<std::string> CallersOutsideTests(const std::string& name)
     return out;
 }
 
+// Whether the source calls the setter: "x.Name(", "x->Name(" or "X::Name(".
+bool CallsIn(const char* file, const std::string& name)
+{
+    const std::string text = ReadText(std::filesystem::path(TF_SOURCE_DIR) / file);
+    for (const char* before : {".", "->", "::"})
+        if (text.find(before + name + "(") != std::string::npos)
+            return true;
+    return false;
+}
+
+// ---- The seams the program's headers declare, found by their shape.
+
+bool IsWordChar(char c) { return std::isalnum((unsigned char)c) || c == '_'; }
+
+// A header's text without comments and string literals, its white space runs made one space.
+std::string Flattened(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text.compare(i, 2, "//") == 0)
+            i = std::min(text.find('\n', i), text.size()) - 1;
+        else if (text.compare(i, 2, "/*") == 0)
+            i = std::min(text.find("*/", i + 2), text.size() - 2) + 1;
+        else if (text[i] == '\'' && i + 2 < text.size() && (text[i + 2] == '\'' || text[i + 1] == '\\'))
+        {
+            // A character literal: its quote or brace is no text.
+            i = std::min(text.find('\'', i + (text[i + 1] == '\\' ? 3 : 2)), text.size() - 1);
+            out += "' '";
+        }
+        else if (text[i] == '"')
+        {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                i += text[i] == '\\' ? 1 : 0;
+            out += "\"\"";
+        }
+        else if (std::isspace((unsigned char)text[i]))
+        {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        }
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+// The statements of a flattened text: the pieces between ';', '{' and '}'.
+std::vector<std::string> Statements(const std::string& flat)
+{
+    std::vector<std::string> out(1);
+    for (char c : flat)
+        if (c == ';' || c == '{' || c == '}')
+            out.emplace_back();
+        else
+            out.back() += c;
+    return out;
+}
+
+// The identifier that starts at or after position at.
+std::string WordAt(const std::string& text, size_t at)
+{
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    size_t end = at;
+    while (end < text.size() && IsWordChar(text[end]))
+        ++end;
+    return text.substr(at, end - at);
+}
+
+bool HasCallableShape(const std::string& type)
+{
+    return type.find("function<") != std::string::npos || type.find("(*") != std::string::npos ||
+           type.find("( *") != std::string::npos;
+}
+
+// A type name the statement declares callable: "typedef R (*Name)(...)", "typedef
+// std::function<...> Name", "using Name = std::function<...>" or "using Name = R (*)(...)".
+std::string CallableTypeName(const std::string& statement)
+{
+    const size_t typedefAt = statement.find("typedef ");
+    if (typedefAt != std::string::npos && (typedefAt == 0 || !IsWordChar(statement[typedefAt - 1])))
+    {
+        const std::string rest = statement.substr(typedefAt);
+        const size_t pointer = rest.find("(*");
+        if (pointer != std::string::npos)
+            return WordAt(rest, pointer + 2);
+        if (rest.find("function<") == std::string::npos)
+            return "";
+        size_t end = rest.size();
+        while (end > 0 && !IsWordChar(rest[end - 1]))
+            --end;
+        size_t begin = end;
+        while (begin > 0 && IsWordChar(rest[begin - 1]))
+            --begin;
+        return rest.substr(begin, end - begin);
+    }
+    const size_t usingAt = statement.find("using ");
+    if (usingAt == std::string::npos || (usingAt > 0 && IsWordChar(statement[usingAt - 1])))
+        return "";
+    const std::string name = WordAt(statement, usingAt + 6);
+    const size_t equals = statement.find('=', usingAt);
+    return equals != std::string::npos && HasCallableShape(statement.substr(equals)) ? name : "";
+}
+
+// The parameters of a declaration, from the text after its opening parenthesis.
+std::vector<std::string> Parameters(const std::string& rest)
+{
+    std::vector<std::string> out(1);
+    int depth = 0;
+    for (char c : rest)
+    {
+        if (c == '<' || c == '(')
+            ++depth;
+        else if ((c == '>' || c == ')') && depth-- == 0)
+            break;
+        else if (c == ',' && depth == 0)
+        {
+            out.emplace_back();
+            continue;
+        }
+        out.back() += c;
+    }
+    return out;
+}
+
+// A parameter's type: the text before "=" without its trailing name, "const", "&" and blanks.
+std::string ParameterType(std::string parameter)
+{
+    parameter = parameter.substr(0, parameter.find('='));
+    while (!parameter.empty() && parameter.back() == ' ')
+        parameter.pop_back();
+    size_t name = parameter.size();
+    while (name > 0 && IsWordChar(parameter[name - 1]))
+        --name;
+    if (name > 0 && name < parameter.size() && parameter.find_first_not_of(' ') < name)
+        parameter.erase(name);
+    std::string type;
+    for (size_t i = 0; i < parameter.size(); ++i)
+        if (parameter.compare(i, 5, "const") == 0 && (i == 0 || !IsWordChar(parameter[i - 1])) &&
+            (i + 5 == parameter.size() || !IsWordChar(parameter[i + 5])))
+            i += 4;
+        else if (parameter[i] != '&' && parameter[i] != ' ')
+            type += parameter[i];
+    return type;
+}
+
+const char* const kSetterEndings[] = {"Function", "Functions", "Callback", "Callbacks", "Hook",
+                                      "Hooks",    "Sink",      "Filter",   "Source",    "Maker"};
+
+bool IsSetterName(const std::string& name)
+{
+    if (name.rfind("Set", 0) != 0 && name.rfind("s_Set", 0) != 0)
+        return false;
+    for (const char* ending : kSetterEndings)
+    {
+        const std::string tail(ending);
+        if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct DeclaredSetter
+{
+    std::string m_sName;
+    std::string m_sHeader;
+    std::vector<std::string> m_vTypes;
+};
+
+// What the program's headers (Game and Platform, outside the tests' folders) declare: the links
+// records, the callable type names, and the declarations named like a setter.
+struct DeclaredSeams
+{
+    std::vector<std::string> m_vRecords;
+    std::vector<std::string> m_vCallableTypes;
+    std::vector<DeclaredSetter> m_vSetters;
+};
+
+void ReadHeader(const std::string& header, const std::string& text, DeclaredSeams& out)
+{
+    const std::string flat = Flattened(text);
+    for (size_t at = flat.find("& s_Get()"); at != std::string::npos; at = flat.find("& s_Get()", at + 1))
+    {
+        size_t begin = at;
+        while (begin > 0 && IsWordChar(flat[begin - 1]))
+            --begin;
+        const std::string record = flat.substr(begin, at - begin);
+        if (begin >= 7 && flat.compare(begin - 7, 7, "static ") == 0 && record.size() > 5 &&
+            record.compare(record.size() - 5, 5, "Links") == 0)
+            out.m_vRecords.push_back(record);
+    }
+    for (const std::string& statement : Statements(flat))
+    {
+        const std::string type = CallableTypeName(statement);
+        if (!type.empty())
+            out.m_vCallableTypes.push_back(type);
+        for (size_t at = statement.find("Set"); at != std::string::npos; at = statement.find("Set", at + 1))
+        {
+            const size_t begin = at >= 2 && statement.compare(at - 2, 2, "s_") == 0 ? at - 2 : at;
+            if (begin > 0 && IsWordChar(statement[begin - 1]))
+                continue;
+            const std::string name = WordAt(statement, begin);
+            const size_t open = begin + name.size();
+            if (!IsSetterName(name) || open >= statement.size() || statement[open] != '(')
+                continue;
+            // A declaration has its return type before it; a call has '.', "->" or "::".
+            size_t before = begin;
+            while (before > 0 && statement[before - 1] == ' ')
+                --before;
+            if (before == 0 || statement[before - 1] == '.' || statement[before - 1] == ':' ||
+                statement[before - 1] == '(' || statement[before - 1] == ',' || statement[before - 1] == '=' ||
+                statement[before - 1] == '!' ||
+                (statement[before - 1] == '>' && before >= 2 && statement[before - 2] == '-'))
+                continue;
+            DeclaredSetter setter{name, header, {}};
+            for (const std::string& parameter : Parameters(statement.substr(open + 1)))
+                setter.m_vTypes.push_back(ParameterType(parameter));
+            out.m_vSetters.push_back(setter);
+        }
+    }
+}
+
+const DeclaredSeams& ProgramSeams()
+{
+    static DeclaredSeams s_Seams;
+    static bool s_bRead = false;
+    if (s_bRead)
+        return s_Seams;
+    s_bRead = true;
+    for (const char* root : {"Game", "Platform"})
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::filesystem::path(TF_SOURCE_DIR) / root))
+            if (entry.is_regular_file() && entry.path().extension() == ".h" && !IsTestSource(entry.path()))
+                ReadHeader(std::filesystem::relative(entry.path(), TF_SOURCE_DIR).string(), ReadText(entry.path()),
+                           s_Seams);
+    return s_Seams;
+}
+
+// Whether a parameter type is callable: a std::function or boost::function, a function pointer,
+// or a name the headers declare as one (a nested name is looked up by its last part).
+bool IsCallableType(const std::string& type, const std::vector<std::string>& callableNames)
+{
+    if (type.rfind("std::function<", 0) == 0 || type.rfind("boost::function<", 0) == 0 ||
+        type.find("(*") != std::string::npos)
+        return true;
+    std::string name = type;
+    const size_t scope = name.rfind("::");
+    if (scope != std::string::npos)
+        name = name.substr(scope + 2);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), IsWordChar))
+        return false;
+    return std::find(callableNames.begin(), callableNames.end(), name) != callableNames.end();
+}
+
+// The setters of a callable the headers declare, as "name (header)".
+std::vector<std::string> DeclaredCallableSetters(const DeclaredSeams& seams)
+{
+    std::vector<std::string> out;
+    for (const DeclaredSetter& setter : seams.m_vSetters)
+        if (std::any_of(setter.m_vTypes.begin(), setter.m_vTypes.end(),
+                        [&](const std::string& type) { return IsCallableType(type, seams.m_vCallableTypes); }))
+            out.push_back(setter.m_sName + " (" + setter.m_sHeader + ")");
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 // Every row of the table in the started sample city: a row the game fills holds its object, a
 // waiting row holds none (a class that landed leaves the list), every command type a tool posts
 // without a class is refused by the running command manager, a type with a class has its
@@ -235,8 +504,11 @@ int SeamTableScenario()
         {
             for (const std::string& caller : callers)
                 wrong.push_back(std::string("test seam ") + setter.m_pName + " called by " + caller);
-            if (ReadText(std::filesystem::path(TF_SOURCE_DIR) / setter.m_pFile).find("Test seam") == std::string::npos)
-                wrong.push_back(std::string(setter.m_pFile) + " does not mark " + setter.m_pName + " a test seam");
+            if (ReadText(std::filesystem::path(TF_SOURCE_DIR) / setter.m_pHeader).find("Test seam") ==
+                std::string::npos)
+                wrong.push_back(std::string(setter.m_pHeader) + " does not mark " + setter.m_pName + " a test seam");
+            if (!CallsIn(setter.m_pFile, setter.m_pName))
+                wrong.push_back(std::string("test seam ") + setter.m_pName + " is not called in " + setter.m_pFile);
         }
         else
         {
@@ -458,4 +730,81 @@ TEST(Wiring, TheSampleCityRunLogsNoErrorNoAssertAndNoLineOfWaitingClasses)
     EXPECT_EQ(0u, waiting) << result.m_sLog;
     // The log runs to the engine's shutdown, past the graphics root's exit and its instancing.
     EXPECT_NE(std::string::npos, result.m_sLog.find("Shutdown: engine")) << result.m_sLog;
+}
+
+// The seams the program's headers declare, found by their shape, are each in the seam table:
+// - a links record is a struct or class whose name ends in "Links" and that declares
+//   "static <its name>& s_Get()", one record shared by the whole process; the table lists its
+//   entries (amaListLinks);
+// - a setter of a callable is a function named "Set..." or "s_Set..." that ends in Function(s),
+//   Callback(s), Hook(s), Sink, Filter, Source or Maker and has a callable parameter: a
+//   std::function or boost::function, a function pointer, or a type name that a header of the
+//   program declares as one of these (typedef or using); the table holds a row of that name and
+//   header (amaListSetterSeams).
+// The headers are those of Game and Platform outside the tests' folders, read without their
+// comments. A setter nothing in the game calls is a row of the table only as a test seam, which
+// the other test holds to its test and its header's mark.
+TEST(Wiring, EverySeamTheHeadersDeclareIsInTheSeamTable)
+{
+    const DeclaredSeams& seams = ProgramSeams();
+    std::vector<std::string> records;
+    for (const cglLinkEntry& entry : amaListLinks())
+        records.push_back(entry.m_pRecord);
+    std::vector<std::string> missing;
+    for (const std::string& record : seams.m_vRecords)
+        if (std::find(records.begin(), records.end(), record) == records.end())
+            missing.push_back("links record " + record);
+    std::vector<std::string> rows;
+    for (const amaSetterSeam& setter : amaListSetterSeams())
+        rows.push_back(std::string(setter.m_pName) + " (" + setter.m_pHeader + ")");
+    const std::vector<std::string> declared = DeclaredCallableSetters(seams);
+    for (const std::string& setter : declared)
+        if (std::find(rows.begin(), rows.end(), setter) == rows.end())
+            missing.push_back("setter " + setter);
+    EXPECT_TRUE(missing.empty()) << Join(missing);
+    // The rule finds what it states: the records, and setters of each kind of callable.
+    for (const char* record : {"cglLinks", "sbSimLinks", "dbDisplayLinks", "vbViewLinks", "pesViewLinks", "lbLiveLinks",
+                               "mgEngineBankLinks"})
+        EXPECT_NE(seams.m_vRecords.end(), std::find(seams.m_vRecords.begin(), seams.m_vRecords.end(), record))
+            << record;
+    for (const char* expected : {"SetPreviewFunction (Game/Dev/GameClient/Sim/SimLayer/slaLayerTransportManager.h)",
+                                 "SetAvatarEditorSceneCallback (Game/Dev/GameGraphics/ggManager.h)",
+                                 "SetCallback (Platform/Libs/viRiv/SceneGraph/sgActor.h)",
+                                 "SetKeyFilter (Game/Dev/GameClient/View/ViewInterface/vinInterfaceManager.h)",
+                                 "SetAccelerationCallbacks (Game/Dev/GameClient/Core/CoreGameLoop/cglTimer.h)"})
+        EXPECT_NE(declared.end(), std::find(declared.begin(), declared.end(), expected)) << expected;
+}
+
+// The rule read on a small header: a record, each kind of callable parameter, and what it leaves
+// out (a call, a comment, a setter of a plain value).
+TEST(Wiring, TheSeamRuleReadsDeclarationsNotCallsCommentsOrValues)
+{
+    DeclaredSeams seams;
+    ReadHeader("x.h", R"(
+struct xLinks
+{
+    static xLinks& s_Get();
+};
+class xThing
+{
+public:
+    typedef void (*DoneFn)(int value);
+    using Picker = std::function<int(const char*)>;
+    typedef std::function<void()>
+        Listener;
+    void SetDoneCallback(DoneFn done);
+    void SetPickSource(const Picker& picker) { m_Picker = picker; }
+    static void s_SetListenerHook(Listener listener, void* user = nullptr);
+    void SetInlineFilter(const std::function<bool(int, int)>& filter);
+    void SetRawSink(void (*sink)(const char*));
+    // void SetCommentedSource(const Picker& picker);
+    void SetNameSource(const char* name);
+    void SetCountFilter(int count) { m_Other.SetDoneCallback(nullptr); }
+};
+)",
+               seams);
+    EXPECT_EQ(std::vector<std::string>{"xLinks"}, seams.m_vRecords);
+    EXPECT_EQ((std::vector<std::string>{"SetDoneCallback (x.h)", "SetInlineFilter (x.h)", "SetPickSource (x.h)",
+                                        "SetRawSink (x.h)", "s_SetListenerHook (x.h)"}),
+              DeclaredCallableSetters(seams));
 }

@@ -66,30 +66,11 @@ struct NightDay : dbINightDayStep
     f32 GetDayLength() const override { return m_fLength; }
     void SetTimeOfDay(f32 time) override { StepNote("nightday:SetTimeOfDay " + std::to_string((int)time)); }
 };
-struct Effects : dbIEffectStep
-{
-    void Update(f32) override { StepNote("effects:Update"); }
-    void Reset() override { StepNote("effects:Reset"); }
-};
 struct Overlay : dbIOverlayStep
 {
     explicit Overlay(const char* name) : m_sName(name) {}
     void Draw(const cglTimeDesc&) override { StepNote(m_sName + ":Draw"); }
     std::string m_sName;
-};
-struct RenderSettings : dbIRenderSettingsStep
-{
-    void SetUserFile(const oxString& file) override { StepNote(std::string("rs:SetUserFile ") + file.c_str()); }
-    void SetHardwareChanged(bool changed) override
-    {
-        StepNote(std::string("rs:SetHardwareChanged ") + (changed ? "1" : "0"));
-    }
-    void SetBenchmark(const mbBenchmark&) override { StepNote("rs:SetBenchmark"); }
-    void SetRecommended(s32 level, const oxString& file) override
-    {
-        StepNote("rs:SetRecommended " + std::to_string(level) + " " + file.c_str());
-    }
-    void LoadRenderSettings(const oxString& file) override { StepNote(std::string("rs:Load ") + file.c_str()); }
 };
 
 oxRefPtr<oxRefCounted> CameraData() { return oxRefPtr<oxRefCounted>(); }
@@ -121,10 +102,8 @@ protected:
         m_Steps.m_pWater = &m_Water;
         m_Steps.m_pMiniquads = &m_Miniquads;
         m_Steps.m_pNightDay = &m_NightDay;
-        m_Steps.m_pEffects = &m_Effects;
         m_Steps.m_pTerraformingDebug = &m_TerraformingDebug;
         m_Steps.m_pConstructionSites = &m_Sites;
-        m_Steps.m_pRenderSettings = &m_RenderSettings;
         m_Steps.m_pfnCameraDataCreator = &CameraData;
     }
     void TearDown() override
@@ -161,10 +140,8 @@ protected:
     Water m_Water;
     Miniquads m_Miniquads;
     NightDay m_NightDay;
-    Effects m_Effects;
     Overlay m_TerraformingDebug{"terraformingdebug"};
     Overlay m_Sites{"sites"};
-    RenderSettings m_RenderSettings;
 };
 } // namespace
 
@@ -177,10 +154,8 @@ TEST_F(DisplayFrameSteps, TickStepsInOrderAndIconsOnlyWhileRunning)
         dbJournal m_Expected;
     };
     const Case cases[] = {
-        {false,
-         true,
-         {"effects:Update", "diIconManager:Update", "dbBuildingDisplayManager:Update", "dltLayoutManager:Update"}},
-        {true, true, {"effects:Update", "dbBuildingDisplayManager:Update", "dltLayoutManager:Update"}},
+        {false, true, {"diIconManager:Update", "dbBuildingDisplayManager:Update", "dltLayoutManager:Update"}},
+        {true, true, {"dbBuildingDisplayManager:Update", "dltLayoutManager:Update"}},
         {false, false, {"diIconManager:Update", "dbBuildingDisplayManager:Update", "dltLayoutManager:Update"}},
     };
     for (const Case& c : cases)
@@ -368,40 +343,39 @@ TEST_F(DisplayFrameSteps, IgniteSetsTheTimeOfDayAndAddsTheCameraData)
     }
 }
 
-TEST_F(DisplayFrameSteps, ResetStepsTheEffectsAndTheTreesAfterAFullReset)
+TEST_F(DisplayFrameSteps, ResetStepsTheTreesAfterAFullReset)
 {
     for (s32 partial : {0, 1})
     {
         SCOPED_TRACE(partial);
         dbTestDisplay& display = SteppedDisplay(true);
         ASSERT_TRUE(display.Reset(partial));
-        const dbJournal tail(m_Journal.end() - (partial ? 1 : 2), m_Journal.end());
-        EXPECT_EQ(partial ? dbJournal{"effects:Reset"} : (dbJournal{"effects:Reset", "trees:PostReset"}), tail);
+        if (!partial)
+        {
+            EXPECT_EQ("trees:PostReset", m_Journal.back());
+        }
         EXPECT_EQ(partial ? 0 : 1, std::count(m_Journal.begin(), m_Journal.end(), std::string("trees:PostReset")));
         m_pDisplay.reset();
     }
 }
 
-// The first frame hands the render-settings manager what it chose, in the order it chose it,
-// and asks it to load the candidate (which it replaces by the user file when one is set).
-TEST_F(DisplayFrameSteps, RenderSettingsManagerReceivesTheChoice)
+// The first frame's choice: the user file when one is set, else the benchmark's recommended file,
+// else (the benchmark threw) the high file; the scripts' record holds what the benchmark found.
+TEST_F(DisplayFrameSteps, RenderSettingsChoiceAndTheScriptsRecord)
 {
     struct Case
     {
         const char* m_szName;
         const char* m_szSetting; // null: absent
         bool m_bThrows;
-        dbJournal m_Expected; // the level's file is filled in from the choice
+        const char* m_szLoaded; // null: the recommended file
     };
     const std::string mine = "Data/Config/RenderSettings/Mine.xml";
     const Case cases[] = {
-        {"absent", nullptr, false, {"rs:SetHardwareChanged 1", "rs:SetBenchmark", "rs:SetRecommended", "rs:Load"}},
-        {"user file",
-         mine.c_str(),
-         false,
-         {"rs:SetUserFile " + mine, "rs:SetHardwareChanged 1", "rs:SetBenchmark", "rs:SetRecommended", "rs:Load"}},
-        {"benchmark throws", nullptr, true, {"rs:Load Data/Config/RenderSettings/High.xml"}},
-        {"benchmark throws with a user file", mine.c_str(), true, {"rs:SetUserFile " + mine, "rs:Load " + mine}},
+        {"absent", nullptr, false, nullptr},
+        {"user file", mine.c_str(), false, mine.c_str()},
+        {"benchmark throws", nullptr, true, "Data/Config/RenderSettings/High.xml"},
+        {"benchmark throws with a user file", mine.c_str(), true, mine.c_str()},
     };
     for (const Case& c : cases)
     {
@@ -416,13 +390,10 @@ TEST_F(DisplayFrameSteps, RenderSettingsManagerReceivesTheChoice)
         display.m_bBenchmarkThrows = c.m_bThrows;
         display.ChooseRenderSettings();
         const dbRenderSettingsChoice& choice = display.GetRenderSettingsChoice();
-        dbJournal expected = c.m_Expected;
-        for (std::string& entry : expected)
-            if (entry == "rs:SetRecommended")
-                entry += " " + std::to_string(choice.m_iLevel) + " " + choice.m_sRecommendedFile.c_str();
-            else if (entry == "rs:Load")
-                entry += std::string(" ") + choice.m_sRecommendedFile.c_str();
-        EXPECT_EQ(expected, m_Journal);
+        EXPECT_TRUE(choice.m_bChosen);
+        EXPECT_STREQ(c.m_szLoaded ? c.m_szLoaded : choice.m_sRecommendedFile.c_str(), choice.m_sLoadedFile.c_str());
+        EXPECT_STREQ(c.m_szSetting ? c.m_szSetting : "", choice.m_sUserFile.c_str());
+        EXPECT_EQ(!c.m_bThrows, choice.m_bBenchmarkRan);
         // The scripts' record holds what the benchmark found; a failed benchmark leaves it empty.
         const ggRenderSettingsAccessors& record = ggRenderSettingsAccessors::s_Get();
         EXPECT_EQ(!c.m_bThrows, record.HasConfigChanged());

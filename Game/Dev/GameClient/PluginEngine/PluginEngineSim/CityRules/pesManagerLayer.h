@@ -108,7 +108,8 @@ public:
     // level into the traffic computation layer.
     void ComputeTrafficLayer();
 
-    // Replaces the path-finder spread of shape groups (empty: the spread above).
+    // Test seam: tests replace the path-finder spread of shape groups (empty, as the game leaves
+    // it: the spread above).
     void SetSpreadFunction(const SpreadFn& spread) { m_fnSpread = spread; }
 
 private:

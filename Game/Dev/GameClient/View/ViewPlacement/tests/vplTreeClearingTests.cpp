@@ -125,10 +125,10 @@ TEST_F(ForestOperationTreeClearing, TreesWhoseCircleMeetsTheShapeAreMarkedPriced
     EXPECT_EQ(expected, manager->GetTreeClearing().GetTreeCount());
     EXPECT_EQ(vplPlacementManager::s_PriceOf(5.0 + (f64)expected * ruler.GetTreeDestructionCost()),
               manager->GetState().m_uPrice);
-    // The commit removes them and tells the network layers once.
+    // The commit removes them and has the marked network layers computed once.
     slaLayerTransportManager layers;
     int told = 0;
-    layers.SetNetworkChangedFunction([&told] { ++told; });
+    layers.SetUpdateMarkedLayersFunction([&told] { ++told; });
     manager->CommitPlacement(nullptr);
     EXPECT_EQ(4u - expected, Count(forest));
     EXPECT_EQ(1, told);

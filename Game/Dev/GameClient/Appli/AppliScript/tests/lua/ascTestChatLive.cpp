@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/signals2/signal.hpp>
 #include <zlib.h>
 
 #include "ascChatAPI.h"
@@ -100,14 +99,11 @@ int ChatZlib(lua_State* L)
     return 1;
 }
 
-// The actors the probes spawned, the behaviour the selection follows, and the signal the
-// traffic controller's connection is made on.
+// The actors the probes spawned and the behaviour the selection follows.
 struct LiveProbeState
 {
     std::vector<lsnActorPtr> m_vActors;
     std::shared_ptr<lsnBehaviour> m_pBehaviour;
-    boost::signals2::signal<void()> m_GemSignal;
-    int m_iGemCalls = 0;
 };
 LiveProbeState& ProbeState()
 {
@@ -286,9 +282,7 @@ int LiveFollow(lua_State* L)
     return 1;
 }
 
-// Test:LiveGem(): the traffic controller's gem name (nil without one), whether its connection
-// is blocked, and how often the signal reached the slot when fired just now. The first call
-// connects the controller to the probe's signal (its test seam).
+// Test:LiveGem(): the traffic controller's gem name (nil without one).
 int LiveGem(lua_State* L)
 {
     if (!lsnTraficController::s_HasInstance())
@@ -296,16 +290,8 @@ int LiveGem(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    lsnTraficController* controller = lsnTraficController::s_GetInstance();
-    LiveProbeState& state = ProbeState();
-    if (!controller->GetGemConnection().connected())
-        controller->SetGemConnection(state.m_GemSignal.connect([] { ++ProbeState().m_iGemCalls; }));
-    const int before = state.m_iGemCalls;
-    state.m_GemSignal();
-    lua_pushstring(L, controller->GetGemName().c_str());
-    lua_pushboolean(L, controller->GetGemConnection().blocked() ? 1 : 0);
-    lua_pushnumber(L, state.m_iGemCalls - before);
-    return 3;
+    lua_pushstring(L, lsnTraficController::s_GetInstance()->GetGemName().c_str());
+    return 1;
 }
 // Test:LiveSwitch(code, updates): the bloc tree of the "code" text (its first bloc a SWITCH)
 // started and updated that many times; the switch's current case then, nil when the text
