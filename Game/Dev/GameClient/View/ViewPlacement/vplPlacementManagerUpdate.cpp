@@ -541,7 +541,13 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* 
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
+    {
         Debit(m_State.m_uPrice);
+        // The player reads in the log what the click cost and what is left to spend.
+        OX_INFO("VIEWPLACEMENT", "vplPlacementManager: the placement of <%s> costs %u; the paying account holds %.2f",
+                m_State.m_pPrototype ? m_State.m_pPrototype->GetFilename().c_str() : "", m_State.m_uPrice,
+                GetAvailableCash());
+    }
     // A removal lays no ground: the network pieces its commit rebuilt around the gap keep
     // theirs, and what stands beside them stays (their levelling would take everything in their
     // rectangles with it).
