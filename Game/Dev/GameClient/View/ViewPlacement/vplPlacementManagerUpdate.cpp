@@ -25,6 +25,8 @@
 #include "sclCollisionShape.h"
 #include "slaLayerTransportManager.h"
 #include "slvCoForestPosition.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionTypes.h"
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "splPsMenuCondition.h"
@@ -467,12 +469,25 @@ std::string InvalidZoneParts(vplzCoZone* zone)
 }
 
 // A click that a zone's placement refuses says why in the log: its errors and warnings, else
-// every feedback it raised, else that no check gave a reason.
+// every feedback it raised, else that no check gave a reason; another placement's refused click
+// names its errors in an Info line.
 void ReportRefusedZoneClick(vplPlacementManager& manager)
 {
     const vplPlacementState& state = manager.GetState();
     if (!vplZoneOf(state.GetEntity()))
+    {
+        // Any other tool's refused click tells its errors among the placement's Info lines.
+        oxVector<scnFeedback*> feedbacks;
+        manager.GetFeedbacks(feedbacks);
+        const std::string reasons = RefusalReasons(feedbacks, [](const scnFeedbackDefinition& definition) {
+            return definition.HasValidType() && definition.GetType() == scnEFeedbackType_ERROR;
+        });
+        const ceEntityPrototype* prototype = state.m_pPrototype;
+        OX_INFO(vplPlacementManager::s_szInstanceModule, "[vplPlacementManager] The click places nothing <%s>: %s",
+                prototype ? prototype->GetFilename().c_str() : "",
+                reasons.empty() ? "the placement is not valid there" : reasons.c_str());
         return;
+    }
     oxVector<scnFeedback*> feedbacks;
     manager.GetFeedbacks(feedbacks);
     std::string reasons = RefusalReasons(feedbacks, [](const scnFeedbackDefinition& definition) {
@@ -596,6 +611,12 @@ void vplPlacementManager::DestroyEntityNow(ceEntity* entity)
 {
     if (!entity || !entity->IsEnabled() || entity->IsFlagged())
         return;
+    // The player reads in the log what a click took away, and where it stood.
+    P3f at(0.f, 0.f, 0.f);
+    if (auto* base = dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kPlacementBasePositionType)))
+        base->CopyPosition(at);
+    OX_INFO("VIEWPLACEMENT", "vplPlacementManager: the placement removes <%s> at (%.2f, %.2f)",
+            entity->GetPrototype() ? entity->GetPrototype()->GetFilename().c_str() : "", at.x, at.y);
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(0, entity));
 }
@@ -768,25 +789,30 @@ void vplPlacementManager::ApplyTerraforming(ceEntity* placed)
 {
     if (!m_pTerraformingManager)
         return;
-    oxVector<ceEntity*> touched;
-    m_pTerraformingManager->Apply(&touched);
     // The network pieces the placement built or changed lie under the ground
-    // their own updates write: they stay, as the placed entity does.
+    // their own updates write, as the placed entity and what its commit built
+    // with it do; what the click removes (flagged or being demolished by the
+    // tool's commit already, or listed by the preview) goes with the old ground.
+    // Everything else standing on ground the commit changes was never in the
+    // preview's lists: it stays, and so does the ground under it.
     oxVector<ceEntity*> network;
     if (const stTransportManager* transport = stTransportManager::s_FindInstance())
         for (ceComponent* component : transport->GetTouchedComponents())
             if (ceEntity* piece = component ? component->GetEntity() : nullptr)
                 network.push_back(piece);
-    // The written ground holds the placed entity itself and what its commit
-    // built with it: never destroyed, nor a flagged or disabled one, as for the
-    // entities under a placement.
-    for (ceEntity* entity : touched)
-        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled() && !IsNetworkPiece(entity) &&
-            std::find(network.begin(), network.end(), entity) == network.end() &&
-            std::find(m_vCommittedEntities.begin(), m_vCommittedEntities.end(), entity) == m_vCommittedEntities.end())
-        {
-            AddEntityToDestroy(entity);
-        }
+    const auto listed = [](const oxVector<ceEntity*>& list, ceEntity* entity) {
+        return std::find(list.begin(), list.end(), entity) != list.end();
+    };
+    const auto keeps = [&](ceEntity* entity) {
+        const auto* construction =
+            dynamic_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+        if (construction && construction->GetState() == scnEConstructionState_DESTROYING)
+            return false;
+        return entity != placed && !entity->IsFlagged() && entity->IsEnabled() && !IsNetworkPiece(entity) &&
+               !listed(network, entity) && !listed(m_vCommittedEntities, entity) &&
+               !listed(m_vEntitiesToDestroy, entity);
+    };
+    m_pTerraformingManager->Apply(nullptr, keeps);
 }
 
 bool vplPlacementManager::DestroyEntity(ceEntity* entity, bool pay)

@@ -1,17 +1,26 @@
-// Placements in the sample city by command records, in headless runs of the game. A laid road
-// is paid: its price, the road's cost for each of its sections, leaves the city's account.
+// Placements in the sample city by command records, in headless runs of the game. A road or a
+// box zone whose network update re-levels the ground around the grid's roads and crossings it
+// meets removes nothing its preview did not list, so the town hall, the shop, the factory, the
+// zone plots, the bus stops and the bus line stay, and the line keeps its four stops in
+// service. A house clicked onto the town hall, the shop, the factory, a bus stop or a zone
+// plot never stands over it: each takes its ground. A laid road is paid: its price, the road's
+// cost for each of its sections, leaves the city's account.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "amaPlacementRecord.h"
 #include "amaProcessRun.h"
+#include "oxTypes.h"
 
 namespace
 {
 constexpr const char* kRoad = "Data/Design/Buildings/Construction/Road/r_Road.class";
+constexpr const char* kBoxZone = "Data/Design/Buildings/Construction/Zone/ObbZone.class";
+constexpr const char* kHouse = "Data/Design/Buildings/Residence/House.class";
 
 // The sample city for that many months with a fixed seed, its month lines and its placement
 // log lines, replaying the record when there is one.
@@ -56,6 +65,87 @@ double FigureAfter(const std::string& line, const std::string& label)
     return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + label.size());
 }
 } // namespace
+
+TEST(SamplePlacementRun, ARoadOrABoxZoneMeetingTheGridRemovesNothingItsPreviewDidNotList)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<amaPlacement> placements;
+        bool zone; // the zone's houses are placed
+    } cases[] = {
+        {"road_east_from_the_avenue_crossing", {{kRoad, {{200.0, 0.0}, {260.0, 0.0}, {320.0, 0.0}}}}, false},
+        {"road_east_from_the_crossing_by_the_shops",
+         {{kRoad, {{200.0, -100.0}, {260.0, -100.0}, {320.0, -100.0}}}},
+         false},
+        {"box_zone_with_a_side_on_the_east_road", {{kBoxZone, {{200.0, -100.0}, {200.0, 0.0}, {300.0, 0.0}}}}, true},
+        {"box_zone_in_the_block_of_the_shops", {{kBoxZone, {{110.0, -90.0}, {190.0, -90.0}, {190.0, -10.0}}}}, true},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const RunResult result = PlayRecord(row.name, amaRecordOf(row.placements), 3);
+        EXPECT_EQ(std::string::npos, result.m_sLog.find(k_amaRemovedLine)) << result.m_sLog;
+        EXPECT_NE(std::string::npos, result.m_sLog.find("vplPlacementManager: the placement of <")) << result.m_sLog;
+        if (row.zone)
+        {
+            EXPECT_NE(std::string::npos, result.m_sLog.find(k_amaPlacedLine)) << result.m_sLog;
+        }
+        const std::vector<std::string> lines = MonthLinesOf(result.m_sOutput);
+        ASSERT_EQ(3u, lines.size()) << result.m_sOutput;
+        for (const std::string& line : lines)
+        {
+            EXPECT_NE(std::string::npos, line.find("transit lines 1 in service 1 ")) << line;
+            EXPECT_EQ(4.0, FigureAfter(line, " stops ")) << line;
+            EXPECT_EQ(7.0, FigureAfter(line, ", firms ")) << line;
+        }
+    }
+}
+
+// The Build menu's house (10 by 10) clicked onto a building of the sample or a bus stop: the road
+// snap slides it along the road off what stands there, or the click is refused as a collision;
+// either way its footprint and the building's do not overlap.
+TEST(SamplePlacementRun, AHouseClickedOntoTheSampleBuildingsNeverStandsOverThem)
+{
+    const struct
+    {
+        const char* name;
+        double x, y;         // the click, on the building's place
+        double halfX, halfY; // the building's half footprint, along x and y
+        bool refused;        // else placed beside it
+    } cases[] = {
+        {"town_hall", 50.0, -115.0, 6.0, 6.0, false},        {"shop", -150.0, -115.0, 6.0, 6.0, false},
+        {"factory", -50.0, -115.0, 6.0, 6.0, false},         {"bus_stop_by_the_town_hall", 50.0, -85.0, 5.0, 3.0, true},
+        {"residential_plot", 150.0, 115.0, 8.0, 8.0, false},
+    };
+    const std::string placed =
+        std::string(k_amaPlacedLine) + "data/design/buildings/residence/house.class> is placed at (";
+    const std::string refused = "The click places nothing <data/design/buildings/residence/house.class>: ";
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const RunResult result =
+            PlayRecord(std::string("house_on_") + row.name, amaRecordOf({{kHouse, {{row.x, row.y}}}}), 1);
+        const size_t at = result.m_sLog.find(placed);
+        if (row.refused)
+        {
+            EXPECT_EQ(std::string::npos, at) << result.m_sLog;
+            const size_t why = result.m_sLog.find(refused);
+            ASSERT_NE(std::string::npos, why) << result.m_sLog;
+            EXPECT_NE(std::string::npos, result.m_sLog.find("(ERROR_BUILDING_COLLISION at ", why)) << result.m_sLog;
+            continue;
+        }
+        ASSERT_NE(std::string::npos, at) << result.m_sLog;
+        char* end = nullptr;
+        const double x = std::strtod(result.m_sLog.c_str() + at + placed.size(), &end);
+        const double y = std::strtod(end + 1, nullptr);
+        // Apart along x or along y, to within the collision tolerance's shrink.
+        const bool apart =
+            std::fabs(x - row.x) >= 5.0 + row.halfX - 0.5 || std::fabs(y - row.y) >= 5.0 + row.halfY - 0.5;
+        EXPECT_TRUE(apart) << "the house stands at (" << x << ", " << y << ")";
+        EXPECT_EQ(std::string::npos, result.m_sLog.find(k_amaRemovedLine)) << result.m_sLog;
+    }
+}
 
 // Three clicks lay a road of 120 m from the grid's east crossing: three sections of the road's
 // 100, paid from the city's account at the commit, as the commit's line says; the first month
