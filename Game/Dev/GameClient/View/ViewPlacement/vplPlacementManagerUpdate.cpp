@@ -7,9 +7,11 @@
 #include <string>
 
 #include "ceEntity.h"
+#include "cloLocalizationManager.h"
 #include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxStringUtils.h"
 #include "ceEntityPrototype.h"
 #include "cglTimeDesc.h"
 #include "cmeMessage.h"
@@ -415,9 +417,14 @@ std::string RefusalReasons(const oxVector<scnFeedback*>& feedbacks, Test test)
         char where[96];
         std::snprintf(where, sizeof(where), " (%s at %.1f, %.1f)", definition->GetID().c_str(), (double)at.x,
                       (double)at.y);
-        const oxString& text =
-            definition->GetLongText().IsEmpty() ? definition->GetText(feedback) : definition->GetLongText();
-        reasons += (reasons.empty() ? "" : "; ") + std::string(text.c_str()) + where;
+        // The long text's sentence in the player's language, else the feedback's own text.
+        const cloLocalizationManager* localization = cloLocalizationManager::s_FindInstance();
+        const oxUniString* sentence = localization && !definition->GetLongText().IsEmpty()
+                                          ? localization->GetText(definition->GetLongText().c_str())
+                                          : nullptr;
+        const std::string text = sentence && !sentence->IsEmpty() ? oxStringUtil::WideToUtf8(*sentence)
+                                                                  : std::string(definition->GetText(feedback).c_str());
+        reasons += (reasons.empty() ? "" : "; ") + text + where;
     }
     return reasons;
 }
