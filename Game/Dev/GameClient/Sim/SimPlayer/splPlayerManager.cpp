@@ -754,6 +754,7 @@ bool splPlayerManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
         // The rights are saved as the city's state gives them now, as a load computes them
         // again: a city that never asked for them saves what its copy loaded and saved again
         // would list.
+        RefreshCostCache();
         UpdateAllBuildingProtoRight();
         FillNewsLists();
         if (m_uCurrentPlayer < m_vPlayer.size() && !m_vPlayer[m_uCurrentPlayer].GetFolder().IsEmpty())

@@ -289,7 +289,11 @@ TEST_F(BillboardPixels, AnIconCoversTheProjectedSquareOfItsSizeInItsCellColour)
         const taNamedAtlas* atlas = renderer->GetAtlas();
         ASSERT_NE(nullptr, atlas);
         const taTextureRect cell = atlas->GetTextureRect(atlas->GetIconIndex("FeedbackWarning"), true);
-        const dgTexRect rect{cell.m_fLeft, cell.m_fTop, cell.m_fRight, cell.m_fBottom};
+        // A patch of the warning disc's amber, texels 10 to 18 across and 28 to 36 down of its
+        // cell of 64, clear of its ring and its sign.
+        const f32 across = cell.m_fRight - cell.m_fLeft, down = cell.m_fBottom - cell.m_fTop;
+        const dgTexRect rect{cell.m_fLeft + across * 10.f / 64.f, cell.m_fTop + down * 28.f / 64.f,
+                             cell.m_fLeft + across * 18.f / 64.f, cell.m_fTop + down * 36.f / 64.f};
 
         auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
         target->SetClearColor(mgColor(0, 0, 0, 0));
