@@ -7,8 +7,10 @@ spans two cells by two from cell 10 (columns 2 and 3 of rows 1 and 2) and is opa
 that the badge colour shows as it is. icon_atlas.tga, 256 x 128 in 4 x 2 cells of 64 texels (the
 cells of icon_atlas.xml): each cell a disc of its own colour with a white ring, clear around it.
 placement_atlas.tga, 256 x 64 in 4 x 1 cells of 64 texels (the cells of placement_atlas.xml): the
-placement feedback icons FeedbackError, FeedbackWarning and FeedbackInfo, each cell opaque in its
-own colour; the fourth cell is clear.
+placement feedback icons FeedbackError, FeedbackWarning and FeedbackInfo, each a disc of its own
+colour (red, amber, blue) with a white ring and a white sign, a cross for the error, an
+exclamation mark for the warning and a letter i for the information, clear around it; the fourth
+cell is clear.
 Run from the repository root: python3 tools/make_icon_textures.py
 """
 import os
@@ -71,11 +73,29 @@ def icon_texel(x, y):
 PLACEMENT_COLOURS = [(220, 40, 40), (240, 170, 20), (40, 120, 230)]
 
 
+def placement_sign(cell, dx, dy):
+    """Whether the texel at (dx, dy) from the cell's centre lies on the white sign of the cell."""
+    if cell == 0:
+        # A cross: two bars of 8 texels across the diagonals, 30 long.
+        return abs(dx - dy) <= 5.5 and abs(dx + dy) <= 21 or abs(dx + dy) <= 5.5 and abs(dx - dy) <= 21
+    # The exclamation mark and the letter i: a bar and a dot, the dot above for the i.
+    top, bottom = (-15, 5) if cell == 1 else (-3, 16)
+    dot = 11.5 if cell == 1 else -11.5
+    bar = abs(dx) <= 3.5 and top <= dy <= bottom
+    return bar or dx * dx + (dy - dot) ** 2 <= 4.5 * 4.5
+
+
 def placement_texel(x, y):
     cell = x // 64
-    if cell < len(PLACEMENT_COLOURS):
-        return PLACEMENT_COLOURS[cell] + (255,)
-    return CLEAR
+    if cell >= len(PLACEMENT_COLOURS):
+        return CLEAR
+    dx, dy = x % 64 - 31.5, y % 64 - 31.5
+    d2 = dx * dx + dy * dy
+    if d2 > 30 * 30:
+        return CLEAR
+    if d2 > 26 * 26 or placement_sign(cell, dx, dy):
+        return WHITE
+    return PLACEMENT_COLOURS[cell] + (255,)
 
 
 def write_tga(path, width, height, texel):

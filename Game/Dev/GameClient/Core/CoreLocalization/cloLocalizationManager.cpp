@@ -96,17 +96,29 @@ bool cloLocalizationManager::Init()
         language.IsEmpty())
         language = s_GetLocaleLanguage();
 
+    // A locale that names no language (C, POSIX or none set) reads the shipped English
+    // tables, as every Windows locale names a language.
+    if (language.IsEmpty())
+        language = s_szFallbackLanguage;
+
     m_sLanguage = oxFixedString();
-    if (!language.IsEmpty())
+    if (!s_IsValidLanguage(language))
     {
-        if (!s_IsValidLanguage(language))
-        {
-            OX_ERROR("APPLI", "Invalid language <%s>: only letters, digits, '-' and '_' are accepted",
-                     language.c_str());
-            return result;
-        }
-        m_sLanguage = oxFixedString(language.c_str());
-        ms_pDataHandler->LoadFolder(oxString(TableFolder().c_str()), language);
+        OX_ERROR("APPLI", "Invalid language <%s>: only letters, digits, '-' and '_' are accepted", language.c_str());
+        return result;
+    }
+    m_sLanguage = oxFixedString(language.c_str());
+    const oxString folder(TableFolder().c_str());
+    ms_pDataHandler->LoadFolder(folder, language);
+    // A language without a table of its own reads the English ones: the player reads
+    // sentences, not the keys of the texts.
+    if (ms_pDataHandler->GetNbFiles() == 0 && !language.EqualsNoCase(s_szFallbackLanguage))
+    {
+        OX_WARNING("APPLI", "No text table of the language <%s> in <%s>: the <%s> tables are read instead",
+                   language.c_str(), folder.c_str(), s_szFallbackLanguage);
+        ms_pDataHandler->LoadFolder(folder, oxString(s_szFallbackLanguage));
+        if (ms_pDataHandler->GetNbFiles() != 0)
+            m_sLanguage = oxFixedString(s_szFallbackLanguage);
     }
     return result;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Owner of the localised text tables of the chosen language: the language is
-// the setting "Localization/Language", else the user's locale; every table of
-// that language is loaded from the localisation folder and answers lookups by
-// key (keys without case, the current table first).
+// the setting "Localization/Language", else the user's locale, else English;
+// every table of that language (English when it has none) is loaded from the
+// localisation folder and answers lookups by key (keys without case, the
+// current table first).
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "oxString.h"
@@ -18,6 +19,8 @@ public:
     static constexpr const char* s_szInstanceModule = "APPLI";
     static constexpr const char* s_szInstanceTaken = "[cloLocalizationManager] Corruption!";
     static constexpr bool s_bInstanceReplaced = true;
+    // The language read when none is named, and when the named one has no table.
+    static constexpr const char* s_szFallbackLanguage = "en";
     // The settings this class reads, with their defaults.
     static cbSettingTable s_GetSettings();
 

@@ -751,6 +751,11 @@ bool splPlayerManager::SceneSerialize(oxStreamIO& stream, cbSave& save)
 
     if (!stream.IsLoading())
     {
+        // The rights are saved as the city's state gives them now, as a load computes them
+        // again: a city that never asked for them saves what its copy loaded and saved again
+        // would list.
+        RefreshCostCache();
+        UpdateAllBuildingProtoRight();
         FillNewsLists();
         if (m_uCurrentPlayer < m_vPlayer.size() && !m_vPlayer[m_uCurrentPlayer].GetFolder().IsEmpty())
             m_vPlayer[m_uCurrentPlayer].Save();

@@ -233,6 +233,12 @@ void vbViewReceivers::SendStateMessage(s32 state, s32 index, const char* text)
         target->OnMessage(index, text);
 }
 
+s32 vbViewReceivers::GetStateCursorKind(s32 state) const
+{
+    const auto* landscape = dynamic_cast<const vbStateLandscape*>(m_pStates ? m_pStates->GetStateAt(state) : nullptr);
+    return landscape ? landscape->GetCursor() : -1;
+}
+
 f32 vbViewReceivers::GetHeightOffset() const
 {
     const vplPlacementManager* placement = Placement();

@@ -18,6 +18,9 @@ public:
     s32 FindState(const char* name) const override;
     void SetStateScreen(s32 state, const char* screen) override;
     void SendStateMessage(s32 state, s32 index, const char* text) override;
+    // The cursor type the state uses: the landscape state's chosen cursor (its first, or
+    // PARTICLES); -1 for a state that names none, or no state of that id.
+    s32 GetStateCursorKind(s32 state) const override;
 
     // --- display cursor: its current mouse ray
     void GetCursorRay(P3f& origin, P3f& direction) const override;

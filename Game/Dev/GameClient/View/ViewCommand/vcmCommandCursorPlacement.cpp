@@ -177,9 +177,11 @@ bool vcmCommandCursorPlacement::Execute()
         receivers.PlacementMouseDownRight(m_vRayOrigin, m_vRayDirection);
         if (!receivers.IsPlacementActive())
         {
+            // The cursor the landscape state uses; the play cursor when there is no such
+            // state or it names no cursor the view has.
             const s32 landscape = receivers.FindState("LANDSCAPE");
-            if (landscape >= 0)
-                receivers.SetCursor(receivers.GetStateCursorKind(landscape));
+            const s32 kind = landscape >= 0 ? receivers.GetStateCursorKind(landscape) : -1;
+            receivers.SetCursor(receivers.HasCursor(kind) ? kind : (s32)vcmECursorKind_PLAY);
         }
         return true;
     case vcmECommandEventType_SETMODE:

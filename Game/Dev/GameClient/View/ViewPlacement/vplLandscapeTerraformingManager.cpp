@@ -1,6 +1,7 @@
 #include "vplLandscapeTerraformingManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "cbGlobalSettings.h"
 #include "ceEntity.h"
@@ -212,23 +213,51 @@ void vplLandscapeTerraformingManager::ComputeAll()
         update->Compute();
 }
 
-void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched)
+namespace
+{
+// The network's lines and junctions keep their place on their own ground, and trees go
+// through the tree-clearing record: none of them is touched by the ground under them.
+bool TerraformIgnoresShape(const sclCollisionShape& shape)
+{
+    return shape.IsType(sclECollisionType_TRANSPORTLINE) || shape.IsType(sclECollisionType_TRANSPORTJUNCTION) ||
+           shape.IsType(sclECollisionType_FOREST) || shape.IsType(sclECollisionType_TERRAINBORDER);
+}
+} // namespace
+
+void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched, const KeepsGround& keeps)
 {
     const f32 water = slvLevelManager::GetWaterLevel();
     bool rebuildWater = false;
     oxVector<vplTerrainRegion> regions;
     std::vector<sclCollisionShape*> shapes;
+    std::vector<const sclCollisionShape*> kept;
     oxVector<ceEntity*> entities;
     lndHeightMap* landscape = GetLandscape();
     if (landscape)
     {
         const P2u32 grid = landscape->GetGridSize();
         const f32 scale = landscape->GetScale();
+        const P2f cell = landscape->GetCellSize();
         for (vplLandscapeUpdate* update : m_vpUpdates)
         {
             if (!update->IsValid())
                 continue;
             update->Compute();
+            shapes.clear();
+            kept.clear();
+            CollectShapesOnWrittenGround(*update, shapes);
+            for (sclCollisionShape* shape : shapes)
+            {
+                if (TerraformIgnoresShape(*shape))
+                    continue;
+                ceEntity* entity = shape->GetEntity();
+                if (!entity)
+                    continue;
+                if (keeps && keeps(entity))
+                    kept.push_back(shape);
+                else if (std::find(entities.begin(), entities.end(), entity) == entities.end())
+                    entities.push_back(entity);
+            }
             const P2s32 origin = update->GetOrigin();
             const P2u32 size = update->GetSize();
             for (u32 j = 0; j < size.y; ++j)
@@ -241,6 +270,16 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched)
                     const f32 height = update->GetHeight((s32)x, (s32)y);
                     if (height == vplLandscapeUpdate::s_fNoHeight)
                         continue;
+                    // The ground under what stays keeps its height.
+                    if (!kept.empty())
+                    {
+                        const P2f point = landscape->GridToWorld((u32)x, (u32)y);
+                        const auto under = [&](const sclCollisionShape* shape) {
+                            return s_StandsOn(*shape, point, cell);
+                        };
+                        if (std::any_of(kept.begin(), kept.end(), under))
+                            continue;
+                    }
                     if (height < water)
                         rebuildWater = true;
                     landscape->SetRawHeight((s32)x, (s32)y, scale != 0.0f ? height / scale : height);
@@ -251,18 +290,6 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched)
             const P2f high =
                 landscape->GridToWorld((u32)(origin.x + (s32)size.x + 1), (u32)(origin.y + (s32)size.y + 1));
             regions.push_back(vplTerrainRegion{low.x, low.y, high.x - low.x, high.y - low.y});
-            shapes.clear();
-            CollectShapesOnWrittenGround(*update, shapes);
-            for (sclCollisionShape* shape : shapes)
-            {
-                if (shape->IsType(sclECollisionType_TRANSPORTLINE) ||
-                    shape->IsType(sclECollisionType_TRANSPORTJUNCTION) || shape->IsType(sclECollisionType_FOREST) ||
-                    shape->IsType(sclECollisionType_TERRAINBORDER))
-                    continue;
-                ceEntity* entity = shape->GetEntity();
-                if (entity && std::find(entities.begin(), entities.end(), entity) == entities.end())
-                    entities.push_back(entity);
-            }
         }
         if (!regions.empty() && m_fnRegionRefresh)
             m_fnRegionRefresh(regions);
@@ -292,6 +319,9 @@ void vplLandscapeTerraformingManager::CollectShapesOnWrittenGround(const vplLand
         {
             const s64 x = (s64)origin.x + i, y = (s64)origin.y + j;
             if (x < 0 || y < 0 || x >= (s64)grid.x || y >= (s64)grid.y || !update.HasHeight((s32)x, (s32)y))
+                continue;
+            // A grid point given the height it has is left as it is.
+            if (std::fabs(update.GetHeight((s32)x, (s32)y) - landscape->GetHeight((s32)x, (s32)y)) <= s_fUnchanged)
                 continue;
             const P2f point = landscape->GridToWorld((u32)x, (u32)y);
             area.x0 = written.empty() ? point.x : std::min(area.x0, point.x);

@@ -154,19 +154,25 @@ public:
     // The pending updates' positive volumes summed, times the cost factor.
     f32 GetTotalCost() const;
     void ComputeAll();
+    // Whether an entity standing on ground an update changes keeps that ground as it is.
+    using KeepsGround = std::function<bool(ceEntity*)>;
     // Writes every valid pending update into the height map (clipped to it),
     // refreshes the written regions, then Clear. The entities standing on the
-    // ground an update writes (CollectShapesOnWrittenGround) are appended to
-    // touched, once each, except the network's lines and junctions, forests and
-    // terrain borders: a road keeps its place on its own ground, trees go through
-    // the tree-clearing record. The water is rebuilt when a written height lies
-    // strictly below the water level.
-    void Apply(oxVector<ceEntity*>* touched = nullptr);
+    // ground an update changes (CollectShapesOnWrittenGround), except the
+    // network's lines and junctions, forests and terrain borders (a road keeps its
+    // place on its own ground, trees go through the tree-clearing record): those
+    // that keeps answers true for keep the grid points they stand on at their
+    // height, the others are appended to touched, once each. The water is rebuilt
+    // when a written height lies strictly below the water level.
+    void Apply(oxVector<ceEntity*>* touched = nullptr, const KeepsGround& keeps = KeepsGround());
     // The shapes of the placed objects over the ground the (computed) update
-    // writes: those standing on a grid point where the update has a height
-    // (s_StandsOn), once each. Ground inside the update's rectangle that it
-    // leaves as it is touches nothing.
+    // changes: those standing on a grid point where the update's height differs
+    // from the terrain's by more than s_fUnchanged (s_StandsOn), once each. Ground
+    // inside the update's rectangle that it leaves as it is, or gives the height
+    // it has, touches nothing.
     void CollectShapesOnWrittenGround(const vplLandscapeUpdate& update, std::vector<sclCollisionShape*>& out) const;
+    // A target height this close to the terrain's leaves the ground as it is.
+    static constexpr f32 s_fUnchanged = 0.001f;
     // Whether the shape stands on the ground of a grid point: it meets the
     // square of one cell each way around the point (so a shape between two grid
     // points stands on both).

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "ceEntity.h"
+#include "cloLocalizationManager.h"
 #include "cbPools.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxStringUtils.h"
 #include "ceEntityPrototype.h"
 #include "cglTimeDesc.h"
 #include "cmeMessage.h"
@@ -25,6 +27,8 @@
 #include "sclCollisionShape.h"
 #include "slaLayerTransportManager.h"
 #include "slvCoForestPosition.h"
+#include "scnCoConstructionState.h"
+#include "scnConstructionTypes.h"
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "splPsMenuCondition.h"
@@ -413,9 +417,14 @@ std::string RefusalReasons(const oxVector<scnFeedback*>& feedbacks, Test test)
         char where[96];
         std::snprintf(where, sizeof(where), " (%s at %.1f, %.1f)", definition->GetID().c_str(), (double)at.x,
                       (double)at.y);
-        const oxString& text =
-            definition->GetLongText().IsEmpty() ? definition->GetText(feedback) : definition->GetLongText();
-        reasons += (reasons.empty() ? "" : "; ") + std::string(text.c_str()) + where;
+        // The long text's sentence in the player's language, else the feedback's own text.
+        const cloLocalizationManager* localization = cloLocalizationManager::s_FindInstance();
+        const oxUniString* sentence = localization && !definition->GetLongText().IsEmpty()
+                                          ? localization->GetText(definition->GetLongText().c_str())
+                                          : nullptr;
+        const std::string text = sentence && !sentence->IsEmpty() ? oxStringUtil::WideToUtf8(*sentence)
+                                                                  : std::string(definition->GetText(feedback).c_str());
+        reasons += (reasons.empty() ? "" : "; ") + text + where;
     }
     return reasons;
 }
@@ -467,12 +476,25 @@ std::string InvalidZoneParts(vplzCoZone* zone)
 }
 
 // A click that a zone's placement refuses says why in the log: its errors and warnings, else
-// every feedback it raised, else that no check gave a reason.
+// every feedback it raised, else that no check gave a reason; another placement's refused click
+// names its errors in an Info line.
 void ReportRefusedZoneClick(vplPlacementManager& manager)
 {
     const vplPlacementState& state = manager.GetState();
     if (!vplZoneOf(state.GetEntity()))
+    {
+        // Any other tool's refused click tells its errors among the placement's Info lines.
+        oxVector<scnFeedback*> feedbacks;
+        manager.GetFeedbacks(feedbacks);
+        const std::string reasons = RefusalReasons(feedbacks, [](const scnFeedbackDefinition& definition) {
+            return definition.HasValidType() && definition.GetType() == scnEFeedbackType_ERROR;
+        });
+        const ceEntityPrototype* prototype = state.m_pPrototype;
+        OX_INFO(vplPlacementManager::s_szInstanceModule, "[vplPlacementManager] The click places nothing <%s>: %s",
+                prototype ? prototype->GetFilename().c_str() : "",
+                reasons.empty() ? "the placement is not valid there" : reasons.c_str());
         return;
+    }
     oxVector<scnFeedback*> feedbacks;
     manager.GetFeedbacks(feedbacks);
     std::string reasons = RefusalReasons(feedbacks, [](const scnFeedbackDefinition& definition) {
@@ -541,7 +563,13 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* 
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
+    {
         Debit(m_State.m_uPrice);
+        // The player reads in the log what the click cost and what is left to spend.
+        OX_INFO("VIEWPLACEMENT", "vplPlacementManager: the placement of <%s> costs %u; the paying account holds %.2f",
+                m_State.m_pPrototype ? m_State.m_pPrototype->GetFilename().c_str() : "", m_State.m_uPrice,
+                GetAvailableCash());
+    }
     // A removal lays no ground: the network pieces its commit rebuilt around the gap keep
     // theirs, and what stands beside them stays (their levelling would take everything in their
     // rectangles with it).
@@ -591,6 +619,12 @@ void vplPlacementManager::DestroyEntityNow(ceEntity* entity)
 {
     if (!entity || !entity->IsEnabled() || entity->IsFlagged())
         return;
+    // The player reads in the log what a click took away, and where it stood.
+    P3f at(0.f, 0.f, 0.f);
+    if (auto* base = dynamic_cast<sbCoBasePosition*>(entity->GetComponent(kPlacementBasePositionType)))
+        base->CopyPosition(at);
+    OX_INFO("VIEWPLACEMENT", "vplPlacementManager: the placement removes <%s> at (%.2f, %.2f)",
+            entity->GetPrototype() ? entity->GetPrototype()->GetFilename().c_str() : "", at.x, at.y);
     if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(0, entity));
 }
@@ -763,25 +797,30 @@ void vplPlacementManager::ApplyTerraforming(ceEntity* placed)
 {
     if (!m_pTerraformingManager)
         return;
-    oxVector<ceEntity*> touched;
-    m_pTerraformingManager->Apply(&touched);
     // The network pieces the placement built or changed lie under the ground
-    // their own updates write: they stay, as the placed entity does.
+    // their own updates write, as the placed entity and what its commit built
+    // with it do; what the click removes (flagged or being demolished by the
+    // tool's commit already, or listed by the preview) goes with the old ground.
+    // Everything else standing on ground the commit changes was never in the
+    // preview's lists: it stays, and so does the ground under it.
     oxVector<ceEntity*> network;
     if (const stTransportManager* transport = stTransportManager::s_FindInstance())
         for (ceComponent* component : transport->GetTouchedComponents())
             if (ceEntity* piece = component ? component->GetEntity() : nullptr)
                 network.push_back(piece);
-    // The written ground holds the placed entity itself and what its commit
-    // built with it: never destroyed, nor a flagged or disabled one, as for the
-    // entities under a placement.
-    for (ceEntity* entity : touched)
-        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled() && !IsNetworkPiece(entity) &&
-            std::find(network.begin(), network.end(), entity) == network.end() &&
-            std::find(m_vCommittedEntities.begin(), m_vCommittedEntities.end(), entity) == m_vCommittedEntities.end())
-        {
-            AddEntityToDestroy(entity);
-        }
+    const auto listed = [](const oxVector<ceEntity*>& list, ceEntity* entity) {
+        return std::find(list.begin(), list.end(), entity) != list.end();
+    };
+    const auto keeps = [&](ceEntity* entity) {
+        const auto* construction =
+            dynamic_cast<const scnCoConstructionState*>(entity->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+        if (construction && construction->GetState() == scnEConstructionState_DESTROYING)
+            return false;
+        return entity != placed && !entity->IsFlagged() && entity->IsEnabled() && !IsNetworkPiece(entity) &&
+               !listed(network, entity) && !listed(m_vCommittedEntities, entity) &&
+               !listed(m_vEntitiesToDestroy, entity);
+    };
+    m_pTerraformingManager->Apply(nullptr, keeps);
 }
 
 bool vplPlacementManager::DestroyEntity(ceEntity* entity, bool pay)

@@ -3,8 +3,12 @@
 // mask, clearing after rendering, the singleton, and an icon drawn for real on the GL back end.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Shader.h"
 #include "dgBillboardManager.h"
@@ -285,7 +289,11 @@ TEST_F(BillboardPixels, AnIconCoversTheProjectedSquareOfItsSizeInItsCellColour)
         const taNamedAtlas* atlas = renderer->GetAtlas();
         ASSERT_NE(nullptr, atlas);
         const taTextureRect cell = atlas->GetTextureRect(atlas->GetIconIndex("FeedbackWarning"), true);
-        const dgTexRect rect{cell.m_fLeft, cell.m_fTop, cell.m_fRight, cell.m_fBottom};
+        // A patch of the warning disc's amber, texels 10 to 18 across and 28 to 36 down of its
+        // cell of 64, clear of its ring and its sign.
+        const f32 across = cell.m_fRight - cell.m_fLeft, down = cell.m_fBottom - cell.m_fTop;
+        const dgTexRect rect{cell.m_fLeft + across * 10.f / 64.f, cell.m_fTop + down * 28.f / 64.f,
+                             cell.m_fLeft + across * 18.f / 64.f, cell.m_fTop + down * 36.f / 64.f};
 
         auto target = MakeTarget(64, 64, DXGI_FORMAT_UNKNOWN);
         target->SetClearColor(mgColor(0, 0, 0, 0));
@@ -350,4 +358,39 @@ TEST_F(BillboardPixels, AnIconCoversTheProjectedSquareOfItsSizeInItsCellColour)
         EXPECT_EQ(0u, wrong);
     }
     EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+// The shipped placement feedback icons are discs of their colours with a white ring and a white
+// sign in the middle, clear around them: a billboard shows a round sign, not a filled square.
+TEST(PlacementIcons, EachFeedbackIconIsARingedDiscWithASignAndClearCorners)
+{
+    std::ifstream file("Data/Interface/Icons/placement_atlas.tga", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    constexpr size_t k_Header = 18, k_Width = 256, k_Height = 64;
+    ASSERT_EQ(k_Header + k_Width * k_Height * 4, bytes.size());
+    ASSERT_EQ(32, bytes[16]);
+    // B, G, R, A of the texel at (x, y), the top row first.
+    const auto texel = [&](size_t x, size_t y) {
+        const size_t at = k_Header + (y * k_Width + x) * 4;
+        return std::array<unsigned, 4>{bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
+    };
+    const struct
+    {
+        const char* icon;
+        size_t cell;      // its cell in placement_atlas.xml, 64 texels wide, in one row
+        unsigned r, g, b; // the disc's colour
+    } rows[] = {
+        {"FeedbackError", 0, 220, 40, 40}, {"FeedbackWarning", 1, 240, 170, 20}, {"FeedbackInfo", 2, 40, 120, 230}};
+    const std::array<unsigned, 4> white{255, 255, 255, 255};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.icon);
+        const size_t x0 = row.cell * 64, y0 = 0;
+        EXPECT_EQ(0u, texel(x0 + 2, y0 + 2)[3]);
+        EXPECT_EQ(0u, texel(x0 + 61, y0 + 61)[3]);
+        EXPECT_EQ(white, texel(x0 + 32, y0 + 32)); // the sign
+        EXPECT_EQ(white, texel(x0 + 60, y0 + 32)); // the ring
+        EXPECT_EQ((std::array<unsigned, 4>{row.b, row.g, row.r, 255}), texel(x0 + 14, y0 + 32));
+    }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "amaPlacementRecord.h"
 #include "amaProcessRun.h"
 #include "amaSaveDiff.h"
 
@@ -53,33 +54,6 @@ protected:
 
     ProcessRun m_Run;
 };
-
-// A record of placements: each class opened, then its clicks straight down on (x, y), each pressed
-// two steps of the city clock after the one before and released a step later.
-struct Placement
-{
-    const char* m_szClass;
-    std::vector<std::array<double, 2>> m_vClicks;
-};
-std::string RecordOf(const std::vector<Placement>& placements)
-{
-    std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    for (const Placement& placement : placements)
-    {
-        out += std::string("<Command>\n\tOPENPLACEMENT\n\t<FrameID>0</FrameID>\n\t<StepID>-4</StepID>\n\t<Plugin>\"\"</"
-                           "Plugin>\n\t<PlacementClass>") +
-               placement.m_szClass + "</PlacementClass>\n\t<PlacementOptions></PlacementOptions>\n</Command>\n";
-        for (const auto& [x, y] : placement.m_vClicks)
-            for (const char* type : {"MOUSEDOWNLEFT", "MOUSEUPLEFT"})
-                out += std::string("<Command>\n\tCURSORPLACEMENT\n\t<FrameID>0</FrameID>\n\t<StepID>") +
-                       (type[5] == 'D' ? "-2" : "-1") + "</StepID>\n\t<Plugin>\"\"</Plugin>\n\t<MouseRayP0>" +
-                       std::to_string(x) + "," + std::to_string(y) +
-                       ",500</MouseRayP0>\n\t<MouseRayVec>0,0,-1</MouseRayVec>\n\t<HeightOffset>0</"
-                       "HeightOffset>\n\t<RotationAngle>0</RotationAngle>\n\t<CommandType>" +
-                       type + "</CommandType>\n</Command>\n";
-    }
-    return out;
-}
 
 // The residences of the last month line ("..., residences N, ..."), -1 without one.
 int LastResidences(const std::string& output)
@@ -131,8 +105,8 @@ TEST_F(ZoneReplayRun, ARecordedZoningSessionReplaysIntoTheSameCity)
 // homes than without the zone, and no click was refused.
 TEST_F(ZoneReplayRun, ABoxZoneByANewRoadCommitsOnItsThirdClickAndItsHousesAreHomes)
 {
-    WriteFile(Saves() / "Box.xml", RecordOf({{kRoad, {{260.0, -140.0}, {320.0, -140.0}, {380.0, -140.0}}},
-                                             {kBoxZone, {{260.0, -140.0}, {380.0, -140.0}, {380.0, -60.0}}}}));
+    WriteFile(Saves() / "Box.xml", amaRecordOf({{kRoad, {{260.0, -140.0}, {320.0, -140.0}, {380.0, -140.0}}},
+                                                {kBoxZone, {{260.0, -140.0}, {380.0, -140.0}, {380.0, -60.0}}}}));
     const RunResult box = PlayMonths(4, "Box.xml");
     EXPECT_NE(std::string::npos, box.m_sLog.find("Game/ReplayCommands: replaying the 14 commands of")) << box.m_sLog;
     EXPECT_EQ(std::string::npos, box.m_sLog.find("The click lays no zone")) << box.m_sLog;
@@ -146,7 +120,7 @@ TEST_F(ZoneReplayRun, ABoxZoneByANewRoadCommitsOnItsThirdClickAndItsHousesAreHom
 // leaves the level.
 TEST_F(ZoneReplayRun, ABoxZoneReachingOffTheLevelIsRefusedWithAWarningThatSaysSo)
 {
-    WriteFile(Saves() / "Edge.xml", RecordOf({{kBoxZone, {{1000.0, -700.0}, {1000.0, -600.0}, {1020.0, -600.0}}}}));
+    WriteFile(Saves() / "Edge.xml", amaRecordOf({{kBoxZone, {{1000.0, -700.0}, {1000.0, -600.0}, {1020.0, -600.0}}}}));
     const RunResult refused = PlayMonths(2, "Edge.xml");
     EXPECT_NE(std::string::npos,
               refused.m_sLog.find("The click lays no zone <data/design/buildings/construction/zone/obbzone.class>: "

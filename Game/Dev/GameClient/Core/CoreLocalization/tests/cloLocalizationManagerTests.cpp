@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Loc/lcDataHandlerL.h"
 #include "TestSupport/tfStringTable.h"
@@ -151,6 +153,73 @@ TEST_F(LocalizationFixture, WithoutTheSettingTheLocaleChooses)
     ASSERT_TRUE(manager.Init());
     EXPECT_EQ(Narrow(manager.GetText("Menu_Ok")), "OK");
     EXPECT_TRUE(manager.Exit());
+}
+
+// A locale that names no language, or a language without a table, reads the English tables
+// (menu.en), the second with a warning; a language with tables of its own reads only them.
+TEST_F(LocalizationFixture, WithoutALanguageOrItsTablesTheEnglishTablesAreRead)
+{
+    const struct
+    {
+        const char* label;
+        const char* lang;    // the locale
+        const char* setting; // null: none
+        const char* language;
+        const char* ok;
+        size_t warnings;
+    } rows[] = {
+        {"no locale", nullptr, nullptr, "en", "OK", 0},
+        {"the C locale", "C.UTF-8", nullptr, "en", "OK", 0},
+        {"a locale without tables", "de_DE.UTF-8", nullptr, "en", "OK", 1},
+        {"a setting without tables", "fr_FR.UTF-8", "nl", "en", "OK", 1},
+        {"a language with tables", "fr_FR.UTF-8", nullptr, "fr", "D'accord", 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        LocaleScope scope(nullptr, nullptr, row.lang);
+        SetLanguage(row.setting ? row.setting : "");
+        m_oLog.Clear();
+        cloLocalizationManager manager;
+        ASSERT_TRUE(manager.Init());
+        EXPECT_EQ(std::string(manager.GetLanguage().c_str()), row.language);
+        EXPECT_EQ(Narrow(manager.GetText("Menu_Ok")), row.ok);
+        EXPECT_EQ(m_oLog.Count(oxLogType_WARNING), row.warnings);
+        EXPECT_EQ(m_oLog.Count(oxLogType_ERROR), 0u);
+        manager.Exit();
+    }
+}
+
+// The shipped English tables give every placement feedback's long text (its key in
+// Data/Config/PlacementRules.cfg) and the placement status lines a sentence, so the balloon
+// beside the cursor never shows a bare key.
+TEST_F(LocalizationFixture, TheShippedTablesGiveEveryPlacementFeedbackItsSentence)
+{
+    cloLocalizationManager::s_SetTableFolder("Data/Localization");
+    LocaleScope scope(nullptr, nullptr, "C");
+    SetLanguage("");
+    cloLocalizationManager manager;
+    ASSERT_TRUE(manager.Init());
+    std::ifstream rules("Data/Config/PlacementRules.cfg");
+    ASSERT_TRUE(rules.good());
+    const std::string text((std::istreambuf_iterator<char>(rules)), std::istreambuf_iterator<char>());
+    std::vector<std::string> keys = {"PLCMNT_VALID", "PLCMNT_ERROR", "PLCMNT_COST"};
+    const std::string open = "<LongText>", close = "</LongText>";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+    {
+        const size_t begin = at + open.size();
+        keys.push_back(text.substr(begin, text.find(close, begin) - begin));
+    }
+    EXPECT_LT(40u, keys.size());
+    for (const std::string& key : keys)
+    {
+        SCOPED_TRACE(key);
+        const std::string sentence = Narrow(manager.GetText(key.c_str()));
+        EXPECT_FALSE(sentence.empty());
+        EXPECT_NE(key, sentence);
+    }
+    EXPECT_EQ(m_oLog.Count(oxLogType_WARNING), 0u);
+    manager.Exit();
 }
 
 TEST_F(LocalizationFixture, LanguagesThatAreNoPlainExtensionLoadNothing)

@@ -120,6 +120,34 @@ TEST_F(splChunkTest, CurrentChunkRoundTrip)
     EXPECT_EQ(BytesOf(*again), BytesOf(*out));
 }
 
+// A city that never asked for its prototypes' rights saves them as they stand, so its copy
+// loaded (which computes them) and saved again writes the same bytes.
+TEST_F(splChunkTest, ASaveBeforeAnyRightsWereAskedListsWhatItsLoadedCopySaves)
+{
+    m_pBudget->SetCash(50.0);
+    m_pPlayers->RefreshCostCache();
+    auto out = NewWriter();
+    {
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(out);
+        ASSERT_TRUE(m_pPlayers->SceneSerialize(*out, save));
+    }
+    const std::vector<u8> first = BytesOf(*out);
+    EXPECT_NE(std::string::npos, std::string(first.begin(), first.end()).find("farm"));
+
+    Forget();
+    ASSERT_TRUE(Load(ReaderOf(first.data(), (u32)first.size())));
+    m_pPlayers->OnNotify(15, 0, nullptr);
+    EXPECT_TRUE(Section(m_pFarm)->m_bVisible && Section(m_pFarm)->m_bUnlocked);
+    auto again = NewWriter();
+    {
+        cbSave save(E_SAVE_VERSION, 0);
+        save.SetStream(again);
+        ASSERT_TRUE(m_pPlayers->SceneSerialize(*again, save));
+    }
+    EXPECT_EQ(BytesOf(*again), first);
+}
+
 TEST_F(splChunkTest, OlderChunks)
 {
     struct Case

@@ -34,6 +34,10 @@
 #include "vbState.h"
 #include "vbStateManager.h"
 #include "vbViewMessenger.h"
+#include "vbViewReceivers.h"
+#include "vcmCommandBase.h"
+#include "vcmCommandCursorPlacement.h"
+#include "ccmCommandDesc.h"
 #include "vinInterfaceManager.h"
 
 namespace
@@ -226,6 +230,54 @@ TEST_F(ViewStates, LandscapeSwitchesToParticlesAtOnceAndStartsAgainWithTheFirstC
     landscape->Enter();
     EXPECT_TRUE(CursorIs(v3ECursorType_LANDSCAPE));
     landscape->Leave();
+}
+
+// The receivers of the view commands answer the cursor the landscape state uses, and a right
+// click that closes a placement (no placement is open here) takes that cursor with no
+// assertion: the play cursor, the particle cursor once chosen, or the first cursor a script set.
+TEST_F(ViewStates, ARightClickThatClosesAPlacementTakesTheCursorTheLandscapeStateUses)
+{
+    vbViewReceivers receivers(m_pStates.get());
+    vcmViewContext context;
+    context.m_pViewMessenger = m_pMessenger.get();
+    context.m_pReceivers = &receivers;
+    vcmCommandBase::s_SetViewContext(&context);
+    ccmCommandDesc desc{oxFixedString("CURSORPLACEMENT"), 1};
+    vcmCommandCursorPlacement right(&desc);
+    const oxString event("MouseDownRight");
+    ASSERT_TRUE(right.Init(&event, nullptr));
+
+    auto* landscape = dynamic_cast<vbStateLandscape*>(State(vbEStateType_LANDSCAPE));
+    ASSERT_NE(landscape, nullptr);
+    const s32 id = receivers.FindState("LANDSCAPE");
+    ASSERT_EQ((s32)vbEStateType_LANDSCAPE, id);
+    EXPECT_EQ(-1, receivers.GetStateCursorKind(receivers.FindState("PLAY")));
+    EXPECT_EQ(-1, receivers.GetStateCursorKind(99));
+    const struct
+    {
+        const char* label;
+        bool particles;
+        s32 first; // the state's first cursor, -1 to leave it
+        s32 expected;
+    } rows[] = {
+        {"the first cursor", false, -1, v3ECursorType_PLAY},
+        {"the particle cursor", true, -1, v3ECursorType_PARTICLES},
+        {"the first cursor a script set", false, v3ECursorType_LANDSCAPE, v3ECursorType_LANDSCAPE},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        if (row.first >= 0)
+            landscape->SetCursor(row.first);
+        landscape->SetParticlesCursor(row.particles);
+        EXPECT_EQ(row.expected, receivers.GetStateCursorKind(id));
+        m_pCursors->SetCursor(v3ECursorType_PLACEMENT);
+        ASSERT_TRUE(CursorIs(v3ECursorType_PLACEMENT));
+        EXPECT_TRUE(right.Execute());
+        EXPECT_TRUE(CursorIs(row.expected));
+    }
+    EXPECT_EQ(0u, m_oLog.CountAsserts("Cursor index out of range")) << m_oLog.Conditions().size();
+    vcmCommandBase::s_SetViewContext(nullptr);
 }
 
 TEST_F(ViewStates, SpaceViewShowsTheSkyAndPutsItBack)

@@ -146,12 +146,32 @@ TEST_F(vcmViewCommandFixture, CursorPlacementPushesItsValuesBeforeTheEvent)
 
     m_Receivers.m_Journal.clear();
     m_Receivers.m_bPlacementActive = false;
-    m_Receivers.m_States["LANDSCAPE"] = 4;
-    m_Receivers.m_StateCursor[4] = 6;
     vcmCommandCursorPlacement right(&m_Desc);
     ASSERT_TRUE(InitWith(right, "MouseDownRight", nullptr));
-    EXPECT_TRUE(right.Execute());
-    EXPECT_EQ("SetCursor 6", m_Receivers.m_Journal.back());
+    // The right click that closed the placement takes the cursor the landscape state
+    // uses; the play cursor when there is no such state, or it names no cursor of the view.
+    const struct
+    {
+        bool state;
+        s32 cursor; // the state's answer
+        const char* set;
+    } closes[] = {
+        {true, 2, "SetCursor 2"},
+        {true, -1, "SetCursor 0"},
+        {true, 9, "SetCursor 0"},
+        {false, 2, "SetCursor 0"},
+    };
+    for (const auto& row : closes)
+    {
+        SCOPED_TRACE(std::to_string(row.state) + " " + std::to_string(row.cursor));
+        m_Receivers.m_Journal.clear();
+        m_Receivers.m_States.clear();
+        if (row.state)
+            m_Receivers.m_States["LANDSCAPE"] = 4;
+        m_Receivers.m_StateCursor[4] = row.cursor;
+        EXPECT_TRUE(right.Execute());
+        EXPECT_EQ(row.set, m_Receivers.m_Journal.back());
+    }
 
     vcmCommandCursorPlacement mode(&m_Desc);
     ASSERT_TRUE(InitWith(mode, "SetMode", "Grid"));

@@ -540,10 +540,12 @@ TEST_F(TerraformingManagerPlacement, PriceGrowsByTheTerraformCostAndTheCommitWri
     terraforming->SetLandscape(nullptr);
 }
 
-TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGroundButNeverThePlacedEntity)
+// The click removes what the preview listed and nothing else: an entity on the ground the
+// commit changes that the preview never listed stays, and so does the ground under it.
+TEST_F(TerraformingManagerPlacement, TheCommitRemovesOnlyWhatThePreviewListedAndWhatStaysKeepsItsGround)
 {
-    // 32 points over 32 m: grid point x lies at x - 16; the update's area reaches from
-    // the world position of (7, 7) to that of (19, 19), that is [-9, 3].
+    // 32 points over 32 m: grid point x lies at x - 16; the update gives the grid points
+    // 8 to 17 each way, world [-8, 1], the height 2 over a terrain at 0.
     oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
@@ -552,11 +554,15 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
         const char* label;
         sclBox2D box;
         bool enabled;
+        bool listed;
         bool destroyed;
+        P2u32 under; // a grid point the entity stands on
+        f32 ground;  // its height after the commit
     } cases[] = {
-        {"on the written ground", {-5.0f, -5.0f, -3.0f, -3.0f}, true, true},
-        {"beside it", {10.0f, 10.0f, 12.0f, 12.0f}, true, false},
-        {"on it but disabled", {-6.0f, -6.0f, -4.0f, -4.0f}, false, false},
+        {"listed, on the changed ground", {-7.5f, -7.5f, -6.5f, -6.5f}, true, true, true, {9, 9}, 2.0f},
+        {"not listed, on the changed ground", {-1.5f, -1.5f, -0.5f, -0.5f}, true, false, false, {15, 15}, 0.0f},
+        {"beside it", {10.0f, 10.0f, 12.0f, 12.0f}, true, false, false, {27, 27}, 0.0f},
+        {"on it but disabled", {-7.5f, -1.5f, -6.5f, -0.5f}, false, false, false, {9, 15}, 2.0f},
     };
     std::vector<ceEntity*> entities;
     for (const auto& row : cases)
@@ -565,15 +571,16 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
     Open();
     ceEntity* placed = manager->GetState().GetEntity();
     ASSERT_NE(nullptr, placed);
-    vplTestBoxShape placedShape(sclECollisionType_ENTITYPOS, -2.0f, -2.0f, 0.0f, 0.0f, placed);
+    vplTestBoxShape placedShape(sclECollisionType_ENTITYPOS, -5.0f, -5.0f, -4.0f, -4.0f, placed);
     script.m_fnOnUpdate = [&](vplPlacementState*) {
         manager->GetTerraformingManager()->AddUpdate(Flat(8, 8, 10, 10, 2.0f));
-        for (ceEntity* entity : entities)
+        for (size_t i = 0; i < entities.size(); ++i)
+        {
             manager->AddPendingShape(
-                entity->GetComponent(kShapedType)
-                    ? static_cast<vplTestShapedBase*>(entity->GetComponent(kShapedType))->m_pShape.get()
-                    : nullptr,
-                false);
+                static_cast<vplTestShapedBase*>(entities[i]->GetComponent(kShapedType))->m_pShape.get(), false);
+            if (cases[i].listed)
+                manager->AddEntityToDestroy(entities[i]);
+        }
         manager->AddPendingShape(&placedShape, false);
     };
     manager->UpdatePlacement(nullptr);
@@ -583,9 +590,11 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
     {
         SCOPED_TRACE(cases[i].label);
         EXPECT_EQ(cases[i].destroyed ? 1 : 0, std::count(deleted.begin(), deleted.end(), entities[i]));
+        EXPECT_EQ(cases[i].ground, landscape->GetHeight((s32)cases[i].under.x, (s32)cases[i].under.y));
     }
     EXPECT_EQ(0, std::count(deleted.begin(), deleted.end(), placed));
-    EXPECT_EQ(2.0f, landscape->GetHeight(8, 8));
+    EXPECT_EQ(2.0f, landscape->GetHeight(11, 11)); // under the placed entity
+    EXPECT_EQ(2.0f, landscape->GetHeight(12, 12)); // under nothing
     terraforming->SetLandscape(nullptr);
 }
 
@@ -605,6 +614,7 @@ TEST_F(TerraformingManagerPlacement, AClickWhoseToolPlacesAtTheAddedPointKeepsTh
         manager->GetTerraformingManager()->AddUpdate(Flat(8, 8, 10, 10, 2.0f));
         manager->AddPendingShape(static_cast<vplTestShapedBase*>(neighbour->GetComponent(kShapedType))->m_pShape.get(),
                                  false);
+        manager->AddEntityToDestroy(neighbour);
         manager->AddPendingShape(&placedShape, false);
     };
     deleted.clear();
@@ -618,15 +628,16 @@ TEST_F(TerraformingManagerPlacement, AClickWhoseToolPlacesAtTheAddedPointKeepsTh
     terraforming->SetLandscape(nullptr);
 }
 
-// The commit destroys what stands on the ground an update writes, not what
-// stands elsewhere in its rectangle, and never a road, a crossing, a forest or a
-// terrain border: the network's pieces keep their place, trees go through the
+// The ground an update changes touches what stands on it, not what stands elsewhere in its
+// rectangle nor on ground it gives the height it has, and never a road, a crossing, a forest
+// or a terrain border: the network's pieces keep their place, trees go through the
 // tree-clearing record.
-TEST_F(TerraformingManagerPlacement, TheCommitDestroysOnlyWhatStandsOnWrittenPointsAndNoNetworkPiece)
+TEST_F(TerraformingManagerPlacement, TheChangedGroundTouchesOnlyWhatStandsOnItAndNoNetworkPiece)
 {
     // 32 points over 32 m: grid point x lies at x - 16. The update's rectangle is
-    // grid [8, 18) each way, world [-8, 1]; it writes only its columns 8 to 13,
-    // world x in [-8, -3].
+    // grid [8, 18) each way, world [-8, 1]; it raises its columns 8 to 13, world x in
+    // [-8, -3], to 2, leaves columns 14 and 15 and gives columns 16 and 17, world x 0
+    // and 1, the height 0 they have.
     oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
@@ -635,15 +646,19 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysOnlyWhatStandsOnWrittenPoi
         const char* label;
         sclECollisionType type;
         sclBox2D box;
-        bool destroyed;
+        bool touched;
     } cases[] = {
-        {"a building on the written ground", sclECollisionType_ENTITYPOS, {-6.0f, -6.0f, -5.0f, -5.0f}, true},
+        {"a building on the raised ground", sclECollisionType_ENTITYPOS, {-6.0f, -6.0f, -5.0f, -5.0f}, true},
         {"a building within a cell of it", sclECollisionType_ENTITYPOS, {-2.5f, -6.0f, -1.5f, -5.0f}, true},
         {"a building in the rectangle, on ground the update leaves",
          sclECollisionType_ENTITYPOS,
-         {-0.5f, -6.0f, 0.5f, -5.0f},
+         {-1.6f, -6.0f, -1.4f, -5.0f},
          false},
-        {"a crossing on the written ground", sclECollisionType_TRANSPORTJUNCTION, {-6.0f, -6.0f, -5.0f, -5.0f}, false},
+        {"a building on ground given the height it has",
+         sclECollisionType_ENTITYPOS,
+         {0.4f, -6.0f, 0.6f, -5.0f},
+         false},
+        {"a crossing on the raised ground", sclECollisionType_TRANSPORTJUNCTION, {-6.0f, -6.0f, -5.0f, -5.0f}, false},
         {"a road on it", sclECollisionType_TRANSPORTLINE, {-7.0f, -6.0f, -4.0f, -5.0f}, false},
         {"a forest on it", sclECollisionType_FOREST, {-6.0f, -6.0f, -5.0f, -5.0f}, false},
         {"a terrain border on it", sclECollisionType_TERRAINBORDER, {-6.0f, -6.0f, -5.0f, -5.0f}, false},
@@ -658,23 +673,23 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysOnlyWhatStandsOnWrittenPoi
     }
     script.m_bRepeat = false;
     Open();
-    ceEntity* placed = manager->GetState().GetEntity();
     script.m_fnOnUpdate = [&](vplPlacementState*) {
         vplTestFlatUpdate* update = Flat(8, 8, 10, 10, 2.0f);
         for (s32 x = 14; x < 18; ++x)
             for (s32 y = 8; y < 18; ++y)
-                update->SetHeight(x, y, k_TerraNoHeight);
+                update->SetHeight(x, y, x < 16 ? k_TerraNoHeight : 0.0f);
         manager->GetTerraformingManager()->AddUpdate(update);
         for (const auto& shape : shapes)
             manager->AddPendingShape(shape.get(), false);
     };
     manager->UpdatePlacement(nullptr);
-    deleted.clear();
-    manager->CommitPlacement(nullptr, placed);
+    // The placement's view of the city (its pending shapes) finds what stands there.
+    oxVector<ceEntity*> touched;
+    terraforming->Apply(&touched);
     for (size_t i = 0; i < entities.size(); ++i)
     {
         SCOPED_TRACE(cases[i].label);
-        EXPECT_EQ(cases[i].destroyed ? 1 : 0, std::count(deleted.begin(), deleted.end(), entities[i]));
+        EXPECT_EQ(cases[i].touched ? 1 : 0, std::count(touched.begin(), touched.end(), entities[i]));
     }
     EXPECT_EQ(2.0f, landscape->GetHeight(13, 8));
     EXPECT_EQ(0.0f, landscape->GetHeight(14, 8));

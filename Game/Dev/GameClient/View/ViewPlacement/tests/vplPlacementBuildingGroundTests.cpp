@@ -84,6 +84,8 @@ TEST_F(BuildingGround, WhatStandsOnTheLevelledGroundIsTakenOrStopsTheBuildingAsT
     {
         SCOPED_TRACE(row.what);
         deleted.clear();
+        // Each row on the ground as it was: an earlier row's commit levelled it.
+        m_pLandscape->GetFloatMap().Fill(1.f);
         Open("bld_terra_inland.class");
         ceEntity* house = State().m_pEntity;
         ceEntity* neighbour = nullptr;
