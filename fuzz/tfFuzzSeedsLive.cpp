@@ -320,7 +320,7 @@ void tfFuzzLiveSeeds(void (*seed)(const char* harness, int number, const std::st
     {
         const std::string reports = TF_SOURCE_DIR "/Data/Design/Report/";
         seed("fuzz_report_file", 0, tfFuzzReadFile((reports + "sample_welcome.report").c_str()));
-        seed("fuzz_report_file", 1, tfFuzzReadFile((reports + "sample_three_months.report").c_str()));
+        seed("fuzz_report_file", 1, tfFuzzReadFile((reports + "sample_twenty_at_work.report").c_str()));
         seed("fuzz_report_file", 2,
              "<report><priority>x</priority></report><form><n Type=\"s32\">many</n><t>word</t></form>");
     }

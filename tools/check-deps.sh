@@ -12,8 +12,11 @@
 #   - the pkg-config files of the modules the configure asked for,
 #   - every file the imported targets of those CMake packages name (tf_imported_files.txt,
 #     written by the configure).
-# A program under the home folder (a version manager's shim) stands for the program of
-# that name in /usr/bin, which a fresh machine runs instead.
+# A file under the home folder, or under a folder on PATH that no package ships (a version
+# manager's shims, /usr/local/bin, a tool installed by hand), is the user's own: it is named as
+# such and not looked up; a program there stands for the program of that name in /usr/bin
+# when there is one (which a fresh machine runs instead), and that one is checked. Any other
+# file that no package provides fails the check.
 #
 # Environment: TF_BUILD_DIR (default: build), TF_DEPS_FILE (default: tools/deps.sh).
 set -eu
@@ -87,8 +90,33 @@ grep '^-l' "$work/raw" | sort -u | while read -r flag; do
   done
 done >"$work/libs"
 
-# Absolute, lexically normalised, outside the repository and the build folder.
-grep -v '^-l' "$work/raw" | cat - "$work/libs" | awk -v build="$build" -v root="$root" -v home="${HOME:-}" '
+# The folders whose files are the user's own: the home, and each folder on PATH that no
+# package's file list names.
+{
+  if [ -n "${HOME:-}" ] && [ "$HOME" != / ]; then
+    printf 'home\t%s\n' "$HOME"
+  fi
+  printf '%s\n' "${PATH:-}" | tr ':' '\n' | while read -r dir; do
+    case $dir in
+    /?*) ;;
+    *) continue ;;
+    esac
+    [ -d "$dir" ] || continue
+    dir=${dir%/}
+    grep -qxF -- "$dir" /var/lib/dpkg/info/*.list 2>/dev/null || printf 'path\t%s\n' "$dir"
+  done
+} >"$work/userdirs"
+
+# Absolute, lexically normalised, outside the repository and the build folder; the user's own
+# files go to their list instead.
+grep -v '^-l' "$work/raw" | cat - "$work/libs" | awk -v build="$build" -v root="$root" \
+  -v userdirs="$work/userdirs" -v userfiles="$work/user" '
+  BEGIN {
+    printf "" > userfiles
+    while ((getline line < userdirs) > 0) {
+      split(line, f, "\t"); ++dirs; kind[dirs] = f[1]; dir[dirs] = f[2]
+    }
+  }
   NF == 0 { next }
   {
     p = $0
@@ -103,16 +131,39 @@ grep -v '^-l' "$work/raw" | cat - "$work/libs" | awk -v build="$build" -v root="
     for (i = 1; i <= m; ++i) p = p "/" out[i]
     if (p == "") p = "/"
     if (index(p "/", root "/") == 1 || index(p "/", build "/") == 1) next
-    if (p ~ /^\/(dev|proc|sys|tmp)(\/|$)/) next
     if (p in seen) next
     seen[p] = 1
-    if (home != "" && index(p, home "/") == 1 && p ~ /\/(bin|shims)\/[^\/]+$/) {
-      name = p; sub(/.*\//, "", name)
-      printf "check-deps: %s stands for /usr/bin/%s\n", p, name > "/dev/stderr"
-      p = "/usr/bin/" name
-    }
+    for (i = 1; i <= dirs; ++i)
+      if (index(p, dir[i] "/") == 1) {
+        # A program: directly in a folder on PATH, or in a bin or shims folder of the home.
+        rest = substr(p, length(dir[i]) + 2)
+        program = kind[i] == "path" ? rest !~ /\// : p ~ /\/(bin|shims)\/[^\/]+$/
+        printf "%s\t%s\t%s\n", p, (kind[i] == "home" ? "under the home " : "in the folder on PATH ") dir[i], program > userfiles
+        next
+      }
+    if (p ~ /^\/(dev|proc|sys|tmp)(\/|$)/) next
     if (!(p in printed)) { printed[p] = 1; print p }
   }' >"$work/files"
+
+# The user's own files: named (three a folder, then their count); a program stands for
+# /usr/bin's of its name when there is one.
+while IFS="$(printf '\t')" read -r file where program; do
+  name=${file##*/}
+  if [ "$program" = 1 ] && [ -e "/usr/bin/$name" ]; then
+    echo "check-deps: $file is the user's own ($where); it stands for /usr/bin/$name" >&2
+    grep -qxF -- "/usr/bin/$name" "$work/files" || echo "/usr/bin/$name" >>"$work/files"
+    continue
+  fi
+  printf '%s\n' "$where" >>"$work/userwhere"
+  if [ "$(grep -cxF -- "$where" "$work/userwhere")" -le 3 ]; then
+    echo "check-deps: $file is the user's own ($where), not a system file; it is not checked" >&2
+  fi
+done <"$work/user"
+if [ -f "$work/userwhere" ]; then
+  sort "$work/userwhere" | uniq -c | while read -r count where; do
+    [ "$count" -le 3 ] || echo "check-deps: and $((count - 3)) more files of the user's own ($where)" >&2
+  done
+fi
 
 # One owner lookup for every file: the dpkg lists are read once. A file is also
 # found under its other /usr-merged name (/lib <-> /usr/lib, ...).

@@ -1,6 +1,8 @@
--- The sample city's first mission: a welcome report at once, a report when three months of the
--- city have passed. A loaded city brings its running mission (and the objectives it met) from its
--- save, so the mission is queued only for a new city.
+-- The sample city's first mission: a welcome report at once, then the first year's goal, twenty
+-- citizens with all but two of them at work, with its report when it is met; it is missed, with a
+-- report of that, when the first year closes short of it or the city's cash falls below 0. A loaded
+-- city brings its running mission (and the objectives it met) from its save, so the mission is
+-- queued only for a new city.
 if (Config:GetSettingsString("Game/LoadCity") or "") == "" then
 	live.missionQueueMission("data/design/mission/sample_first_year.mission", "")
 end

@@ -540,8 +540,10 @@ void ggManager::ReloadLods()
     m_pGraphEngine->CollectCompatible(ggEClassID_LOD_ACTOR, actors, m_pGameSceneRoot);
     for (const sgNodePtr& node : meshes)
         static_cast<ggLodMesh&>(*node).ShowWorstLod();
+    // An actor asks for its current level's mesh again and keeps showing the one it has until the
+    // new one arrives, so nothing vanishes from the frames in between.
     for (const sgNodePtr& node : actors)
-        static_cast<ggLodActor&>(*node).UnloadLod();
+        static_cast<ggLodActor&>(*node).ReloadLod();
 }
 
 void ggManager::Exit()

@@ -145,7 +145,7 @@ private:
     {
         oxCriticalSectionScope guard(GetLock());
         const oxLogModule* module = GetModule(message.m_uModule);
-        m_Records.push_back(Record{type, module ? module->m_sName : std::string(), message.m_szText,
+        m_Records.push_back(Record{type, module ? module->m_sName : std::string(), message.GetText(),
                                    message.m_pCondition ? message.m_pCondition : ""});
     }
 };

@@ -19,7 +19,8 @@ for r = 1, 4 do
 	end
 end
 
-local function Grow(counter, added, most)
+-- A counter grown by what a step adds, at most most; a city's own rules use it too.
+function Citizens.Grow(counter, added, most)
 	local value = (tonumber(counter) or 0) + (tonumber(added) or 0)
 	if value > most then
 		return most
@@ -31,8 +32,8 @@ function Citizens:OnComputeImmigrationAndEmigration()
 	for r = 1, 4 do
 		local entry = self.State[tostring(r)]
 		if type(entry) == "table" then
-			entry.ImmigrationCounter = Grow(entry.ImmigrationCounter, self.ArrivalsPerStep[r], self.MaxPending)
-			entry.EmigrationCounter = Grow(entry.EmigrationCounter, self.DeparturesPerStep[r], self.MaxPending)
+			entry.ImmigrationCounter = self.Grow(entry.ImmigrationCounter, self.ArrivalsPerStep[r], self.MaxPending)
+			entry.EmigrationCounter = self.Grow(entry.EmigrationCounter, self.DeparturesPerStep[r], self.MaxPending)
 		end
 	end
 end

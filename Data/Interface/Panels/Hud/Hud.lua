@@ -14,13 +14,14 @@ function HUD:OnUpdate()
     self.Updates = (self.Updates or 0) + 1
     self:ShowFigures()
 end
--- The cash and the date of the city in the bar: a turn of the city clock is a month, counted from
--- month 01 of year 1.
+-- The cash and the date of the city in the bar: a turn of the city clock is a month, and the
+-- clock's first turn is month 01 of year 1 (its turn 0, before the first step, shows it too), the
+-- month the turn report's line of that turn names.
 function HUD:ShowFigures()
     Interface:SetElemString("HUD", "HUD", "cashText", string.format("$ %d", City:GetCurCityCash()))
-    local turn = City:GetCurrentTurn()
+    local month = math.max(City:GetCurrentTurn(), 1) - 1
     Interface:SetElemString("HUD", "HUD", "dateText",
-        string.format("Year %d month %02d", math.floor(turn / 12) + 1, turn % 12 + 1))
+        string.format("Year %d month %02d", math.floor(month / 12) + 1, month % 12 + 1))
 end
 -- A menu button shows its items under the bar; the same button again hides them.
 function HUD:OpenMenu(name)

@@ -212,6 +212,15 @@ f32 lndManager::GetSlopeWeight(f32 x, f32 y, f32 threshold, f32 factor) const
     return 1.0f - std::clamp(normal.z - threshold, 0.0f, 1.0f) * factor;
 }
 
+bool lndManager::GetForestTestParameters(f32& p1, f32& p2) const
+{
+    if (!m_pLandscape || !m_pLandscape->GetHeightMap() || !m_pMaterial)
+        return false;
+    p1 = m_pMaterial->GetRockSlope();
+    p2 = m_pMaterial->GetRockSlopeBlending();
+    return true;
+}
+
 void lndManager::SetMaterialFile(const oxString& name)
 {
     const oxString path = lndGetMaterialPath(name);

@@ -88,6 +88,10 @@ public:
     // 1 - clamp01(normal.z - threshold) x factor at the point of the working map; 1 without a
     // landscape.
     f32 GetSlopeWeight(f32 x, f32 y, f32 threshold, f32 factor) const;
+    // The forest tool's landscape test: its slope threshold p1 and the width p2 over which the
+    // test rises, the material's rock slope and rock blending, so that trees give way where the
+    // rock is drawn; false without a landscape and its material.
+    bool GetForestTestParameters(f32& p1, f32& p2) const;
     // The material of a confined name ("Data/Gfx/Landscape/Materials/" + name + ".xml") loaded;
     // a refused name is an Error, loads nothing and keeps the previous file.
     void SetMaterialFile(const oxString& name);

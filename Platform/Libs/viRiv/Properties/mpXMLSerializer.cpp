@@ -1,9 +1,14 @@
 #include "mpXMLSerializer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <strings.h>
+#include <vector>
 
 #include "mpBaseVariable.h"
 #include "mpGenre.h"
@@ -12,6 +17,7 @@
 #include "mpPropertyManager.h"
 #include "mpRestriction.h"
 #include "mpRestrictionManager.h"
+#include "oxLog.h"
 #include "oxString.h"
 #include "oxXML.h"
 
@@ -198,7 +204,21 @@ bool DescribesValue(const oxXMLElement& element)
     return false;
 }
 
-bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance, oxString& text)
+// Whether a child element's name is one of the caller's (null-terminated list, without case;
+// "Name*" for every name starting with "Name").
+bool IsHandledName(const char* name, const char* const* handled)
+{
+    for (const char* const* h = handled; h && *h; ++h)
+    {
+        const size_t n = std::strlen(*h);
+        if (n > 0 && (*h)[n - 1] == '*' ? strncasecmp(name, *h, n - 1) == 0 : strcasecmp(name, *h) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, void* instance, oxString& text,
+                           std::vector<const oxXMLElement*>* unknown = nullptr, const char* const* handled = nullptr)
 {
     bool result = true; // damaged data fail the read; what is sound is still read
     if (mpBaseVariable* variable = node.GetVariable(instance))
@@ -209,7 +229,11 @@ bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, vo
         if (!son)
         {
             if (mode != 1)
+            {
+                if (unknown && !IsHandledName(child->GetName(), handled))
+                    unknown->push_back(child);
                 continue;
+            }
             oxVString path;
             node.GetPathComponents(path);
             path.push_back(oxString(child->GetName()));
@@ -243,10 +267,22 @@ bool XMLSerializerReadNode(mpProperty& node, oxXMLElement* element, s32 mode, vo
             if (const oxXMLAttribute* help = child->FindAttribute("Help"))
                 son->SetHelp(help->GetValue());
         }
-        if (!XMLSerializerReadNode(*son, child, mode, instance, text))
+        if (!XMLSerializerReadNode(*son, child, mode, instance, text, unknown))
             return false;
     }
     return result;
+}
+
+// The keys already warned about ("file|line|key"), so that a file read again warns no more.
+std::set<std::string>& WarnedKeys()
+{
+    static std::set<std::string> s_Keys;
+    return s_Keys;
+}
+std::mutex& WarnedKeysLock()
+{
+    static std::mutex s_Lock;
+    return s_Lock;
 }
 } // namespace
 
@@ -260,16 +296,55 @@ bool mpSerializeXML(mpProperty& node, oxXMLElement* element, s32 mode, void* ins
     return XMLSerializerReadNode(node, element, mode, instance, text);
 }
 
+namespace
+{
+// The root of the iterator's tree; null for an iterator on nothing.
+mpProperty* IteratorRoot(mpIterator& iterator)
+{
+    mpProperty* root = iterator.IsValid() ? iterator.GetCurrentNode() : nullptr;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    return root;
+}
+} // namespace
+
 bool mpIteratorSerializeXML(mpIterator& iterator, oxXMLElement* element, s32 mode)
 {
-    if (!iterator.IsValid())
+    mpProperty* root = IteratorRoot(iterator);
+    return root && mpSerializeXML(*root, element, mode, iterator.GetInstance());
+}
+
+bool mpReadXMLWarningUnknownKeys(mpIterator& iterator, oxXMLElement* element, const char* const* handled)
+{
+    mpProperty* root = IteratorRoot(iterator);
+    if (!root || !element)
         return false;
-    mpProperty* root = iterator.GetCurrentNode();
-    if (!root)
-        return false;
-    while (root->GetParent())
-        root = root->GetParent();
-    return mpSerializeXML(*root, element, mode, iterator.GetInstance());
+    oxString text;
+    std::vector<const oxXMLElement*> unknown;
+    const bool read = XMLSerializerReadNode(*root, element, 0, iterator.GetInstance(), text, &unknown, handled);
+    for (const oxXMLElement* key : unknown)
+    {
+        oxString path;
+        key->GetPath(path);
+        const oxXML* document = key->GetDocument();
+        std::string file = document && !document->GetFileName().IsEmpty() ? document->GetFileName().c_str() : "text";
+        // The file layer's key of a cached file has backslashes: shown as a path is written.
+        std::replace(file.begin(), file.end(), '\\', '/');
+        if (key->GetIncludeLevel() > 0)
+            file = "a file that \"" + file + "\" includes";
+        else
+            file = "\"" + file + "\"";
+        {
+            std::lock_guard<std::mutex> guard(WarnedKeysLock());
+            if (!WarnedKeys().insert(file + "|" + std::to_string(key->GetLine()) + "|" + path.c_str()).second)
+                continue;
+        }
+        OX_WARNING("PROPERTIES",
+                   "The key \"%s\" in %s (line %u) is read by no part of the game (is it misspelt?); it "
+                   "is ignored",
+                   path.c_str(), file.c_str(), key->GetLine());
+    }
+    return read;
 }
 
 bool mpIteratorSerializeXMLFile(mpIterator& iterator, const char* fileName, s32 mode, oxEPathType pathType)

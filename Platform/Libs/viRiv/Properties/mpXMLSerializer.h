@@ -17,5 +17,11 @@ bool mpSerializeVariableXML(mpBaseVariable& variable, oxXMLElement* element, s32
 bool mpSerializeXML(mpProperty& node, oxXMLElement* element, s32 mode, void* instance);
 // The whole tree of the iterator, from its root.
 bool mpIteratorSerializeXML(mpIterator& iterator, oxXMLElement* element, s32 mode);
+// Reads the whole tree of the iterator from the element as mode 0 does, and warns once a process
+// for each element below it that names no property of the tree ("The key \"<path>\" in \"<file>\"
+// (line <n>) is read by no part of the game (is it misspelt?); it is ignored"). Children of the
+// element itself named in `handled` (a null-terminated list matched without case; "Name*" for
+// every name starting with "Name") are the caller's to read and are not warned about.
+bool mpReadXMLWarningUnknownKeys(mpIterator& iterator, oxXMLElement* element, const char* const* handled = nullptr);
 // Loads (reading modes) or saves (writing modes) a file around mpIteratorSerializeXML.
 bool mpIteratorSerializeXMLFile(mpIterator& iterator, const char* fileName, s32 mode, oxEPathType pathType = 0);

@@ -1,6 +1,7 @@
 #include "amaHeadlessRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "dbDisplayLinks.h"
 #include "dbDisplayManager.h"
 #include "dbScreenshotManager.h"
+#include "dlvCoLandscape.h"
 #include "dtTransportRouteManager.h"
 #include "ggManager.h"
 #include "lgManager.h"
@@ -100,6 +102,10 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
     // A command record replayed from the city's start: relative to the start city's folder in
     // the install tree, else to the per-user saves folder; empty: none.
     cbSettingDecl::String("Game/ReplayCommands", ""),
+    // A file, relative to the per-user saves folder, to which each turn's close (as its live
+    // line is taken) adds the traffic of the lanes: its vehicle lanes and their capacity, and
+    // each vehicle with its lane and speed; empty: none written.
+    cbSettingDecl::String("Game/VehicleListEachTurn", ""),
 };
 
 const char* const kHeadlessModule = "AppliMain";
@@ -128,6 +134,7 @@ constexpr const cbSettingDecl& kLevelShotAtQuit = cbDeclared(kHeadlessRunSetting
 constexpr const cbSettingDecl& kQuickShotAtQuit = cbDeclared(kHeadlessRunSettings, "Game/QuickShotAtQuit");
 constexpr const cbSettingDecl& kRecordCommands = cbDeclared(kHeadlessRunSettings, "Game/RecordCommands");
 constexpr const cbSettingDecl& kReplayCommands = cbDeclared(kHeadlessRunSettings, "Game/ReplayCommands");
+constexpr const cbSettingDecl& kVehicleListEachTurn = cbDeclared(kHeadlessRunSettings, "Game/VehicleListEachTurn");
 // The exit code of a run whose required picture was not written.
 constexpr s32 kNoPictureExitCode = 4;
 
@@ -142,16 +149,19 @@ T ReadHeadlessSetting(const cbSettingDecl& setting)
     return value;
 }
 
-// A file named by a setting: relative below the install folder, or refused.
-oxString ReadPathSetting(const cbSettingDecl& setting)
+// The path a setting names; one that is not relative below its folder is refused (logged, and
+// *refused set when given) and read as empty.
+oxString ReadPathSetting(const cbSettingDecl& setting, bool* refused = nullptr)
 {
     const char* const path = setting.m_szPath;
     oxString value = ReadHeadlessSetting<oxString>(setting);
     if (!value.IsEmpty() && !oxIsConfinedPath(value.c_str()))
     {
-        OX_ERROR(kHeadlessModule, "%s: \"%s\" is not a relative path below the install folder, ignored", path,
-                 value.c_str());
+        OX_ERROR(kHeadlessModule, "%s: \"%s\" is not a relative path below the install folder, %s", path, value.c_str(),
+                 refused ? "no city is started and nothing is saved (exit code 2)" : "ignored");
         value.Clear();
+        if (refused)
+            *refused = true;
     }
     return value;
 }
@@ -219,12 +229,14 @@ amaHeadlessRun::~amaHeadlessRun() { OX_DELETE(m_pOwnMessenger); }
 bool amaHeadlessRun::Init()
 {
     const bool result = cmBaseManager::Init();
-    m_sStartCity = ReadPathSetting(kStartCity);
-    m_sLoadCity = ReadPathSetting(kLoadCity);
+    // A city, save or record to read whose path is refused leaves nothing to play: the run ends.
+    m_sStartCity = ReadPathSetting(kStartCity, &m_bCityRefused);
+    m_sLoadCity = ReadPathSetting(kLoadCity, &m_bCityRefused);
     m_sSaveCity = ReadPathSetting(kSaveCity);
     m_sCityScripts = ReadPathSetting(kCityScripts);
     m_sRecordCommands = ReadPathSetting(kRecordCommands);
-    m_sReplayCommands = ReadPathSetting(kReplayCommands);
+    m_sReplayCommands = ReadPathSetting(kReplayCommands, &m_bCityRefused);
+    m_sVehicleListEachTurn = ReadPathSetting(kVehicleListEachTurn);
     if (m_sCityScripts.IsEmpty() && !m_sStartCity.IsEmpty())
     {
         const std::string city(m_sStartCity.c_str());
@@ -336,6 +348,14 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
         EnterGameMode();
         return;
     }
+    // The city's clock has played a turn once the budget closed it (its month line is taken
+    // then); a gem's clock, whose turns the city's budget does not close, once the next began.
+    const bool cityClock = PlayedTimer() == CityTimer();
+    if (type == E_NOTIFY_TURN_CLOSED && cityClock && param > 0)
+    {
+        TurnPlayed();
+        return;
+    }
     if (type != E_NOTIFY_NEW_TURN)
         return;
     if (m_uRandomSeed != 0)
@@ -348,6 +368,15 @@ void amaHeadlessRun::OnNotify(s32 type, s32 param, void* data)
         }
         SeedGlobalRandom(param > 0 ? (u32)param : 0u);
     }
+    ++m_uTurnsBegun;
+    m_uFramesSinceTurn = 0;
+    m_fGameSinceTurn = 0.0f;
+    if (!cityClock && param > 1)
+        TurnPlayed();
+}
+
+void amaHeadlessRun::TurnPlayed()
+{
     ++m_uTurnsRun;
     if (m_uQuitAfterTurns != 0)
         TakeLiveLine();
@@ -361,7 +390,13 @@ u32 amaHeadlessRun::LevelMapFailures()
 {
     const slvLevelManager* ground = slvLevelManager::s_FindInstance();
     const slvCoLevel* level = ground ? ground->GetLevelComponent() : nullptr;
-    return level ? level->GetMapFailures() : 0u;
+    if (!level)
+        return 0u;
+    // The drawn ground of the same level entity: its landscape file refused counts as a map.
+    const ceEntity* entity = level->GetEntity();
+    const auto* drawn =
+        entity ? dynamic_cast<const dlvCoLandscape*>(entity->GetComponent(dlvCoLandscape::E_COMPONENT_TYPE)) : nullptr;
+    return level->GetMapFailures() + (drawn ? drawn->GetLoadFailures() : 0u);
 }
 
 void amaHeadlessRun::LogCityLayout() const
@@ -424,8 +459,14 @@ void amaHeadlessRun::Start()
                 m_bWindowed ? "played at the game's speed in the window" : "played at full speed without a window");
         ConnectReportLines();
     }
-    if (m_sStartCity.IsEmpty() && m_sLoadCity.IsEmpty())
+    if (m_bCityRefused || (m_sStartCity.IsEmpty() && m_sLoadCity.IsEmpty()))
         return;
+    if (!CheckNamedFiles())
+    {
+        // Nothing to play: the run ends at the next frame, before a city exists to save.
+        m_bCityRefused = true;
+        return;
+    }
     vbViewMessenger* messenger = vbViewMessenger::s_FindInstance();
     if (!messenger)
     {
@@ -458,14 +499,6 @@ void amaHeadlessRun::Start()
     RunCityScripts();
     cmeMessage message;
     message.SetParam<s32>(E_PARAM_SCENE, 0);
-    if (!m_sLoadCity.IsEmpty() && !oxFileFunc::FileExist(GetCityFile(m_sLoadCity), m_uCityPathKind))
-    {
-        // Nothing to load: the run ends at the next frame rather than waiting out its turns.
-        OX_ERROR(kHeadlessModule, "Game/LoadCity: there is no save \"%s\"; no city is loaded",
-                 ShownCityFile(m_sLoadCity).c_str());
-        m_bLoadMissing = true;
-        return;
-    }
     if (!m_sLoadCity.IsEmpty())
     {
         message.m_iType = vbEMessageType_ONLOADSCENE;
@@ -565,22 +598,76 @@ std::string amaHeadlessRun::FindReplayFile() const
     return s_FindReplayFile(m_sStartCity.c_str(), m_sReplayCommands.c_str());
 }
 
-std::string amaHeadlessRun::s_FindReplayFile(const std::string& startCity, const std::string& record)
+std::string amaHeadlessRun::s_UnreadableFile(const std::string& disk)
 {
-    if (record.empty())
-        return std::string();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(disk, error);
+    if (!std::filesystem::exists(status))
+        return "does not exist";
+    if (std::filesystem::is_directory(status))
+        return "is a folder, not a file";
+    FILE* file = std::fopen(disk.c_str(), "rb");
+    if (!file)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    std::fclose(file);
+    return std::string();
+}
+
+bool amaHeadlessRun::CheckNamedFiles() const
+{
+    // The city as the game will look for it: the save to load, else the start city.
+    const bool load = !m_sLoadCity.IsEmpty();
+    const char* const setting = load ? kLoadCity.m_szPath : kStartCity.m_szPath;
+    const oxString name = load ? GetCityFile(m_sLoadCity) : m_sStartCity;
+    const u32 kind = load ? m_uCityPathKind : (u32)oxPathTypeValues::E_INSTALL;
+    bool readable = true;
+    // A file of a mounted pack has no disk path of its own.
+    if (!oxFileFunc::IsPacked(name))
+    {
+        std::string disk;
+        if (!oxFileFunc::GetDiskPath(name, kind, disk))
+            disk = name.c_str();
+        const std::string why = s_UnreadableFile(disk);
+        if (!why.empty())
+        {
+            OX_ERROR(kHeadlessModule, "%s: \"%s\" %s; no city is started and nothing is saved (exit code 2)", setting,
+                     disk.c_str(), why.c_str());
+            readable = false;
+        }
+    }
+    if (!m_sReplayCommands.IsEmpty() && FindReplayFile().empty())
+    {
+        // Where the record was looked for, each with why it was not taken.
+        std::string places;
+        for (const std::string& candidate : s_ReplayCandidates(m_sStartCity.c_str(), m_sReplayCommands.c_str()))
+            places += (places.empty() ? "\"" : ", \"") + candidate + "\" " + s_UnreadableFile(candidate);
+        OX_ERROR(kHeadlessModule,
+                 "%s: the record \"%s\" cannot be read (%s); no city is started and nothing is saved "
+                 "(exit code 2)",
+                 kReplayCommands.m_szPath, m_sReplayCommands.c_str(), places.c_str());
+        readable = false;
+    }
+    return readable;
+}
+
+std::vector<std::string> amaHeadlessRun::s_ReplayCandidates(const std::string& startCity, const std::string& record)
+{
     std::vector<std::string> candidates;
     const size_t slash = startCity.find_last_of("/\\");
     if (slash != std::string::npos)
         candidates.push_back(oxUniFileFunc::GetInstallFolderUtf8() + "/" + startCity.substr(0, slash) + "/" + record);
     candidates.push_back(
         oxUniFileFunc::GetFolderUtf8(oxPathTypeValues::E_PERSONAL, (std::string(kSavesFolder) + "/" + record).c_str()));
-    for (const std::string& candidate : candidates)
-    {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error))
+    return candidates;
+}
+
+std::string amaHeadlessRun::s_FindReplayFile(const std::string& startCity, const std::string& record)
+{
+    if (record.empty())
+        return std::string();
+    for (const std::string& candidate : s_ReplayCandidates(startCity, record))
+        if (s_UnreadableFile(candidate).empty())
             return candidate;
-    }
     return std::string();
 }
 
@@ -603,16 +690,21 @@ void amaHeadlessRun::StartCommandRecords()
     const std::string file = FindReplayFile();
     if (file.empty())
     {
+        // Checked before the city was posted; the file went since.
         OX_ERROR(kHeadlessModule,
-                 "Game/ReplayCommands: \"%s\" is neither in the start city's folder nor in the saves folder",
+                 "Game/ReplayCommands: \"%s\" is neither in the start city's folder nor in the saves folder; "
+                 "the run ends (exit code 2)",
                  m_sReplayCommands.c_str());
+        m_bCityRefused = true;
         return;
     }
     // Recording too, the run records the commands it replays.
     commands->SetRecordingReplays(!m_sRecordCommands.IsEmpty());
     if (!commands->LoadAndReplayFile(file.c_str(), 0))
     {
-        OX_ERROR(kHeadlessModule, "Game/ReplayCommands: the record \"%s\" could not be read", file.c_str());
+        OX_ERROR(kHeadlessModule,
+                 "Game/ReplayCommands: the record \"%s\" could not be read; the run ends (exit code 2)", file.c_str());
+        m_bCityRefused = true;
         return;
     }
     OX_INFO(kHeadlessModule, "Game/ReplayCommands: replaying the %u commands of \"%s\"",
@@ -791,7 +883,7 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
             return;
         }
     }
-    if (m_bLoadMissing)
+    if (m_bCityRefused)
     {
         m_bQuitRequested = true;
         controller.RequestQuit(2);
@@ -817,11 +909,15 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     {
         if (m_bWindowed)
         {
-            // The clock's own time: frames come slower or faster with the display, and a
-            // paused clock gets none.
+            // The game time the clock has played since its turn began: frames come slower or
+            // faster with the display, a paused clock plays none, and a fast clock on a slow
+            // machine plays fewer sub-steps a frame than its time asks for (the rest is dropped),
+            // which is a city that runs, only slower.
             const scTimer* timer = PlayedTimer();
-            const f32 given = timer ? timer->GetDeltaTime() : 0.0f;
-            m_fGameSinceTurn += std::isfinite(given) && given > 0.0f ? given : 0.0f;
+            const f32 played =
+                timer ? timer->GetAbsoluteTime() * (f32)timer->GetTurnStepCount() * timer->GetStepTime() : 0.0f;
+            if (std::isfinite(played) && played > m_fGameSinceTurn)
+                m_fGameSinceTurn = played;
             overdue = timer && m_fGameSinceTurn > GetGameTimeLimit();
         }
         else
@@ -969,6 +1065,7 @@ bool amaHeadlessRun::PostLevelShot()
     OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the level shot \"%s\" is posted", m_sShotFile.c_str());
     m_bShotPending = true;
     m_uShotFrames = 0;
+    HoldTraffic();
     // The frames of the shot alone are in the call log its draws are counted from.
     tfD3D11ClearCallLog();
     const lndPassRenderer* terrain = TerrainPass();

@@ -2,7 +2,8 @@
 // A city run without a screen: "Game/StartCity" names a scene-creation file that is
 // posted as the create-scene message after start-up, "Game/LoadCity" a city save
 // posted as the load-scene message instead; "Platform/QuitAfterTurns" ends the run
-// (exit code 0) once that many turns of the city clock have begun in this process
+// (exit code 0) once that many turns of the city clock have been played in this process, the
+// last of them closed by the budget (a gem's clock: once the turn after the last began)
 // (exit code 1 when no turn begins for two turns' worth of frames, in a window two turns of the
 // clock's own time: the city does not run),
 // after saving the city to "Game/SaveCityAtQuit" when that is set ("Game/CityFolder"
@@ -15,22 +16,31 @@
 // and loaded run draw the same numbers.
 // The buildings of a start city stand as placed: once its scene is created, each one
 // still an empty plot (and not a zone) goes under construction, as a confirmed
-// placement does. While turns are counted each turn's report line is printed on the
-// standard output as a month line; a start city some of whose objects could not be
+// placement does. While turns are counted each turn's report line, taken at the turn's close,
+// is printed on the standard output as a month line; a start city some of whose objects could not be
 // made runs without them and ends with exit code 3 (a failed save: 1); a "Game/LoadCity"
-// file the loader refuses ends the run at once with exit code 2.
+// file the loader refuses ends the run at once with exit code 2. So does a "Game/StartCity",
+// "Game/LoadCity" or "Game/ReplayCommands" file that is not there or cannot be read: one Error
+// names the setting and the path, no city is started and nothing is saved.
 // "Game/RecordCommands" names a command record in the per-user saves folder: the game command
 // manager records from the start city's creation on and the record is written at quit, before the
 // city save. "Game/ReplayCommands" names a record found in the start city's folder of the install
 // tree, else in the saves folder, replayed from the start city's creation on; a record that is
-// missing or that the reader refuses is logged as an Error and the city runs without it.
-// While turns are counted each month line is followed by the live line of that turn's beginning:
+// missing or that the reader refuses is logged as an Error and ends the run (exit code 2).
+// While turns are counted each month line is followed by the live line of that turn's close:
 // "live: <v> vehicles (<b> buses), <p> pedestrians on <n> lanes", what the traffic controller's
 // enabled lanes hold; each report the report manager publishes is printed as
 // "report: <name> (theme <theme>, priority <n>)" after the month lines of its frame. The level
 // shot's picture gets the vehicles of its frame beside it, "levelscreenNNNN-live.txt" (one
 // "<class> <x> <y> <z> <heading in degrees>" line each, sorted by x then y); a list that cannot
 // be written, or whose file is already there, is an Error and counts as a picture not written.
+// With "Game/VehicleListEachTurn" set, each turn's close (as its live line is taken) adds the
+// traffic of that moment to that file of the per-user saves folder: a line "turn <n>: <v> vehicles
+// on <l> vehicle lanes of capacity <c>" (n counts the turns begun in this process, c sums the
+// lanes' capacity at its most), one "lane <i>: <v> vehicles (<b> buses) of capacity <c>" line per
+// vehicle lane, then one "<class> <x> <y> <z> <heading> lane <i> speed <s>" line per
+// vehicle in lane order. A file already there at the first turn is an Error and nothing is
+// written to it.
 // A run bounded by "Platform/QuitAfterFrames" alone is the start-up check: it makes no
 // start city unless the command line names one.
 #include <functional>
@@ -96,12 +106,17 @@ public:
     const oxString& GetReplayCommands() const { return m_sReplayCommands; }
     // The absolute file of "Game/RecordCommands" (empty when unset).
     std::string GetRecordFile() const;
-    // The first existing file of "Game/ReplayCommands": in the start city's folder of the
+    // The first readable file of "Game/ReplayCommands": in the start city's folder of the
     // install tree, else in the saves folder; empty when unset or found in neither.
     std::string FindReplayFile() const;
     // The same search for a record name beside a start city (a scene-creation file of
     // the install tree; empty: only the saves folder); empty when found in neither.
     static std::string s_FindReplayFile(const std::string& startCity, const std::string& record);
+    // The files that search looks at, in its order.
+    static std::vector<std::string> s_ReplayCandidates(const std::string& startCity, const std::string& record);
+    // Why the file at that disk path cannot be read ("does not exist", "is a folder, not a file",
+    // "cannot be read: <reason>"); empty when it can.
+    static std::string s_UnreadableFile(const std::string& disk);
     u32 GetQuitAfterTurns() const { return m_uQuitAfterTurns; }
     u32 GetRandomSeed() const { return m_uRandomSeed; }
     // The path kind of the load and the save: the install folder, or the documents
@@ -116,7 +131,10 @@ public:
     // that name goes); true when there was none or it is kept, false with an Error
     // when it could not be copied, and the save is then not overwritten.
     static bool s_KeepPreviousSave(const std::string& file);
+    // The turns of the played clock played in this process (the city's closed by its budget).
     u32 GetTurnsRun() const { return m_uTurnsRun; }
+    // The turns of the played clock begun in this process (the first at the first step).
+    u32 GetTurnsBegun() const { return m_uTurnsBegun; }
     bool IsDone() const { return m_bDone; }
     // True from the posting of the start city's create-scene message until its scene is created.
     bool IsStartCityPending() const { return m_bCityPosted; }
@@ -157,10 +175,27 @@ public:
     };
     // The list's text: the entries sorted by x then y, one line each.
     static std::string s_VehicleListText(std::vector<VehicleEntry> entries);
+    // One vehicle lane of a turn's traffic: its vehicles, its buses among them, its capacity at
+    // its most (lsnMetaLane::GetCapacityLimit), and the vehicles with their speeds.
+    struct LaneEntry
+    {
+        u32 m_uBuses = 0;
+        u32 m_uCapacity = 0;
+        std::vector<VehicleEntry> m_vVehicles;
+        std::vector<f32> m_vSpeeds;
+    };
+    // A turn's block of the list of "Game/VehicleListEachTurn" (the lanes in order, numbered
+    // from 0).
+    static std::string s_TurnTrafficText(u32 turn, const std::vector<LaneEntry>& lanes);
+    // The vehicle lanes of the traffic controller's enabled lanes now, with their vehicles; none
+    // without a controller.
+    static std::vector<LaneEntry> s_CurrentTraffic();
     // The vehicles the traffic controller's enabled lanes hold now; none without one.
     static std::vector<VehicleEntry> s_CurrentVehicles();
-    // The text written to a new file (one already there is not replaced); false with an Error.
-    static bool s_WriteNewFile(const std::string& file, const std::string& text);
+    // The text written to a new file (one already there is not replaced); false with an Error
+    // that names the setting the list is written for.
+    static bool s_WriteNewFile(const std::string& file, const std::string& text,
+                               const char* setting = "Game/LevelShotAtQuit");
     // Objects of the start city that could not be made.
     u32 GetMissingObjects() const { return m_uMissingObjects; }
     // "Game/LevelShotAtQuit": 0 none, 1 required, 2 when GL can draw it.
@@ -169,6 +204,9 @@ public:
     const oxString& GetShotFile() const { return m_sShotFile; }
 
 private:
+    // The start city (or the save to load) and the record to replay can be read; each one that
+    // cannot is named in an Error with its setting and path.
+    bool CheckNamedFiles() const;
     // Partial saves a killed save left (".tmp" files) in the saves folder and the city folder.
     void RemovePartialSaves() const;
     // The game's own generator seeded for that turn from "Game/RandomSeed".
@@ -189,13 +227,23 @@ private:
     // and those of them whose door reaches a road; the transit lines and their stops;
     // the level's maps.
     void LogCityLayout() const;
-    // The maps the current level names that did not load.
+    // The maps the current level names that did not load, its drawn ground's landscape file among them.
     static u32 LevelMapFailures();
     // The turn report's lines not yet printed, as month lines, each followed by its live line;
     // then the report lines not yet printed.
     void PrintMonthLines();
-    // At a turn's beginning: its live line kept for its month line.
+    // At a turn's close: its live line kept for its month line, and its traffic added to the list
+    // of "Game/VehicleListEachTurn".
     void TakeLiveLine();
+    // One more turn of the played clock is done: its live line, and the end of the run after the last.
+    void TurnPlayed();
+    // The traffic of this turn's close added to the list of "Game/VehicleListEachTurn" (the file
+    // made at the first turn); false with an Error when it could not be written, and the list
+    // stops there.
+    bool AddTurnTraffic();
+    // Once the level shot is posted: the traffic held (lsnTraficController::SetHeld) until the
+    // run quits, so the vehicle list written beside the picture is that of its frame.
+    static void HoldTraffic();
     // The report manager's publications kept as report lines (from Start to Stop).
     void ConnectReportLines();
     void DisconnectReportLines();
@@ -232,24 +280,28 @@ private:
     oxString m_sCityScripts;
     oxString m_sRecordCommands;
     oxString m_sReplayCommands;
+    oxString m_sVehicleListEachTurn;
+    bool m_bVehicleListFailed = false; // the list of Game/VehicleListEachTurn could not be written
+    u32 m_uTurnsListed = 0;            // turns added to that list
     u32 m_uQuitAfterTurns = 0;
     u32 m_uRandomSeed = 0;
     oxFixedString m_GameMode;
     u32 m_uCityPathKind = 0; // oxPathTypeValues
     u32 m_uTurnsRun = 0;
+    u32 m_uTurnsBegun = 0;
     u32 m_uFramesSinceTurn = 0;
-    f32 m_fGameSinceTurn = 0.0f; // game seconds of the played clock since the last turn, in a window
+    f32 m_fGameSinceTurn = 0.0f; // game seconds the played clock played since its turn began, in a window
     bool m_bWindowed = false;    // the run's windows are on a display
     u32 m_uMissingObjects = 0;
     size_t m_uLinesPrinted = 0;
-    std::vector<std::string> m_vLiveLines; // one a turn begun in this process
+    std::vector<std::string> m_vLiveLines; // one a turn played in this process, taken at its close
     size_t m_uLiveLinesPrinted = 0;
     std::vector<std::string> m_vReportLines; // not printed yet
     bool m_bDone = false;
     bool m_bCityPosted = false; // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;
     bool m_bLoadPosted = false;    // the load-scene message of "Game/LoadCity" is sent
-    bool m_bLoadMissing = false;   // "Game/LoadCity" names no file: the run ends with exit code 2
+    bool m_bCityRefused = false;   // the city, save or record to play cannot be read: exit code 2
     bool m_bLoadAnnounced = false; // the completed load of "Game/LoadCity" is told
     u32 m_uLevelShotAtQuit = 0;
     bool m_bShotPending = false; // the level shot is posted and not written yet

@@ -120,7 +120,7 @@ void amaLogManager::EchoToConsole(const oxLogMessage& message)
 
     m_bEchoing = true;
     // The function is called with the text pushed: a message can never become code.
-    BuildEchoText(message.m_szText, m_sLuaLine);
+    BuildEchoText(message.GetText(), m_sLuaLine);
     state->DoMethod(nullptr, "CONSOLE_SetText", "s", m_sLuaLine.c_str());
     m_bEchoing = false;
 }

@@ -24,4 +24,6 @@ enum cmENotificationId : s32
     E_NOTIFY_ACTIVE_TIMER = 32,
     E_NOTIFY_CALL_PRE = 34,
     E_NOTIFY_CALL_POST = 35,
+    // The budget closed a turn of the city clock: its cash flow is in the accounts (param: that turn).
+    E_NOTIFY_TURN_CLOSED = 40,
 };

@@ -179,6 +179,7 @@ void dlvCoLandscape::SetOwnerRecord(bool on)
 void dlvCoLandscape::LoadLandscape()
 {
     UnloadLandscape();
+    m_uLoadFailures = 0;
     const dbPsLandscape* section = GetSection();
     bool load = true;
     if (cbGlobalSettings* settings = cbGlobalSettings::s_GetInstanceIfAny())
@@ -198,8 +199,9 @@ void dlvCoLandscape::LoadLandscape()
     }
     if (ggSkyManager* sky = root->GetSkyManager())
         sky->SelectEnvironmentByName(section->m_sCubemapName);
-    if (LandscapeIsConfined(section->m_sModel, "landscape file"))
-        landscapes->LoadLandscape(lndGetLandscapeName(section->m_sModel));
+    if (!LandscapeIsConfined(section->m_sModel, "landscape file") ||
+        !landscapes->LoadLandscape(lndGetLandscapeName(section->m_sModel)))
+        m_uLoadFailures = 1;
     lndLandscape* landscape = landscapes->GetLandscape();
     if (!landscape || !landscape->GetGeometryManager() || !landscape->GetGeometryManager()->GetRoot())
         return;

@@ -62,8 +62,11 @@ public:
     // Unloads, then (while "Render/LoadLandscape" is on and there is a landscape manager) loads
     // the section's material, environment, cube map and landscape file, restores the
     // terraforming, names this component as the landscape node's owner and gives the
-    // simulation's level the landscape.
+    // simulation's level the landscape. A landscape file that is refused (outside the data folder,
+    // missing or no landscape record) counts as a load failure.
     void LoadLandscape();
+    // 1 when the last LoadLandscape refused the section's landscape file, else 0.
+    u32 GetLoadFailures() const { return m_uLoadFailures; }
     // Nothing without a landscape node. Otherwise the landscape manager clears its landscape, the
     // node's owner record is freed, the node released, the level's landscape cleared and the
     // particle systems dropped.
@@ -105,4 +108,5 @@ private:
     ParticleMap m_mapParticles;
     // The terraforming record read or written while there is no landscape.
     std::unique_ptr<lndTerraformingManager> m_pDetachedTerraforming;
+    u32 m_uLoadFailures = 0;
 };

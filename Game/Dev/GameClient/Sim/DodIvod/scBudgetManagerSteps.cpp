@@ -5,6 +5,7 @@
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "ceEntityPrototype.h"
+#include "cmNotification.h"
 #include "cmNotificationIds.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
@@ -20,6 +21,7 @@
 #include "scnConstructionManager.h"
 #include "scPsBudgetAgent.h"
 #include "scTimeManager.h"
+#include "scTimer.h"
 #include "scuConfigCulture.h"
 #include "scuCultureManager.h"
 #include "sczPsJobProvider.h"
@@ -73,6 +75,15 @@ void scBudgetManager::ComputeBudget()
     m_oFirmsStats.EndPass();
     for (scBudgetAccount* account : m_vBudgetAccounts)
         account->ApplyTurnCashFlow();
+    // Run at a turn's first step, the computation closes the turn before: its samples were
+    // taken during it. The clock's turn 0 has no step, so its close is no month.
+    const scTimeManager* time = scTimeManager::s_FindInstance();
+    const scTimer* clock = time ? (time->GetCityTimer() ? time->GetCityTimer() : time->GetActiveTimer()) : nullptr;
+    if (!clock)
+        return;
+    const u32 closed = clock->GetStep() == 0 ? clock->GetTurn() - (clock->GetTurn() > 0 ? 1u : 0u) : clock->GetTurn();
+    if (closed > 0)
+        cmNotification::SendAll(cmNotification::E_NOTIFY_MANAGERS, E_NOTIFY_TURN_CLOSED, (s32)closed, nullptr);
 }
 
 void scBudgetManager::UpdateFirmsStats()

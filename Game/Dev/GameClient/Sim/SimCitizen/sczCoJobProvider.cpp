@@ -180,8 +180,10 @@ bool sczCoJobProvider::OnCreate(ceEntity*, ceEntityPrototype* prototype)
                        prototype->GetFilename().c_str());
         return false;
     }
+    // A component made again for a new prototype (a firm started where another stood) starts
+    // from that prototype's maxima, not from the old capacity plus them.
     oxVector<u32>& capacity = m_oWorkerCapacityPerRichness.GetValues();
-    capacity.resize(sczJobRichnessCount(), 0u);
+    capacity.assign(sczJobRichnessCount(), 0u);
     const oxVector<u32>& maxima = m_pPrototype->GetMaxJobValues();
     for (u32 i = 0; i < (u32)maxima.size(); ++i)
     {

@@ -130,7 +130,8 @@ void strTrackManager::ReadConfiguration()
             strTrackParams* params = new strTrackParams();
             mpIterator iterator;
             params->GetIterator(iterator);
-            strReadProperties(iterator, child);
+            static const char* const s_Read[] = {"Vehicle", "TrackTag", nullptr}; // by ReadFromXML
+            strReadDataProperties(iterator, child, s_Read);
             params->ReadFromXML(document.get(), child);
             params->SetName(strNormaliseName(child->GetData()));
             params->SetIndex((s32)m_vpParams.size());
@@ -143,7 +144,8 @@ void strTrackManager::ReadConfiguration()
             strTrackPattern* pattern = new strTrackPattern();
             mpIterator iterator;
             pattern->GetIterator(iterator);
-            strReadProperties(iterator, child);
+            static const char* const s_Read[] = {"Track", "Layout", "Plug", "Junction*", nullptr}; // by ReadFromXML
+            strReadDataProperties(iterator, child, s_Read);
             pattern->ReadFromXML(document.get(), child);
             pattern->SetName(strNormaliseName(child->GetData()));
             pattern->SetIndex((s32)m_vpPattern.size());

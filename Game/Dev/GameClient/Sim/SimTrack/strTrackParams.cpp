@@ -50,7 +50,7 @@ bool strTrackParams::ReadFromXML(oxXML*, oxXMLElement* element)
         strTrackVehicleParams record;
         mpIterator iterator;
         record.GetIterator(iterator);
-        strReadProperties(iterator, child);
+        strReadDataProperties(iterator, child);
         record.m_iVehicleType = (s32)index;
         m_vVehicles.push_back(record);
     }

@@ -225,7 +225,8 @@ bool strTrackPattern::ReadFromXML(oxXML*, oxXMLElement* element)
             strPsTrack* track = new strPsTrack();
             mpIterator iterator;
             track->GetIterator(iterator);
-            strReadProperties(iterator, child);
+            static const char* const s_Read[] = {"Junctions", "Params", nullptr}; // by strPsTrack::ReadFromXML
+            strReadDataProperties(iterator, child, s_Read);
             track->ReadFromXML(this, child);
             m_vpTracks.push_back(track);
         }
@@ -236,7 +237,8 @@ bool strTrackPattern::ReadFromXML(oxXML*, oxXMLElement* element)
             strPsPlug* plug = new strPsPlug();
             mpIterator iterator;
             plug->GetIterator(iterator);
-            strReadProperties(iterator, child);
+            static const char* const s_Read[] = {"Junctions", nullptr}; // by strPsPlug::ReadJunctions
+            strReadDataProperties(iterator, child, s_Read);
             plug->ReadJunctions(this, child);
             m_vpPlugs.push_back(plug);
         }
@@ -252,7 +254,9 @@ bool strTrackPattern::ReadFromXML(oxXML*, oxXMLElement* element)
                 continue;
             mpIterator iterator;
             junction->GetIterator(iterator);
-            strReadProperties(iterator, child);
+            // By strPsJunction::ReadFromXML.
+            static const char* const s_Read[] = {"AllowedVehicle", "ContainerDocking", "JunctionType", nullptr};
+            strReadDataProperties(iterator, child, s_Read);
             junction->ReadFromXML(this, child);
         }
     }

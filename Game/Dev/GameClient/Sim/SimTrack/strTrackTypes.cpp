@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mpIterator.h"
+#include "mpXMLSerializer.h"
 #include "oxString.h"
 
 oxFixedString strNormaliseName(const char* text)
@@ -31,6 +32,11 @@ bool strReadEnumText(const char* text, s32& value, const oxEnumTextBase& table)
 bool strReadProperties(mpIterator& iterator, oxXMLElement* element)
 {
     return element && iterator.SerializeXML(element, 0);
+}
+
+bool strReadDataProperties(mpIterator& iterator, oxXMLElement* element, const char* const* handled)
+{
+    return element && mpReadXMLWarningUnknownKeys(iterator, element, handled);
 }
 
 bool strParseNextS32(s32& value, const char* text, u32& position)

@@ -83,6 +83,11 @@ public:                                                       \
 class oxXMLElement;
 // Reads the bound properties of an iterator's object from an XML element.
 bool strReadProperties(mpIterator& iterator, oxXMLElement* element);
+// The same for an element of a data file (SimTracks.cfg): each element below it that names no
+// property and none of `handled` (the element's children its reader takes itself, a
+// null-terminated list; "Name*" for every name starting so) is warned about once, with the file,
+// its line and the key.
+bool strReadDataProperties(mpIterator& iterator, oxXMLElement* element, const char* const* handled = nullptr);
 
 // Skips blanks, takes an optional '-' and decimal digits; false, with the value
 // unchanged, when no digit was taken.

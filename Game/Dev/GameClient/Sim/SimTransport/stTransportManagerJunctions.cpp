@@ -54,7 +54,9 @@ void stTransportManager::GetPlugsAt(const P3f& point, oxVector<stConnectorPlug*>
         for (u32 i = 0; i < count; ++i)
         {
             stConnectorPlug* plug = connector->GetPlug(i);
-            if (!plug)
+            // A junction lists the plugs of the lines attached to it: in a preview, a real line
+            // hidden behind its copy is no end at the point any more (its copy's ends are).
+            if (!plug || (m_bPreview && Contains(m_vpHiddenConnectors, plug->GetOwner())))
                 continue;
             const P3f& p = plug->GetPosition();
             if (std::fabs(p.x - point.x) < jmd && std::fabs(p.y - point.y) < jmd && std::fabs(p.z - point.z) < 10.0f)
@@ -151,6 +153,21 @@ void stTransportManager::BuildJunctionAt(const P3f& point, const oxVector<stConn
         junction->GetJunctionConnector()->GetCentralPlug()->SetPosition(point);
     }
     stConnectorJunction* connector = junction->GetJunctionConnector();
+    // A preview's copy of a junction starts with the plugs of the real one; a real line this
+    // preview edits is hidden behind its copy, whose ends (or those of its pieces) are the ones at
+    // the junction now, so the real line's plug leaves the copy.
+    if (m_bPreview && found)
+    {
+        oxVector<stConnectorPlug*> attached = connector->GetAttachedPlugs();
+        const size_t before = attached.size();
+        attached.erase(std::remove_if(attached.begin(), attached.end(),
+                                      [this](const stConnectorPlug* plug) {
+                                          return plug && Contains(m_vpHiddenConnectors, plug->GetOwner());
+                                      }),
+                       attached.end());
+        if (attached.size() != before)
+            connector->SetAttachedPlugs(attached);
+    }
     bool invalid = false;
     stCoTransportLine* blamed = nullptr;
     for (stConnectorPlug* plug : linePlugs)

@@ -16,7 +16,6 @@
 #include "scnCoConstructionState.h"
 #include "slaLayerArray.h"
 #include "slaLayerBitmap.h"
-#include "slaLayerHeightmap.h"
 #include "slaLayerManager.h"
 #include "sltCoEditableData.h"
 #include "v3Cursor.h"
@@ -30,6 +29,7 @@
 #include "vplPlacement.h"
 #include "vplPlacementLua.h"
 #include "vplPlacementManager.h"
+#include "vplPlacementSurface.h"
 
 vplPlacementManager* vbViewReceivers::Placement() { return vplPlacementManager::s_FindInstance(); }
 
@@ -259,15 +259,13 @@ void vbViewReceivers::SetRotationAngle(f32 value)
 
 bool vbViewReceivers::GetLevelArea(f32& minX, f32& minY, f32& maxX, f32& maxY) const
 {
-    const slaLayerManager* layers = slaLayerManager::s_FindInstance();
-    const slaLayerBase* layer = layers ? layers->FindLayerById(slaELayerName_Heightmap) : nullptr;
-    if (!layer || !layer->IsClassCompatible(slaELayerType_HEIGHTMAP))
+    P2f low, high;
+    if (!vplLevelArea(low, high))
         return false;
-    const f32 size = static_cast<const slaLayerHeightmap*>(layer)->GetLandscapeSize();
-    if (!(size > 0.0f))
-        return false;
-    minX = minY = -size / 2.0f;
-    maxX = maxY = size / 2.0f;
+    minX = low.x;
+    minY = low.y;
+    maxX = high.x;
+    maxY = high.y;
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
 #include "dsSceneUtils.h"
+#include "ggManager.h"
+#include "lgManager.h"
 #include "mgCamera.h"
 #include "sgNode.h"
 #include "slvLevelManager.h"
@@ -57,3 +59,25 @@ f32 vplCursorGroundPicker::GetHeight(f32 x, f32 y, bool withWater)
 }
 
 f32 vplCursorGroundPicker::GetWaterLevel() { return slvLevelManager::GetWaterLevel(); }
+
+namespace
+{
+const lndManager* LoadedLandscape()
+{
+    const ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    const lndManager* landscapes = graphics ? graphics->GetLandscapeManager() : nullptr;
+    return landscapes && landscapes->GetLandscape() ? landscapes : nullptr;
+}
+} // namespace
+
+bool vplCursorGroundPicker::GetForestTestParameters(f32& p1, f32& p2)
+{
+    const lndManager* landscapes = LoadedLandscape();
+    return landscapes && landscapes->GetForestTestParameters(p1, p2);
+}
+
+f32 vplCursorGroundPicker::GetSlopeTest(f32 x, f32 y, f32 threshold, f32 scale)
+{
+    const lndManager* landscapes = LoadedLandscape();
+    return landscapes ? landscapes->GetSlopeWeight(x, y, threshold, scale) : 0.f;
+}

@@ -30,6 +30,25 @@ public:
     // The terrain height at (x, y); with water, the higher of terrain and water.
     virtual f32 GetHeight(f32 x, f32 y, bool withWater) = 0;
     virtual f32 GetWaterLevel() = 0;
+    // The landscape's forest test, which keeps trees off the slopes: its two parameters (the
+    // slope threshold p1 and the width p2 over which the test rises); false when there is no
+    // landscape to test, and the trees are then not tested.
+    virtual bool GetForestTestParameters(f32& p1, f32& p2)
+    {
+        (void)p1;
+        (void)p2;
+        return false;
+    }
+    // The landscape's slope test at (x, y) with a threshold and a scale: a positive answer keeps
+    // a tree away.
+    virtual f32 GetSlopeTest(f32 x, f32 y, f32 threshold, f32 scale)
+    {
+        (void)x;
+        (void)y;
+        (void)threshold;
+        (void)scale;
+        return 0.f;
+    }
 };
 
 // The program's picker: the cursor display manager's pick in the current display
@@ -41,4 +60,7 @@ public:
     bool GetGroundPosition(const vplPlacementRay& ray, P3f& out) override;
     f32 GetHeight(f32 x, f32 y, bool withWater) override;
     f32 GetWaterLevel() override;
+    // The graphics layer's landscape manager while a landscape is loaded.
+    bool GetForestTestParameters(f32& p1, f32& p2) override;
+    f32 GetSlopeTest(f32 x, f32 y, f32 threshold, f32 scale) override;
 };

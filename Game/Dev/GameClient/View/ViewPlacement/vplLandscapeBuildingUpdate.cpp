@@ -54,12 +54,41 @@ bool vplLandscapeBuildingUpdate::BuildFromBox(const P2f& min, const P2f& max, f3
     if (!SetArea((s32)x0, (s32)y0, (u32)(x1 - x0) + 1u, (u32)(y1 - y0) + 1u))
         return false;
     m_oFootprint.SetFromBox(P3f(min.x, min.y, 0.0f), P3f(max.x, max.y, 0.0f), 0.0f);
+    m_vKept.clear();
     m_oMin = low;
     m_oMax = high;
     m_fBaseHeight = baseHeight;
     m_fVolume = 0.0f;
     m_bBuilt = true;
     return true;
+}
+
+void vplLandscapeBuildingUpdate::KeepGroundUnder(const sclCollisionShape& shape)
+{
+    const vplLandscapeTerraformingManager* manager = vplLandscapeTerraformingManager::s_FindInstance();
+    const lndHeightMap* landscape = manager ? manager->GetLandscape() : nullptr;
+    if (!m_bBuilt || !landscape)
+        return;
+    m_vKept.resize((size_t)m_uWidth * m_uHeight, 0);
+    const P2f cell = landscape->GetCellSize();
+    const P2f origin = m_oFootprint.GetOrigin(), axis = m_oFootprint.GetAxis(), normal = m_oFootprint.GetNormal();
+    const f32 length = m_oFootprint.GetLength(), width = m_oFootprint.GetWidth();
+    constexpr f32 kEdge = 1e-3f;
+    for (u32 j = 0; j < m_uHeight; ++j)
+        for (u32 i = 0; i < m_uWidth; ++i)
+        {
+            u8& kept = m_vKept[(size_t)j * m_uWidth + i];
+            if (kept)
+                continue;
+            const P2f point = landscape->GridToWorld((u32)m_iX + i, (u32)m_iY + j);
+            // The footprint's own ground is the building's, edges included.
+            const f32 rx = point.x - origin.x, ry = point.y - origin.y;
+            const f32 along = rx * axis.x + ry * axis.y, across = rx * normal.x + ry * normal.y;
+            if (along >= -kEdge && along <= length + kEdge && across >= -kEdge && across <= width + kEdge)
+                continue;
+            if (vplLandscapeTerraformingManager::s_StandsOn(shape, point, cell))
+                kept = 1;
+        }
 }
 
 void vplLandscapeBuildingUpdate::Compute()
@@ -91,6 +120,10 @@ void vplLandscapeBuildingUpdate::Compute()
             heights[(size_t)j * width + i] = height;
         }
     }
+    if (!m_vKept.empty())
+        for (size_t k = 0; k < m_vHeights.size(); ++k)
+            if (m_vKept[k])
+                heights[k] = s_fNoHeight;
     // Summed in grid order, the same result whichever threads ran the rows.
     const P2f cell = landscape->GetCellSize();
     f64 volume = 0.0;

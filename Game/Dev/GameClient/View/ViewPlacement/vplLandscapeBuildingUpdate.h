@@ -9,6 +9,7 @@
 // (smaller ones stay on the calling thread); rows write disjoint points, and
 // the tolerance flag is a reduction of the threads' own flags.
 #include <functional>
+#include <vector>
 
 #include "mmPnt.h"
 #include "ssfOrientedRect.h"
@@ -49,8 +50,17 @@ public:
     void Compute() override;
     bool IsOutOfTolerance() const { return m_bOutOfTolerance; }
     f32 GetBaseHeight() const { return m_fBaseHeight; }
+    // The ground under the shape (a road, a crossing) stays as it is: every grid
+    // point of the built area outside the footprint rectangle (edges belong to
+    // the footprint) that the shape stands on
+    // (vplLandscapeTerraformingManager::s_StandsOn) gets no height from Compute.
+    // Nothing without a landscape or before Build.
+    void KeepGroundUnder(const sclCollisionShape& shape);
 
 private:
+    // One mark per grid point of the area, set where the ground is kept; empty
+    // while none is.
+    std::vector<u8> m_vKept;
     ssfOrientedRect m_oFootprint;
     u64 m_uToleranceSamples = 0;
     P2f m_oMin{0.0f, 0.0f};

@@ -12,6 +12,7 @@
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "slvLevelManager.h"
+#include "ssfPolygon.h"
 #include "sbCoBasePosition.h"
 #include "sbEPrototypeSection.h"
 #include "sclCollisionShape.h"
@@ -251,18 +252,14 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched)
                 landscape->GridToWorld((u32)(origin.x + (s32)size.x + 1), (u32)(origin.y + (s32)size.y + 1));
             regions.push_back(vplTerrainRegion{low.x, low.y, high.x - low.x, high.y - low.y});
             shapes.clear();
-            if (m_fnShapeQuery)
-            {
-                sclBox2D box;
-                box.x0 = low.x;
-                box.y0 = low.y;
-                box.x1 = high.x;
-                box.y1 = high.y;
-                m_fnShapeQuery(box, shapes);
-            }
+            CollectShapesOnWrittenGround(*update, shapes);
             for (sclCollisionShape* shape : shapes)
             {
-                ceEntity* entity = shape ? shape->GetEntity() : nullptr;
+                if (shape->IsType(sclECollisionType_TRANSPORTLINE) ||
+                    shape->IsType(sclECollisionType_TRANSPORTJUNCTION) || shape->IsType(sclECollisionType_FOREST) ||
+                    shape->IsType(sclECollisionType_TERRAINBORDER))
+                    continue;
+                ceEntity* entity = shape->GetEntity();
                 if (entity && std::find(entities.begin(), entities.end(), entity) == entities.end())
                     entities.push_back(entity);
             }
@@ -277,6 +274,62 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched)
                 touched->push_back(entity);
     if (rebuildWater && m_fnWaterRebuild)
         m_fnWaterRebuild();
+}
+
+void vplLandscapeTerraformingManager::CollectShapesOnWrittenGround(const vplLandscapeUpdate& update,
+                                                                   std::vector<sclCollisionShape*>& out) const
+{
+    const lndHeightMap* landscape = GetLandscape();
+    if (!landscape || !m_fnShapeQuery)
+        return;
+    const P2u32 grid = landscape->GetGridSize();
+    const P2s32 origin = update.GetOrigin();
+    const P2u32 size = update.GetSize();
+    std::vector<P2f> written;
+    sclBox2D area;
+    for (u32 j = 0; j < size.y; ++j)
+        for (u32 i = 0; i < size.x; ++i)
+        {
+            const s64 x = (s64)origin.x + i, y = (s64)origin.y + j;
+            if (x < 0 || y < 0 || x >= (s64)grid.x || y >= (s64)grid.y || !update.HasHeight((s32)x, (s32)y))
+                continue;
+            const P2f point = landscape->GridToWorld((u32)x, (u32)y);
+            area.x0 = written.empty() ? point.x : std::min(area.x0, point.x);
+            area.y0 = written.empty() ? point.y : std::min(area.y0, point.y);
+            area.x1 = written.empty() ? point.x : std::max(area.x1, point.x);
+            area.y1 = written.empty() ? point.y : std::max(area.y1, point.y);
+            written.push_back(point);
+        }
+    if (written.empty())
+        return;
+    const P2f cell = landscape->GetCellSize();
+    area.x0 -= cell.x;
+    area.y0 -= cell.y;
+    area.x1 += cell.x;
+    area.y1 += cell.y;
+    std::vector<sclCollisionShape*> shapes;
+    m_fnShapeQuery(area, shapes);
+    for (sclCollisionShape* shape : shapes)
+    {
+        if (!shape || std::find(out.begin(), out.end(), shape) != out.end())
+            continue;
+        const auto under = [&](const P2f& point) { return s_StandsOn(*shape, point, cell); };
+        if (std::any_of(written.begin(), written.end(), under))
+            out.push_back(shape);
+    }
+}
+
+bool vplLandscapeTerraformingManager::s_StandsOn(const sclCollisionShape& shape, const P2f& point, const P2f& cell)
+{
+    sclBox2D box;
+    shape.GetBoundingBox(box, 0.0f);
+    if (point.x < box.x0 - cell.x || point.x > box.x1 + cell.x || point.y < box.y0 - cell.y ||
+        point.y > box.y1 + cell.y)
+        return false;
+    ssfPolygon square;
+    square.SetPoints({P2f(point.x - cell.x, point.y - cell.y), P2f(point.x + cell.x, point.y - cell.y),
+                      P2f(point.x + cell.x, point.y + cell.y), P2f(point.x - cell.x, point.y + cell.y)});
+    return shape.IntersectsPolygon(square);
 }
 
 void vplLandscapeTerraformingManager::CollectPreviewPoints(oxVector<P3f>& out) const
@@ -354,7 +407,40 @@ vplTerrainRecord* vplLandscapeTerraformingManager::GetTerrainRecord(ceEntity* en
         BuildCoverage(*slot);
     }
     slot->m_pLayouts = dynamic_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    BuildRoadProfiles(*slot);
     return slot.get();
+}
+
+void vplLandscapeTerraformingManager::BuildRoadProfiles(vplTerrainRecord& record) const
+{
+    const auto* lineShape = record.m_pShape && record.m_pShape->IsType(sclECollisionType_TRANSPORTLINE)
+                                ? dynamic_cast<const sclTransportLineShape*>(record.m_pShape)
+                                : nullptr;
+    const stCoTransportLine* line = lineShape ? lineShape->GetLine() : nullptr;
+    if (!line)
+        return;
+    const u32 count = line->GetSectionCount(false);
+    record.m_vRoadProfiles.resize(count);
+    bool first = true;
+    for (u32 i = 0; i < count; ++i)
+    {
+        P3f start, end;
+        P2f direction;
+        f32 length = 0.0f;
+        line->ComputeSectionPosition(start, end, direction, length, (s32)i, false);
+        const vplPSPlacement* section = FindLineTerraformSection(record.m_pShape, (s32)i, nullptr);
+        vplRoadSegmentProfile& profile = record.m_vRoadProfiles[i];
+        profile.Reset();
+        profile.SetFromSegment(start, end, section ? &section->GetTerraformingBlock() : nullptr);
+        if (!profile.m_pTerraforming)
+            continue;
+        const P2f low(profile.m_fMinX, profile.m_fMinY), high(profile.m_fMaxX, profile.m_fMaxY);
+        record.m_oReachMin =
+            first ? low : P2f(std::min(record.m_oReachMin.x, low.x), std::min(record.m_oReachMin.y, low.y));
+        record.m_oReachMax =
+            first ? high : P2f(std::max(record.m_oReachMax.x, high.x), std::max(record.m_oReachMax.y, high.y));
+        first = false;
+    }
 }
 
 void vplLandscapeTerraformingManager::BuildCoverage(vplTerrainRecord& record) const

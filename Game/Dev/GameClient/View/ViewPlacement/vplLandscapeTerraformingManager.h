@@ -16,6 +16,7 @@
 #include "mmPnt.h"
 #include "oxRefCounted.h"
 #include "oxVector.h"
+#include "vplRoadSegmentProfile.h"
 
 class ceEntity;
 class lndHeightMap;
@@ -86,6 +87,13 @@ struct vplTerrainRecord
     }
     // Whether the entity's shape contains grid point (x, y) at world point.
     bool ShapeContains(s32 x, s32 y, const P2f& point) const;
+
+    // For a road (an entity whose shape is a transport line), one profile per section of its
+    // line, in order, each governed by the section's terraforming block; and the box that
+    // holds their reaches (empty without profiles).
+    oxVector<vplRoadSegmentProfile> m_vRoadProfiles;
+    P2f m_oReachMin{1.0f, 1.0f};
+    P2f m_oReachMax{0.0f, 0.0f};
 };
 
 class vplLandscapeTerraformingManager : public cmBaseManager, public cmManagerInstance<vplLandscapeTerraformingManager>
@@ -147,10 +155,22 @@ public:
     f32 GetTotalCost() const;
     void ComputeAll();
     // Writes every valid pending update into the height map (clipped to it),
-    // refreshes the written regions, then Clear. The entities whose shapes lie
-    // in the written rectangles are appended to touched (once each); the water
-    // is rebuilt when a written height lies strictly below the water level.
+    // refreshes the written regions, then Clear. The entities standing on the
+    // ground an update writes (CollectShapesOnWrittenGround) are appended to
+    // touched, once each, except the network's lines and junctions, forests and
+    // terrain borders: a road keeps its place on its own ground, trees go through
+    // the tree-clearing record. The water is rebuilt when a written height lies
+    // strictly below the water level.
     void Apply(oxVector<ceEntity*>* touched = nullptr);
+    // The shapes of the placed objects over the ground the (computed) update
+    // writes: those standing on a grid point where the update has a height
+    // (s_StandsOn), once each. Ground inside the update's rectangle that it
+    // leaves as it is touches nothing.
+    void CollectShapesOnWrittenGround(const vplLandscapeUpdate& update, std::vector<sclCollisionShape*>& out) const;
+    // Whether the shape stands on the ground of a grid point: it meets the
+    // square of one cell each way around the point (so a shape between two grid
+    // points stands on both).
+    static bool s_StandsOn(const sclCollisionShape& shape, const P2f& point, const P2f& cell);
     // Every grid point with a height of every pending update: world x, y and the height.
     void CollectPreviewPoints(oxVector<P3f>& out) const;
     // The influence segments of every pending update, in their order: what drew the height each
@@ -218,6 +238,7 @@ public:
 
 private:
     void BuildCoverage(vplTerrainRecord& record) const;
+    void BuildRoadProfiles(vplTerrainRecord& record) const;
     // Whether the rectangle meets the landscape's grid (true without a landscape).
     bool MeetsLandscape(const vplLandscapeUpdate& update) const;
 

@@ -450,6 +450,30 @@ static bool BuildingCheckLayers(vplPlacementState* state, sbCoEntityPosition& po
     return true;
 }
 
+// The level's bounds: a footprint that reaches past the scene's square is
+// refused, wherever its position came from (a path given from outside, the
+// free-build mode that skips the border clamp), before anything is listed.
+static bool BuildingInsideTheScene(vplPlacementState* state, sbCoEntityPosition& position)
+{
+    const sbSceneManager* scenes = sbSceneManager::s_FindInstance();
+    if (!scenes)
+        return true;
+    const sbSceneDimension dimension = scenes->GetSceneDimension(0);
+    if (!(dimension.m_fX > 0.f) || !(dimension.m_fY > 0.f))
+        return true;
+    const P3f size = position.GetShapeSize();
+    P2f corners[4];
+    BuildingCorners(position.GetPosition(), position.GetDirection(), 0.5f * size.x, 0.5f * size.y, corners);
+    for (const P2f& corner : corners)
+        if (!(std::fabs(corner.x) <= 0.5f * dimension.m_fX) || !(std::fabs(corner.y) <= 0.5f * dimension.m_fY))
+        {
+            if (state->m_bShowFeedbacks)
+                vplPlacementBuilding::s_AddFeedback("ERROR_INVALID_TERRAIN", position.GetPosition(), state->m_pEntity);
+            return false;
+        }
+    return true;
+}
+
 void vplPlacementBuilding::UpdatePreview(vplPlacementState* state)
 {
     RunChecks(state);
@@ -470,6 +494,8 @@ void vplPlacementBuilding::RunChecks(vplPlacementState* state)
     }
     vplBuildingPlugin* plugin = s_GetPlugin(state);
     if (plugin && !plugin->m_bPositionFound)
+        return;
+    if (!BuildingInsideTheScene(state, *position))
         return;
     if ((!plugin || plugin->m_bCheckCollisions) && !CheckCollisions(state, plugin, *position))
         return;
@@ -517,34 +543,43 @@ bool vplPlacementBuilding::CheckCollisions(vplPlacementState* state, vplBuilding
             continue;
         if (!shape->IntersectsPolygon(outline))
             continue;
-        ceEntity* root = m_Destructor.ResolveTarget(shape);
-        if (root == state->m_pEntity)
-            continue;
-        if (plugin && plugin->m_bTakeOverlapped && root && !plugin->m_pDestructor->IsBlocking(root))
-        {
-            plugin->m_pDestructor->AddEntity(root);
-            manager->AddPendingShape(shape, true);
-            continue;
-        }
-        collides = true;
-        if (state->m_bShowFeedbacks)
-        {
-            P3f at = position.GetPosition();
-            ceEntity* other = shape->GetEntity();
-            const auto* lineShape =
-                shape->IsType(sclECollisionType_TRANSPORTLINE) ? dynamic_cast<sclTransportLineShape*>(shape) : nullptr;
-            P3f nearest;
-            if (lineShape && lineShape->GetLine() &&
-                lineShape->GetLine()->NearestPointOnCentreLine(position.GetPosition(), nearest, true, false) >= 0)
-                at = nearest;
-            else if (const auto* base =
-                         other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
-                               : nullptr)
-                base->CopyPosition(at);
-            vplPlacementBuilding::s_AddFeedback("ERROR_BUILDING_COLLISION", at, other);
-        }
+        collides = !TakeOrRefuse(state, plugin, shape, position.GetPosition(), "ERROR_BUILDING_COLLISION") || collides;
     }
     return !collides;
+}
+
+bool vplPlacementBuilding::TakeOrRefuse(vplPlacementState* state, vplBuildingPlugin* plugin, sclCollisionShape* shape,
+                                        const P3f& at, const char* feedback)
+{
+    vplPlacementManager* manager = s_GetContext().m_pManager;
+    ceEntity* root = m_Destructor.ResolveTarget(shape);
+    if (root && root == state->m_pEntity)
+        return true;
+    if (plugin && plugin->m_bTakeOverlapped && root && !plugin->m_pDestructor->IsBlocking(root))
+    {
+        plugin->m_pDestructor->AddEntity(root);
+        if (manager)
+            manager->AddPendingShape(shape, true);
+        return true;
+    }
+    if (state->m_bShowFeedbacks)
+    {
+        // Shown where the obstacle is: a road at its point nearest the building.
+        P3f where = at;
+        ceEntity* other = shape->GetEntity();
+        const auto* lineShape =
+            shape->IsType(sclECollisionType_TRANSPORTLINE) ? dynamic_cast<sclTransportLineShape*>(shape) : nullptr;
+        P3f nearest;
+        if (lineShape && lineShape->GetLine() &&
+            lineShape->GetLine()->NearestPointOnCentreLine(at, nearest, true, false) >= 0)
+            where = nearest;
+        else if (const auto* base =
+                     other ? dynamic_cast<const sbCoBasePosition*>(other->GetComponent(kBuildingBasePositionType))
+                           : nullptr)
+            base->CopyPosition(where);
+        vplPlacementBuilding::s_AddFeedback(feedback, where, other);
+    }
+    return false;
 }
 
 bool vplPlacementBuilding::CheckGround(vplPlacementState* state, sbCoEntityPosition& position)
@@ -624,12 +659,45 @@ bool vplPlacementBuilding::CheckTerraforming(vplPlacementState* state, sbCoEntit
         OX_DELETE(update);
         return false;
     }
+    // The network's pieces keep their own ground: the levelling leaves it under
+    // a road or a crossing beside the building.
+    P2f low, high;
+    if (update->GetWorldRect(low, high))
+    {
+        sclBox2D area;
+        area.x0 = low.x;
+        area.y0 = low.y;
+        area.x1 = high.x;
+        area.y1 = high.y;
+        std::vector<sclCollisionShape*> near;
+        manager->CollectShapesInRect(area, near);
+        for (const sclCollisionShape* shape : near)
+            if (shape &&
+                (shape->IsType(sclECollisionType_TRANSPORTLINE) || shape->IsType(sclECollisionType_TRANSPORTJUNCTION)))
+                update->KeepGroundUnder(*shape);
+    }
     update->SwitchOn();
     update->Compute();
     update->CheckTolerance(1);
     const bool valid = update->IsValid();
     terraforming->AddUpdate(update, state->m_bShowFeedbacks);
-    return valid;
+    if (!valid)
+        return false;
+    // What stands on the ground the levelling changes goes with the building, or
+    // stops it, as what its footprint overlaps: the click removes nothing the
+    // preview did not list. Roads and crossings keep their ground (the footprint
+    // itself is free of them, the collision pass saw to it); trees go through the
+    // tree-clearing record.
+    std::vector<sclCollisionShape*> standing;
+    terraforming->CollectShapesOnWrittenGround(*update, standing);
+    const sclCollisionShape* own = BuildingShapeOf(position);
+    bool free = true;
+    for (sclCollisionShape* shape : standing)
+        if (shape != own && !shape->IsType(sclECollisionType_FOREST) &&
+            !shape->IsType(sclECollisionType_TERRAINBORDER) && !shape->IsType(sclECollisionType_TRANSPORTLINE) &&
+            !shape->IsType(sclECollisionType_TRANSPORTJUNCTION))
+            free = TakeOrRefuse(state, s_GetPlugin(state), shape, at, "ERROR_INVALID_TERRAFORMING") && free;
+    return free;
 }
 
 void vplPlacementBuilding::ComputeCost(vplPlacementState* state)
@@ -667,8 +735,13 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
     vplBuildingPlugin* plugin = s_GetPlugin(state);
     if (plugin)
         s_ReleaseListedHighlights(*plugin);
+    u32 removed = 0;
     if (plugin && plugin->m_bDestroyListed)
+    {
+        for (ceEntity* listed : plugin->m_pDestructor->GetEntities())
+            removed += plugin->m_pDestructor->CanDestroy(listed) ? 1u : 0u;
         plugin->m_pDestructor->DestroyEntities();
+    }
     if (plugin && plugin->m_bPlugSnapped)
         if (sbCoEntityPosition* position = BuildingPositionOf(entity))
             RefreshSnappedRoads(*position);
@@ -703,6 +776,16 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
     if (slaLayerTransportManager* layers = slaLayerTransportManager::s_FindInstance())
         if (const slaLayerTransportManager::MarkEntityLayersFn& placed = layers->GetMarkEntityLayersFunction())
             placed(entity);
+    if (const sbCoEntityPosition* position = BuildingPositionOf(entity))
+    {
+        const P3f& at = position->GetPosition();
+        const P2f& facing = position->GetDirection();
+        OX_INFO("VIEWPLACEMENT",
+                "vplPlacementBuilding: the building <%s> is placed at (%.2f, %.2f, %.2f) facing (%.2f, %.2f); "
+                "%u entities listed with it are removed",
+                entity->GetPrototype() ? entity->GetPrototype()->GetFilename().c_str() : "", at.x, at.y, at.z, facing.x,
+                facing.y, removed);
+    }
     state->m_pEntity = nullptr;
     return true;
 }

@@ -141,6 +141,14 @@ private:
     // The roads whose ends lie near the placed building's plugs are refreshed.
     void RefreshSnappedRoads(sbCoEntityPosition& position);
     bool CheckCollisions(vplPlacementState* state, vplBuildingPlugin* plugin, sbCoEntityPosition& position);
+    // An entity the building meets (under its footprint, or on the ground its
+    // levelling changes), by one of its shapes: the root entity goes into the
+    // destructor's list (the shape among those the placement removes) when the
+    // building takes what it overlaps and the root does not block, and the
+    // answer is true; otherwise false, with that feedback at the obstacle when
+    // feedbacks are shown. The building's own entity answers true.
+    bool TakeOrRefuse(vplPlacementState* state, vplBuildingPlugin* plugin, sclCollisionShape* shape, const P3f& at,
+                      const char* feedback);
     bool CheckGround(vplPlacementState* state, sbCoEntityPosition& position);
     bool CheckTerraforming(vplPlacementState* state, sbCoEntityPosition& position);
 

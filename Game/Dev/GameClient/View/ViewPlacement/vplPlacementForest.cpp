@@ -1,5 +1,6 @@
 #include "vplPlacementForest.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -213,6 +214,12 @@ void vplPlacementForest::FilterPreview(ceEntity* brush)
     const f32 water = picker ? picker->GetWaterLevel() : -1e30f;
     const P3f& centre = m_pForest->GetOrigin();
     const f32 r = GetBrushDiameter() / 2.f;
+    // The landscape's slope test, its threshold moved by the altitude setting (0.5: p1 itself).
+    f32 p1 = 0.f, p2 = 0.f;
+    const bool slopes = picker && picker->GetForestTestParameters(p1, p2) && p2 > 0.f;
+    const f32 w = std::clamp((m_fAltitude - 0.5f) * 2.f, 0.f, 1.f);
+    const f32 c = std::clamp(m_fAltitude * 2.f, 0.f, 1.f) * 0.8f + 0.2f;
+    const f32 threshold = w > 0.f ? p1 * (1.f - w) : p1 + (1.f - p1) * (1.f - c);
 
     // What stands in the brush's rectangle, in the collision manager's order.
     std::vector<sclCollisionShape*> shapes;
@@ -237,6 +244,8 @@ void vplPlacementForest::FilterPreview(ceEntity* brush)
             const f32 x = centre.x + tree.m_Position.x, y = centre.y + tree.m_Position.y;
             bits[t] = false;
             if (!(x >= -half && x <= half && y >= -half && y <= half))
+                continue;
+            if (slopes && picker->GetSlopeTest(x, y, threshold, 1.f / p2) > 0.f)
                 continue;
             const f32 height =
                 picker ? picker->GetHeight(x, y, false) : (forests ? forests->GetTerrainHeight(x, y) : 0.f);

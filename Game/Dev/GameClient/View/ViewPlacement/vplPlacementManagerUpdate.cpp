@@ -2,10 +2,13 @@
 // clicks, the commit, and the destruction and upgrade of existing entities.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "ceEntity.h"
 #include "cbPools.h"
+#include "oxLog.h"
 #include "oxMem.h"
 #include "ceEntityPrototype.h"
 #include "cglTimeDesc.h"
@@ -28,6 +31,7 @@
 #include "ssfPolygon.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
+#include "stConnectorPlug.h"
 #include "stJunctionOutline.h"
 #include "stTransportFeedbackManager.h"
 #include "stTransportManager.h"
@@ -40,8 +44,11 @@
 #include "vplPlacementManager.h"
 #include "vplPlacementProject.h"
 #include "vplPlacementRoute.h"
+#include "vplPlacementSurface.h"
 #include "vplzCoProjectZone.h"
+#include "vplzPlacementSurface.h"
 #include "vplzProjectElement.h"
+#include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
 
 namespace
@@ -109,6 +116,15 @@ bool PlacementTreeMeetsShape(const sclCollisionShape& shape, const P2f& centre, 
             return true;
     }
     return false;
+}
+
+// A road or a junction: the network update keeps, cuts, joins or replaces the pieces a placement
+// meets, so neither another road running into one nor the ground levelled around the placement
+// takes one away.
+bool IsNetworkPiece(ceEntity* entity)
+{
+    return entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE) ||
+           entity->GetComponent(stCoTransportJunction::E_COMPONENT_TYPE);
 }
 
 sclCollisionShape* BaseShapeOf(ceEntity* entity)
@@ -378,10 +394,118 @@ void vplPlacementManager::RefreshPreviewDisplay()
     RefreshProjectPreviews(*project, false, 0);
 }
 
+namespace
+{
+// The text of each feedback of the list that passes the test (once per kind, where it was first
+// raised), joined by "; ".
+template <class Test>
+std::string RefusalReasons(const oxVector<scnFeedback*>& feedbacks, Test test)
+{
+    std::string reasons;
+    oxVector<const scnFeedbackDefinition*> told;
+    for (const scnFeedback* feedback : feedbacks)
+    {
+        const scnFeedbackDefinition* definition = feedback ? feedback->GetDefinition() : nullptr;
+        if (!definition || !test(*definition) || std::find(told.begin(), told.end(), definition) != told.end())
+            continue;
+        told.push_back(definition);
+        const P3f at = feedback->GetPosition();
+        char where[96];
+        std::snprintf(where, sizeof(where), " (%s at %.1f, %.1f)", definition->GetID().c_str(), (double)at.x,
+                      (double)at.y);
+        const oxString& text =
+            definition->GetLongText().IsEmpty() ? definition->GetText(feedback) : definition->GetLongText();
+        reasons += (reasons.empty() ? "" : "; ") + std::string(text.c_str()) + where;
+    }
+    return reasons;
+}
+
+// The roads and plots of the zone whose own checks failed (a road too short, in the way of
+// something or meeting another too sharply raises no feedback): how many, and where the first lies.
+std::string InvalidZoneParts(vplzCoZone* zone)
+{
+    const vplzZoneTool* tool = zone ? zone->GetZoneTool() : nullptr;
+    if (!tool)
+        return std::string();
+    u32 roads = 0, plots = 0;
+    bool placed = false;
+    P3f first(0.f, 0.f, 0.f);
+    for (vplzPlacementSurface* child : tool->GetSurfaces())
+    {
+        if (!child || child->IsExisting() || child->GetState().IsValid())
+            continue;
+        const P3f* at = child->GetVertices().empty() ? nullptr : &child->GetVertices().front();
+        if (child->GetType() == ssfESurfaceType_PLACEMENTROAD)
+        {
+            auto* road = static_cast<vplzPlacementRoad*>(child);
+            if (road->IsFlag2() || road->IsFlag3())
+                continue;
+            // A road's own start, where its line begins.
+            if (const stCoTransportLine* line = road->GetLine())
+                at = &line->GetPlug(0)->GetPosition();
+            ++roads;
+        }
+        else
+            ++plots;
+        if (!placed && at)
+        {
+            first = *at;
+            placed = true;
+        }
+    }
+    if (roads + plots == 0)
+        return std::string();
+    char text[160];
+    std::snprintf(text, sizeof(text), "%u of its roads and %u of its plots fail their own checks", roads, plots);
+    std::string out = text;
+    if (placed)
+    {
+        std::snprintf(text, sizeof(text), " (the first from %.1f, %.1f)", (double)first.x, (double)first.y);
+        out += text;
+    }
+    return out;
+}
+
+// A click that a zone's placement refuses says why in the log: its errors and warnings, else
+// every feedback it raised, else that no check gave a reason.
+void ReportRefusedZoneClick(vplPlacementManager& manager)
+{
+    const vplPlacementState& state = manager.GetState();
+    if (!vplZoneOf(state.GetEntity()))
+        return;
+    oxVector<scnFeedback*> feedbacks;
+    manager.GetFeedbacks(feedbacks);
+    std::string reasons = RefusalReasons(feedbacks, [](const scnFeedbackDefinition& definition) {
+        return definition.HasValidType() &&
+               (definition.GetType() == scnEFeedbackType_ERROR || definition.GetType() == scnEFeedbackType_WARNING);
+    });
+    P3f off;
+    P2f low, high;
+    if (vplFindZoneCornerOffLevel(vplZoneOf(state.GetEntity()), off) && vplLevelArea(low, high))
+    {
+        char edge[160];
+        std::snprintf(edge, sizeof(edge), "the zone reaches off the level at (%.1f, %.1f) (x and y from %.0f to %.0f)",
+                      (double)off.x, (double)off.y, (double)low.x, (double)high.x);
+        reasons = edge + (reasons.empty() ? std::string() : "; " + reasons);
+    }
+    if (reasons.empty())
+        reasons = RefusalReasons(feedbacks, [](const scnFeedbackDefinition&) { return true; });
+    if (reasons.empty())
+        reasons = InvalidZoneParts(vplZoneOf(state.GetEntity()));
+    const ceEntityPrototype* prototype = state.m_pPrototype;
+    OX_WARNING(vplPlacementManager::s_szInstanceModule, "[vplPlacementManager] The click lays no zone <%s>: %s",
+               prototype ? prototype->GetFilename().c_str() : "",
+               reasons.empty() ? "the zone is not valid there, and no check said why" : reasons.c_str());
+}
+} // namespace
+
 bool vplPlacementManager::Click(const vplPlacementRay* ray)
 {
     if (!UpdatePlacement(ray) || !m_State.IsValid())
+    {
+        ReportRefusedZoneClick(*this);
         return true;
+    }
     if (stTransportManager* transport = stTransportManager::s_FindInstance())
         transport->ClearChanges(false);
     vplPlacement* tool = CurrentTool();
@@ -418,7 +542,11 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* 
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
         Debit(m_State.m_uPrice);
-    if (!m_bNetworkTerraformInUpdate)
+    // A removal lays no ground: the network pieces its commit rebuilt around the gap keep
+    // theirs, and what stands beside them stays (their levelling would take everything in their
+    // rectangles with it).
+    const bool removal = m_eCurrentPlacement == vplEPlacementType_BULLDOZER;
+    if (!m_bNetworkTerraformInUpdate && !removal)
         AddNetworkLandscapeUpdates(false);
     ApplyTerraforming(placed);
     m_vCommittedEntities.clear();
@@ -481,12 +609,14 @@ void vplPlacementManager::AddEntitiesUnderEntity(ceEntity* entity)
     {
         ceEntity* owner = other ? other->GetEntity() : nullptr;
         // The rectangle also holds the entity itself and neighbours that only touch it.
-        if (!owner || owner == entity || owner->IsFlagged() || !owner->IsEnabled())
+        if (!owner || owner == entity || owner->IsFlagged() || !owner->IsEnabled() || IsNetworkPiece(owner))
             continue;
         ssfPolygon otherOutline;
         OutlineOf(*other, otherOutline);
         if (other->IntersectsPolygon(outline) || shape->IntersectsPolygon(otherOutline))
+        {
             AddEntityToDestroy(owner);
+        }
     }
 }
 
@@ -645,10 +775,12 @@ void vplPlacementManager::ApplyTerraforming(ceEntity* placed)
     // built with it: never destroyed, nor a flagged or disabled one, as for the
     // entities under a placement.
     for (ceEntity* entity : touched)
-        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled() &&
+        if (entity && entity != placed && !entity->IsFlagged() && entity->IsEnabled() && !IsNetworkPiece(entity) &&
             std::find(network.begin(), network.end(), entity) == network.end() &&
             std::find(m_vCommittedEntities.begin(), m_vCommittedEntities.end(), entity) == m_vCommittedEntities.end())
+        {
             AddEntityToDestroy(entity);
+        }
 }
 
 bool vplPlacementManager::DestroyEntity(ceEntity* entity, bool pay)

@@ -15,6 +15,8 @@
 #include "scnConstructionTypes.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "slaLayerHeightmap.h"
+#include "slaLayerManager.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfSurface.h"
 #include "ssfSurfaceOperation.h"
@@ -26,6 +28,8 @@
 #include "vplPlacementTerraform.h"
 #include "vplTerraformingParams.h"
 #include "vplzCoZone.h"
+#include "vplzPlacementSurface.h"
+#include "vplzZoneTool.h"
 #include "vplzZoningManager.h"
 
 namespace
@@ -57,6 +61,19 @@ bool IsClosedOutline(const oxVector<vplPathPoint>& path)
 {
     return path.size() >= 4 && PlaneDistanceSquared(path.front().m_Position, path.back().m_Position) < 1e-6f;
 }
+// A road-map zone is closed once its road map is complete and every check of its pass held: its
+// tool's outcome flag. The box zone is complete from its third corner on (the cursor's), so the
+// click that lays that corner commits it; a free-form zone when its outline closes or its last two
+// corners meet. The flag of the other zone kinds means something else (a bus line's is an error).
+bool IsClosedZone(vplzCoZone* zone)
+{
+    const vplzZoneTool* tool = zone ? zone->GetZoneTool() : nullptr;
+    return tool && tool->IsKind(ssfESurfaceType_ROADMAP) && tool->HasError();
+}
+bool IsClosed(const vplPlacementState* state, vplzCoZone* zone)
+{
+    return IsClosedOutline(state->m_vPath) || IsClosedZone(zone);
+}
 // The entity given to the city as a finished entity; the state lets it go. The
 // zone of the manager's own placement (the manager's state; not a plot or an element of it)
 // is committed as the zoning manager's current zone: when its entity joins the city the manager
@@ -79,6 +96,44 @@ void SurfaceHandOver(vplPlacementState* state)
 vplzCoZone* vplZoneOf(ceEntity* entity)
 {
     return entity ? dynamic_cast<vplzCoZone*>(entity->GetComponent(vplzCoZone::E_COMPONENT_TYPE)) : nullptr;
+}
+
+bool vplLevelArea(P2f& low, P2f& high)
+{
+    const slaLayerManager* layers = slaLayerManager::s_FindInstance();
+    const slaLayerBase* layer = layers ? layers->FindLayerById(slaELayerName_Heightmap) : nullptr;
+    if (!layer || !layer->IsClassCompatible(slaELayerType_HEIGHTMAP))
+        return false;
+    const f32 size = static_cast<const slaLayerHeightmap*>(layer)->GetLandscapeSize();
+    if (!(size > 0.0f))
+        return false;
+    low = P2f(-size / 2.0f, -size / 2.0f);
+    high = P2f(size / 2.0f, size / 2.0f);
+    return true;
+}
+
+bool vplFindZoneCornerOffLevel(vplzCoZone* zone, P3f& corner)
+{
+    vplzZoneTool* tool = zone ? zone->GetZoneTool() : nullptr;
+    P2f low, high;
+    if (!tool || !vplLevelArea(low, high))
+        return false;
+    auto off = [&](const oxVector<P3f>& points) {
+        for (const P3f& point : points)
+            if (!(point.x >= low.x && point.x <= high.x && point.y >= low.y && point.y <= high.y))
+            {
+                corner = point;
+                return true;
+            }
+        return false;
+    };
+    // The outline, then what the zone lays inside it: its roads and plots reach its corners.
+    if (off(tool->GetVertices()))
+        return true;
+    for (vplzPlacementSurface* child : tool->GetSurfaces())
+        if (child && off(child->GetVertices()))
+            return true;
+    return false;
 }
 
 f32 vplPlacementSurface::s_GetSnapDistance()
@@ -153,7 +208,7 @@ void vplPlacementSurface::UpdateCursor(vplPlacementState* state, const vplPlacem
         state->m_vPath.push_back(vplPathPoint{hit.m_Position, 0.f});
     state->m_vPath.push_back(vplPathPoint{state->m_CursorHit.m_Position, 0.f});
     state->m_bValid = BuildSurface(state);
-    state->m_bComplete = IsClosedOutline(state->m_vPath);
+    state->m_bComplete = IsClosed(state, vplZoneOf(entity));
 }
 
 bool vplPlacementSurface::BuildSurface(vplPlacementState* state)
@@ -175,7 +230,7 @@ bool vplPlacementSurface::BuildSurface(vplPlacementState* state)
         points.push_back(point.m_Position);
     position->SetSnapDesc(m_SnapDesc);
     const bool built = zone ? zone->Update(points) : position->SetOutline(points);
-    state->m_bComplete = IsClosedOutline(state->m_vPath);
+    state->m_bComplete = IsClosed(state, zone);
     if (zone)
         if (vplPlacementManager* manager = s_GetContext().m_pManager)
             manager->AddFeedbacks(zone->GetFeedbacks());
@@ -192,7 +247,14 @@ void vplPlacementSurface::UpdatePreview(vplPlacementState* state)
         state->m_bValid = TerraformUnderSurface(state) && state->m_bValid;
     }
     if (vplzCoZone* zone = vplZoneOf(entity))
+    {
         state->m_bValid = zone->Validate(*state) && state->m_bValid;
+        // A zone whose blocks reach off the level's ground (its corners snap to whole blocks,
+        // past the clicks) is not laid.
+        P3f off;
+        if (vplFindZoneCornerOffLevel(zone, off))
+            state->m_bValid = false;
+    }
 }
 
 bool vplPlacementSurface::TerraformUnderSurface(vplPlacementState* state)

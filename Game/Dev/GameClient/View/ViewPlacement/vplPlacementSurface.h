@@ -2,9 +2,12 @@
 // The surface tool: the player draws a polygon on the ground corner by corner
 // for an entity with a surface position (a park, a field, a zone). From the
 // third corner on the cursor snaps onto the first one, which closes the
-// polygon; the next click hands the entity to the city. The ground under the
-// surface is terraformed, and a zone component, when there is one, takes over
-// the building, the price and the checks. The tool also destroys surfaces.
+// polygon; the next click hands the entity to the city. A road-map zone is
+// closed as soon as its road map is complete and its checks hold (a box zone
+// with its third corner under the cursor). The ground under the surface is
+// terraformed, and a zone component, when there is one, takes over the
+// building, the price and the checks; a zone that reaches off the level is not
+// valid. The tool also destroys surfaces.
 #include "ssfSurfaceSnapDesc.h"
 #include "vplPlacement.h"
 
@@ -62,3 +65,9 @@ public:
 
 // The zone component of the entity, or null.
 vplzCoZone* vplZoneOf(ceEntity* entity);
+// The level's ground: x and y from low to high, the height map layer's square around the
+// origin. False without a height map, whose level bounds nothing.
+bool vplLevelArea(P2f& low, P2f& high);
+// The first point of the zone's outline, or of the roads and plots it lays, that lies off the
+// level's ground; false when none does.
+bool vplFindZoneCornerOffLevel(vplzCoZone* zone, P3f& corner);

@@ -307,6 +307,11 @@ public:
     static constexpr u32 s_uMaxBlocks = 10;
     // Roads stop and start this far past the crossing they meet.
     static constexpr f32 s_fCutOverlap = 0.02f;
+    // An existing section that far from a grid line at most, and parallel to it, runs along it.
+    static constexpr f32 s_fCoverTolerance = 0.5f;
+    // Beside an existing line that a grid line follows, a piece shorter than this (the overlap past
+    // the line's end) is not laid: a zone's road that short is refused.
+    static constexpr f32 s_fMinPiece = 5.0f;
 
     using vplzRoadmap::vplzRoadmap;
     ~vplzObbRoadmap() override;
@@ -329,7 +334,8 @@ public:
     // The box builds everything in Generate: only the callbacks are emptied.
     bool Build(vplzRoadmapGenerateArgs& args) override;
     // The roads of one grid line: one per run of blocks that no sharp
-    // crossing interrupts, each 0.02 past its run at both ends.
+    // crossing interrupts, each 0.02 past its run at both ends; where an
+    // existing line runs along the run, that line is its EXISTING road there.
     void AddGridRoad(const vplzGridRoad& road);
     // Road ends snapped and joined, isolated roads dropped, the roads and
     // then the blocks handed to the callbacks.

@@ -26,6 +26,14 @@ struct vplzRoadCrossing
 
 bool CrossingBefore(const vplzRoadCrossing& a, const vplzRoadCrossing& b);
 
+// A stretch of a planned road that an existing line already runs along.
+struct vplzRoadCover
+{
+    f32 From = 0.0f; // distances from the planned road's origin along its direction
+    f32 To = 0.0f;
+    stCoTransportLine* pLine = nullptr;
+};
+
 namespace vplzRoadmapGeometry
 {
 // Crossings sharper than this (44 degrees) do not cut a planned road.
@@ -88,6 +96,18 @@ void CollectRoadCrossings(const P2f& origin, const P2f& direction, f32 length, f
                           std::vector<vplzRoadCrossing>& out);
 void CollectRoadCrossings(const std::vector<sclCollisionShape*>& candidates, const P2f& origin, const P2f& direction,
                           f32 length, f32 width, std::vector<vplzRoadCrossing>& out);
+
+// The stretches of the planned road (origin, unit direction, length) that existing lines run
+// along, one per line: from end to end of its usable sections that are parallel to the road (a
+// dot product of 0.999) with both ends within the tolerance of its line, and on to the line's own
+// ends (junction centres, free ends) where they lie on that line too; clipped to [0, length] and
+// sorted by From. A crossing records such a section's ends as parallel, which cuts nothing: the
+// road laid there would be a second road on the first. The first form asks the placement manager
+// for the shapes; the second takes them.
+void CollectRoadCover(const P2f& origin, const P2f& direction, f32 length, f32 tolerance,
+                      std::vector<vplzRoadCover>& out);
+void CollectRoadCover(const std::vector<sclCollisionShape*>& candidates, const P2f& origin, const P2f& direction,
+                      f32 length, f32 tolerance, std::vector<vplzRoadCover>& out);
 
 // The first crossing that cuts the walk from a to b (see the .cpp); false when
 // none does or the stopping one is too sharp.

@@ -271,6 +271,73 @@ f32 RoadWidthAlong(const vplzSnapPoint& point, const P2f& direction, f32 default
     return width;
 }
 
+void CollectRoadCover(const P2f& origin, const P2f& direction, f32 length, f32 tolerance,
+                      std::vector<vplzRoadCover>& out)
+{
+    std::vector<sclCollisionShape*> candidates;
+    if (vplPlacementManager* placement = vplPlacementManager::s_FindInstance())
+    {
+        ssfOrientedRect area;
+        area.SetFromSegment(origin, origin + direction * length, 0.0f, tolerance);
+        placement->CollectShapesInRect(area, candidates);
+    }
+    CollectRoadCover(candidates, origin, direction, length, tolerance, out);
+}
+
+void CollectRoadCover(const std::vector<sclCollisionShape*>& candidates, const P2f& origin, const P2f& direction,
+                      f32 length, f32 tolerance, std::vector<vplzRoadCover>& out)
+{
+    out.clear();
+    oxVector<P3f> polyline;
+    std::vector<const stCoTransportLine*> seen;
+    for (sclCollisionShape* shape : candidates)
+    {
+        ceEntity* entity = shape ? shape->GetEntity() : nullptr;
+        if (!entity || !shape->IsType(sclECollisionType_TRANSPORTLINE))
+            continue;
+        auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
+        if (!line || !NetCrossesAndSnaps(entity->GetPrototype()) ||
+            std::find(seen.begin(), seen.end(), line) != seen.end())
+            continue;
+        seen.push_back(line);
+        auto onLine = [&](const P2f& p) { return std::fabs(NetCross(direction, p - origin)) <= tolerance; };
+        bool along = false;
+        f32 from = 0.0f, to = 0.0f;
+        auto extend = [&](const P2f& p) {
+            const f32 at = (p - origin).Dot(direction);
+            from = along ? std::min(from, at) : at;
+            to = along ? std::max(to, at) : at;
+            along = true;
+        };
+        const u32 start = vplzSnapPoint::GetSectionPolyline(line, polyline);
+        for (u32 i = start; i + 1 < polyline.size(); ++i)
+        {
+            if (!NetSectionUsable(line, i))
+                continue;
+            const P2f a = NetFlat(polyline[i]);
+            const P2f b = NetFlat(polyline[i + 1]);
+            P2f unit;
+            if (!NetUnit(b - a, unit) || std::fabs(unit.Dot(direction)) < 0.999f || !onLine(a) || !onLine(b))
+                continue;
+            extend(a);
+            extend(b);
+        }
+        if (!along)
+            continue;
+        // The sections stop at the edge of a junction: the line's own ends (a junction's centre or
+        // the road's free end) on the planned road's line belong to the stretch too.
+        for (u32 end = 0; end < 2; ++end)
+            if (const stConnectorPlug* plug = line->GetPlug(end))
+                if (onLine(NetFlat(plug->GetPosition())))
+                    extend(NetFlat(plug->GetPosition()));
+        from = std::max(0.0f, from);
+        to = std::min(length, to);
+        if (to - from > 0.01f)
+            out.push_back(vplzRoadCover{from, to, line});
+    }
+    std::sort(out.begin(), out.end(), [](const vplzRoadCover& a, const vplzRoadCover& b) { return a.From < b.From; });
+}
+
 void CollectRoadCrossings(const P2f& origin, const P2f& direction, f32 length, f32 width,
                           std::vector<vplzRoadCrossing>& out)
 {

@@ -340,12 +340,48 @@ void vplzObbRoadmap::AddGridRoad(const vplzGridRoad& r)
     for (vplzRoadCrossing& crossing : crossings)
         crossing.Along -= r.m_fBefore;
 
+    // Where an existing line runs along the grid line, the map takes that line as its road there
+    // (an EXISTING road) instead of laying a second road over it, which the network would cut
+    // free of the first and the placement would then take the first away from under.
+    std::vector<vplzRoadCover> covers;
+    vplzRoadmapGeometry::CollectRoadCover(r.m_Origin - dir * r.m_fBefore, dir, total, s_fCoverTolerance, covers);
+    for (vplzRoadCover& cover : covers)
+    {
+        cover.From -= r.m_fBefore;
+        cover.To -= r.m_fBefore;
+    }
+    auto lay = [&](f32 from, f32 to) {
+        f32 at = from;
+        for (const vplzRoadCover& cover : covers)
+        {
+            if (cover.To <= at || cover.From >= to)
+                continue;
+            if (cover.From - at >= s_fMinPiece)
+                CreateRoad(r.m_Origin + dir * at, r.m_Origin + dir * cover.From, r.m_pPrototype);
+            const f32 first = std::max(at, cover.From), last = std::min(to, cover.To);
+            const P2f a = r.m_Origin + dir * first;
+            const P2f b = r.m_Origin + dir * last;
+            vplzRoadmapElement* element =
+                last - first < s_fMinPiece || FindDuplicateRoad(cover.pLine, a, b) || !m_pElements
+                    ? nullptr
+                    : m_pElements->CreateElement(vplzEMeshUserDataType_ROADMAP_ROAD);
+            if (element)
+            {
+                auto* road = static_cast<vplzRoad*>(element);
+                road->SetExisting(a, b, cover.pLine);
+                m_vRoads.push_back(road);
+            }
+            at = std::max(at, cover.To);
+        }
+        if (to - at >= s_fMinPiece)
+            CreateRoad(r.m_Origin + dir * at, r.m_Origin + dir * to, r.m_pPrototype);
+    };
+
     bool open = false;
     f32 runStart = 0.0f;
     f32 runEnd = 0.0f;
     auto close = [&]() {
-        CreateRoad(r.m_Origin + dir * (runStart - s_fCutOverlap), r.m_Origin + dir * (runEnd + s_fCutOverlap),
-                   r.m_pPrototype);
+        lay(runStart - s_fCutOverlap, runEnd + s_fCutOverlap);
         open = false;
     };
     for (u32 k = 0; k < count; ++k)

@@ -229,6 +229,24 @@ TEST_F(LndManager, SlopeWeightFollowsTheNormal)
     EXPECT_EQ(1.0f, manager->GetSlopeWeight(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
+// The forest tool's test parameters are the material's rock slope and rock blending, so that trees
+// give way where the rock is drawn; none once the landscape is gone.
+TEST_F(LndManager, TheForestTestParametersAreTheMaterialsRockSlopeAndBlending)
+{
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    f32 p1 = -1.0f, p2 = -1.0f;
+    Init(*manager);
+    ASSERT_NE(nullptr, manager->GetMaterial());
+    lndRockTextureManager& rock = manager->GetMaterial()->GetRockManager();
+    rock.m_fRockSlope = 0.6f;
+    rock.m_fRockSlopeBlending = 0.15f;
+    ASSERT_TRUE(manager->GetForestTestParameters(p1, p2));
+    EXPECT_FLOAT_EQ(0.6f, p1);
+    EXPECT_FLOAT_EQ(0.15f, p2);
+    manager->Exit();
+    EXPECT_FALSE(manager->GetForestTestParameters(p1, p2));
+}
+
 TEST_F(LndManager, ExitWithoutInitCompletes)
 {
     oxRefPtr<lgManager> manager(OX_NEW(2) lgManager);

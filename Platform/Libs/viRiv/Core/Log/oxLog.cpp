@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <unistd.h>
@@ -121,12 +123,23 @@ bool HoldConsoleText(s32 type, const char* text)
     return true;
 }
 
-// The debugger-output form of a report: "<source>(<line>) : (<module>,<type>) <text>".
-void FormatDebugLine(char* buffer, size_t size, const char* moduleName, const char* sourcePath, s32 line,
-                     const char* typeName, const char* text)
+std::string FormatWhole(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatWhole(const char* format, ...)
 {
-    FormatCut(buffer, size, "%s(%d) : (%s,%s) %s\n", LogNonNull(sourcePath), line, LogNonNull(moduleName),
-              LogNonNull(typeName), LogNonNull(text));
+    va_list args;
+    va_start(args, format);
+    std::string out = oxFormatWhole(format, args);
+    va_end(args);
+    return out;
+}
+
+// The debugger-output form of a report, whole and with its line end:
+// "<source>(<line>) : (<module>,<type>) <text>".
+std::string FormatDebugLine(const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
+                            const char* text)
+{
+    return FormatWhole("%s(%d) : (%s,%s) %s\n", LogNonNull(sourcePath), line, LogNonNull(moduleName),
+                       LogNonNull(typeName), LogNonNull(text));
 }
 
 oxCrashHandlerFn s_pCrashHandler = nullptr;
@@ -136,13 +149,9 @@ void* s_pExitUser = nullptr;
 
 void FallbackReport(const char* module, s32 type, const char* file, s32 line, const char* format, va_list args)
 {
-    char text[E_OX_LOG_TEXT_SIZE];
-    if (format)
-        vsnprintf(text, sizeof(text), format, args);
-    else
-        text[0] = 0;
+    const std::string text = format ? oxFormatWhole(format, args) : std::string();
     fprintf(stderr, "%s(%d) : (%s,%s) %s\n", LogNonNull(file), line, LogNonNull(module), oxLog::GetTypeName(type),
-            text);
+            text.c_str());
 }
 } // namespace
 
@@ -448,17 +457,16 @@ const char* oxLog::GetFileNamePart(const char* path)
 std::string oxLog::FormatLine(s32 hours, s32 minutes, s32 seconds, const char* moduleName, const char* fileName,
                               s32 line, const char* typeName, const char* text)
 {
-    char buffer[E_OX_LOG_TEXT_SIZE];
-    const size_t len =
-        FormatCut(buffer, sizeof(buffer), "[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n", hours, minutes,
-                  seconds, LogNonNull(moduleName), LogNonNull(fileName), line, LogNonNull(typeName), LogNonNull(text));
-    if (len == 0)
-        return std::string();
-    for (size_t i = 0; i < len; ++i)
-        if (buffer[i] == '\r' || buffer[i] == '\n')
-            buffer[i] = ' ';
-    buffer[len - 1] = '\n'; // a cut line still ends in a line feed
-    return std::string(buffer, len);
+    std::string out =
+        FormatWhole("[%02d:%02d:%02d]\t%-15.15s\t%-30.30s\t(%4d)\t%-10.10s\t%s\n", hours, minutes, seconds,
+                    LogNonNull(moduleName), LogNonNull(fileName), line, LogNonNull(typeName), LogNonNull(text));
+    if (out.empty())
+        return out;
+    for (char& c : out)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    out.back() = '\n'; // one line, ending in its line feed
+    return out;
 }
 
 bool oxLog::ParseLine(const char* line, oxLogParsedLine& out)
@@ -561,9 +569,73 @@ bool oxLog::AppendToFile(const oxLogFile& file, const std::string& first, const 
     return true;
 }
 
+namespace
+{
+// Counts a call that changes pending lines, under the log's lock.
+struct WritingScope
+{
+    explicit WritingScope(s32& count) : m_iCount(count) { ++m_iCount; }
+    ~WritingScope() { --m_iCount; }
+    WritingScope(const WritingScope&) = delete;
+    WritingScope& operator=(const WritingScope&) = delete;
+    s32& m_iCount;
+};
+
+// Writes all the bytes to the file, appended (made when missing); system calls only.
+void AppendAfterFault(const char* path, const char* data, size_t size)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    while (size > 0)
+    {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        data += written;
+        size -= (size_t)written;
+    }
+    close(fd);
+}
+} // namespace
+
+bool oxLog::FlushFilesAfterFault()
+{
+    // Another thread may be writing a line: it is waited for a tenth of a second at most.
+    bool locked = false;
+    for (u32 attempt = 0; attempt < 50 && !(locked = m_Lock.TryEnter()); ++attempt)
+    {
+        const timespec pause{0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    if (!locked)
+        return false;
+    const bool inside = m_iWriting != 0;
+    if (!inside)
+        for (oxLogModule& m : m_Modules)
+        {
+            oxLogFile* f = m.m_pFile;
+            if (!f || f->m_sPending.empty() || f->m_sWritePath.empty())
+                continue;
+            AppendAfterFault(f->m_sWritePath.c_str(), f->m_sPending.data(), f->m_sPending.size());
+            f->m_sPending.clear(); // a shared file is written at its first module
+        }
+    m_Lock.Leave();
+    return !inside;
+}
+
+bool oxLog::s_FlushFilesAfterFault()
+{
+    oxLog* log = s_pLogInstance.load();
+    return log && log->FlushFilesAfterFault();
+}
+
 void oxLog::FlushFiles()
 {
     oxCriticalSectionScope guard(m_Lock);
+    WritingScope writing(m_iWriting);
     for (oxLogModule& m : m_Modules)
     {
         oxLogFile* f = m.m_pFile;
@@ -578,6 +650,7 @@ void oxLog::WriteLine(oxLogModule& module, const char* moduleName, const char* f
                       const char* text, bool withTime)
 {
     oxCriticalSectionScope guard(m_Lock);
+    WritingScope writing(m_iWriting);
     s32 h = 0, m = 0, s = 0;
     if (withTime)
         oxTimeOfDay(m_pTimeSource, m_pTimeSourceUser, h, m, s);
@@ -594,6 +667,16 @@ void oxLog::WriteLine(oxLogModule& module, const char* moduleName, const char* f
     }
     if (formatted.size() + file->m_sPending.size() < file->m_uBufferCapacity)
     {
+        if (file->m_sWritePathName != file->m_sFileName || file->m_sWritePath.empty())
+        {
+            // Resolved now, the folder made: a crashed process only opens the file.
+            file->m_sWritePathName = file->m_sFileName;
+            file->m_sWritePath = ResolveFileName(file->m_sFileName);
+            const std::filesystem::path folder = std::filesystem::path(file->m_sWritePath).parent_path();
+            std::error_code ec;
+            if (!folder.empty())
+                std::filesystem::create_directories(folder, ec);
+        }
         file->m_sPending += formatted;
         return;
     }
@@ -616,21 +699,15 @@ void oxLog::DebugOutput(const char* moduleName, const char* sourcePath, s32 line
                         const char* text)
 {
     oxCriticalSectionScope guard(m_Lock);
-    char buffer[E_OX_LOG_TEXT_SIZE];
-    FormatDebugLine(buffer, sizeof(buffer), moduleName, sourcePath, line, typeName, text);
-    SendDebugText(buffer);
+    SendDebugText(FormatDebugLine(moduleName, sourcePath, line, typeName, text).c_str());
 }
 
 void oxLog::ConsoleOutput(s32 type, const char* moduleName, const char* sourcePath, s32 line, const char* typeName,
                           const char* text)
 {
-    if (s_IsConsoleHeld())
-    {
-        char buffer[E_OX_LOG_TEXT_SIZE];
-        FormatDebugLine(buffer, sizeof(buffer), moduleName, sourcePath, line, typeName, text);
-        if (HoldConsoleText(type, buffer))
-            return;
-    }
+    if (s_IsConsoleHeld() &&
+        HoldConsoleText(type, FormatDebugLine(moduleName, sourcePath, line, typeName, text).c_str()))
+        return;
     if (s_GetConsoleTypeMask() & type)
         DebugOutput(moduleName, sourcePath, line, typeName, text);
 }
@@ -767,10 +844,10 @@ void oxLog::Post(const oxLogMessage& message, bool withTime)
     const std::string moduleName = m_Modules[message.m_uModule].m_sName;
     const char* fileName = GetFileNamePart(message.m_pSourceFile);
     const char* typeName = GetTypeName(message.m_iType);
-    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.m_szText,
+    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.GetText(),
               withTime);
     ConsoleOutput(message.m_iType, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
-                  message.m_szText);
+                  message.GetText());
 
     if (message.m_iType != oxLogType_ERROR_BUILD)
         return;
@@ -809,10 +886,10 @@ bool oxLog::PostAssert(const oxLogMessage& message)
     const std::string moduleName = m_Modules[message.m_uModule].m_sName;
     const char* fileName = GetFileNamePart(message.m_pSourceFile);
     const char* typeName = GetTypeName(oxLogType_ASSERT);
-    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.m_szText,
+    WriteLine(m_Modules[message.m_uModule], moduleName.c_str(), fileName, message.m_iLine, typeName, message.GetText(),
               true);
     ConsoleOutput(oxLogType_ASSERT, moduleName.c_str(), message.m_pSourceFile, message.m_iLine, typeName,
-                  message.m_szText);
+                  message.GetText());
     FlushFiles();
 
     if (!m_bDisplayMessageBox)

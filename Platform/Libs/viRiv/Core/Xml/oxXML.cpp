@@ -438,7 +438,16 @@ oxXMLElement::oxXMLElement(bool* allowOverloading)
     , m_uIncludeLevel(0)
     , m_bWriteAttributes(true)
     , m_bCreated(false)
+    , m_uLine(0)
 {}
+
+const oxXML* oxXMLElement::GetDocument() const
+{
+    const oxXMLElement* top = this;
+    while (top->m_pParent)
+        top = top->m_pParent;
+    return dynamic_cast<const oxXML*>(top);
+}
 
 oxXMLElement::~oxXMLElement()
 {

@@ -157,6 +157,11 @@ public:
     bool GetWriteAttributes() const { return m_bWriteAttributes; }
     void SetWriteAttributes(bool write) { m_bWriteAttributes = write; }
     bool IsOverloadingAllowed() const { return m_pAllowOverloading && *m_pAllowOverloading; }
+    // The line of its source (the file, or the file it was included from) at which the reader
+    // read the element's start tag; 0 for an element made otherwise.
+    u32 GetLine() const { return m_uLine; }
+    // The document the element belongs to (the root of its tree when that is a document).
+    const oxXML* GetDocument() const;
 
     oxXMLElement* GetParent() const { return m_pParent; }
     oxXMLElement* GetNextSibling() const { return m_pNextSibling; }
@@ -236,6 +241,7 @@ protected:
     u8 m_uIncludeLevel;
     bool m_bWriteAttributes;
     bool m_bCreated; // made by Create, so Delete may free it
+    u32 m_uLine;     // see GetLine
 };
 
 // ---- documents -------------------------------------------------------------------------

@@ -1190,6 +1190,8 @@ void oxXMLParser::ApplyContent(Frame& frame)
 
 bool oxXMLParser::ParseStartTag(std::vector<Frame>& frames)
 {
+    const std::vector<Input*>& inputs = Inputs();
+    const u32 line = inputs.size() > m_uRootIndex ? inputs.back()->m_uLine : m_uLastLine;
     Consume(); // "<"
     if (!ReadQualifiedName(m_Name))
         return false;
@@ -1225,6 +1227,7 @@ bool oxXMLParser::ParseStartTag(std::vector<Frame>& frames)
     scratch.Clear();
     if (!e)
         return Abort("out of memory");
+    e->m_uLine = line;
     if (!frames.empty())
         frames.back().m_bChild = true;
     if (empty)

@@ -2,7 +2,9 @@
 // assertion sites, the fatal ErrorBuild path, banner and ParseLine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "oxCriticalSection.h"
 #include "oxDialog.h"
 #include "oxLog.h"
 #include "TestSupport/tfTestSupport.h"
@@ -166,14 +169,14 @@ TEST(LogLine, FormatPadsCutsAndBlanksLineBreaks)
         EXPECT_EQ(oxLog::FormatLine(13, 5, 9, c.module, c.file, c.line, c.type, c.text), c.expected) << c.text;
 }
 
-TEST(LogLine, CutLineStillEndsInLineFeed)
+TEST(LogLine, LongLineIsWholeAndEndsInLineFeed)
 {
     for (size_t textLength : {4000u, 4041u, 4042u, 5000u, 9000u})
     {
         const std::string text(textLength, 'x');
         const std::string line = oxLog::FormatLine(1, 2, 3, "CORE", "f.cpp", 1, "Info", text.c_str());
         const size_t natural = 10 + 1 + 15 + 1 + 30 + 1 + 6 + 1 + 10 + 1 + textLength + 1;
-        EXPECT_EQ(line.size(), std::min<size_t>(natural, 4095)) << textLength;
+        EXPECT_EQ(line.size(), natural) << textLength;
         EXPECT_EQ(line.back(), '\n');
         EXPECT_EQ(line[line.size() - 2], 'x');
         EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
@@ -434,6 +437,50 @@ TEST_F(LogTest, SharedFileIsWrittenOnceAndFlushEmptiesEveryBuffer)
     // A second flush with nothing pending writes nothing more.
     m_pLog->FlushFiles();
     EXPECT_EQ(Lines(ReadLog("Log/Default_.log")).size(), 3u);
+}
+
+// A process that met a fatal signal writes the pending lines of every file out, each shared
+// file once, into the file the lines were buffered for; a lock another thread keeps is waited
+// for a moment only, and then nothing is written (the lines stay pending).
+TEST_F(LogTest, AFaultFlushWritesThePendingLinesWithoutWaitingOnAKeptLock)
+{
+    oxLogFile* second = m_pLog->NewFileRecord();
+    second->m_sFileName = "Log/Second.log";
+    second->SetBufferCapacity(8192);
+    m_pLog->SetModuleFile(m_pLog->GetModuleId("C"), second);
+    Post("A", oxLogType_INFO, "a1");
+    Post("C", oxLogType_INFO, "c1");
+    Post("B", oxLogType_INFO, "b1");
+    ASSERT_FALSE(LogExists("Log/Default_.log"));
+
+    // Another thread keeps the log's lock: the flush gives up.
+    std::atomic<bool> held{false}, release{false};
+    std::thread keeper([&] {
+        oxCriticalSectionScope guard(m_pLog->GetLock());
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_pLog->FlushFilesAfterFault());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    release = true;
+    keeper.join();
+    EXPECT_FALSE(LogExists("Log/Default_.log"));
+    EXPECT_FALSE(m_pLog->GetDefaultFile()->m_sPending.empty());
+
+    EXPECT_TRUE(m_pLog->FlushFilesAfterFault());
+    const std::vector<std::string> lines = Lines(ReadLog("Log/Default_.log"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\ta1"), std::string::npos);
+    EXPECT_NE(lines[1].find("\tb1"), std::string::npos);
+    ASSERT_EQ(Lines(ReadLog("Log/Second.log")).size(), 1u);
+    EXPECT_TRUE(second->m_sPending.empty());
+    // Nothing is written twice.
+    EXPECT_TRUE(m_pLog->FlushFilesAfterFault());
+    EXPECT_EQ(Lines(ReadLog("Log/Default_.log")).size(), 2u);
 }
 
 TEST_F(LogTest, WriteImmediateAndResolvedPaths)
@@ -886,4 +933,41 @@ TEST_F(LogTest, ConsoleKeepsABoundedNumberOfHeldLines)
     // Released once: later lines go straight out.
     Post("CORE", oxLogType_INFO, "y");
     EXPECT_EQ((size_t)E_OX_LOG_CONSOLE_HELD_LINES + 2, Lines(m_Debug).size());
+}
+
+// An Error longer than the message buffer reaches the terminal and the log file whole, each as
+// one line with its line end, whether it is posted at once, held and released, or reported
+// through the macro.
+TEST_F(LogTest, ALongErrorReachesTheTerminalAndTheFileWholeWithItsLineEnd)
+{
+    ConsoleLevelScope restore;
+    for (const size_t length : {4000u, 4095u, 4096u, 5000u, 20000u})
+    {
+        for (const bool held : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(length) + (held ? " held" : ""));
+            m_Debug.clear();
+            std::filesystem::remove_all(m_Root);
+            std::string text(length, 'e');
+            text.back() = 'Z'; // the last character shows the text was not cut
+            oxLog::s_SetConsoleTypeMask(-1);
+            if (held)
+                oxLog::s_HoldConsoleLines();
+            Post("CORE", oxLogType_ERROR, text.c_str());
+            if (held)
+                oxLog::s_ReleaseConsoleLines();
+            EXPECT_EQ("Core/oxTest.cpp(10) : (CORE,Error) " + text + "\n", m_Debug);
+            m_pLog->FlushFiles();
+            const std::string file = ReadLog("Log/Default_.log");
+            ASSERT_FALSE(file.empty());
+            EXPECT_EQ(1, std::count(file.begin(), file.end(), '\n'));
+            EXPECT_EQ(text + "\n", file.substr(file.size() - text.size() - 1));
+        }
+    }
+    m_Debug.clear();
+    const std::string text(6000, 'm');
+    OX_ERROR("CORE", "%s.", text.c_str());
+    const size_t at = m_Debug.find(") : (CORE,Error) ");
+    ASSERT_NE(std::string::npos, at) << m_Debug.substr(0, 200);
+    EXPECT_EQ(text + ".\n", m_Debug.substr(at + 17));
 }

@@ -293,20 +293,28 @@ protected:
         EXPECT_EQ(nullptr, zoning->GetCurrentZone());
     }
 
-    // The zone of the class opened and its corners clicked, then the cursor on the
-    // first corner, which closes the outline (the zone's price and preview). False
-    // when the class opens no placement.
+    // Where the cursor rests once a zone is drawn, and where the click that commits it goes: a box
+    // zone is complete with its third corner under the cursor, a free-form zone once the cursor
+    // closes its outline on the first corner.
+    static const P3f& CommitPoint(const char* file, const std::vector<P3f>& corners)
+    {
+        return file == kObbZone ? corners.back() : corners.front();
+    }
+    // The zone of the class opened and its corners clicked (a box's first two), then the cursor
+    // on its commit point (the zone's price and preview). False when the class opens no placement.
     bool DrawZone(const char* file, const std::vector<P3f>& corners)
     {
         if (!Open(file))
             return false;
-        for (const P3f& corner : corners)
-            ClickAt(corner);
-        city->Aim(corners.front().x, corners.front().y);
+        const size_t clicks = file == kObbZone ? corners.size() - 1 : corners.size();
+        for (size_t i = 0; i < clicks; ++i)
+            ClickAt(corners[i]);
+        const P3f& rest = CommitPoint(file, corners);
+        city->Aim(rest.x, rest.y);
         Frame();
         return true;
     }
-    // The zone of the class laid on the corners and committed by a click on the first one.
+    // The zone of the class laid on the corners and committed by a click on its commit point.
     void CommitZone(const char* file, const std::vector<P3f>& corners, size_t houses, const char* golden);
 
     vplPsPlacingZonePool zones;
@@ -350,7 +358,7 @@ void ZoningEndToEnd::CommitZone(const char* file, const std::vector<P3f>& corner
     const agZoningCity start = Snapshot();
     const std::vector<stCoTransportLine*> linesBefore(city->transport->GetLines().begin(),
                                                       city->transport->GetLines().end());
-    ClickAt(corners.front());
+    ClickAt(CommitPoint(file, corners));
     const agZoningCity done = Snapshot();
     if (preview.roads > 0)
     {
@@ -479,7 +487,7 @@ namespace
 // The five corners of the sample zone in click order.
 const std::vector<P3f> kFiveCorners = {P3f(-200.f, -150.f, 0.f), P3f(-220.f, 130.f, 0.f), P3f(60.f, 240.f, 0.f),
                                        P3f(250.f, 20.f, 0.f), P3f(80.f, -200.f, 0.f)};
-// The three clicks spanning the 80 x 120 box.
+// The three corners spanning the 80 x 120 box: a corner, the front's direction, the opposite corner.
 const std::vector<P3f> kBoxClicks = {P3f(-40.f, -60.f, 0.f), P3f(40.f, -60.f, 0.f), P3f(40.f, 60.f, 0.f)};
 } // namespace
 
@@ -495,7 +503,7 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
         const char* golden;
     } rows[] = {
         {"five corners, then commit", kRadialZone, kFiveCorners, true, 431, "zoned_radial_5.txt"},
-        {"three clicks of a box, then commit", kObbZone, kBoxClicks, true, 18, "zoned_obb_3.txt"},
+        {"two corners of a box, the click on the third commits", kObbZone, kBoxClicks, true, 18, "zoned_obb_3.txt"},
         {"five corners of a zone of priced roads, then commit", kPricedZone, kFiveCorners, true, 128, nullptr},
         {"three corners, then right clicks", kRadialZone, kFiveCorners, false, 0, nullptr},
     };
@@ -538,7 +546,7 @@ TEST_F(ZoningEndToEnd, AnUnknownZoneClassOpensNothing)
 // The five-corner zone across a lake (the ground 5 m under the water from
 // x = -80 to 0) with the shipped zone's CheckWater on: its roads over the lake
 // raise the must-place-on-terrain feedback there, the zone is not valid, and
-// the click on the first corner commits nothing; the same zone on dry ground
+// the click on the first corner commits nothing and says so in the log; the same zone on dry ground
 // is the first row of the table above.
 TEST_F(ZoningEndToEnd, AZoneAcrossWaterRaisesItsFeedbackAndCommitsNothing)
 {
@@ -571,8 +579,20 @@ TEST_F(ZoningEndToEnd, AZoneAcrossWaterRaisesItsFeedbackAndCommitsNothing)
     }
     EXPECT_LT(0u, overLake) << "the roads over the lake tell why";
 
+    // The refused click says why in the log, once, as a warning.
+    const size_t warnings = city->log.Count(oxLogType_WARNING);
     ClickAt(kFiveCorners.front());
     ExpectSameCity(start, Snapshot());
+    EXPECT_EQ(warnings + 1, city->log.Count(oxLogType_WARNING));
+    EXPECT_TRUE(city->log.Contains(
+        oxLogType_WARNING, "The click lays no zone <data/design/buildings/construction/zone/radialzone.class>: "));
+    std::string told;
+    city->log.FindIf([&told](const auto& r) {
+        if (r.m_iType == oxLogType_WARNING)
+            told += r.m_sText + "\n";
+        return false;
+    });
+    EXPECT_TRUE(city->log.Contains(oxLogType_WARNING, "(ERROR_MUSTPLACEONTERRAIN at ")) << told;
     CloseByRightClicks();
     ExpectNothingLent();
 }

@@ -111,7 +111,7 @@ bool StartGame(const std::string& home)
         g_Game.m_sWhyNot = "no headless run";
         return false;
     }
-    for (u32 frames = 0; run->GetTurnsRun() < 1; ++frames)
+    for (u32 frames = 0; run->GetTurnsBegun() < 1; ++frames)
         if (frames > 20000 || !g_Game.m_pApplication->Frame(false))
         {
             g_Game.m_sWhyNot = "the city did not reach its first month";

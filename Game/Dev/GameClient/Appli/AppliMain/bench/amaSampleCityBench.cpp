@@ -231,12 +231,12 @@ struct MonthFigures
             going = application->Frame(false);
             if (creating)
                 figures.m_dCreateSeconds += std::chrono::duration<double>(Clock::now() - frameStart).count();
-            if (!timing && run->GetTurnsRun() >= kTimedTurn)
+            if (!timing && run->GetTurnsBegun() >= kTimedTurn)
             {
                 timing = true;
                 start = Clock::now();
             }
-            if (timing && run->GetTurnsRun() > kTimedTurn)
+            if (timing && run->GetTurnsBegun() > kTimedTurn)
             {
                 figures.m_dSeconds = std::chrono::duration<double>(Clock::now() - start).count();
                 break;

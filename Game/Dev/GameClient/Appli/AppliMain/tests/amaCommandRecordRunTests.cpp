@@ -76,7 +76,8 @@ TEST_F(CommandRecordRun, TheRecordIsWrittenInTheSavesFolderAndReplaysThere)
     EXPECT_EQ(std::string::npos, replayed.m_sLog.find("no turn of the city clock began")) << replayed.m_sLog;
 }
 
-// The start city's folder comes before the saves folder; a name in neither is an Error.
+// The start city's folder comes before the saves folder; a name in neither is an Error that ends
+// the run with exit code 2.
 TEST_F(CommandRecordRun, TheStartCitysFolderIsSearchedFirst)
 {
     WriteFile(CityFolder() / "Commands/Play.xml", ModeRecord(1));
@@ -86,33 +87,38 @@ TEST_F(CommandRecordRun, TheStartCitysFolderIsSearchedFirst)
     EXPECT_NE(std::string::npos, both.m_sLog.find("replaying the 1 commands of \"")) << both.m_sLog;
 
     const RunResult missing = Play({"Game/ReplayCommands=Commands/None.xml"});
-    EXPECT_EQ(0, missing.m_iExitCode) << missing.m_sConsole;
+    EXPECT_EQ(2, missing.m_iExitCode) << missing.m_sConsole;
     EXPECT_NE(std::string::npos,
-              missing.m_sLog.find("Game/ReplayCommands: \"Commands/None.xml\" is neither in the start city's folder "
-                                  "nor in the saves folder"))
+              missing.m_sLog.find("Game/ReplayCommands: the record \"Commands/None.xml\" cannot be read (\""))
         << missing.m_sLog;
 }
 
-// Outside data: an absolute path or one climbing out with ".." is refused (nothing written),
-// and a record naming an unknown command is refused whole by the reader; the city runs on.
+// Outside data: an absolute path or one climbing out with ".." is refused: a record to write is
+// left out (nothing written) and the city runs on, a record to read ends the run; a record naming an unknown command is refused whole by the reader, which
+// ends the run with exit code 2.
 TEST_F(CommandRecordRun, PathsOutsideTheFoldersAndBadRecordsAreErrors)
 {
     const fs::path outside = m_Run.GetInstall().parent_path() / "outside.xml";
-    const RunResult refused =
-        Play({"Game/RecordCommands=" + outside.string(), "Game/ReplayCommands=../Saves/Records/Modes.xml"});
+    const RunResult refused = Play({"Game/RecordCommands=" + outside.string()});
     EXPECT_EQ(0, refused.m_iExitCode) << refused.m_sConsole;
     EXPECT_FALSE(fs::exists(outside));
-    for (const char* setting : {"Game/RecordCommands", "Game/ReplayCommands"})
-        EXPECT_NE(std::string::npos, refused.m_sLog.find(std::string(setting) + ": \"")) << setting << "\n"
-                                                                                         << refused.m_sLog;
-    EXPECT_NE(std::string::npos, refused.m_sLog.find("is not a relative path below the install folder, ignored"));
-    EXPECT_EQ(std::string::npos, refused.m_sLog.find("replaying the"));
+    EXPECT_NE(std::string::npos, refused.m_sLog.find("Game/RecordCommands: \"" + outside.string() +
+                                                     "\" is not a relative path below the install folder, ignored"))
+        << refused.m_sLog;
+    // A record to read outside the folders leaves nothing to replay: the run ends (exit code 2).
+    const RunResult climbing = Play({"Game/ReplayCommands=../Saves/Records/Modes.xml"});
+    EXPECT_EQ(2, climbing.m_iExitCode) << climbing.m_sConsole;
+    EXPECT_NE(std::string::npos,
+              climbing.m_sLog.find("Game/ReplayCommands: \"../Saves/Records/Modes.xml\" is not a relative path below "
+                                   "the install folder, no city is started and nothing is saved (exit code 2)"))
+        << climbing.m_sLog;
+    EXPECT_EQ(std::string::npos, climbing.m_sLog.find("replaying the"));
 
     std::string bad = ModeRecord(1);
     bad += "<Command>\n\tNOSUCHCOMMAND\n\t<FrameID>2</FrameID>\n</Command>\n";
     WriteFile(Saves() / "Bad.xml", bad);
     const RunResult unread = Play({"Game/ReplayCommands=Bad.xml"});
-    EXPECT_EQ(0, unread.m_iExitCode) << unread.m_sConsole;
+    EXPECT_EQ(2, unread.m_iExitCode) << unread.m_sConsole;
     EXPECT_NE(std::string::npos, unread.m_sLog.find("Can't serialize command <1> <NOSUCHCOMMAND>")) << unread.m_sLog;
     EXPECT_NE(std::string::npos, unread.m_sLog.find("Game/ReplayCommands: the record \"")) << unread.m_sLog;
     EXPECT_EQ(std::string::npos, unread.m_sLog.find("replaying the"));

@@ -11,8 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "amaHeadlessRun.h"
 #include "amaStartApplication.h"
 #include "ciScaleformManager.h"
+#include "csLuaState.h"
+#include "csScriptManager.h"
+#include "scTimeManager.h"
+#include "scTimer.h"
 #include "tfGFx.h"
 #include "v3CursorManager.h"
 #include "v3CursorPlacement.h"
@@ -57,6 +62,28 @@ int HudScenario()
         return Finish(application, TF_CHILD_FAILED(3, "IsCashText", Variable(hud, "HUD.cashText")));
     if (Variable(hud, "HUD.dateText") != "Year 1 month 01")
         return Finish(application, TF_CHILD_FAILED(4, "dateText", Variable(hud, "HUD.dateText")));
+    // While a turn of the city clock runs, the bar shows the month the turn report's line of that
+    // turn names (the clock's turn 0, before its first step, shows the first month).
+    scTimeManager* time = scTimeManager::s_FindInstance();
+    scTimer* clock = time ? time->GetCityTimer() : nullptr;
+    csScriptManager* scripts = csScriptManager::s_FindInstance();
+    if (!clock || !scripts || !scripts->GetLuaState())
+        return Finish(application, TF_CHILD_FAILED(40, "clock", "no city clock or script state"));
+    const u32 turn = clock->GetTurn(), step = clock->GetStep(), subStep = clock->GetSubStep();
+    for (const u32 shown : {0u, 1u, 2u, 12u, 13u, 30u})
+    {
+        clock->SetCounters(shown, 5, 0);
+        scripts->GetLuaState()->DoString("HUD:ShowFigures()");
+        const std::string line =
+            amaHeadlessRun::s_MonthLine(("Turn " + std::to_string(shown ? shown : 1u) + ":").c_str());
+        const std::string date = line.substr(0, line.size() - 1);
+        if (Variable(hud, "HUD.dateText") != date)
+            return Finish(application, TF_CHILD_FAILED(41, "dateText of a turn",
+                                                       "turn " << shown << ": " << Variable(hud, "HUD.dateText")
+                                                               << ", not " << date));
+    }
+    clock->SetCounters(turn, step, subStep);
+    scripts->GetLuaState()->DoString("HUD:ShowFigures()");
 
     // Movie units to the window's pixels.
     const GFxMovieView::Viewport& view = hud->GetViewport();

@@ -3,6 +3,7 @@
 // a loaded city keeps the seed it was saved with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,20 +41,22 @@ LiveChunk ReadLiveChunk(const fs::path& save)
     for (const auto& [at, size] : contents.m_oChunkSizes)
         if ((u64)at + size == end && at < start)
             start = at;
-    // Version 4: seven manager chunks, the seed, the count, seven again. Each manager chunk is
-    // one version byte, but the mission manager's (the fifth) also holds its mission count, the
-    // macro traffic's (the third) its route list: a version byte and a count of 4 bytes, and the
-    // saynete manager's (the fourth) the live-info lists' and the container manager's chunks, one
-    // version byte each, the container manager's with its count of 4 bytes and a save id of 4
-    // bytes per live info container (the same containers in both passes).
+    // Version 4: seven manager chunks, the seed, the count, the seven again, written the same
+    // way twice. Each manager chunk is at least one version byte, but the mission manager's (the
+    // fifth) also holds its mission count (and the running missions), the macro traffic's (the
+    // third) its route list: a version byte and a count of 4 bytes, and the saynete manager's (the
+    // fourth) the live-info lists' and the container manager's chunks, one version byte each, the
+    // container manager's with its count of 4 bytes and a save id of 4 bytes per live info container.
     constexpr u32 k_uFixed = 7 + 4 + 1 + 4 + 2 + 4;
     const u32 total = end - start;
-    if (start == end || start == 0 || total < 2 * k_uFixed + 8 || (total - 2 * k_uFixed - 8) % 8 != 0)
+    const u32 managers = total >= 8 ? (total - 8) / 2 : 0;
+    const auto pass = contents.m_vScene.begin() + (std::ptrdiff_t)start;
+    if (start == end || start == 0 || total < 2 * k_uFixed + 8 || (total - 8) % 2 != 0 ||
+        !std::equal(pass, pass + managers, pass + managers + 8))
     {
         out.m_sError = "no live chunk of the written layout at the end of the scene stream";
         return out;
     }
-    const u32 managers = k_uFixed + (total - 2 * k_uFixed - 8) / 2;
     out.m_vBytes.assign(contents.m_vScene.begin() + (std::ptrdiff_t)(start - 1), contents.m_vScene.end());
     out.m_uSeed = ReadU32(&contents.m_vScene[start + managers]);
     out.m_uCount = ReadU32(&contents.m_vScene[start + managers + 4]);

@@ -24,14 +24,6 @@ struct RefusedRun
     const char* m_szError; // the Error the run must log, once
 };
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 const std::vector<std::string> kSmallWindow = {"Application/ScreenWidth=320", "Application/ScreenHeight=240"};
 
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more)
@@ -74,7 +66,7 @@ TEST(NewUserRun, ABadSettingValueOrAMissingSaveEndsTheRunWithItsErrorAndNoSave)
         {"load_missing",
          {"Game/LoadCity=NoSuchCity.sav", "Platform/QuitAfterTurns=3"},
          2,
-         "Game/LoadCity: there is no save \"NoSuchCity.sav\"; no city is loaded"},
+         "Game/LoadCity: \"NoSuchCity.sav\" does not exist; no city is started and nothing is saved (exit code 2)"},
     };
     for (const RefusedRun& row : rows)
     {
@@ -82,7 +74,7 @@ TEST(NewUserRun, ABadSettingValueOrAMissingSaveEndsTheRunWithItsErrorAndNoSave)
         ProcessRun run(std::string("new_user_") + row.m_szName);
         const RunResult result = run.Run(With(With(row.m_Arguments, kSmallWindow), {"Game/SaveCityAtQuit=City.sav"}));
         EXPECT_EQ(row.m_iExitCode, result.m_iExitCode) << result.m_sConsole;
-        EXPECT_EQ(1u, Count(result.m_sLog, row.m_szError)) << result.m_sLog;
+        EXPECT_EQ(1u, CountOccurrences(result.m_sLog, row.m_szError)) << result.m_sLog;
         EXPECT_NE(std::string::npos, result.m_sConsole.find(row.m_szError)) << result.m_sConsole;
         // At once: not after waiting out the turns of a city that never runs.
         EXPECT_EQ(std::string::npos, result.m_sLog.find("no turn of the city clock began")) << result.m_sLog;
@@ -151,12 +143,12 @@ TEST(NewUserRun, ABadValueInTheSettingsFileEndsTheRunWithAnErrorNamingTheFile)
         EXPECT_EQ(1, result.m_iExitCode) << result.m_sConsole;
         for (const std::string& error : row.m_Errors)
         {
-            EXPECT_EQ(1u, Count(result.m_sLog, error)) << result.m_sLog;
+            EXPECT_EQ(1u, CountOccurrences(result.m_sLog, error)) << result.m_sLog;
             EXPECT_NE(std::string::npos, result.m_sConsole.find(error)) << result.m_sConsole;
         }
         // The refusals and the line of the exit code, nothing else.
-        EXPECT_EQ(row.m_Errors.size() + 1, Count(result.m_sConsole, ",Error)")) << result.m_sConsole;
-        EXPECT_EQ(0u, Count(result.m_sConsole, ",Warning)")) << result.m_sConsole;
+        EXPECT_EQ(row.m_Errors.size() + 1, CountOccurrences(result.m_sConsole, ",Error)")) << result.m_sConsole;
+        EXPECT_EQ(0u, CountOccurrences(result.m_sConsole, ",Warning)")) << result.m_sConsole;
         EXPECT_EQ(std::string::npos, result.m_sLog.find("Game/StartCity: creating")) << result.m_sLog;
         EXPECT_FALSE(fs::exists(run.GetInstall() / "City.sav"));
     }
@@ -227,13 +219,14 @@ TEST(NewUserRun, ASaveWithDamagedBytesIsRefusedWithOneErrorAndACleanShutdown)
                                                "Platform/QuitAfterTurns=1", "Game/RandomSeed=88"},
                                               kSmallWindow));
         EXPECT_EQ(2, result.m_iExitCode) << result.m_sConsole;
-        EXPECT_EQ(1u, Count(result.m_sLog, "Scene loading has FAILED: the save <City.sav> is damaged, its bytes do not "
-                                           "match the digest it was written with"))
+        EXPECT_EQ(1u, CountOccurrences(result.m_sLog,
+                                       "Scene loading has FAILED: the save <City.sav> is damaged, its bytes do not "
+                                       "match the digest it was written with"))
             << result.m_sLog;
-        EXPECT_EQ(1u, Count(result.m_sLog, "Game/LoadCity: the loader refused \"City.sav\", quitting"));
+        EXPECT_EQ(1u, CountOccurrences(result.m_sLog, "Game/LoadCity: the loader refused \"City.sav\", quitting"));
         // The two above and the end's count line alone: nothing read, nothing to tear down.
-        EXPECT_EQ(2u, Count(result.m_sConsole, ",Error)")) << result.m_sConsole;
-        EXPECT_EQ(0u, Count(result.m_sConsole, ",Assert)")) << result.m_sConsole;
+        EXPECT_EQ(2u, CountOccurrences(result.m_sConsole, ",Error)")) << result.m_sConsole;
+        EXPECT_EQ(0u, CountOccurrences(result.m_sConsole, ",Assert)")) << result.m_sConsole;
         EXPECT_EQ(bytes, ReadFile(run.GetInstall() / "City.sav"));
         EXPECT_FALSE(fs::exists(run.GetInstall() / "Other.sav"));
         EXPECT_EQ(std::string::npos, result.m_sOutput.find("is loaded")) << result.m_sOutput;

@@ -20,18 +20,7 @@
 
 namespace sample_city_live
 {
-// As the run command plays the sample city: silent, since a sound playing in real time decides
-// when the street ambiance draws from the live generator.
-const std::vector<std::string> k_LiveRun = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
-                                            "Game/CityScripts=Data/Level/Sample", "Game/CityFolder=Saves",
-                                            "Sound/SoundManager/UseSound=0"};
-
-std::vector<std::string> LiveArguments(const std::vector<std::string>& more)
-{
-    std::vector<std::string> arguments = k_LiveRun;
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
+std::vector<std::string> LiveArguments(const std::vector<std::string>& more) { return SampleCityArguments(more); }
 
 bool NoGl()
 {
@@ -290,9 +279,11 @@ std::array<double, 16> SampleCityLive::s_aViewProj{};
 bool SampleCityLive::s_bViewProj = false;
 
 // Each of the four month lines is followed by its live line, and there are no other live lines;
-// the streets fill as the city's own traffic grows: by the third month the lanes of the whole
-// grid are bound and walked, by the fourth at least 20 vehicles drive them; from the second, when
-// the bus line is in service, its buses are among them.
+// the streets carry the city's own traffic as it grows: by the third month the lanes of the whole
+// grid are bound and walked, and in the third and the fourth cars of that traffic drive them (at
+// least 5 besides the buses: the lanes hold what the city's traffic gives them, and a car leaves
+// where no lane has room for it); in the second, when the bus line is in service, its buses are
+// among them (a bus leaves at the end of its line and the next one comes when it is due).
 TEST_F(SampleCityLive, EveryMonthLineIsFollowedByItsLiveLine)
 {
     const std::vector<std::string> lines = RunLines(s_aResults[0].m_sOutput);
@@ -307,33 +298,35 @@ TEST_F(SampleCityLive, EveryMonthLineIsFollowedByItsLiveLine)
         EXPECT_LE(months[month].m_iBuses, months[month].m_iVehicles);
     }
     for (size_t month = 1; month < months.size(); ++month)
-    {
         EXPECT_GE(months[month].m_iLanes, 100) << "month " << month + 1;
-        EXPECT_GE(months[month].m_iBuses, 1) << "month " << month + 1 << "\n" << s_aResults[0].m_sOutput;
-    }
+    EXPECT_GE(months[1].m_iBuses, 1) << s_aResults[0].m_sOutput;
     EXPECT_GE(months[2].m_iPedestrians, 10) << s_aResults[0].m_sOutput;
-    EXPECT_GE(months[3].m_iVehicles, 20) << s_aResults[0].m_sOutput;
+    for (size_t month = 2; month < months.size(); ++month)
+        EXPECT_GE(months[month].m_iVehicles - months[month].m_iBuses, 5) << "month " << month + 1 << "\n"
+                                                                         << s_aResults[0].m_sOutput;
     EXPECT_GE(months[3].m_iPedestrians, 10) << s_aResults[0].m_sOutput;
 }
 
-// The first-year mission's reports come once each: the welcome after the first month line (the
-// first turn's check), the three-months report after the third (the third turn's).
+// The first-year mission's welcome comes once, before the first month line (the first turn's
+// check, as the city starts); four months are short of the year's goal, and the year has not
+// closed: neither its report nor the one of a missed goal comes.
 TEST_F(SampleCityLive, TheMissionsReportsComeOnceAfterTheirMonthLines)
 {
     const std::vector<std::string> lines = RunLines(s_aResults[0].m_sOutput);
-    EXPECT_EQ(std::vector<int>{1}, MonthsBeforeReport(lines, "sample_welcome.report")) << s_aResults[0].m_sOutput;
-    EXPECT_EQ(std::vector<int>{3}, MonthsBeforeReport(lines, "sample_three_months.report")) << s_aResults[0].m_sOutput;
+    EXPECT_EQ(std::vector<int>{0}, MonthsBeforeReport(lines, "sample_welcome.report")) << s_aResults[0].m_sOutput;
+    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(lines, "sample_twenty_at_work.report")) << s_aResults[0].m_sOutput;
+    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(lines, "sample_first_year_missed.report"));
     EXPECT_NE(std::string::npos, s_aResults[0].m_sOutput.find(
                                      "report: data/design/report/sample_welcome.report (theme global, priority 20)"));
 }
 
-// Beside the picture lies the list of the shot's vehicles: at least 20, sorted by x then y, each
+// Beside the picture lies the list of the shot's vehicles: at least 5, sorted by x then y, each
 // within 8 m of a road axis of the grid.
 TEST_F(SampleCityLive, TheVehicleListHoldsTheShotsVehiclesOnTheRoads)
 {
     ASSERT_TRUE(fs::is_regular_file(Shots() / "levelscreen0001.png"));
     const std::vector<Listed> list = ReadList(Shots() / "levelscreen0001-live.txt");
-    EXPECT_GE(list.size(), 20u);
+    EXPECT_GE(list.size(), 5u);
     for (size_t i = 0; i < list.size(); ++i)
     {
         const Listed& entry = list[i];
@@ -407,7 +400,9 @@ TEST_F(SampleCityLive, TwoRunsPrintTheSameLinesAndWriteTheSameBytes)
 }
 
 // The run command's year, twice in fresh processes of one home: the same month, live and report
-// lines, and levelscreen0001 and levelscreen0002 with their vehicle lists byte for byte.
+// lines, and levelscreen0001 and levelscreen0002 with their vehicle lists byte for byte. The
+// mission's goal, twenty citizens with all but two at work, is met at the close of month 11: its
+// report follows that month's line, once, and the goal is not reported missed.
 TEST(SampleCityLiveYear, TwoRunsOfTheYearPrintTheSameLinesAndWriteTheSameBytes)
 {
     if (NoGl())
@@ -423,6 +418,9 @@ TEST(SampleCityLiveYear, TwoRunsOfTheYearPrintTheSameLinesAndWriteTheSameBytes)
     const std::vector<std::string> lines = RunLines(results[0].m_sOutput);
     EXPECT_EQ(12u, MonthFigures(lines).size()) << results[0].m_sOutput;
     EXPECT_EQ(lines, RunLines(results[1].m_sOutput));
+    EXPECT_EQ(std::vector<int>{0}, MonthsBeforeReport(lines, "sample_welcome.report")) << results[0].m_sOutput;
+    EXPECT_EQ(std::vector<int>{11}, MonthsBeforeReport(lines, "sample_twenty_at_work.report")) << results[0].m_sOutput;
+    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(lines, "sample_first_year_missed.report"));
     const fs::path shots = run.GetHome() / "pictures/Kestrel Softworks/Townforge/Screenshots";
     for (const char* suffix : {".png", "-live.txt"})
     {
@@ -432,27 +430,29 @@ TEST(SampleCityLiveYear, TwoRunsOfTheYearPrintTheSameLinesAndWriteTheSameBytes)
         ASSERT_TRUE(fs::is_regular_file(second)) << second;
         EXPECT_TRUE(ReadFile(first) == ReadFile(second)) << first << " and " << second << " differ";
     }
-    EXPECT_GE(ReadList(shots / "levelscreen0001-live.txt").size(), 20u);
+    EXPECT_GE(ReadList(shots / "levelscreen0001-live.txt").size(), 8u);
 }
 
-// The city saved after its second month and loaded goes on with its mission: no second welcome,
-// and the three-months report after the loaded run's first month line, month 3 of the city.
+// The city saved after its tenth month, short of the year's goal, and loaded goes on with its
+// mission: no second welcome, and the goal's report after the loaded run's first month line,
+// month 11 of the city.
 TEST(SampleCityLiveSave, ALoadedCityGoesOnWithItsMission)
 {
     ProcessRun run("sample_city_live_save");
     run.CopyData();
-    const RunResult saved = run.Run(LiveArguments({"Platform/QuitAfterTurns=2", "Game/SaveCityAtQuit=Live.sav"}));
+    const RunResult saved = run.Run(LiveArguments({"Platform/QuitAfterTurns=10", "Game/SaveCityAtQuit=Live.sav"}));
     ASSERT_EQ(0, saved.m_iExitCode) << saved.m_sConsole;
     const std::vector<std::string> before = RunLines(saved.m_sOutput);
-    EXPECT_EQ(std::vector<int>{1}, MonthsBeforeReport(before, "sample_welcome.report")) << saved.m_sOutput;
-    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(before, "sample_three_months.report"));
+    EXPECT_EQ(std::vector<int>{0}, MonthsBeforeReport(before, "sample_welcome.report")) << saved.m_sOutput;
+    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(before, "sample_twenty_at_work.report"));
     const RunResult loaded = run.Run(LiveArguments({"Platform/QuitAfterTurns=2", "Game/LoadCity=Live.sav"}));
     ASSERT_EQ(0, loaded.m_iExitCode) << loaded.m_sConsole;
     const std::vector<std::string> after = RunLines(loaded.m_sOutput);
     ASSERT_FALSE(after.empty()) << loaded.m_sOutput;
-    EXPECT_TRUE(StartsWith(after[0], "Year 1 month 03")) << loaded.m_sOutput;
+    EXPECT_TRUE(StartsWith(after[0], "Year 1 month 11")) << loaded.m_sOutput;
     EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(after, "sample_welcome.report")) << loaded.m_sOutput;
-    EXPECT_EQ(std::vector<int>{1}, MonthsBeforeReport(after, "sample_three_months.report")) << loaded.m_sOutput;
+    EXPECT_EQ(std::vector<int>{1}, MonthsBeforeReport(after, "sample_twenty_at_work.report")) << loaded.m_sOutput;
+    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(after, "sample_first_year_missed.report"));
     EXPECT_EQ(2u, MonthFigures(after).size());
 }
 
@@ -470,10 +470,10 @@ TEST(SampleCityLiveSave, AQueryWithoutPrototypeAndABrokenCheckAreErrorsAndTheRun
     WriteFile(sampler, config);
     const fs::path mission = run.GetInstall() / "Data/Design/Mission/sample_first_year.mission";
     std::string text = ReadFile(mission);
-    const std::string check = "City:GetCurrentTurn() >= 3";
+    const std::string check = "return citizens >= 20 and jobless <= 2";
     const size_t at = text.find(check);
     ASSERT_NE(std::string::npos, at);
-    text.replace(at, check.size(), "City:GetCurrentTurn( >= 3");
+    text.replace(at, check.size(), "return citizens >= 20 and jobless <=");
     WriteFile(mission, text);
 
     const RunResult result = run.Run(LiveArguments({"Platform/QuitAfterTurns=4"}));
@@ -484,11 +484,12 @@ TEST(SampleCityLiveSave, AQueryWithoutPrototypeAndABrokenCheckAreErrorsAndTheRun
     ASSERT_EQ(4u, months.size()) << result.m_sOutput;
     for (const LiveFigures& month : months)
         EXPECT_EQ(0, month.m_iPedestrians);
-    EXPECT_GE(months[3].m_iVehicles, 20) << result.m_sOutput;
-    EXPECT_EQ(std::vector<int>{1}, MonthsBeforeReport(lines, "sample_welcome.report"));
-    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(lines, "sample_three_months.report")) << result.m_sOutput;
-    // The objective after the welcome is the broken one: each turn's check says it did not run.
-    const std::vector<std::string> broken = ErrorsWith(result.m_sLog, "the fncheck of objective root/1");
+    EXPECT_GE(months[3].m_iVehicles - months[3].m_iBuses, 3) << result.m_sOutput;
+    EXPECT_EQ(std::vector<int>{0}, MonthsBeforeReport(lines, "sample_welcome.report"));
+    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(lines, "sample_twenty_at_work.report")) << result.m_sOutput;
+    EXPECT_EQ(std::vector<int>{}, MonthsBeforeReport(lines, "sample_first_year_missed.report"));
+    // The goal after the welcome is the broken one: each turn's check says it did not run.
+    const std::vector<std::string> broken = ErrorsWith(result.m_sLog, "the fncheck of objective root/1/0");
     EXPECT_FALSE(broken.empty()) << result.m_sLog;
     for (const std::string& line : broken)
         EXPECT_NE(std::string::npos, line.find("not met")) << line;

@@ -1,5 +1,6 @@
 // The sample city the run command plays, run by the game itself: its files load
-// without an Error, twelve months give the golden month lines, a city saved at
+// without an Error, twelve months give the golden month lines, six years keep a shop,
+// a factory and work for the town, a city saved at
 // month six goes on in a fresh process as the straight run does, two runs save the
 // same bytes, and a missing or damaged sample file is named, left out and reported
 // in the exit code. TF_UPDATE_GOLDEN=1 rewrites the golden file.
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,18 +42,6 @@ std::vector<std::string> SampleArguments(u32 months, const std::vector<std::stri
     arguments.push_back("Platform/QuitAfterTurns=" + std::to_string(months));
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
-}
-
-// The month lines of a run's standard output, each ending with a newline.
-std::vector<std::string> MonthLines(const std::string& output)
-{
-    std::vector<std::string> out;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind("Year ", 0) == 0)
-            out.push_back(line + "\n");
-    return out;
 }
 
 std::string JoinedLines(const std::vector<std::string>& lines, size_t first, size_t count)
@@ -146,6 +136,20 @@ ProcessRun SampleRun(const std::string& name)
     ProcessRun run(name);
     run.CopyData();
     return run;
+}
+
+// The run's copy of the sample's firm script, whose statistics callback also runs the given Lua
+// lines (self is the FIRMS table) after its own work.
+void PrintFromTheFirmScript(const ProcessRun& run, const std::string& lines)
+{
+    const fs::path script = run.GetInstall() / k_SampleFolder / "Firms.lua";
+    const std::string firms = ReadFile(script);
+    ASSERT_NE(std::string::npos, firms.find("function FIRMS:OnUpdateFirmsStats()")) << firms;
+    WriteFile(script, firms +
+                          "\nlocal update = FIRMS.OnUpdateFirmsStats\n"
+                          "function FIRMS:OnUpdateFirmsStats()\n"
+                          "\tupdate(self)\n" +
+                          lines + "end\n");
 }
 } // namespace
 
@@ -259,10 +263,12 @@ TEST(SampleCity, TwelveMonthsHeadlessGiveTheGoldenMonthLines)
     RewriteOrCompareSampleMonths(lines);
 }
 
-// The month lines of the sample show the city account at work: the income of a
-// month whose citizens are those of the month before is at least the citizens' tax
-// on their salaries at the shipped rates (the rest is the firms' profit tax), the
-// cash of every month moves by its income minus its expenses to the cent, no more
+// The month lines of the sample show the city account at work: each line is its month's
+// close, so the first already books that month's expenses (the town hall's salaries, the
+// roads' and the bus line's upkeep) and its citizens' tax; the income of a month whose
+// citizens at its close are those at the close of the month before is at least the
+// citizens' tax on their salaries at the shipped rates (the rest is the firms' profit tax),
+// the cash of every month moves by its income minus its expenses to the cent, no more
 // citizens are jobless than there are citizens above the jobs of their level in the
 // shop, the factory and the town hall (the firms of the zones add jobs), the cash
 // never goes below 0 and the bus line has riders in at least 9 of the 12 months.
@@ -295,8 +301,12 @@ TEST(SampleCity, MonthLinesShowTheRulesAtWork)
         for (u32 r = 0; r < 4; ++r)
             jobs[r] += Element(text.substr(text.find("<MaxJobPerCulture>")), cultures[r]);
     }
+    // The first month's close: the citizens who arrived in it paid their tax, the city paid its
+    // first month of salaries and upkeep.
+    EXPECT_LT(0.0, Money(lines[0], "income ")) << lines[0];
+    EXPECT_LT(0.0, Money(lines[0], "expenses ")) << lines[0];
     u32 settled = 0;
-    for (size_t i = 2; i < lines.size(); ++i)
+    for (size_t i = 1; i < lines.size(); ++i)
     {
         const std::string& line = lines[i];
         const std::string& before = lines[i - 1];
@@ -395,6 +405,50 @@ TEST(SampleCity, ThreeYearsKeepGrowingAndEveryMonthAddsUp)
     EXPECT_GT(24u, above) << all;
 }
 
+// Six years of the sample city: its first year is the golden year, a shop and a factory are in
+// business in every month from the second year on (a firm type left without one draws one
+// again), at the close of the sixth year at most three in ten citizens are jobless (the jobless
+// above a quarter of the town leave it) and the town has kept the residences it had after three
+// years. The run's copy of the sample's firm script prints, at each month's close, the firms in
+// business of the two firm types as the firm statistics give them to it. It takes seconds.
+TEST(SampleCity, SixYearsKeepAShopAndAFactoryAndWorkForTheTown)
+{
+    ProcessRun run = SampleRun("sample_city_six_years");
+    // The statistics pass of a turn's first step follows the close of the turn before.
+    ASSERT_NO_FATAL_FAILURE(
+        PrintFromTheFirmScript(run, "\tlocal function open(s)\n"
+                                    "\t\treturn (s.NbFirmsInActivity or 0) - (s.NbFirmsInConstruction or 0)\n"
+                                    "\tend\n"
+                                    "\tprint(string.format(\"in business at turn %d: Shop %d Factory %d\",\n"
+                                    "\t\tCity:GetCurrentTurn(), open(self.State.Shop), open(self.State.Factory)))\n"));
+    const RunResult result = run.Run(SampleArguments(72));
+    ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(result.m_sOutput);
+    ASSERT_EQ(72u, lines.size()) << result.m_sOutput;
+    if (!std::getenv("TF_UPDATE_GOLDEN"))
+    {
+        EXPECT_EQ(ReadFile(k_SampleGolden), JoinedLines(lines, 0, 12));
+    }
+    // Shops and factories in business by the month closed.
+    std::map<u32, std::pair<u32, u32>> open;
+    std::istringstream output(result.m_sOutput);
+    std::string line;
+    while (std::getline(output, line))
+        if (line.rfind("in business at turn ", 0) == 0)
+            open[Figure(line, "turn ") - 1] = {Figure(line, "Shop "), Figure(line, "Factory ")};
+    for (u32 month = 13; month <= 72; ++month)
+    {
+        SCOPED_TRACE(lines[month - 1]);
+        ASSERT_EQ(1u, open.count(month)) << "no firm statistics at the close of month " << month;
+        EXPECT_LE(1u, open[month].first) << "no shop in business in month " << month;
+        EXPECT_LE(1u, open[month].second) << "no factory in business in month " << month;
+    }
+    const std::string& last = lines[71];
+    EXPECT_LT(0u, Citizens(last)) << last;
+    EXPECT_LE(10u * Figure(last, "jobless "), 3u * Citizens(last)) << last;
+    EXPECT_LE(Figure(lines[35], "residences "), Figure(last, "residences ")) << lines[35] << last;
+}
+
 // A city saved by the game before the subsidy of a public building went on the upkeep
 // line: its city account holds a category "PUBLIC_SERVICE" of its own. It loads, its
 // amount is moved under UPKEEP/PUBLIC_SERVICE with an Info line, and the city saved
@@ -452,15 +506,9 @@ TEST(SampleCity, OldSaveWithTheSubsidyCategoryMovesItUnderUpkeepOnce)
 TEST(SampleCity, TheShopAndTheFactorySellEveryMonth)
 {
     ProcessRun run = SampleRun("sample_city_sales");
-    const fs::path script = run.GetInstall() / k_SampleFolder / "Firms.lua";
-    const std::string firms = ReadFile(script);
-    ASSERT_NE(std::string::npos, firms.find("function FIRMS:OnUpdateFirmsStats()")) << firms;
-    WriteFile(script, firms + "\nlocal update = FIRMS.OnUpdateFirmsStats\n"
-                              "function FIRMS:OnUpdateFirmsStats()\n"
-                              "\tupdate(self)\n"
-                              "\tprint(string.format(\"firm sales Shop %.2f Factory %.2f\",\n"
-                              "\t\tself.State.Shop.Sales or -1, self.State.Factory.Sales or -1))\n"
-                              "end\n");
+    ASSERT_NO_FATAL_FAILURE(
+        PrintFromTheFirmScript(run, "\tprint(string.format(\"firm sales Shop %.2f Factory %.2f\",\n"
+                                    "\t\tself.State.Shop.Sales or -1, self.State.Factory.Sales or -1))\n"));
     const RunResult result = run.Run(SampleArguments(12));
     ASSERT_EQ(0, result.m_iExitCode) << result.m_sConsole;
     ASSERT_EQ(12u, MonthLines(result.m_sOutput).size()) << result.m_sOutput;
@@ -846,6 +894,60 @@ TEST(SampleCity, MissingOrDamagedLevelMapIsNamedAndTheRunEndsWithExitCodeThree)
     }
 }
 
+// The drawn ground's landscape file counts as the level's maps do: missing, no landscape
+// record or outside the data folder, it is named in an Error, the city runs on its flat
+// ground and the exit code says an object was not made, for a new and a loaded city alike.
+TEST(SampleCity, RefusedLandscapeFileIsNamedAndTheRunEndsWithExitCodeThree)
+{
+    struct Row
+    {
+        const char* m_szName;
+        const char* m_szBytes; // the landscape file's bytes; null: the file is removed
+        const char* m_szModel; // the level's Model instead of the shipped one, or null
+        const char* m_szError;
+    };
+    const Row rows[] = {
+        {"missing landscape file", nullptr, nullptr, "failed to open file <Data/Gfx/Landscape/SampleCity.land>"},
+        {"landscape file that is no landscape", "not a landscape", nullptr,
+         "lndLandscape::Load: <Data/Gfx/Landscape/SampleCity.land> is not a landscape file"},
+        {"landscape file outside the data folder", nullptr, "../SampleCity.land",
+         "dlvCoLandscape: the landscape file \"../SampleCity.land\" is not a file below the data folder"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_szName);
+        ProcessRun run = SampleRun("sample_city_land_refused");
+        ASSERT_EQ(0, run.Run(SampleArguments(1, {"Game/SaveCityAtQuit=Sample.sav"})).m_iExitCode);
+        const fs::path land = run.GetInstall() / "Data/Gfx/Landscape/SampleCity.land";
+        if (row.m_szModel)
+        {
+            const fs::path level = run.GetInstall() / k_SampleFolder / "Level.class";
+            std::string text = ReadFile(level);
+            const std::string shipped = "Data/Gfx/Landscape/SampleCity.land";
+            const size_t at = text.find(shipped);
+            ASSERT_NE(std::string::npos, at);
+            WriteFile(level, text.replace(at, shipped.size(), row.m_szModel));
+        }
+        else if (row.m_szBytes)
+            WriteFile(land, row.m_szBytes);
+        else
+            fs::remove(land);
+        const RunResult started = run.Run(SampleArguments(2));
+        EXPECT_EQ(3, started.m_iExitCode) << started.m_sConsole;
+        EXPECT_NE(std::string::npos, started.m_sConsole.find(row.m_szError)) << started.m_sConsole;
+        EXPECT_NE(std::string::npos, started.m_sConsole.find("1 objects of the city")) << started.m_sConsole;
+        EXPECT_EQ(2u, MonthLines(started.m_sOutput).size()) << started.m_sOutput;
+
+        const RunResult loaded = run.Run(SampleArguments(1, {"Game/LoadCity=Sample.sav"}));
+        EXPECT_EQ(3, loaded.m_iExitCode) << loaded.m_sConsole;
+        EXPECT_NE(std::string::npos, loaded.m_sConsole.find(row.m_szError)) << loaded.m_sConsole;
+        EXPECT_NE(std::string::npos,
+                  loaded.m_sConsole.find("Game/LoadCity: 1 level maps of \"Sample.sav\" could not be loaded"))
+            << loaded.m_sConsole;
+        EXPECT_EQ(1u, MonthLines(loaded.m_sOutput).size()) << loaded.m_sOutput;
+    }
+}
+
 // A save at the end of the run that fails is reported and ends the run with exit code
 // 1; what lay at that path before stays as it was.
 TEST(SampleCity, FailedSaveEndsWithExitCodeOneAndKeepsTheEarlierFile)
@@ -912,11 +1014,13 @@ TEST(SampleCity, LoadedCityReadsItsLevelMapsAgain)
 
 // The sample city in a window on a virtual display: the window opens at the desktop's size
 // (a screenshot of the display while it is there goes to the pictures folder, named in the
-// test output), and its first month begins as it does headless: exit code 0, the golden month
-// line and the headless run's save bytes. In a window the clock runs at the game's speed, five
-// minutes a month (the game-speed tests play the year on an injected clock), so the run here
-// ends as the first month begins.
-TEST(SampleCity, AMonthInAWindowShowsTheFramesAndBeginsAsHeadless)
+// test output), and its first month closes as it does headless: exit code 0 and the golden
+// month line; the city it saved, loaded headless, plays the golden second month. In a window the
+// clock runs at the game's speed, five minutes a month (the game-speed tests play the year on an
+// injected clock), so the run here takes five minutes. Its save is not the headless run's byte
+// for byte: a window's frames advance the construction countdowns by their own times, so a
+// building may finish a step apart from the headless run's, with no month line the other.
+TEST(SampleCity, AMonthInAWindowShowsTheFramesAndClosesAsHeadless)
 {
     tfXvfbDisplay display;
     TF_START_XVFB_OR_SKIP(display, 1024, 640);
@@ -971,19 +1075,22 @@ TEST(SampleCity, AMonthInAWindowShowsTheFramesAndBeginsAsHeadless)
                                  "the game's speed in the window"));
     const std::vector<std::string> lines = MonthLines(result.m_sOutput);
     ASSERT_EQ(1u, lines.size()) << result.m_sOutput;
-    EXPECT_EQ(MonthLines(ReadFile(k_SampleGolden)).front(), lines.front());
-    // The city saved by the window run is the headless run's, byte for byte.
+    const std::vector<std::string> golden = MonthLines(ReadFile(k_SampleGolden));
+    ASSERT_LE(2u, golden.size());
+    EXPECT_EQ(golden[0], lines.front());
+    // The city saved by the window run goes on headless with the golden second month.
+    const fs::path saved = run.GetInstall() / "Sample.sav";
+    ASSERT_TRUE(fs::exists(saved));
     ProcessRun headless = SampleRun("sample_city_window_headless");
-    const RunResult plain =
-        headless.Run(SampleArguments(1, {"Platform/Window=headless", "Game/SaveCityAtQuit=Sample.sav"}));
+    fs::copy_file(saved, headless.GetInstall() / "Sample.sav");
+    const RunResult plain = headless.Run(SampleArguments(1, {"Platform/Window=headless", "Game/LoadCity=Sample.sav"}));
     EXPECT_NE(std::string::npos,
               plain.m_sLog.find("Platform/QuitAfterTurns: the run ends after 1 turns of the city clock, played at "
                                 "full speed without a window"));
     ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
-    const fs::path saved = run.GetInstall() / "Sample.sav";
-    ASSERT_TRUE(fs::exists(saved));
-    EXPECT_EQ("", amaFirstSaveDifference(saved.string(), (headless.GetInstall() / "Sample.sav").string()))
-        << "the window run saved another city than the headless run";
+    const std::vector<std::string> next = MonthLines(plain.m_sOutput);
+    ASSERT_EQ(1u, next.size()) << plain.m_sOutput;
+    EXPECT_EQ(golden[1], next[0]) << "the city the window run saved goes on as another city than the headless run";
 }
 
 // Platform/Window=sdl without a display: the Error and exit code 1, before the game starts;

@@ -257,14 +257,18 @@ inline std::vector<Shot> FindShots(const fs::path& home)
 
 // The sample city started in a 1024 x 768 window. Without input it plays 60 frames; with input
 // it plays until the city is on the screen, the input was sent, the camera settled and the
-// window was closed.
+// window was closed. A prepare step may change the run's own install (its copy of the data)
+// before the game starts.
 inline WindowRun RunInWindow(tfXvfbDisplay& display, const std::string& name,
                              const std::function<void(tfXvfbDisplay&, unsigned long, int, int)>& input = nullptr,
-                             const std::vector<std::string>& more = {})
+                             const std::vector<std::string>& more = {},
+                             const std::function<void(const fs::path& install)>& prepare = nullptr)
 {
     WindowRun out;
     ProcessRun run(name);
     run.CopyData();
+    if (prepare)
+        prepare(run.GetInstall());
     // The day's clock turns on the real clock and the tests read the city's colours: on a loaded
     // machine the slow frames of a window run reached the night. The clock stands for these runs.
     WriteFile(run.GetInstall() / "Data/Level/Sample" / k_HoldTheDay, "Time:SetRasterPause(ERaster_NIGHTDAY, true)\n");
@@ -352,13 +356,9 @@ protected:
     tfXvfbDisplay m_Display;
 };
 
-// Every road point in the frame is road grey, every block's middle terrain green, and nothing of
-// the land is blue (water or sky); the camera is the GAME one, above the grid's middle.
-inline void ExpectTheCity(const WindowRun& run, const char* what)
+// Every road point in the frame is road grey; the answer is the number of road points in the frame.
+inline u32 ExpectTheRoads(const WindowRun& run)
 {
-    SCOPED_TRACE(what);
-    ASSERT_TRUE(run.m_bShown) << "the window never appeared";
-    ASSERT_TRUE(run.m_bCamera) << "the run logged no camera at its end\n" << run.m_Result.m_sConsole;
     u32 roads = 0;
     for (const auto& [x, y] : RoadPoints())
     {
@@ -369,7 +369,17 @@ inline void ExpectTheCity(const WindowRun& run, const char* what)
         ++roads;
         EXPECT_TRUE(IsRoadGrey(c)) << "road at " << x << ", " << y << ": " << c.r << " " << c.g << " " << c.b;
     }
-    EXPECT_GT(roads, 0u) << "no road in the frame";
+    return roads;
+}
+
+// Every road point in the frame is road grey, every block's middle terrain green, and nothing of
+// the land is blue (water or sky); the camera is the GAME one, above the grid's middle.
+inline void ExpectTheCity(const WindowRun& run, const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(run.m_bShown) << "the window never appeared";
+    ASSERT_TRUE(run.m_bCamera) << "the run logged no camera at its end\n" << run.m_Result.m_sConsole;
+    EXPECT_GT(ExpectTheRoads(run), 0u) << "no road in the frame";
     for (const auto& [x, y] : BlockMiddles())
     {
         bool inside = false;

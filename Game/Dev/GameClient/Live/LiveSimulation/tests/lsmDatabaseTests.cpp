@@ -260,7 +260,8 @@ TEST_F(ReportDatabase, TheSampleReportsReadTheirPriorityPersistanceAndForm)
         const char* m_pTitle;
     } rows[] = {
         {"sample_welcome.report", 20, 2, "Welcome"},
-        {"sample_three_months.report", 15, 3, "Three months"},
+        {"sample_twenty_at_work.report", 20, 3, "Twenty at work"},
+        {"sample_first_year_missed.report", 20, 3, "First year missed"},
     };
     for (const auto& row : rows)
     {

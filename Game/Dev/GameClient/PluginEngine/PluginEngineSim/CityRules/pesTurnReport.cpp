@@ -95,7 +95,8 @@ bool pesTurnReport::Init()
 void pesTurnReport::OnNotify(s32 type, s32 param, void* data)
 {
     cmBaseManager::OnNotify(type, param, data);
-    if (type != E_NOTIFY_NEW_TURN || !m_bEnabled)
+    // A month's line tells its close: taken once the budget moved its cash flow into the accounts.
+    if (type != E_NOTIFY_TURN_CLOSED || !m_bEnabled || param <= 0)
         return;
     const oxString line = s_Format(s_Collect(param > 0 ? (u32)param : 0u));
     OX_INFO(kTurnReportModule, "%s", line.c_str());
@@ -120,8 +121,8 @@ pesTurnFigures pesTurnReport::s_Collect(u32 turn)
         figures.m_uFirmsActive = budget->GetFirmsInBusiness().Size();
         figures.m_uFirmsBankrupt = budget->GetBankruptFirms().Size();
         figures.m_dCash = budget->GetCash();
-        // The figures that moved the cash at the turn end just passed, not the turn's
-        // last computation: the next line's cash is this one's plus income - expenses.
+        // The figures that moved the cash at the close of the turn: the next line's cash
+        // is this one's plus its income - expenses.
         figures.m_dIncome = budget->GetBookedTurnIncome();
         figures.m_dExpense = budget->GetBookedTurnExpense();
     }

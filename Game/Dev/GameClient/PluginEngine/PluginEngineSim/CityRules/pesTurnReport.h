@@ -1,8 +1,9 @@
 #pragma once
-// One log line per turn of the city clock while "PluginEngineSim/TurnReport" is 1:
-// the citizens of each richness, arrivals and departures since the start, the
-// jobless, the residences, the firms in business and bankrupt, the city's cash with
-// the turn's income and expenses, and the main manager's traffic counts. It listens to the clock's new-turn broadcast.
+// One log line per turn of the city clock while "PluginEngineSim/TurnReport" is 1, taken at
+// the turn's close (the budget's notice that it moved the turn's cash flow into the accounts):
+// the citizens of each richness, arrivals and departures since the start, the jobless, the
+// residences, the firms in business and bankrupt, the city's cash with the turn's income and
+// expenses, and the main manager's traffic counts.
 #include <vector>
 
 #include "cmBaseManager.h"
@@ -27,8 +28,8 @@ struct pesTurnFigures
     u32 m_uFirmsActive = 0;
     u32 m_uFirmsBankrupt = 0;
     f64 m_dCash = 0.0;
-    // The income and expenses the city account booked at the turn end just passed: the
-    // means of the turn's samples, whose difference moved the cash into m_dCash.
+    // The income and expenses the city account booked at the turn's close: the means of
+    // the turn's samples, whose difference moved the cash into m_dCash.
     f64 m_dIncome = 0.0;
     f64 m_dExpense = 0.0;
     // Total, green, yellow, red and black road tracks; unknown without the main
@@ -61,7 +62,7 @@ public:
 
     // Reads "PluginEngineSim/TurnReport" (registered by the base).
     bool Init() override;
-    // The new-turn broadcast logs the line of that turn when the report is on.
+    // The budget's notice of a closed turn logs the line of that turn when the report is on.
     void OnNotify(s32 type, s32 param, void* data) override;
 
     bool IsEnabled() const { return m_bEnabled; }

@@ -16,6 +16,8 @@
 #include "scBudgetAgentList.h"
 #include "scBudgetAgentTestSupport.h"
 #include "scHistoCity.h"
+#include "cmBaseManager.h"
+#include "cmNotificationIds.h"
 #include "scTimer.h"
 #include "splPlayerManager.h"
 
@@ -585,3 +587,41 @@ TEST(BudgetAgentList, RemovedAgentsLeaveEveryRead)
     }
 }
 } // namespace
+
+// The budget computation of a turn's first step closes the turn before, the one its samples
+// were taken in, and tells every manager so with that turn's number; the city clock's turn 0
+// has no step and is no month of the city, so its close is not told. Run at a later step it
+// closes the running turn.
+TEST_F(BudgetManager, ComputingTheBudgetTellsTheTurnItClosed)
+{
+    struct Listener : public cmBaseManager
+    {
+        Listener() { m_sName = "TurnCloseListener"; }
+        void OnNotify(s32 type, s32 param, void*) override
+        {
+            if (type == E_NOTIFY_TURN_CLOSED)
+                m_vClosed.push_back(param);
+        }
+        std::vector<s32> m_vClosed;
+    };
+    Listener listener;
+    ASSERT_TRUE(listener.Init());
+    scTimer* clock = m_pTime->GetCityTimer();
+    ASSERT_NE(nullptr, clock);
+    const struct
+    {
+        u32 turn, step;
+        std::vector<s32> told;
+    } rows[] = {
+        {1, 0, {}}, {2, 0, {1}}, {13, 0, {12}}, {5, 30, {5}}, {0, 0, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "turn " << row.turn << " step " << row.step);
+        listener.m_vClosed.clear();
+        clock->SetCounters(row.turn, row.step, 0);
+        m_pBudget->ComputeBudget();
+        EXPECT_EQ(row.told, listener.m_vClosed);
+    }
+    listener.Exit();
+}

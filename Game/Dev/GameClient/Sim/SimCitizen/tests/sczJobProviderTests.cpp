@@ -94,6 +94,35 @@ TEST_F(JobProvider, CapacityZeroBecomesOneWhereJobsExist)
     }
 }
 
+// A building made again from a prototype (a new firm started on the plot of a bankrupt one)
+// keeps its job provider component, which is created again: its worker capacity of a richness
+// is the sum of the new prototype's maxima of that richness, not that sum on top of the old one.
+TEST_F(JobProvider, ACapacityMadeAgainForAPrototypeIsThatPrototypesMaxima)
+{
+    sczCoJobProvider* firm = NewFirm({2, 0, 5});
+    ceEntity* entity = firm->GetEntity();
+    ceEntityPrototype* first = entity->GetPrototype();
+    ceEntityPrototype* other = NewFirm({3, 1})->GetEntity()->GetPrototype();
+    const struct
+    {
+        const char* name;
+        ceEntityPrototype* prototype;
+        oxVector<u32> capacity;
+    } rows[] = {
+        {"another prototype", other, {3, 1, 0, 0}},
+        {"the first again", first, {2, 0, 5, 0}},
+        {"the same once more", first, {2, 0, 5, 0}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_pEntities->ChangePrototype(entity, row.prototype));
+        auto* made = static_cast<sczCoJobProvider*>(entity->GetComponent(sczCoJobProvider::E_COMPONENT_TYPE));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(row.capacity, made->GetWorkerCapacityPerRichness().GetValues());
+    }
+}
+
 TEST_F(JobProvider, LoweringTheCapacityFiresTheEarliestOfThatRichness)
 {
     sczCoJobProvider* firm = NewFirm({2, 5});

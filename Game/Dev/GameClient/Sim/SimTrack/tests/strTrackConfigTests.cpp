@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "mpIterator.h"
 #include "mpProperty.h"
@@ -217,5 +219,43 @@ TEST_F(TrackConfigParams, RenderFlagsAreProperties)
         EXPECT_TRUE(*flags[i]) << paths[i];
     }
     EXPECT_EQ(nullptr, tracks.GetProperty("Track/RenderBuildingCollision"));
+}
+
+// A key no part of the track reader takes, in any record of the file (a lane, a vehicle's speed,
+// a pattern, its junction, track and plug), is warned about once with the file, its line and the
+// key; the keys the records' readers take themselves are not, and a second reading of the file
+// adds no warning.
+TEST_F(TrackConfigParams, AMisspeltKeyIsWarnedAboutOnceWithItsFileAndLine)
+{
+    LoadTags(kVehicleTags);
+    const std::string file = DataFile("TrackConfigUnknownKeys.cfg");
+    StartTracks(file);
+    const struct
+    {
+        const char* m_szKey;
+        u32 m_uLine;
+    } rows[] = {
+        {"SimTracks/TRACKPARAMS/Capacty", 3},
+        {"SimTracks/TRACKPARAMS/Vehicle/MaxSped", 4},
+        {"SimTracks/TRACKPARAMS/Vehicle/MaxSped", 9},
+        {"SimTracks/TRACKPATTERN/TrackWidht", 11},
+        {"SimTracks/TRACKPATTERN/Junction0/Dockng", 12},
+        {"SimTracks/TRACKPATTERN/Track/Orientaton", 13},
+        {"SimTracks/TRACKPATTERN/Plug/LocalDri", 14},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(1u, m_Log.Count(oxLogType_WARNING, std::string("The key \"") + row.m_szKey + "\" in \"" + file +
+                                                         "\" (line " + std::to_string(row.m_uLine) +
+                                                         ") is read by no part of the game (is it misspelt?); it "
+                                                         "is ignored"))
+            << row.m_szKey << " line " << row.m_uLine;
+    EXPECT_EQ(std::size(rows), m_Log.Count(oxLogType_WARNING)) << "the keys the readers take are not warned about";
+    // The misspelt speed is not taken: the car keeps the default speed, the bus gets its own.
+    strTrackParams& road = Params("road");
+    EXPECT_FLOAT_EQ(strTrackVehicleParams().m_fMaxSpeed, road.GetMaxSpeed(0));
+    EXPECT_FLOAT_EQ(45.0f / 3.6f, road.GetMaxSpeed(1));
+
+    StartTracks(file);
+    EXPECT_EQ(std::size(rows), m_Log.Count(oxLogType_WARNING)) << "warned once";
 }
 } // namespace

@@ -309,3 +309,53 @@ TEST_F(NetworkUpdateLineChanges, AJunctionOfAForbiddingRoadIsReportedOnlyInPrevi
         m_pManager->ClearChanges(true);
     }
 }
+
+// A road placed against the middle of a road between two junctions splits that road in the
+// preview: each junction's preview copy then holds the piece that reaches it, never the real road
+// it hides as well (two plugs along one direction, which the junction reports as roads meeting at
+// no angle). The table places the T on either side of the road, and near either junction.
+TEST_F(NetworkUpdatePreview, ASplitRoadLeavesEachOfItsJunctionsOnlyThePieceThatReachesIt)
+{
+    const struct
+    {
+        const char* name;
+        P3f from, to; // the placed road, from its end on the split road
+    } cases[] = {
+        {"east, halfway", P3f(0, 100, 0), P3f(100, 100, 0)},
+        {"west, halfway", P3f(0, 100, 0), P3f(-100, 100, 0)},
+        {"east, near the south junction", P3f(0, 60, 0), P3f(100, 60, 0)},
+        {"east, near the north junction", P3f(0, 140, 0), P3f(100, 140, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // The road from (0, 0) to (0, 200) between two junctions of three roads each: a road
+        // west and one south of the first, one west and one north of the second.
+        Place(P3f(-200, 0, 0), P3f(0, 0, 0));
+        Place(P3f(0, -200, 0), P3f(0, 0, 0));
+        Place(P3f(0, 0, 0), P3f(0, 200, 0));
+        Place(P3f(-200, 200, 0), P3f(0, 200, 0));
+        Place(P3f(0, 200, 0), P3f(0, 400, 0));
+        ASSERT_EQ((std::vector<u32>{3u, 3u}), JunctionPlugCounts());
+        ceEntity* placed = Draw(c.from, c.to);
+        m_pManager->ClearChanges(true);
+        m_pManager->AddPlacedLine(placed);
+        ASSERT_TRUE(m_pManager->UpdateNetwork(true));
+        EXPECT_EQ(0u, m_pFeedbacks->GetFeedbackCount());
+        oxVector<stConnectorBase*> connectors;
+        m_pManager->CollectPreviewConnectors(connectors);
+        std::vector<u32> plugs;
+        for (stConnectorBase* connector : connectors)
+            if (auto* junction = dynamic_cast<stCoTransportJunction*>(connector->GetOwner()))
+            {
+                EXPECT_FALSE(junction->IsInvalid());
+                plugs.push_back((u32)junction->GetLimits().size());
+            }
+        std::sort(plugs.begin(), plugs.end());
+        // The T's own junction, and the two junctions of the split road.
+        EXPECT_EQ((std::vector<u32>{3u, 3u, 3u}), plugs);
+        m_pManager->ClearChanges(true);
+    }
+}

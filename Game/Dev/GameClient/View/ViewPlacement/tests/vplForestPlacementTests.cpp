@@ -33,8 +33,25 @@ public:
     }
     f32 GetHeight(f32, f32, bool) override { return 0.f; }
     f32 GetWaterLevel() override { return m_fWater; }
+    // A landscape whose slope test answers positive east of m_fSlopeFrom; the last threshold
+    // and scale asked.
+    bool GetForestTestParameters(f32& p1, f32& p2) override
+    {
+        p1 = m_fP1;
+        p2 = m_fP2;
+        return m_bLandscape;
+    }
+    f32 GetSlopeTest(f32 x, f32, f32 threshold, f32 scale) override
+    {
+        m_fThreshold = threshold;
+        m_fScale = scale;
+        return x > m_fSlopeFrom ? 1.f : -1.f;
+    }
 
     f32 m_fWater = -10.f;
+    bool m_bLandscape = false;
+    f32 m_fP1 = 0.4f, m_fP2 = 0.25f, m_fSlopeFrom = 0.f;
+    f32 m_fThreshold = -1.f, m_fScale = -1.f;
 };
 
 vplForestSpecies Species(const char* name, f32 radius, u32 count = 0)
@@ -302,6 +319,45 @@ TEST_F(ForestPlacement, TheFilterDropsTreesOffTheMapAndInTheWater)
     picker.m_fWater = 0.f;
     Move(0.f, 0.f);
     EXPECT_EQ(0u, Selected());
+}
+
+// The landscape's slope test keeps trees off the slopes: a tree is dropped where the test at its
+// place answers a positive value, asked with the threshold the altitude setting makes of p1 and
+// with the scale 1 / p2; without a landscape, or with a p2 of 0, nothing is tested.
+TEST_F(ForestPlacement, TheLandscapesSlopeTestKeepsTreesOffTheSlopes)
+{
+    tool.m_fDensity = 0.5f;
+    ASSERT_TRUE(tool.Open(&state));
+    tool.SetSpeciesEnabled(0, true);
+    Move(0.f, 0.f);
+    const u32 all = Selected();
+    ASSERT_EQ(PreviewCount(), all);
+    ASSERT_GT(all, 10u);
+    EXPECT_FLOAT_EQ(-1.f, picker.m_fThreshold) << "no landscape: no test";
+    picker.m_bLandscape = true;
+    Move(0.f, 0.f);
+    EXPECT_LT(Selected(), all * 3 / 4);
+    EXPECT_GT(Selected(), all / 4);
+    for (const auto& [species, bits] : tool.GetSelection())
+        for (u32 t = 0; t < (u32)bits.size(); ++t)
+            if (bits[t])
+            {
+                EXPECT_LE(Brush()->GetTrees(species)[t].m_Position.x, 0.f) << "a tree on the slope";
+            }
+    EXPECT_FLOAT_EQ(4.f, picker.m_fScale);
+    const struct
+    {
+        f32 altitude, threshold;
+    } rows[] = {{0.5f, 0.4f}, {1.f, 0.f}, {0.75f, 0.2f}, {0.25f, 0.64f}, {0.f, 0.88f}};
+    for (const auto& row : rows)
+    {
+        tool.m_fAltitude = row.altitude;
+        Move(0.f, 0.f);
+        EXPECT_NEAR(row.threshold, picker.m_fThreshold, 1e-5f) << row.altitude;
+    }
+    picker.m_fP2 = 0.f;
+    Move(0.f, 0.f);
+    EXPECT_EQ(all, Selected());
 }
 
 // The brush needs its forest position: without one the tool says so and refuses.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "dlvTerraformingManager.h"
 #include "vplLandscapeBuildingUpdate.h"
@@ -17,6 +18,7 @@
 #include "vplLandscapeWorld.h"
 #include "vplPlacementManagerFixture.h"
 #include "vplTestFlatUpdate.h"
+#include "vplTestHeightMap.h"
 
 namespace
 {
@@ -511,7 +513,7 @@ using TerraformingManagerPlacement = vplPlacementManagerFixture;
 
 TEST_F(TerraformingManagerPlacement, PriceGrowsByTheTerraformCostAndTheCommitWritesTheGround)
 {
-    oxRefPtr<lndHeightMap> landscape = vplFlatLandscape(32);
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     ASSERT_NE(nullptr, terraforming);
     terraforming->SetLandscape(landscape.Get());
@@ -542,7 +544,7 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
 {
     // 32 points over 32 m: grid point x lies at x - 16; the update's area reaches from
     // the world position of (7, 7) to that of (19, 19), that is [-9, 3].
-    oxRefPtr<lndHeightMap> landscape = vplFlatLandscape(32);
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
     const struct
@@ -589,7 +591,7 @@ TEST_F(TerraformingManagerPlacement, TheCommitDestroysWhatStandsOnTheWrittenGrou
 
 TEST_F(TerraformingManagerPlacement, AClickWhoseToolPlacesAtTheAddedPointKeepsThePlacedEntityOnTheWrittenGround)
 {
-    oxRefPtr<lndHeightMap> landscape = vplFlatLandscape(32);
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     terraforming->SetLandscape(landscape.Get());
     ceEntity* neighbour = MakeShaped(-5.0f, -5.0f, -3.0f, -3.0f);
@@ -613,5 +615,68 @@ TEST_F(TerraformingManagerPlacement, AClickWhoseToolPlacesAtTheAddedPointKeepsTh
     EXPECT_EQ(2.0f, landscape->GetHeight(8, 8));
     EXPECT_EQ(0, std::count(deleted.begin(), deleted.end(), placed));
     EXPECT_EQ(1, std::count(deleted.begin(), deleted.end(), neighbour));
+    terraforming->SetLandscape(nullptr);
+}
+
+// The commit destroys what stands on the ground an update writes, not what
+// stands elsewhere in its rectangle, and never a road, a crossing, a forest or a
+// terrain border: the network's pieces keep their place, trees go through the
+// tree-clearing record.
+TEST_F(TerraformingManagerPlacement, TheCommitDestroysOnlyWhatStandsOnWrittenPointsAndNoNetworkPiece)
+{
+    // 32 points over 32 m: grid point x lies at x - 16. The update's rectangle is
+    // grid [8, 18) each way, world [-8, 1]; it writes only its columns 8 to 13,
+    // world x in [-8, -3].
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
+    vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
+    terraforming->SetLandscape(landscape.Get());
+    const struct
+    {
+        const char* label;
+        sclECollisionType type;
+        sclBox2D box;
+        bool destroyed;
+    } cases[] = {
+        {"a building on the written ground", sclECollisionType_ENTITYPOS, {-6.0f, -6.0f, -5.0f, -5.0f}, true},
+        {"a building within a cell of it", sclECollisionType_ENTITYPOS, {-2.5f, -6.0f, -1.5f, -5.0f}, true},
+        {"a building in the rectangle, on ground the update leaves",
+         sclECollisionType_ENTITYPOS,
+         {-0.5f, -6.0f, 0.5f, -5.0f},
+         false},
+        {"a crossing on the written ground", sclECollisionType_TRANSPORTJUNCTION, {-6.0f, -6.0f, -5.0f, -5.0f}, false},
+        {"a road on it", sclECollisionType_TRANSPORTLINE, {-7.0f, -6.0f, -4.0f, -5.0f}, false},
+        {"a forest on it", sclECollisionType_FOREST, {-6.0f, -6.0f, -5.0f, -5.0f}, false},
+        {"a terrain border on it", sclECollisionType_TERRAINBORDER, {-6.0f, -6.0f, -5.0f, -5.0f}, false},
+    };
+    std::vector<ceEntity*> entities;
+    std::vector<std::unique_ptr<vplTestBoxShape>> shapes;
+    for (const auto& row : cases)
+    {
+        entities.push_back(MakeShaped(0.0f, 0.0f, 0.0f, 0.0f));
+        shapes.push_back(std::make_unique<vplTestBoxShape>(row.type, row.box.x0, row.box.y0, row.box.x1, row.box.y1,
+                                                           entities.back()));
+    }
+    script.m_bRepeat = false;
+    Open();
+    ceEntity* placed = manager->GetState().GetEntity();
+    script.m_fnOnUpdate = [&](vplPlacementState*) {
+        vplTestFlatUpdate* update = Flat(8, 8, 10, 10, 2.0f);
+        for (s32 x = 14; x < 18; ++x)
+            for (s32 y = 8; y < 18; ++y)
+                update->SetHeight(x, y, k_TerraNoHeight);
+        manager->GetTerraformingManager()->AddUpdate(update);
+        for (const auto& shape : shapes)
+            manager->AddPendingShape(shape.get(), false);
+    };
+    manager->UpdatePlacement(nullptr);
+    deleted.clear();
+    manager->CommitPlacement(nullptr, placed);
+    for (size_t i = 0; i < entities.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].label);
+        EXPECT_EQ(cases[i].destroyed ? 1 : 0, std::count(deleted.begin(), deleted.end(), entities[i]));
+    }
+    EXPECT_EQ(2.0f, landscape->GetHeight(13, 8));
+    EXPECT_EQ(0.0f, landscape->GetHeight(14, 8));
     terraforming->SetLandscape(nullptr);
 }

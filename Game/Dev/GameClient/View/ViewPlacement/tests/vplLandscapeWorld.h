@@ -18,18 +18,7 @@
 #include "sbSimLinks.h"
 #include "sltCoLayouts.h"
 #include "vplLandscapeTerraformingManager.h"
-
-// A flat height map at height 0 of cells x cells samples, cells metres a side, centred on the
-// origin: grid point x lies at x - cells / 2.
-inline oxRefPtr<lndHeightMap> vplFlatLandscape(u32 cells)
-{
-    oxRefPtr<lndHeightMap> landscape = OX_NEW(2) lndHeightMap();
-    landscape->SetSize((f32)cells, (f32)cells);
-    landscape->SetScale(1.0f);
-    landscape->GetFloatMap().Resize(cells, cells);
-    landscape->GetFloatMap().Fill(0.0f);
-    return landscape;
-}
+#include "vplTestHeightMap.h"
 
 class vplLandscapeWorld
 {

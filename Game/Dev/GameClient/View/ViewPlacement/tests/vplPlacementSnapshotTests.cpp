@@ -133,7 +133,7 @@ TEST_F(PlacementEntryRoad, TheRoadToolsPathAndDrawingModeAreTheEntrysControlPoin
 // square's nearest edge point to the cell.
 TEST_F(PlacementEntryTerraforming, TheInfluenceViewShowsTheCellAndTheSegmentsOfThePendingUpdates)
 {
-    oxRefPtr<lndHeightMap> landscape = vplFlatLandscape(32);
+    oxRefPtr<lndHeightMap> landscape = vplTestHeightMap(32);
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     ASSERT_NE(nullptr, terraforming);
     terraforming->SetLandscape(landscape.Get());

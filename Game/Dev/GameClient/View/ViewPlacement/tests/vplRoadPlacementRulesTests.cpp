@@ -3,7 +3,7 @@
 // the default foundation section standing in for a section prototype without
 // one, invalid sections passed over, the company's account paying for what is
 // done to its road, the listed entities' highlight let go on close, and the
-// ground under the network's new junctions.
+// ground under the network's new junctions, which follows the roads meeting them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cbPools.h"
 #include "ceEntityManager.h"
 #include "ctTagManager.h"
 #include "lndHeightMap.h"
@@ -27,10 +28,24 @@
 #include "stPsTransportLine.h"
 #include "vplLandscapeEntityUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
+#include "vplLandscapeUpdate.h"
+#include "vplPSPlacement.h"
+#include "vplPSPlacementTerraforming.h"
+#include "vplTerraformingParams.h"
 #include "vplRoadPlacementFixture.h"
 
 namespace
 {
+// Ground levelled flat at its own height over a rectangle.
+class vplLevelledGround : public vplLandscapeUpdate
+{
+public:
+    using vplLandscapeUpdate::vplLandscapeUpdate;
+    bool IsValid() const override { return true; }
+    f32 GetTotalHeightChange() const override { return 0.f; }
+    void Compute() override {}
+};
+
 class vplRoadRulesTest : public vplRoadPlacementTest
 {
 protected:
@@ -102,6 +117,31 @@ protected:
         m_pState->m_bShowFeedbacks = true;
     }
 
+    // A flat ground of 512 x 512 cells of 1 m under the terraforming manager, which it gives back
+    // (null when the manager has none); the test gives the manager its landscape back.
+    vplLandscapeTerraformingManager* UseFlatGround()
+    {
+        m_pGround = OX_NEW(2) lndHeightMap();
+        m_pGround->SetSize(512.f, 512.f);
+        m_pGround->SetScale(1.f);
+        m_pGround->GetFloatMap().Resize(512, 512);
+        m_pGround->GetFloatMap().Fill(0.f);
+        vplLandscapeTerraformingManager* terraforming = m_pPlacements->GetTerraformingManager();
+        if (terraforming)
+            terraforming->SetLandscape(m_pGround.Get());
+        return terraforming;
+    }
+
+    // Two roads of 240 m crossing at the origin, committed; the changes are kept for the test.
+    bool CommitCrossing()
+    {
+        m_pManager->ClearChanges(true);
+        m_pManager->AddPlacedLine(Draw(P3f(-120.f, 0.f, 0.f), P3f(120.f, 0.f, 0.f)));
+        m_pManager->AddPlacedLine(Draw(P3f(0.f, -120.f, 0.f), P3f(0.f, 120.f, 0.f)));
+        return m_pManager->UpdateNetwork(false);
+    }
+
+    oxRefPtr<lndHeightMap> m_pGround;
     // Made once the string table is up (the pool's names are interned).
     std::unique_ptr<ceTypedPrototypeSectionPool<scnPsTransportFoundation>> m_pFoundationSections;
     std::map<ceEntityPrototype*, std::string> m_Names;
@@ -342,18 +382,9 @@ TEST_F(RoadPlacementRules, CloseLetsTheListedEntitiesHighlightGo)
 
 TEST_F(RoadPlacementRules, EachNewJunctionGetsItsGroundUpdate)
 {
-    oxRefPtr<lndHeightMap> ground = OX_NEW(2) lndHeightMap();
-    ground->SetSize(512.f, 512.f);
-    ground->SetScale(1.f);
-    ground->GetFloatMap().Resize(512, 512);
-    ground->GetFloatMap().Fill(0.f);
-    vplLandscapeTerraformingManager* terraforming = m_pPlacements->GetTerraformingManager();
+    vplLandscapeTerraformingManager* terraforming = UseFlatGround();
     ASSERT_NE(nullptr, terraforming);
-    terraforming->SetLandscape(ground.Get());
-    m_pManager->ClearChanges(true);
-    m_pManager->AddPlacedLine(Draw(P3f(-120.f, 0.f, 0.f), P3f(120.f, 0.f, 0.f)));
-    m_pManager->AddPlacedLine(Draw(P3f(0.f, -120.f, 0.f), P3f(0.f, 120.f, 0.f)));
-    ASSERT_TRUE(m_pManager->UpdateNetwork(false));
+    ASSERT_TRUE(CommitCrossing());
     oxVector<stCoTransportJunction*> junctions;
     for (ceComponent* component : m_pManager->GetTouchedComponents())
         if (auto* junction = dynamic_cast<stCoTransportJunction*>(component))
@@ -386,6 +417,129 @@ TEST_F(RoadPlacementRules, EachNewJunctionGetsItsGroundUpdate)
     {
         const oxVector<ceEntity*>& doomed = m_pPlacements->GetEntitiesToDestroy();
         EXPECT_EQ(doomed.end(), std::find(doomed.begin(), doomed.end(), component->GetEntity()));
+    }
+    terraforming->Clear();
+    terraforming->SetLandscape(nullptr);
+    m_pManager->ClearChanges(false);
+}
+
+// A road that runs into others takes none of them away: the roads and junctions it crosses, meets
+// or follows are the network update's to keep, cut or join, never listed for destruction, neither
+// as lying under the road nor as standing on the ground levelled around the new pieces.
+TEST_F(RoadPlacementRules, ARoadListsNoRoadOrJunctionItMeetsForDestruction)
+{
+    vplLandscapeTerraformingManager* terraforming = UseFlatGround();
+    ASSERT_NE(nullptr, terraforming);
+    ASSERT_TRUE(CommitCrossing());
+    m_pManager->ClearChanges(false);
+    oxVector<ceEntity*> network;
+    for (stCoTransportLine* line : m_pManager->GetLines())
+        network.push_back(line->GetEntity());
+    for (stCoTransportJunction* junction : m_pManager->GetJunctions())
+        network.push_back(junction->GetEntity());
+    ASSERT_LT(4u, network.size());
+    auto listedNetwork = [&] {
+        u32 listed = 0;
+        for (ceEntity* doomed : m_pPlacements->GetEntitiesToDestroy())
+            listed += std::find(network.begin(), network.end(), doomed) != network.end() ? 1u : 0u;
+        return listed;
+    };
+    // A new road from the crossing's east arm north, one along the arm past the crossing, and one
+    // beside the arm, meeting nothing, whose levelled ground reaches the arm.
+    for (const auto& [from, to] :
+         {std::pair{P3f(60.f, 0.f, 0.f), P3f(60.f, 100.f, 0.f)}, std::pair{P3f(-60.f, 0.f, 0.f), P3f(60.f, 0.f, 0.f)},
+          std::pair{P3f(-60.f, -30.f, 0.f), P3f(60.f, -30.f, 0.f)}})
+    {
+        SCOPED_TRACE(std::to_string(from.x) + ", " + std::to_string(from.y));
+        ceEntity* placed = Draw(from, to);
+        const u32 listed = listedNetwork();
+        m_pPlacements->AddEntitiesUnderEntity(placed);
+        EXPECT_EQ(listed, listedNetwork()) << "under the new road";
+        m_pManager->ClearChanges(true);
+        m_pManager->AddPlacedLine(placed);
+        ASSERT_TRUE(m_pManager->UpdateNetwork(false));
+        terraforming->Clear();
+        m_pPlacements->AddNetworkLandscapeUpdates(false);
+        const u32 under = listedNetwork();
+        m_pPlacements->ApplyTerraforming(placed);
+        EXPECT_EQ(under, listedNetwork()) << "on the levelled ground";
+        EXPECT_EQ(0u, listedNetwork());
+        m_pManager->ClearChanges(false);
+    }
+    // Ground levelled over the whole crossing for something else, which meets no road: the roads
+    // and the junction standing on it stay.
+    vplTerraformingParams params;
+    params.m_bEnabled = true;
+    auto* levelled = OX_NEW(E_POOL_VIEW) vplLevelledGround(params);
+    ASSERT_TRUE(levelled->SetArea(256 - 150, 256 - 150, 300, 300));
+    terraforming->Clear();
+    terraforming->AddUpdate(levelled);
+    m_pPlacements->ApplyTerraforming(nullptr);
+    EXPECT_EQ(0u, listedNetwork()) << "on ground levelled for something else";
+    terraforming->Clear();
+    terraforming->SetLandscape(nullptr);
+}
+
+// The ground around a new junction follows the roads that meet it: each section of a road offers
+// the cells within its terraforming widths of its centre line the road's height less the dig depth,
+// blended into the ground beyond the level width, and a road that may only dig raises nothing.
+TEST_F(RoadPlacementRules, TheGroundAroundANewJunctionFollowsTheRoadsThatMeetIt)
+{
+    vplLandscapeTerraformingManager* terraforming = UseFlatGround();
+    ASSERT_NE(nullptr, terraforming);
+    auto* placement = new vplPSPlacement();
+    m_pRoad->AddSection(placement);
+    m_pManager->ClearChanges(true);
+    m_pManager->AddPlacedLine(Draw(P3f(-120.f, 0.f, 10.f), P3f(120.f, 0.f, 10.f)));
+    m_pManager->AddPlacedLine(Draw(P3f(0.f, -120.f, 10.f), P3f(0.f, 120.f, 10.f)));
+    ASSERT_TRUE(m_pManager->UpdateNetwork(false));
+    ASSERT_FALSE(m_pManager->GetLines().empty());
+    const f32 road = m_pManager->GetLines()[0]->GetSection(0, false)->GetStart().z;
+    // Level width 4, band 4, dig depth 0.5; 6 m from the centre line the weight is
+    // 1 - (36 - 16) / (64 - 16).
+    const f32 w = 1.f - 20.f / 48.f;
+    const struct
+    {
+        const char* label;
+        vplETerraformingType type;
+        f32 ground;
+        f32 centre; // on the north arm's centre line
+        f32 band;   // 6 m beside it
+    } rows[] = {
+        {"dug down to the road", vplETerraformingType_NORMAL, road + 2.f, road - 0.5f,
+         (road - 0.5f) * w + (road + 2.f) * (1.f - w)},
+        {"raised to the road", vplETerraformingType_NORMAL, road - 2.f, road - 0.5f,
+         (road - 0.5f) * w + (road - 2.f) * (1.f - w)},
+        {"a road that may only dig", vplETerraformingType_ONLYDIG, road - 2.f, vplLandscapeUpdate::s_fNoHeight,
+         vplLandscapeUpdate::s_fNoHeight},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        vplPSPlacementTerraforming block;
+        block.m_bUseDefault = false;
+        block.m_fDigDepth = 0.5f;
+        block.m_eType = row.type;
+        block.SetLevelWidth(4.f);
+        block.SetCutWidth(4.f);
+        placement->SetTerraformingBlock(block);
+        m_pGround->GetFloatMap().Fill(row.ground);
+        terraforming->Clear();
+        m_pPlacements->AddNetworkLandscapeUpdates(true);
+        const vplLandscapeEntityUpdate* crossing = nullptr;
+        for (const vplLandscapeUpdate* update : terraforming->GetUpdates())
+            if (const auto* entity = dynamic_cast<const vplLandscapeEntityUpdate*>(update))
+                if (std::fabs(entity->GetPosition().x) < 1.f && std::fabs(entity->GetPosition().y) < 1.f)
+                    crossing = entity;
+        ASSERT_NE(nullptr, crossing);
+        const auto height = [&](f32 x, f32 y) {
+            const P2s32 cell = m_pGround->WorldToCell(x, y);
+            return crossing->GetHeight(cell.x, cell.y);
+        };
+        EXPECT_NEAR(row.centre, height(0.f, 25.f), 1e-3f);
+        EXPECT_NEAR(row.band, height(6.f, 25.f), 1e-3f);
+        // Beyond the reach of every section nothing is asked of the ground.
+        EXPECT_EQ(vplLandscapeUpdate::s_fNoHeight, height(30.f, 30.f));
     }
     terraforming->Clear();
     terraforming->SetLandscape(nullptr);

@@ -275,6 +275,59 @@ TEST_F(ObbRoadmap, ExistingRoadsCutAndExtendGridRoads)
     EXPECT_TRUE(roadmap.Reset());
 }
 
+// A side of the box that runs along an existing road takes that road as its own there (an
+// EXISTING road of that line) and lays no second road over it; past the existing road's end the
+// side goes on as a new road. The front of the 360 x 240 box from (0, 0) runs along y = 0.
+TEST_F(ObbRoadmap, ASideAlongAnExistingRoadTakesThatRoadInsteadOfLayingASecondOne)
+{
+    const struct
+    {
+        const char* label;
+        P3f from, to;       // the existing road
+        f32 coverTo;        // where along the front the existing road stops covering it
+        bool newPastTheEnd; // a new front road from there on
+    } rows[] = {
+        {"under the front's first part", P3f(0.f, 0.f, 0.f), P3f(200.f, 0.f, 0.f), 200.f, true},
+        {"under the whole front and beyond", P3f(-100.f, 0.f, 0.f), P3f(500.f, 0.f, 0.f), 360.02f, false},
+        {"a few decimetres beside the front", P3f(0.f, 0.3f, 0.f), P3f(200.f, 0.3f, 0.f), 200.f, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(Place(row.from, row.to));
+        ASSERT_EQ(1u, m_pManager->GetLines().size());
+        stCoTransportLine* existing = m_pManager->GetLines()[0];
+        ObbSquareBlocks roadmap(&meshFactory, &elements);
+        const Pass pass = Generate(roadmap, {P2f(0.f, 0.f), P2f(320.f, 0.f), P2f(320.f, 230.f)});
+        EXPECT_TRUE(pass.result);
+        u32 taken = 0, past = 0;
+        for (const vplzRoad* road : roadmap.GetRoads())
+        {
+            const P2f& a = road->GetStart();
+            const P2f& b = road->GetEnd();
+            if (std::fabs(a.y) > 0.5f || std::fabs(b.y) > 0.5f)
+                continue; // not along the front
+            const f32 low = std::min(a.x, b.x), high = std::max(a.x, b.x);
+            if (road->GetPlaceType() == vplzERoadPlaceType_EXISTING)
+            {
+                ++taken;
+                EXPECT_EQ(existing, road->GetLine());
+                EXPECT_NEAR(row.coverTo, high, 0.05f);
+                continue;
+            }
+            ASSERT_EQ(vplzERoadPlaceType_ADDING, road->GetPlaceType());
+            // A new front road starts where the existing one stops, never on it.
+            EXPECT_GE(low, row.coverTo - 0.05f) << low << " to " << high;
+            ++past;
+        }
+        EXPECT_EQ(1u, taken);
+        EXPECT_EQ(row.newPastTheEnd ? 1u : 0u, past);
+        EXPECT_TRUE(roadmap.Reset());
+    }
+}
+
 // Without zone parameters, or with a building map that gives no block size,
 // the generation fails and builds nothing.
 TEST_F(ObbRoadmap, NoBlockSizeFails)

@@ -284,7 +284,7 @@ s32 Advance(const amaHeadlessRun& run)
     switch (demo.step)
     {
     case Step::WAIT_CITY:
-        if (run.IsStartCityPending() || run.GetTurnsRun() == 0)
+        if (run.IsStartCityPending() || run.GetTurnsBegun() == 0)
             return -1;
         if (!LookAt(kShopView + kApproach))
             return Fail("the running game has no view manager, camera manager or GAME cursor camera");

@@ -133,7 +133,7 @@ s32 Advance(const amaHeadlessRun& run)
     {
     case Step::WAIT_CITY:
     {
-        if (run.IsStartCityPending() || run.GetTurnsRun() == 0)
+        if (run.IsStartCityPending() || run.GetTurnsBegun() == 0)
             return -1;
         if (!view || !view->GetCursorManager() || !view->GetCameraManager() || !placement || !Window())
             return Fail("the running game has no view manager, placement manager or window");

@@ -292,10 +292,13 @@ function answer(c, id, typeId)
 	return r
 end
 
--- fixture{ level = "bare" | "city", city = "<scene file>", turns = N } at the start of a
--- file: "bare" (the default) runs each case on a fresh script manager; "city" boots the game
--- headless in a child process, plays N turns of the city (the scene file relative to the
+-- fixture{ level = "bare" | "city", city = "<scene file>", turns = N, install = "copy" } at the
+-- start of a file: "bare" (the default) runs each case on a fresh script manager; "city" boots the
+-- game headless in a child process, plays N turns of the city (the scene file relative to the
 -- install folder; by default the test city of tests/data/city) and runs the case on its Lua state.
+-- install = "copy" runs a city in a fresh copy of the install tree (Data, LogConfig.cfg and the
+-- test data) in the run's own folder, which also holds the test HOME: the working directory, its
+-- parent and everything in them are the case's alone.
 function fixture(t)
 	_T.fixture = t
 end

@@ -51,7 +51,16 @@ struct Fixture
     bool m_bCity = false;
     std::string m_sCity = kDefaultCity;
     unsigned m_uTurns = 0;
+    // install = "copy": the city runs in a copy of the install tree in the run's own folder, so
+    // that a case may look at the install tree and what lies beside it without meeting the
+    // files of other programs.
+    bool m_bOwnInstall = false;
 };
+
+// The run's own folder: the test HOME and, for a fixture that asks, the copy of the install tree.
+fs::path s_RunRoot;
+// What the copy of the install tree holds: what the game and the test city read.
+const char* const kInstallParts[] = {"LogConfig.cfg", "Data", "Game/Dev/GameClient/Appli/AppliScript/tests/data"};
 
 // The fixture of a file run in a bare state: "" or why it is refused.
 std::string ReadFixture(lua_State* L, Fixture& fixture)
@@ -72,6 +81,15 @@ std::string ReadFixture(lua_State* L, Fixture& fixture)
         if (lua_isstring(L, -1))
             fixture.m_sCity = lua_tostring(L, -1);
         lua_pop(L, 1);
+        lua_getfield(L, -1, "install");
+        if (const char* install = lua_tostring(L, -1))
+        {
+            if (std::string(install) == "copy")
+                fixture.m_bOwnInstall = true;
+            else
+                error = std::string("fixture: install \"") + install + "\" is not \"copy\"";
+        }
+        lua_pop(L, 1);
         lua_getfield(L, -1, "turns");
         if (lua_isnumber(L, -1))
         {
@@ -86,6 +104,8 @@ std::string ReadFixture(lua_State* L, Fixture& fixture)
     lua_pop(L, 2);
     if (error.empty() && fixture.m_bCity && !oxIsConfinedPath(fixture.m_sCity))
         error = "fixture: the city must be a relative path below the install folder";
+    if (error.empty() && fixture.m_bOwnInstall && !fixture.m_bCity)
+        error = "fixture: only a city fixture runs in a copy of the install tree";
     return error;
 }
 
@@ -168,6 +188,30 @@ std::vector<std::string> RunCase(csLuaState& lua, tfRecordingLog& log, const std
 // The game booted headless with the city as the program starts it, N turns played, then the
 // case on its script manager's state. Runs in a child process; the exit code says the outcome
 // and the failures go to the pipe.
+// A fresh copy of the install tree's parts in the run's own folder, made the working directory
+// (the game's install folder); "" or why it could not be made.
+std::string EnterOwnInstall()
+{
+    const fs::path source = fs::current_path();
+    const fs::path install = s_RunRoot / "install";
+    std::error_code error;
+    fs::remove_all(install, error);
+    for (const char* part : kInstallParts)
+    {
+        fs::create_directories((install / part).parent_path(), error);
+        fs::copy(source / part, install / part, fs::copy_options::recursive, error);
+        if (error)
+            return std::string("the install tree's ") + part + " could not be copied: " + error.message();
+    }
+    fs::current_path(install, error);
+    if (error)
+        return "the copy of the install tree could not be entered: " + error.message();
+    // The game takes its install folder from the working directory at its first request.
+    if (oxUniFileFunc::GetInstallFolderUtf8() != fs::current_path().string())
+        return "the install folder was fixed before the copy was made: run the case in a process of its own";
+    return std::string();
+}
+
 int RunCityChild(const Fixture& fixture, const std::string& file, const std::string& name, int out)
 {
     auto say = [out](const std::string& text) {
@@ -180,6 +224,12 @@ int RunCityChild(const Fixture& fixture, const std::string& file, const std::str
             done += size_t(n);
         }
     };
+    if (fixture.m_bOwnInstall)
+        if (const std::string why = EnterOwnInstall(); !why.empty())
+        {
+            say(why);
+            return 3;
+        }
     static std::vector<std::string> s_vWords;
     // The sample city's scripts (resources, firms, citizens) drive the test city too.
     s_vWords = {"townforge", "Game/StartCity=" + fixture.m_sCity, "Game/CityScripts=Data/Level/Sample",
@@ -369,6 +419,7 @@ int main(int argc, char** argv)
     std::string root = (fs::temp_directory_path() / "tfscript.XXXXXX").string();
     if (!mkdtemp(root.data()))
         return 2;
+    s_RunRoot = root;
     const std::string home = root + "/home";
     fs::create_directories(home);
     setenv("HOME", home.c_str(), 1);

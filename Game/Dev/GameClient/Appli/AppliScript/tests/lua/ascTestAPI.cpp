@@ -563,16 +563,16 @@ aenEntityManager& Entities()
 }
 } // namespace
 
-u32 ascTestAPI::Turns() { return ControllerOf(m_pCity).GetHeadlessRun()->GetTurnsRun(); }
+u32 ascTestAPI::Turns() { return ControllerOf(m_pCity).GetHeadlessRun()->GetTurnsBegun(); }
 
 void ascTestAPI::Step(u32 turns)
 {
     amaMainController& controller = ControllerOf(m_pCity);
     const amaHeadlessRun& run = *controller.GetHeadlessRun();
-    const u32 target = run.GetTurnsRun() + turns;
+    const u32 target = run.GetTurnsBegun() + turns;
     // As many frames as the run itself allows a turn before it gives up.
     const u64 limit = u64(run.GetFrameLimit()) * (u64(turns) + 1);
-    for (u64 frame = 0; run.GetTurnsRun() < target; ++frame)
+    for (u64 frame = 0; run.GetTurnsBegun() < target; ++frame)
     {
         if (frame > limit || controller.IsQuitRequested())
             throw LuaPlus::LuaException("Step: the city clock did not reach the asked turn");

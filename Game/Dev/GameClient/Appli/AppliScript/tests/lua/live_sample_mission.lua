@@ -1,6 +1,9 @@
--- The sample mission on the running test city: queued through the live table, advanced by the
--- mission manager once per city turn in its running list, its two objectives in order queue
--- the two sample reports through the live table, and the report manager takes them in.
+-- The sample mission on the running test city: queued through the live table and advanced by the
+-- mission manager once per city turn in its running list, it welcomes at its first check, then
+-- sets the first year's goal, twenty citizens with at most two of them jobless: met, its report
+-- comes once; missed when the year closes short of it (the check after turn 12) or as soon as the
+-- city's cash is below 0, the report of that comes once. The checks read the citizens through
+-- CitizenMgr, which each case stands in for with a town of its own.
 fixture{ level = "city" }
 
 local MISSION = "data/design/mission/sample_first_year.mission"
@@ -20,44 +23,95 @@ local function faults(fn)
 	return table.concat(out, " / ")
 end
 
-case("the_sample_mission_reports_welcome_at_once_and_three_months_at_turn_3", function()
+-- A town of n citizens of each of the four levels, j of them jobless.
+local function town(n, j)
+	return {
+		GetNbCitizenByCulture = function() return n end,
+		GetNbUnemployedByCulture = function() return j end,
+	}
+end
+
+-- The mission played from turn 0 for the given turns in the stand-in town, with before(turn)
+-- called ahead of each turn when given: the reports its objectives queued, each as
+-- "<turn> <name>", joined by "|".
+local function play(turns, stand, before)
 	live.missionFlush("")
 	live.reportFlush()
 	Test:SetTurn(0)
-	-- Each report the objectives queue: the city turn, then the queue just after the call.
 	local queued = {}
 	local queue = live.reportQueueReport
 	live.reportQueueReport = function(name)
 		queue(name)
-		queued[#queued + 1] = City:GetCurrentTurn() .. " " .. Test:LiveReportList()
+		queued[#queued + 1] = City:GetCurrentTurn() .. " " .. string.match(name, "([%w_]+)%.report$")
 	end
-	-- After each turn played: the turn, what was queued by then, and the published reports.
-	local turns = {}
+	local real = CitizenMgr
+	CitizenMgr = stand
 	local problems = faults(function()
 		live.missionQueueMission(MISSION, "first_year")
 		eq("||sample_first_year", Test:LiveMissions(), "queued, not yet listed")
-		for _ = 1, 6 do
+		for _ = 1, turns do
+			if before then
+				before(City:GetCurrentTurn())
+			end
 			Test:Step(1)
-			local _, published = Test:LiveReportList()
-			turns[#turns + 1] = City:GetCurrentTurn() .. " " .. #queued .. " " .. published
 		end
 	end)
+	CitizenMgr = real
 	live.reportQueueReport = queue
 	eq("", problems, "nothing reported")
 	eq("sample_first_year||", Test:LiveMissions(), "running in the play state")
-	eq("1 sample_welcome.report:20:2", queued[1], "welcome at the first check")
-	eq("3 sample_three_months.report:15:3", queued[2], "three months when the city reaches turn 3")
-	eq(2, #queued, "each objective realised once")
+	live.missionFlush("")
+	live.reportFlush()
+	return table.concat(queued, "|")
+end
+
+case("twenty_citizens_at_work_meet_the_goal_at_the_first_check_after_the_welcome", function()
+	eq("1 sample_welcome|1 sample_twenty_at_work", play(4, town(5, 0)))
+end)
+
+case("three_jobless_too_many_miss_the_goal_when_the_year_closes", function()
+	eq("1 sample_welcome|13 sample_first_year_missed", play(14, town(5, 3)))
+end)
+
+case("nineteen_citizens_miss_the_goal_when_the_year_closes", function()
+	local short = town(5, 0)
+	short.GetNbCitizenByCulture = function(_, culture) return culture == 0 and 4 or 5 end
+	eq("1 sample_welcome|13 sample_first_year_missed", play(14, short))
+end)
+
+-- The cash set as turn 2 begins is seen by that turn's check, run in the frame after.
+case("a_cash_below_zero_misses_the_goal_at_the_next_check", function()
+	eq("1 sample_welcome|2 sample_first_year_missed", play(5, town(1, 0), function(turn)
+		if turn == 2 then
+			City:SetCityCash(-1000000000)
+		end
+	end))
+end)
+
+case("a_published_report_loses_a_turn_at_each_new_turn", function()
+	live.missionFlush("")
+	live.reportFlush()
+	Test:SetTurn(0)
+	local real = CitizenMgr
+	CitizenMgr = town(5, 0)
+	local turns = {}
+	live.missionQueueMission(MISSION, "first_year")
+	for _ = 1, 5 do
+		Test:Step(1)
+		local _, published = Test:LiveReportList()
+		turns[#turns + 1] = City:GetCurrentTurn() .. " " .. published
+	end
+	CitizenMgr = real
 	-- A turn begins late in its first frame, after the managers' frame steps: the mission is
-	-- checked, and the report it queues published, in the next frame. A published report loses
-	-- a turn at each new turn and goes when it has none left.
+	-- checked, and the reports it queues published, in the next frame. The goal's report, queued
+	-- after the welcome in the same check and of the same priority, takes the welcome's place. A
+	-- published report loses a turn at each new turn and goes when it has none left.
 	eq(table.concat({
-		"1 0 ",
-		"2 1 sample_welcome.report:20:1",
-		"3 1 ",
-		"4 2 sample_three_months.report:15:2",
-		"5 2 sample_three_months.report:15:1",
-		"6 2 ",
+		"1 ",
+		"2 sample_twenty_at_work.report:20:2",
+		"3 sample_twenty_at_work.report:20:1",
+		"4 ",
+		"5 ",
 	}, "|"), table.concat(turns, "|"))
 	live.missionFlush("")
 	live.reportFlush()

@@ -4,8 +4,11 @@
 -- missing, and on a wrong object. No call may crash or leave anything written
 -- outside the test HOME; a wrong kind raises the dispatcher's argument error.
 -- One case per table, so a table added to the golden is swept with no change here.
--- The tables are those of the game running a city.
-fixture{ level = "city", turns = 1 }
+-- The tables are those of the game running a city, in a copy of the install tree
+-- of its own: the install folder, its parent folder (which holds the test HOME too)
+-- and what they hold belong to the case, so other programs writing beside the
+-- repository or in the temporary folder change nothing it looks at.
+fixture{ level = "city", turns = 1, install = "copy" }
 
 local HOUSE = "Game/Dev/GameClient/Appli/AppliScript/tests/data/city/Buildings/House.class"
 
@@ -122,19 +125,23 @@ local function sweep_function(tname, fn)
 	end
 end
 
--- What a call could write outside the test HOME: the install tree and beside it.
+-- What a call could write outside the test HOME: the case's copy of the install tree
+-- and the case's folder beside it, which holds the test HOME.
+local function own_folder() return assert(string.match(Test:BaseFolder(1), "^(.*)/home/")) end
+
 local function outside_stamp()
 	return {
 		Test:Listing("."), Test:Listing(".."), Test:NewestTime("Data"), Test:PathTime("/etc/passwd"),
-		tostring(Test:PathExists("../x")),
-		-- The folder that holds the test HOME.
-		Test:Listing(assert(string.match(Test:BaseFolder(1), "^(.*)/home/"))),
+		tostring(Test:PathExists("../x")), Test:Listing(own_folder()),
 	}
 end
 
 for _, tname in ipairs(order) do
 	case(tname, function()
 		eq("table", type(_G[tname]), tname .. " is registered")
+		-- The install folder is the copy beside the test HOME, never the repository.
+		eq("home|install|", Test:Listing(own_folder()))
+		eq(Test:Listing(own_folder() .. "/install"), Test:Listing("."))
 		-- The handle of an entity that no longer exists.
 		local id = Test:Spawn(HOUSE, -120, -60)
 		DESTROYED = Entity:GetEntityByID(id)

@@ -112,11 +112,13 @@ TEST(CityLives, RunOnTurnsWhoseSaveIsMissingEndsAtOnceWithExitCodeTwo)
     const RunResult result = run.Run({"Game/LoadCity=NoSuchCity.sav", "Platform/QuitAfterTurns=3"});
     EXPECT_EQ(2, result.m_iExitCode);
     EXPECT_NE(std::string::npos,
-              result.m_sConsole.find("Game/LoadCity: there is no save \"NoSuchCity.sav\"; no city is loaded"))
+              result.m_sConsole.find("Game/LoadCity: \"NoSuchCity.sav\" does not exist; no city is started and "
+                                     "nothing is saved (exit code 2)"))
         << result.m_sConsole;
     EXPECT_EQ(std::string::npos, result.m_sConsole.find("the city does not run")) << result.m_sConsole;
 }
 
+// A city or save named outside the install folder is refused: no city, exit code 2.
 TEST(CityLives, HeadlessRunRefusesPathsOutsideTheInstallFolderAndStartsNoCity)
 {
     struct Row
@@ -134,8 +136,9 @@ TEST(CityLives, HeadlessRunRefusesPathsOutsideTheInstallFolderAndStartsNoCity)
         SCOPED_TRACE(row.m_szName);
         ProcessRun run = CityRun("city_lives_refused");
         const RunResult result = run.Run({row.m_szArgument, "Platform/QuitAfterFrames=3"});
-        EXPECT_EQ(0, result.m_iExitCode);
-        EXPECT_NE(std::string::npos, result.m_sConsole.find("is not a relative path below the install folder"))
+        EXPECT_EQ(2, result.m_iExitCode);
+        EXPECT_NE(std::string::npos, result.m_sConsole.find("is not a relative path below the install folder, no "
+                                                            "city is started and nothing is saved (exit code 2)"))
             << result.m_sConsole;
         EXPECT_EQ(std::string::npos, result.m_sLog.find("Game/StartCity: creating"));
         EXPECT_EQ(std::string::npos, result.m_sLog.find("Game/LoadCity: loading"));

@@ -160,7 +160,8 @@ TEST_F(CityLivesFigures, TurnFiguresCountTheManagersLists)
         EXPECT_EQ(expected[i], counted.m_auTraffic[i]) << i;
 }
 
-TEST_F(CityLivesFigures, TurnReportLogsOneLinePerNewTurnWhileOn)
+// A line per turn the budget closed, none as a turn begins: the line of a month tells its close.
+TEST_F(CityLivesFigures, TurnReportLogsOneLinePerClosedTurnWhileOn)
 {
     struct Row
     {
@@ -170,9 +171,10 @@ TEST_F(CityLivesFigures, TurnReportLogsOneLinePerNewTurnWhileOn)
         size_t m_uLines;
     };
     const Row rows[] = {
-        {"no settings: off", nullptr, E_NOTIFY_NEW_TURN, 0},
-        {"setting 0", "0", E_NOTIFY_NEW_TURN, 0},
-        {"setting 1", "1", E_NOTIFY_NEW_TURN, 1},
+        {"no settings: off", nullptr, E_NOTIFY_TURN_CLOSED, 0},
+        {"setting 0", "0", E_NOTIFY_TURN_CLOSED, 0},
+        {"setting 1", "1", E_NOTIFY_TURN_CLOSED, 1},
+        {"setting 1, a turn begins", "1", E_NOTIFY_NEW_TURN, 0},
         {"setting 1, another broadcast", "1", E_NOTIFY_SCENE_CREATED, 0},
     };
     for (const Row& row : rows)
