@@ -1,8 +1,9 @@
 // The hardware benchmark's effect: four techniques drawing their geometry in one flat colour.
-// The vertex tests place the sphere with World and the camera's ViewProj; the pixel tests draw
-// the full-screen quad as it is.
-float4x4 World;
-float4x4 ViewProj;
+// The vertex tests place the sphere with WorldViewProj, the sphere's world matrix times the
+// camera's view and projection, made once a draw; the pixel tests draw the full-screen quad as
+// it is. The spheres' back faces are culled: half of each sphere's triangles are not rasterised,
+// and a flat-coloured sphere covers the same pixels.
+float4x4 WorldViewProj;
 
 DepthStencilState Depth
 {
@@ -14,6 +15,11 @@ DepthStencilState Depth
 RasterizerState NoCull
 {
     CullMode = NONE;
+};
+
+RasterizerState BackCull
+{
+    CullMode = BACK;
 };
 
 struct SphereIn
@@ -38,14 +44,14 @@ struct QuadIn
 
 float4 SphereVS(SphereIn v) : SV_Position
 {
-    return mul(mul(float4(v.Pos, 1), World), ViewProj);
+    return mul(float4(v.Pos, 1), WorldViewProj);
 }
 
 float4 LitSphereVS(LitSphereIn v) : SV_Position
 {
     // Each instance stands at its place of the 10 x 10 grid.
-    float3 offset = float3(v.Offset.r, 0, v.Offset.b) * 10.0 - float3(10, 0, 10) + v.Normal * 0.0;
-    return mul(mul(float4(v.Pos + offset + v.Color.rgb * 0.0, 1), World), ViewProj);
+    float3 offset = float3(v.Offset.r, 0, v.Offset.b) * 10.0 - float3(10, 0, 10);
+    return mul(float4(v.Pos + offset, 1), WorldViewProj);
 }
 
 float4 QuadVS(QuadIn v) : SV_Position
@@ -80,7 +86,7 @@ technique11 Bench_VertexShader_20
         VS_COMPILE_COMMAND SphereVS();
         PS_COMPILE_COMMAND BluePS();
         SetDepthStencilState(Depth, 0);
-        SetRasterizerState(NoCull);
+        SetRasterizerState(BackCull);
     }
 }
 
@@ -91,7 +97,7 @@ technique11 Bench_VertexShader_30
         VS_COMPILE_COMMAND LitSphereVS();
         PS_COMPILE_COMMAND YellowPS();
         SetDepthStencilState(Depth, 0);
-        SetRasterizerState(NoCull);
+        SetRasterizerState(BackCull);
     }
 }
 

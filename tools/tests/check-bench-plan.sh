@@ -81,9 +81,10 @@ verdict() {
 	row=$2
 	floor=$3
 	wanted=$4
-	line=$(ROW=$row FLOOR=$floor TF_BUILD_DIR="$work/build" TF_BENCH_REPETITIONS=1 sh tools/bench.sh '^gg_shadow_bench$' 2>&1 |
+	repetitions=${5:-1}
+	line=$(ROW=$row FLOOR=$floor TF_BUILD_DIR="$work/build" TF_BENCH_REPETITIONS=$repetitions sh tools/bench.sh '^gg_shadow_bench$' 2>&1 |
 		grep "^gg_shadow_bench  *ShadowManagerFourSplits / DirectSplitDraws " || true)
-	got=$(printf '%s' "$line" | awk '{print $(NF-1) == "at" ? "at floor" : $NF}')
+	got=$(printf '%s' "$line" | awk '{print $(NF-1) == "at" ? "at " $NF : $NF}')
 	if [ "$got" != "$wanted" ]; then
 		echo "FAILED: $description: expected \"$wanted\", got the line: $line"
 		failed=1
@@ -93,6 +94,39 @@ verdict "a row under its target is met" 125 131 met
 verdict "a row over its target near a floor over the target is at floor" 133 131 "at floor"
 verdict "a row far above its floor is missed" 160 131 missed
 verdict "a row whose floor meets the target is missed" 133 120 missed
+verdict "a row within 3 % of its target after 5 repetitions is at edge" 133 120 "at edge" 5
+verdict "a row within 3 % of its target after fewer repetitions is missed" 133 120 missed 3
+verdict "a row 4 % over its target after 5 repetitions is missed" 135.5 120 missed 5
+
+# A stand-in dyn_instancing_bench: its row InstancingRefreshAndDraw / PlainMatrixCopyAndDraw has the
+# target 1.5 on its floor PlainTwoCopiesAndDraw / PlainMatrixCopyAndDraw (FLOOR_TARGETS: 1.3 of it).
+cat >"$work/build/dyn_instancing_bench" <<'STANDIN'
+#!/bin/sh
+for a in "$@"; do
+	case "$a" in --benchmark_out=*) out=${a#--benchmark_out=} ;; esac
+done
+entry() {
+	printf '{"name":"%s_median","run_name":"%s","run_type":"aggregate","aggregate_name":"median","cpu_time":%s,"real_time":%s,"time_unit":"ns"}' "$1" "$1" "$2" "$2"
+}
+printf '{"benchmarks":[%s,%s,%s]}\n' "$(entry InstancingRefreshAndDraw "$ROW")" "$(entry PlainMatrixCopyAndDraw 100)" \
+	"$(entry PlainTwoCopiesAndDraw "$FLOOR")" >"$out"
+STANDIN
+chmod +x "$work/build/dyn_instancing_bench"
+on_floor() {
+	description=$1
+	row=$2
+	floor=$3
+	wanted=$4
+	line=$(ROW=$row FLOOR=$floor TF_BUILD_DIR="$work/build" TF_BENCH_REPETITIONS=1 sh tools/bench.sh '^dyn_instancing_bench$' 2>&1 |
+		grep "^dyn_instancing_bench  *InstancingRefreshAndDraw / PlainMatrixCopyAndDraw " || true)
+	got=$(printf '%s' "$line" | awk '{print $(NF-1) == "at" ? "at " $NF : $NF}')
+	if [ "$got" != "$wanted" ]; then
+		echo "FAILED: $description: expected \"$wanted\", got the line: $line"
+		failed=1
+	fi
+}
+on_floor "a row whose target is its floor is at floor within 1.3 times it" 205 160 "at floor"
+on_floor "a row whose target is its floor is missed past 1.3 times it" 215 160 missed
 
 if [ "$failed" != 0 ]; then
 	exit 1

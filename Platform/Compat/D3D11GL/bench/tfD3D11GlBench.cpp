@@ -277,8 +277,10 @@ void NullClearLargeOverSmallInTurn(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ThroughStandIn)->Unit(benchmark::kMillisecond);
-BENCHMARK(DirectGl)->Unit(benchmark::kMillisecond);
+// Process CPU time: the software rasteriser's threads draw for both sides, and the main thread's
+// time alone leaves out whatever they did.
+BENCHMARK(ThroughStandIn)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectGl)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(NullClearLargeOverSmallInTurn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

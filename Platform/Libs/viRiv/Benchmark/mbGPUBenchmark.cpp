@@ -119,7 +119,7 @@ f64 mbGPUBenchmark::Cycle(eTest test)
     context->Flush();
     start = m_Timer.m_Read ? m_Timer.m_Read() : 0;
     effect->SetTechnique(k_Techniques[test]);
-    effect->SetMatrix("ViewProj", engine->GetViewProjMatrix().m);
+    const mmMatrix44 viewProj = engine->GetViewProjMatrix();
     if (test == E_VS20 && m_pSphere)
     {
         if (stats)
@@ -129,7 +129,10 @@ f64 mbGPUBenchmark::Cycle(eTest test)
             {
                 mmMatrix44 world(true);
                 world.SetTranslation(P3f((f32)x, 0.f, (f32)z));
-                effect->SetMatrix("World", world.m);
+                // The world translation first, then the camera's.
+                mmMatrix44 worldViewProj;
+                mmMatrix44::Multiply(worldViewProj, viewProj, world);
+                effect->SetMatrix("WorldViewProj", worldViewProj.m);
                 const u32 passes = effect->Begin();
                 for (u32 pass = 0; pass < passes; ++pass)
                 {
@@ -141,8 +144,8 @@ f64 mbGPUBenchmark::Cycle(eTest test)
     }
     else if (test == E_VS30 && m_pLitSphere && m_pInstances)
     {
-        const mmMatrix44 identity(true);
-        effect->SetMatrix("World", identity.m);
+        // The world matrix is the identity.
+        effect->SetMatrix("WorldViewProj", viewProj.m);
         const u32 passes = effect->Begin();
         for (u32 pass = 0; pass < passes; ++pass)
         {

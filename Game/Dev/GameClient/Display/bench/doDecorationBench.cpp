@@ -1,8 +1,9 @@
 // The layout visibility notification over 20,000 tree entries of one layout: every entry spawned
 // at the near level, then dropped at the despawn level, through the tree collection. Its peer is
 // a plain loop over the same entry words applying the same state table (spawn or drop decided, no
-// scene work), plus the 20,000 object creations and removals the notification must make, timed
-// apart through the same collection and added to the plain loop's time.
+// scene work), plus the 20,000 object creations and removals the notification must make, each
+// object placed where its entry stands with its drawn size and turn, timed apart through the same
+// collection and added to the plain loop's time.
 #include <vector>
 
 #include "TestSupport/tfBenchRatio.h"
@@ -99,8 +100,14 @@ void DecorationVisibilityInTurn(benchmark::State& state)
                         benchmark::DoNotOptimize(words.data());
                     });
                     const double creations = tfTimeThreadCPU([&]() {
+                        // Each object placed where its entry stands, with its drawn size and turn.
                         for (u32 i = 0; i < k_Entries; ++i)
+                        {
+                            bool shown = false;
+                            doDecoration::s_GetPlacement(bindings[i], layouts, desc.m_oTransform, shown, nullptr);
+                            trees.ApplyRandomSizeAndTurn(entry, desc.m_oTransform, &layouts);
                             made.push_back(trees.Create(desc));
+                        }
                         for (doObject* object : made)
                             trees.Remove(object);
                         made.clear();

@@ -121,6 +121,16 @@ bool sltCoLayouts::OnDestroy()
     return true;
 }
 
+void sltCoLayouts::SetPending(bool pending)
+{
+    if (m_bPending == pending)
+        return;
+    m_bPending = pending;
+    if (m_uListKey != 0)
+        if (sltLayoutManager* manager = sltLayoutManager::s_FindInstance())
+            manager->OnPendingChanged(*this);
+}
+
 void sltCoLayouts::DeleteInstance(sltLayoutInstance* instance) const
 {
     if (!instance)
@@ -365,7 +375,7 @@ bool sltCoLayouts::SerializePendingFlags(oxStreamIO& stream, bool present)
         pending = appliedPending = 0;
     if (stream.IsLoading())
     {
-        m_bPending = pending != 0;
+        SetPending(pending != 0);
         m_bAppliedPending = appliedPending != 0;
     }
     return ok;

@@ -85,7 +85,8 @@ public:
     virtual oxString GetTagsText() const;
     // A text that differs (without regard to case) sets the tags and forces a rebuild.
     virtual void SetTagsText(const oxString& text);
-    virtual void SetPending(bool pending) { m_bPending = pending; }
+    // A change is told to the layout manager that lists the component.
+    virtual void SetPending(bool pending);
     virtual bool IsPending() const { return m_bPending; }
     // The zone previews' furniture switch: while set, builds leave out what a
     // pending quick build leaves out (the layout manager's filter types, trees
@@ -127,6 +128,13 @@ public:
     // The plot shows its empty-plot layout.
     void SetEmptyPlot(bool empty) { m_bEmptyPlot = empty; }
     bool IsEmptyPlot() const { return m_bEmptyPlot; }
+    // The component's place key in the layout manager's list (0: never listed); the keys
+    // grow along the list, and each listing takes a new one.
+    u64 GetListKey() const { return m_uListKey; }
+    void SetListKey(u64 key) { m_uListKey = key; }
+    // A new place key, above every one given before.
+    static u64 s_NextListKey() { return ++ms_uLastListKey; }
+    static u64 s_LastListKey() { return ms_uLastListKey; }
     // Layout update requests and definition resets so far.
     u32 GetUpdateCount() const { return m_uUpdateCount; }
     u32 GetResetCount() const { return m_uResetCount; }
@@ -161,6 +169,7 @@ protected:
 
 private:
     static inline sltCoLayouts* ms_pAnnouncing = nullptr;
+    static inline u64 ms_uLastListKey = 0;
 
     // The first draw of a generator seeded with the saved seed, kept while the seed stays.
     u32 GetSeedDraw();
@@ -174,6 +183,7 @@ private:
     bool m_bSeedDrawKnown = false;
     bool m_bPending = false;
     bool m_bAppliedPending = false;
+    u64 m_uListKey = 0;
     bool m_bPreviewWithoutFurniture = false;
     oxVector<sltLayoutDefinition*> m_vpCandidates;
     sltLayoutInstance* m_pInstance = nullptr;

@@ -1,6 +1,7 @@
 #include "sltLayoutController.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "cbGlobalSettings.h"
@@ -164,6 +165,7 @@ u32 sltLayoutController::ComputeBudget(u32 d) const
 void sltLayoutController::Update(const cglTimeDesc& time)
 {
     const u32 frame = time.m_uFrame;
+    m_uVisits = 0;
     if (frame % m_uFrameModulo == 0)
         AgeSearchCache();
     if (!m_bEnabled)
@@ -180,30 +182,51 @@ void sltLayoutController::Update(const cglTimeDesc& time)
         ProcessLayouts(m_vpVisibleLayouts);
     if (m_uBudget > 0)
         if (sltLayoutManager* manager = sltLayoutManager::s_FindInstance())
-            ProcessLayouts(manager->GetLayoutComponents());
+            ProcessPendingLayouts(*manager);
+}
+
+bool sltLayoutController::ProcessPendingLayouts(const sltLayoutManager& manager)
+{
+    // Only a pending component qualifies, so the walk over the whole list visits these alone, in
+    // the list's order. A rebuild may change the pending set (its own entry goes, a component it
+    // lists comes after it): each step looks up the first entry after the one just visited.
+    const std::map<u64, sltCoLayouts*>& pending = manager.GetPendingComponents();
+    for (auto it = pending.begin(); it != pending.end();)
+    {
+        const u64 key = it->first;
+        if (ProcessOne(it->second))
+            return true;
+        it = pending.upper_bound(key);
+    }
+    return false;
+}
+
+bool sltLayoutController::ProcessOne(sltCoLayouts* component)
+{
+    ++m_uVisits;
+    if (!CanProcess(component))
+        return false;
+    const u32 before = BindingCount(component);
+    component->SetPending(false);
+    component->Rebuild(false);
+    const u32 after = BindingCount(component);
+    if (after < before)
+        OX_ERROR(kControllerModule, "Processing : less bindings created (%d -> %d)", (s32)before, (s32)after);
+    else if (after > m_uBudget)
+    {
+        m_uBudget = 0;
+        return true;
+    }
+    else
+        m_uBudget -= after;
+    return false;
 }
 
 bool sltLayoutController::ProcessLayouts(const oxVector<sltCoLayouts*>& list)
 {
     for (u32 i = 0; i < list.size(); ++i)
-    {
-        sltCoLayouts* component = list[i];
-        if (!CanProcess(component))
-            continue;
-        const u32 before = BindingCount(component);
-        component->SetPending(false);
-        component->Rebuild(false);
-        const u32 after = BindingCount(component);
-        if (after < before)
-            OX_ERROR(kControllerModule, "Processing : less bindings created (%d -> %d)", (s32)before, (s32)after);
-        else if (after > m_uBudget)
-        {
-            m_uBudget = 0;
+        if (ProcessOne(list[i]))
             return true;
-        }
-        else
-            m_uBudget -= after;
-    }
     return false;
 }
 

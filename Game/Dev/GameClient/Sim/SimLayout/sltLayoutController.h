@@ -19,6 +19,7 @@ class ceEntity;
 class ctTagContainer;
 class sltCoLayouts;
 class sltLayoutDefinition;
+class sltLayoutManager;
 struct cbSettingTable;
 
 class sltLayoutController : public cmBaseManager
@@ -84,6 +85,9 @@ public:
     void Update(const cglTimeDesc& time);
     // Rebuilds the components that qualify while the budget lasts; true when it ran out.
     bool ProcessLayouts(const oxVector<sltCoLayouts*>& list);
+    // The same over the manager's list of every layouts component, walking only its pending
+    // ones (the others never qualify): the same rebuilds in the same order.
+    bool ProcessPendingLayouts(const sltLayoutManager& manager);
     // Not null, entity alive and enabled, in service (or without a construction
     // state) and pending.
     bool CanProcess(sltCoLayouts* component) const;
@@ -107,6 +111,8 @@ public:
     // The budget of a frame d frames after the first one.
     u32 ComputeBudget(u32 d) const;
     u32 GetBudget() const { return m_uBudget; }
+    // The components the last Update looked at (visible ones and pending ones).
+    u32 GetLastVisitCount() const { return m_uVisits; }
     void SetBudget(u32 budget) { m_uBudget = budget; }
     u32 GetFirstFrame() const { return m_uFirstFrame; }
     u32 GetFrameModulo() const { return m_uFrameModulo; }
@@ -128,6 +134,8 @@ public:
 
 private:
     void ReadSettings();
+    // Rebuilds the component when it qualifies and charges the budget; true when it ran out.
+    bool ProcessOne(sltCoLayouts* component);
 
     std::mutex m_Lock;
     // The StoreLock objects alive; changed only while m_Lock is held.
@@ -138,6 +146,7 @@ private:
     u32 m_uHighFrame = 100;
     u32 m_uFirstFrame = E_NO_FRAME;
     u32 m_uBudget = 0;
+    u32 m_uVisits = 0;
     bool m_bEnabled = true;
     boost::signals2::connection m_UpdateConnection;
     oxVector<sltCoLayouts*> m_vpVisibleLayouts;

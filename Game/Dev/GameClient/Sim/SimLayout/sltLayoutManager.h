@@ -4,6 +4,7 @@
 // which entries are made and copied, the entry-type lists of the settings and
 // the generator with which layouts are drawn.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -137,8 +138,17 @@ public:
     sltLayoutFactory* GetFactory() const { return m_pFactory.get(); }
     // The controller, made at Init and destroyed at Exit.
     sltLayoutController* GetController() const { return m_pController.get(); }
-    // Every live layouts component.
-    oxVector<sltCoLayouts*>& GetLayoutComponents() { return m_vpLayoutComponents; }
+    // Every live layouts component, in the order they were listed.
+    const oxVector<sltCoLayouts*>& GetLayoutComponents() const { return m_vpLayoutComponents; }
+    // Lists the component after the others; nothing when it is listed already.
+    void ListComponent(sltCoLayouts* layouts);
+    // The listed components whose pending flag is set, by their places in the list: the
+    // only ones the controller's walk over the list can rebuild.
+    const std::map<u64, sltCoLayouts*>& GetPendingComponents() const { return m_mapPending; }
+    // A listed component's pending flag changed (the component tells).
+    void OnPendingChanged(sltCoLayouts& layouts);
+    // Whether the component is in this manager's list (by its place key).
+    bool IsListed(const sltCoLayouts& layouts) const;
     // The controller's operations of the same names (nothing without controller).
     void SetVisibleLayouts(const oxVector<sltCoLayouts*>& list);
     void Search(oxVector<sltLayoutDefinition*>& candidates, const ctTagContainer& tags, bool bestOnly);
@@ -173,6 +183,11 @@ private:
     std::unique_ptr<sltLayoutFactory> m_pFactory;
     std::unique_ptr<sltLayoutController> m_pController;
     oxVector<sltCoLayouts*> m_vpLayoutComponents;
+    // The pending ones of the list, keyed by their place keys (which grow along the list).
+    std::map<u64, sltCoLayouts*> m_mapPending;
+    // Place keys below this one were given before the list was last emptied.
+    u64 m_uFirstListKey = 0;
+    void ClearList();
     struct RemovalSignal;
     std::unique_ptr<RemovalSignal> m_pRemovalSignal;
     void AnnounceRemoval(sltCoLayouts* layouts);

@@ -33,7 +33,7 @@ bool sltLayoutManager::CanSave(s32 arg)
 
 bool sltLayoutManager::Reset(s32 arg)
 {
-    m_vpLayoutComponents.clear();
+    ClearList();
     // A new or loaded city's components draw their seeds from the start of their step again.
     ForgetSeedMoment();
     if (m_pController)
@@ -52,9 +52,38 @@ void sltLayoutManager::OnComponentAdded(ceEntity* entity, ceComponent*)
             return;
         layouts->Rebuild(false);
     }
-    if (layouts &&
-        std::find(m_vpLayoutComponents.begin(), m_vpLayoutComponents.end(), layouts) == m_vpLayoutComponents.end())
-        m_vpLayoutComponents.push_back(layouts);
+    if (layouts)
+        ListComponent(layouts);
+}
+
+void sltLayoutManager::ClearList()
+{
+    m_vpLayoutComponents.clear();
+    m_mapPending.clear();
+    // The components of the list emptied keep their keys, which no longer count.
+    m_uFirstListKey = sltCoLayouts::s_LastListKey();
+}
+
+bool sltLayoutManager::IsListed(const sltCoLayouts& layouts) const { return layouts.GetListKey() > m_uFirstListKey; }
+
+void sltLayoutManager::ListComponent(sltCoLayouts* layouts)
+{
+    if (!layouts || IsListed(*layouts))
+        return;
+    layouts->SetListKey(sltCoLayouts::s_NextListKey());
+    m_vpLayoutComponents.push_back(layouts);
+    if (layouts->IsPending())
+        m_mapPending.emplace(layouts->GetListKey(), layouts);
+}
+
+void sltLayoutManager::OnPendingChanged(sltCoLayouts& layouts)
+{
+    if (!IsListed(layouts))
+        return;
+    if (layouts.IsPending())
+        m_mapPending.emplace(layouts.GetListKey(), &layouts);
+    else
+        m_mapPending.erase(layouts.GetListKey());
 }
 
 void sltLayoutManager::OnComponentRemoved(ceEntity* entity, ceComponent*)
@@ -63,9 +92,18 @@ void sltLayoutManager::OnComponentRemoved(ceEntity* entity, ceComponent*)
     if (!layouts)
         return;
     layouts->SetDefinition(nullptr);
-    auto found = std::find(m_vpLayoutComponents.begin(), m_vpLayoutComponents.end(), layouts);
-    if (found != m_vpLayoutComponents.end())
-        m_vpLayoutComponents.erase(found);
+    if (IsListed(*layouts))
+    {
+        auto found = std::find(m_vpLayoutComponents.begin(), m_vpLayoutComponents.end(), layouts);
+        if (found != m_vpLayoutComponents.end())
+            found = m_vpLayoutComponents.erase(found);
+        // Named twice by a save, the component stays listed once, under its key.
+        if (std::find(found, m_vpLayoutComponents.end(), layouts) == m_vpLayoutComponents.end())
+        {
+            m_mapPending.erase(layouts->GetListKey());
+            layouts->SetListKey(0);
+        }
+    }
     AnnounceRemoval(layouts);
 }
 
@@ -130,15 +168,19 @@ void sltLayoutManager::AdoptLoadedComponents()
     if (!m_bComponentsLoaded)
         return;
     m_bComponentsLoaded = false;
-    m_vpLayoutComponents.clear();
+    ClearList();
     u32 dropped = 0;
     for (ceComponent* component : m_vpLoadedComponents)
     {
         sltCoLayouts* layouts = dynamic_cast<sltCoLayouts*>(component);
-        if (layouts)
+        if (!layouts)
+            ++dropped;
+        else if (IsListed(*layouts))
+            // A component the save names twice stands twice in the list, keyed by its first place:
+            // the walk over the list rebuilds it there and finds it done at the second.
             m_vpLayoutComponents.push_back(layouts);
         else
-            ++dropped;
+            ListComponent(layouts);
     }
     m_vpLoadedComponents.clear();
     if (dropped)

@@ -92,25 +92,29 @@ BenchData& Data()
 // The time of the evaluation: between keys, inside the motions.
 constexpr f32 kTime = 0.61f;
 
+// Every channel of every motion evaluated once.
+void EvaluateMotions(BenchData& data)
+{
+    f32 sum = 0.f;
+    for (motActorMotion* motion : data.motions)
+    {
+        const f32 frame = motion->TimeToFrame(kTime);
+        for (u32 c = 0; c < motion->GetNbChannels(); ++c)
+        {
+            const motMotionPtr& channel = motion->GetChannel(c);
+            channel->Evaluate(frame);
+            const mmTransform& tm = static_cast<const motTransformMotion&>(*channel).GetTransform();
+            sum += tm.m_Rotation.w + tm.m_Position.x + tm.m_Scale.x;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 void MotionChannels(benchmark::State& state)
 {
     BenchData& data = Data();
     for (auto _ : state)
-    {
-        f32 sum = 0.f;
-        for (motActorMotion* motion : data.motions)
-        {
-            const f32 frame = motion->TimeToFrame(kTime);
-            for (u32 c = 0; c < motion->GetNbChannels(); ++c)
-            {
-                const motMotionPtr& channel = motion->GetChannel(c);
-                channel->Evaluate(frame);
-                const mmTransform& tm = static_cast<const motTransformMotion&>(*channel).GetTransform();
-                sum += tm.m_Rotation.w + tm.m_Position.x + tm.m_Scale.x;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+        EvaluateMotions(data);
 }
 BENCHMARK(MotionChannels);
 
@@ -124,10 +128,9 @@ inline f32 FlatLocate(const std::vector<f32>& times, f32 x, u32& lo)
     return (x - times[lo]) / (times[hi] - times[lo]);
 }
 
-void FlatKeyArrays(benchmark::State& state)
+// The same keys interpolated from the flat arrays once.
+void EvaluateFlatKeys(BenchData& data)
 {
-    BenchData& data = Data();
-    for (auto _ : state)
     {
         f32 sum = 0.f;
         const f32 x = kTime * 30.f * 160.f;
@@ -154,7 +157,26 @@ void FlatKeyArrays(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
 }
+
+void FlatKeyArrays(benchmark::State& state)
+{
+    BenchData& data = Data();
+    for (auto _ : state)
+        EvaluateFlatKeys(data);
+}
 BENCHMARK(FlatKeyArrays);
+
+// Both sides in turn, the order swapped every iteration: each side's keys (47 MB) leave the caches
+// of the other, so the two are timed under the same memory and the same load. Counter "ratio" is the
+// motions' time over the flat arrays'.
+void MotionAndFlatInTurn(benchmark::State& state)
+{
+    BenchData& data = Data();
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { EvaluateMotions(data); }); },
+        [&] { return tfTimeThreadCPU([&] { EvaluateFlatKeys(data); }); });
+}
+BENCHMARK(MotionAndFlatInTurn);
 } // namespace
 
 int main(int argc, char** argv)

@@ -19,31 +19,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "TestSupport/tfBenchRatio.h"
-#include "WinMain.h"
-#include "amaHeadlessRun.h"
+#include "amaBenchGameStart.h"
 #include "amaMainApplication.h"
-#include "amaMainController.h"
-#include "cglTimeDesc.h"
 #include "dbDisplayLinks.h"
 #include "dbDisplayManager.h"
 #include "dsSceneManager.h"
 #include "gsScene.h"
 #include "mmFrustum.h"
-#include "oxPath.h"
 #include "sgGraphic.h"
 #include "tfD3D11Control.h"
 #include "tfD3D11Gl.h"
-#include "tfWin32Control.h"
 
 namespace
 {
-namespace fs = std::filesystem;
 
 // The game, started once on the sample city and left standing for both sides.
 struct Game
@@ -77,10 +70,6 @@ void ReadPresent(void* user, const uint8_t* bytes, UINT width, UINT height, UINT
 // Plays the sample city up to its first month, then looks through MAPPY.
 bool StartGame(const std::string& home)
 {
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     static std::vector<std::string> s_vWords = {"townforge",
                                                 "Game/StartCity=Data/Level/Sample/City.cfg",
                                                 "Game/CityScripts=Data/Level/Sample",
@@ -90,33 +79,8 @@ bool StartGame(const std::string& home)
                                                 "Application/ScreenHeight=1024",
                                                 std::getenv("TF_BENCH_VERBOSE") ? "Platform/ConsoleLog=all"
                                                                                 : "Platform/ConsoleLog=none"};
-    std::vector<char*> argv;
-    for (std::string& word : s_vWords)
-        argv.push_back(word.data());
-    tfWin32SetCommandLine((int)argv.size(), argv.data());
-    oxUniFileFunc::StoreApplicationDirName();
-    amaMainApplication::RegisterAllocators();
-    g_Game.m_pApplication = new amaMainApplication();
-    amaInitParams params;
-    params.m_pWndProc = &MainWndProc;
-    if (!g_Game.m_pApplication->Init(params))
-    {
-        g_Game.m_sWhyNot = "the game did not start";
+    if (!amaBenchStartGame(home, s_vWords, g_Game.m_pApplication, g_Game.m_sWhyNot))
         return false;
-    }
-    const amaMainController* controller = g_Game.m_pApplication->GetMainController();
-    const amaHeadlessRun* run = controller ? controller->GetHeadlessRun() : nullptr;
-    if (!run)
-    {
-        g_Game.m_sWhyNot = "no headless run";
-        return false;
-    }
-    for (u32 frames = 0; run->GetTurnsBegun() < 1; ++frames)
-        if (frames > 20000 || !g_Game.m_pApplication->Frame(false))
-        {
-            g_Game.m_sWhyNot = "the city did not reach its first month";
-            return false;
-        }
     std::string previous;
     if (!dbDisplayLinks::s_Get().SelectCamera("MAPPY", &previous))
     {
@@ -134,14 +98,7 @@ bool StartGame(const std::string& home)
 
 // The game's display frame alone, its cull done in the frame, its present read back (asked
 // for: without a window on a display only such frames are drawn).
-void GameFrame()
-{
-    g_Game.m_pDisplay->ForceSynchronousVisibility();
-    g_Game.m_pDisplay->RequestDrawnFrame();
-    cglTimeDesc time;
-    time.m_uFrame = ++g_Game.m_uFrame;
-    g_Game.m_pDisplay->OnFrame(time);
-}
+void GameFrame() { amaBenchDrawnFrame(*g_Game.m_pDisplay, g_Game.m_uFrame); }
 
 // ---- The direct side ----
 
@@ -488,16 +445,9 @@ void BM_DirectFrame(benchmark::State& state)
 }
 
 // A temporary home for the game, removed at the end.
-struct Home
+struct Home : amaBenchHome
 {
-    char m_szPath[32] = "/tmp/tfframebench.XXXXXX";
-    bool m_bMade = mkdtemp(m_szPath) != nullptr;
-    ~Home()
-    {
-        std::error_code ignored;
-        if (m_bMade)
-            fs::remove_all(m_szPath, ignored);
-    }
+    Home() : amaBenchHome("/tmp/tfframebench.XXXXXX") {}
 };
 } // namespace
 

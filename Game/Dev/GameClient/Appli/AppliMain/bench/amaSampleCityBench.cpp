@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "WinMain.h"
+#include "amaBenchGameStart.h"
 #include "amaHeadlessRun.h"
 #include "amaMainApplication.h"
 #include "amaMainController.h"
@@ -279,16 +280,9 @@ bool PlayCity(const std::string& folder, const std::string& home, MonthFigures& 
 }
 
 // A temporary home for the children, removed with the value.
-struct ChildHome
+struct ChildHome : amaBenchHome
 {
-    char m_szPath[32] = "/tmp/tfcitybench.XXXXXX";
-    bool m_bMade = mkdtemp(m_szPath) != nullptr;
-    ~ChildHome()
-    {
-        std::error_code ignored;
-        if (m_bMade)
-            fs::remove_all(m_szPath, ignored);
-    }
+    ChildHome() : amaBenchHome("/tmp/tfcitybench.XXXXXX") {}
 };
 
 void BM_SampleCityMonth(benchmark::State& state)
@@ -419,7 +413,11 @@ double RunGameProcess(const std::string& game, const std::vector<std::string>& s
 // timed on the wall clock. Counter "ratio" is the year over the start-up (at most 2 on GL and
 // 1.5 on the null back end when the months cost what their city does, not what drawing them
 // does). Run it from the repository root.
-void BM_YearOverStartUp(benchmark::State& state, const char* backend)
+//
+// BM_YearOverBareYear runs the same year against the same year with the display's drawing off
+// (Render/DisplayRender=0): a peer doing the year's work, so that its ratio is what the display
+// adds to the months, not the months over the start-up.
+void BM_YearAgainst(benchmark::State& state, const char* backend, bool bareYearPeer)
 {
     ChildHome home;
     const std::string game = GameExecutable();
@@ -440,7 +438,10 @@ void BM_YearOverStartUp(benchmark::State& state, const char* backend)
                                         "Platform/ConsoleLog=none",
                                         "Render/Backend=" + std::string(backend)};
     };
-    const std::vector<std::string> year = runOf(12), startUp = runOf(1);
+    const std::vector<std::string> year = runOf(12);
+    std::vector<std::string> startUp = bareYearPeer ? runOf(12) : runOf(1);
+    if (bareYearPeer)
+        startUp.push_back("Render/DisplayRender=0");
     // A first start in a fresh home makes what later starts find there (the prototype database,
     // the shader cache): one untimed start-up, so that every timed run starts as a second one.
     if (RunGameProcess(game, startUp, home.m_szPath) <= 0.0)
@@ -478,7 +479,7 @@ void BM_YearOverStartUp(benchmark::State& state, const char* backend)
     if (runs <= 0.0 || startSeconds <= 0.0)
         return;
     state.counters["year_ms"] = 1000.0 * yearSeconds / runs;
-    state.counters["start_ms"] = 1000.0 * startSeconds / runs;
+    state.counters[bareYearPeer ? "bare_year_ms" : "start_ms"] = 1000.0 * startSeconds / runs;
     state.counters["ratio"] = yearSeconds / startSeconds;
 }
 
@@ -603,11 +604,15 @@ int main(int argc, char** argv)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
         for (const char* backend : {"gl", "null"})
-            benchmark::RegisterBenchmark((std::string("BM_YearOverStartUp/") + backend).c_str(), &BM_YearOverStartUp,
-                                         backend)
+            benchmark::RegisterBenchmark((std::string("BM_YearOverStartUp/") + backend).c_str(), &BM_YearAgainst,
+                                         backend, false)
                 ->UseManualTime()
                 ->Iterations(4)
                 ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_YearOverBareYear/null", &BM_YearAgainst, "null", true)
+            ->UseManualTime()
+            ->Iterations(4)
+            ->Unit(benchmark::kMillisecond);
     }
     for (unsigned tiles : sizes)
         // A large city takes seconds to make and to play up to the month timed.

@@ -351,7 +351,7 @@ TEST_F(LayoutVisibility, Modes)
 {
     VisibilityLayouts* listed = Make(1);
     VisibilityLayouts* sighted = Make(1);
-    m_pLayoutManager->GetLayoutComponents().push_back(listed);
+    m_pLayoutManager->ListComponent(listed);
     struct Case
     {
         s32 m_iMode;

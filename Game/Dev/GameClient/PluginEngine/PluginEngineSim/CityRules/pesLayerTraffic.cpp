@@ -1,6 +1,8 @@
 #include "pesLayerTraffic.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "pesTraficStats.h"
@@ -118,47 +120,86 @@ void AddRoadTraffic(slaLayerArray& layer, f32 factor)
 
 void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
 {
-    // Each line is reset once, before any of its road tracks raises it: a second
-    // track of the line must not wipe what the first wrote.
-    if (const oxVector<stConnectorBase*>* connectors = pesTrafficConnectors())
-        for (stConnectorBase* connector : *connectors)
-            if (stCoTransportLine* line = pesTrafficOwner<stCoTransportLine>(connector, stEConnectorKind_LINE))
-                for (stTransportSection& section : line->GetSections())
-                    section.GetLayerValues().SetZero(slot);
-    ForEachRoadTrack([&](stCoTransportLine& line, const smtMetaTrack& track) {
-        const u32 count = line.GetSectionCount();
-        for (const smtMetaLane& lane : track.GetLanes())
+    const oxVector<stConnectorBase*>* connectors = pesTrafficConnectors();
+    if (!connectors)
+        return;
+    // The layer's range, read once for every write below.
+    const slaQuantizedRange range(layer.GetRangeMin(), layer.GetRangeMax());
+    // The lines and junctions of the connectors, in the connectors' order, found once for the passes.
+    thread_local std::vector<std::pair<stCoTransportLine*, stConnectorBase*>> lines;
+    thread_local std::vector<std::pair<stCoTransportJunction*, stConnectorBase*>> junctions;
+    lines.clear();
+    junctions.clear();
+    // Whether each line is met through its own line connector alone: then its sections are reset
+    // and written in one walk. Otherwise every line is reset first, before any of its road tracks
+    // raises it, so that a second connector of the line does not wipe what the first wrote.
+    bool ownConnectors = true;
+    for (stConnectorBase* connector : *connectors)
+        if (stCoTransportLine* line = pesTrafficOwner<stCoTransportLine>(connector, stEConnectorKind_LINE))
         {
-            u32 first = 0, last = 0;
-            if (!GetLaneSections(track, lane, count, first, last))
-                continue;
-            const f32 level = ComputeLevel(GetLaneLoad(lane));
-            for (u32 s = first; s <= last; ++s)
-                line.GetSection(s)->GetLayerValues().WriteIfLarger(layer, slot, level);
+            lines.emplace_back(line, connector);
+            ownConnectors = ownConnectors && line->GetLineConnector() == connector;
         }
-    });
-    if (const oxVector<stConnectorBase*>* connectors = pesTrafficConnectors())
-        for (stConnectorBase* connector : *connectors)
-            if (stCoTransportJunction* junction =
-                    pesTrafficOwner<stCoTransportJunction>(connector, stEConnectorKind_JUNCTION))
+        else if (stCoTransportJunction* junction =
+                     pesTrafficOwner<stCoTransportJunction>(connector, stEConnectorKind_JUNCTION))
+            junctions.emplace_back(junction, connector);
+    if (!ownConnectors)
+        for (const auto& [line, connector] : lines)
+            for (stTransportSection& section : line->GetSections())
+                section.GetLayerValues().SetZero(slot);
+    // A section keeps the largest level written to it, so the levels of a connector's lanes are
+    // gathered per section first and each section written once with their largest: the value
+    // stored is the same (quantising keeps the order of the levels), and the lanes' walks stay
+    // in one small array instead of the sections' records.
+    thread_local std::vector<f32> largest;
+    constexpr f32 kNone = -std::numeric_limits<f32>::infinity();
+    for (const auto& [line, connector] : lines)
+    {
+        const u32 count = line->GetSectionCount();
+        largest.assign(count, kNone);
+        for (const smtMetaTrack* track : connector->GetMetaTracks())
+        {
+            if (!track)
+                continue;
+            for (const smtMetaLane& lane : track->GetLanes())
             {
-                LaneLoad busiest{0.0f, 1.0f};
-                f32 best = -1.0f;
-                for (const smtMetaTrack* track : connector->GetMetaTracks())
-                {
-                    if (!track)
-                        continue;
-                    const LaneLoad load = GetBusiestLoad(*track);
-                    const f32 level = ComputeLevel(load);
-                    if (level > best)
-                    {
-                        best = level;
-                        busiest = load;
-                    }
-                }
-                slaTransportValues& values = junction->GetLayerValues();
-                values.SetZero(slot);
-                values.WriteIfLarger(layer, slot, ComputeLevel(busiest));
+                u32 first = 0, last = 0;
+                if (!GetLaneSections(*track, lane, count, first, last))
+                    continue;
+                const f32 level = ComputeLevel(GetLaneLoad(lane));
+                for (u32 s = first; s <= last; ++s)
+                    largest[s] = std::max(largest[s], level);
             }
+        }
+        oxVector<stTransportSection>& sections = line->GetSections();
+        for (u32 s = 0; s < count; ++s)
+        {
+            slaTransportValues& values = sections[s].GetLayerValues();
+            if (ownConnectors)
+                values.SetZero(slot);
+            if (largest[s] > kNone)
+                values.WriteIfLarger(range, slot, largest[s]);
+        }
+    }
+    for (const auto& [junction, connector] : junctions)
+    {
+        LaneLoad busiest{0.0f, 1.0f};
+        f32 best = -1.0f;
+        for (const smtMetaTrack* track : connector->GetMetaTracks())
+        {
+            if (!track)
+                continue;
+            const LaneLoad load = GetBusiestLoad(*track);
+            const f32 level = ComputeLevel(load);
+            if (level > best)
+            {
+                best = level;
+                busiest = load;
+            }
+        }
+        slaTransportValues& values = junction->GetLayerValues();
+        values.SetZero(slot);
+        values.WriteIfLarger(range, slot, ComputeLevel(busiest));
+    }
 }
 } // namespace pesLayerTraffic
