@@ -12,5 +12,8 @@ class oxXMLElement;
 // before any value reaches the tree and may remove the elements it refuses.
 bool ggReadPropertyFile(mpPropertyTree& tree, const char* path, const char* who,
                         const std::function<void(oxXMLElement& root)>& vet = nullptr);
+// The same read with nothing reported.
+bool ggReadPropertyFileQuietly(mpPropertyTree& tree, const char* path,
+                               const std::function<void(oxXMLElement& root)>& vet = nullptr);
 // The tree under a root element of that name; false when the file cannot be written.
 bool ggWritePropertyFile(mpPropertyTree& tree, const char* path, const char* rootElement);

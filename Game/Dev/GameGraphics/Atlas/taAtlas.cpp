@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "ggPropertyFile.h"
+#include "ggXMLSerializer.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "oxString.h"
@@ -55,10 +55,11 @@ void taAtlas::RegisterProperties(mpPropertyTree& set, const char* prefix)
 bool taAtlas::Load(const char* path)
 {
     Clear();
-    mpPropertyTree properties;
-    RegisterProperties(properties, "");
-    if (!ggReadPropertyFile(properties, path, "taAtlas::Load"))
+    if (!ggXMLSerializer::LoadFile(*this, path))
+    {
+        Clear();
         return false;
+    }
     if (m_uTextureWidth == 0 || m_uTextureHeight == 0 || m_uColumns == 0 || m_uRows == 0)
     {
         // No grid can be cut (a cell size would divide by zero): the file is refused.

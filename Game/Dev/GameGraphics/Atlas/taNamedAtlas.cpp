@@ -1,8 +1,6 @@
 #include "taNamedAtlas.h"
 
 #include "mpPropertySet.h"
-#include "oxFileUtils.h"
-#include "oxLog.h"
 
 namespace
 {
@@ -30,12 +28,6 @@ void taNamedAtlas::RegisterProperties(mpPropertyTree& set, const char* prefix)
 
 bool taNamedAtlas::Load(const char* path)
 {
-    if (!path || !oxFileFunc::FileExist(oxString(path)))
-    {
-        Clear();
-        OX_ERROR("GG", "failed to access file <%s>", path ? path : "");
-        return false;
-    }
     if (!taAtlas::Load(path))
     {
         // The base cleared itself; the names it may have read go with it.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 #include "Surface.h"
 #include "ggAvatarHead.h"
 #include "ggAvatarHeadLight.h"
+#include "ggAvatarHeadRefItem.h"
 #include "ggAvatarHeadUtils.h"
 #include "mshMesh.h"
 #include "mshSkin.h"
@@ -81,6 +83,29 @@ ggAvatarHeadLight::Baker MakeBaker(const ggAvatarHead& avatar, std::vector<Swapp
 
 // One light-avatar request: its own avatar, stream and light avatar, built apart from the
 // requester's, which may be in the scene: the result goes into it on the requester's thread.
+// The requester's side of a request: completed with what the job built, the requester's light
+// avatar takes it over, then the completion callback runs.
+class ggAvatarHeadManager::Delivery : public ggAvatarHeadRefItem
+{
+public:
+    Delivery(ggAvatarHeadManager& manager, const oxRefPtr<ggAvatarHeadLight>& target)
+        : m_pManager(&manager)
+        , m_pTarget(target)
+    {}
+    u32 GetKind() const override { return k_KindLightAvatar; }
+    void Complete(u32 identifier, oxRefPtr<oxRefCounted> argument) override
+    {
+        if (auto* built = dynamic_cast<ggAvatarHeadLight*>(argument.Get()))
+            m_pTarget->TakeContent(*built);
+        m_pManager->m_uLastCompleted = identifier;
+        ggAvatarHeadRefItem::Complete(identifier, argument);
+    }
+
+private:
+    ggAvatarHeadManager* m_pManager;
+    oxRefPtr<ggAvatarHeadLight> m_pTarget;
+};
+
 class ggAvatarHeadManager::Job : public oxJob
 {
 public:
@@ -89,10 +114,8 @@ public:
         const bool done = m_pManager->RunJob(*this);
         if (!done)
             return false;
-        Callback deliver = [target = m_pTarget, built = m_pLight, callback = m_Callback] {
-            target->TakeContent(*built);
-            if (callback)
-                callback();
+        Callback deliver = [delivery = m_pDelivery, built = m_pLight, request = m_uRequest] {
+            delivery->Complete(request, oxRefPtr<oxRefCounted>(built));
         };
         if (m_bPost)
             m_pManager->Post(deliver);
@@ -111,7 +134,8 @@ public:
     bool m_bForce = false;
     bool m_bUseCache = false;
     bool m_bPost = false;
-    Callback m_Callback;
+    u32 m_uRequest = 0;
+    std::shared_ptr<Delivery> m_pDelivery;
 };
 
 ggAvatarHeadManager::ggAvatarHeadManager()
@@ -189,7 +213,10 @@ bool ggAvatarHeadManager::Request(oxRefPtr<ggAvatarHeadLight>& holder, const oxS
     job->m_bForce = force;
     job->m_bUseCache = useCache;
     job->m_bPost = asynchronous;
-    job->m_Callback = callback;
+    job->m_uRequest = ++m_uRequests;
+    job->m_pDelivery = std::make_shared<Delivery>(*this, holder);
+    job->m_pDelivery->SetName(name);
+    job->m_pDelivery->SetCallback(callback);
     // The body model of the stream's sex, loaded here; the stream goes back to its start.
     stream->SetSerializeMode(oxStreamIO::E_IO_READ);
     u8 sex = 0;

@@ -38,6 +38,8 @@ public:
     static constexpr s32 k_WorkerCount = 5;
     static constexpr const char* k_CacheFolder = "Live/AvatarsCache";
     static constexpr u32 k_CacheLimit = 20000000;
+    // The kind of the manager's request records (ggAvatarHeadRefItem).
+    static constexpr u32 k_KindLightAvatar = 0;
 
     typedef std::function<void()> Callback;
     typedef boost::shared_ptr<oxStreamIO> StreamPtr;
@@ -77,9 +79,14 @@ public:
     void SetTextureCount(const oxString& partName, u16 count);
 
     oxThreadPool& GetPool() { return *m_pPool; }
+    // Requests are numbered from 1 in the order they are made; the number of the last one
+    // completed (its light avatar filled, its callback called), 0 before any.
+    u32 GetLastCompletedRequest() const { return m_uLastCompleted; }
 
 private:
+    class Delivery;
     class Job;
+    friend class Delivery;
     friend class Job;
     void Post(const Callback& callback);
     // The job's work; false leaves the callback uncalled.
@@ -95,4 +102,6 @@ private:
     // The graph engine's loads and saves of the jobs, one at a time.
     oxCriticalSection m_EngineLock;
     oxThreadPool* m_pPool = nullptr;
+    u32 m_uRequests = 0;
+    u32 m_uLastCompleted = 0;
 };

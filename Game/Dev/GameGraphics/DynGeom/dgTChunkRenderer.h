@@ -1,29 +1,27 @@
 #pragma once
 // Draws an unbounded number of records of one kind by cutting them into chunks created on
-// demand and kept for later frames. The current chunk only moves forward during a frame;
-// Render draws the chunks up to it, one draw per pass each, and Reset clears them and starts
-// again from the first.
+// demand and kept for later frames (its chunk list). The current chunk only moves forward
+// during a frame; Render draws the chunks up to it, one draw per pass each, and Reset clears
+// them and starts again from the first.
 #include <algorithm>
 
 #include "dgChunkRendererBase.h"
+#include "dgTBatchChunkList.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxVector.h"
 
 template <class TChunk, class TBase = dgChunkRendererBase>
-class dgTChunkRenderer : public TBase
+class dgTChunkRenderer : public TBase, public dgTBatchChunkList<TChunk>
 {
+protected:
+    using dgTBatchChunkList<TChunk>::m_Chunks;
+
 public:
     typedef TChunk Chunk;
     typedef typename TChunk::Batch TBatch;
 
     dgTChunkRenderer() = default;
-    ~dgTChunkRenderer() override
-    {
-        for (TChunk* chunk : m_Chunks)
-            OX_DELETE(chunk);
-        m_Chunks.clear();
-    }
 
     // Hands the shader to every chunk; later chunks get it at creation.
     void SetShader(const boost::shared_ptr<ShaderDx11::Shader>& shader) override
@@ -70,35 +68,30 @@ public:
     {
         for (;;)
         {
-            if (m_iCurrentChunk == (s32)m_Chunks.size())
-            {
-                TChunk* chunk = CreateChunk();
-                if (chunk->IsFull())
-                    return nullptr;
-                return chunk;
-            }
-            TChunk* chunk = m_Chunks[(size_t)m_iCurrentChunk];
+            const bool made = m_iCurrentChunk >= (s32)m_Chunks.size();
+            TChunk* chunk = this->GetCurrentChunk();
+            if (!chunk)
+                return nullptr;
             if (!chunk->IsFull())
                 return chunk;
+            if (made)
+                return nullptr;
             ++m_iCurrentChunk;
         }
     }
 
-    s32 GetChunkCount() const { return (s32)m_Chunks.size(); }
-    s32 GetCurrentChunk() const { return m_iCurrentChunk; }
-    TChunk* GetChunk(s32 index) const { return m_Chunks[(size_t)index]; }
+    s32 GetCurrentChunkIndex() const override { return m_iCurrentChunk; }
 
 protected:
-    TChunk* CreateChunk()
+    // A chunk of the renderer's capacity with its shader and index buffer.
+    TChunk* MakeChunk() override
     {
         TChunk* chunk = OX_NEW(22) TChunk();
         chunk->Init(this->m_iChunkCapacity);
         chunk->SetShader(this->m_pShader);
         chunk->SetIndexBuffer(this->m_pIndexBuffer);
-        m_Chunks.push_back(chunk);
         return chunk;
     }
 
-    oxVector<TChunk*> m_Chunks;
     s32 m_iCurrentChunk = 0;
 };

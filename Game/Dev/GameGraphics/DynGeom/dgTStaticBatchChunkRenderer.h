@@ -11,28 +11,26 @@ class dgTStaticBatchChunkRenderer : public dgTChunkRenderer<TChunk, TBase>
 public:
     typedef typename TChunk::Batch::Geometry TGeometry;
 
-    // A new default record in the first chunk with room; null (reported) when none can be had.
-    TGeometry* Draw()
+    // The render chunk records go to: the first chunk with room from the current one on (the
+    // list grown when none is left); null, reported "Draw Failed", when none can be had.
+    TChunk* GetCurrentChunk()
     {
         TChunk* chunk = this->GetAvailableChunk();
-        if (!chunk)
-        {
-            OX_ASSERT_TEXT(false, "GAMEGRAPHICS", "Assert", "Draw Failed");
-            return nullptr;
-        }
-        return chunk->GetBatch()->AppendGeometry();
+        OX_ASSERT_TEXT(chunk != nullptr, "GAMEGRAPHICS", "Assert", "Draw Failed");
+        return chunk;
+    }
+    // A new default record in the current chunk; null (reported) when none can be had.
+    TGeometry* Draw()
+    {
+        TChunk* chunk = GetCurrentChunk();
+        return chunk ? chunk->GetBatch()->AppendGeometry() : nullptr;
     }
     // The same with the record made from the arguments, written once instead of made default
     // and filled again.
     template <class... TArgs>
     TGeometry* DrawEmplaced(TArgs&&... args)
     {
-        TChunk* chunk = this->GetAvailableChunk();
-        if (!chunk)
-        {
-            OX_ASSERT_TEXT(false, "GAMEGRAPHICS", "Assert", "Draw Failed");
-            return nullptr;
-        }
-        return chunk->GetBatch()->EmplaceGeometry(std::forward<TArgs>(args)...);
+        TChunk* chunk = GetCurrentChunk();
+        return chunk ? chunk->GetBatch()->EmplaceGeometry(std::forward<TArgs>(args)...) : nullptr;
     }
 };

@@ -46,6 +46,9 @@ public:
     const WrapperDx11::VertexBufferPtr& GetGridBuffer() const { return m_pGridBuffer; }
     const WrapperDx11::VertexBufferPtr& GetHeightBuffer() const { return m_pHeightBuffer; }
     const WrapperDx11::IndexBufferPtr& GetIndexBuffer() const { return m_pIndexBuffer; }
+    // The number of the terraforming update that last rebuilt the mesh (0 until one does).
+    u32 GetUpdateNumber() const { return m_uUpdateNumber; }
+    void SetUpdateNumber(u32 number) { m_uUpdateNumber = number; }
 
 private:
     bool Upload(const lndFloatMap& map, lndBufferManager& buffers, f32& zMin, f32& zMax);
@@ -58,6 +61,7 @@ private:
     u32 m_uQuadsX = 0;
     u32 m_uQuadsY = 0;
     u32 m_uQuadCount = 0;
+    u32 m_uUpdateNumber = 0;
     u32 m_uVerticesX = 0;
     u32 m_uVerticesY = 0;
     u32 m_uVertexCount = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ggPropertyFile.h"
+#include "ggXMLSerializer.h"
 #include "lndEditableMaterial.h"
 #include "lndPaths.h"
 #include "mgEngineDx.h"
@@ -71,9 +71,10 @@ void lndMaterial::CreateResources()
     m_bResources = true;
 }
 
-void lndMaterial::RegisterProperties(mpPropertyTree& set)
+void lndMaterial::RegisterProperties(mpPropertyTree& set, const char* prefix)
 {
-    const oxString root("Material/");
+    oxString root(prefix ? prefix : "");
+    root += "Material/";
     oxString detail = root;
     detail += "Detail/";
     m_pDetail->RegisterProperties(detail, set);
@@ -105,12 +106,7 @@ void lndMaterial::Load(const oxString& name)
     if (path.IsEmpty())
         return; // refused and reported by the confinement
     m_sFileName = path;
-    {
-        mpPropertyTree set;
-        RegisterProperties(set);
-        if (!oxFileFunc::FileExist(path) || !ggReadPropertyFile(set, path.c_str(), "lndMaterial::Load"))
-            OX_ERROR("GG", "failed to access file <%s>", path.c_str());
-    }
+    ggXMLSerializer::LoadFile(*this, path.c_str());
     m_fFarDistance = s_LoadedFarDistance;
     m_fNearDistance = s_LoadedNearDistance;
     for (lndMaterialLayerPtr& layer : m_apLayers)

@@ -66,8 +66,9 @@ public:
     void Clear();
     // The detail textures, the combined detail texture and the noise volume released.
     void ReleaseResources();
-    // Every key of the material file under "Material/", in the order of the file's layout.
-    void RegisterProperties(mpPropertyTree& set);
+    // Every key of the material file under prefix + "Material/", in the order of the file's
+    // layout.
+    void RegisterProperties(mpPropertyTree& set, const char* prefix = "");
 
     const WrapperDx11::VolumeTexturePtr& GetNoiseVolume() const { return m_pNoiseVolume; }
     const WrapperDx11::TexturePtr& GetRockTexture(u32 k) const { return m_pRock->GetTexture(k); }

@@ -1,9 +1,8 @@
 #include "lndNode.h"
 
-#include <cfloat>
-
 #include "DeviceContext.h"
 #include "Effect.h"
+#include "lndAreaNodeUpdater.h"
 #include "lndBufferManager.h"
 #include "lndGeometry.h"
 #include "lndHeightMap.h"
@@ -63,15 +62,23 @@ bool lndNode::Init(u32 step, const f32 worldRect[4], const u32 gridRect[4], cons
 
 bool lndNode::Regenerate(const lndHeightMap& map, lndBufferManager& buffers)
 {
+    return ApplyUpdate(0, oxRefPtr<lndNodeUpdate>(OX_NEW(2) lndNodeUpdate(map, buffers)));
+}
+
+bool lndNode::ApplyUpdate(u32 parameter, const oxRefPtr<lndNodeUpdate>& update)
+{
+    if (!update)
+        return false;
     bool ok = true;
-    f32 zMin = FLT_MAX, zMax = -FLT_MAX;
+    update->ResetRange();
     for (lndGeometry* geometry : m_vGeometries)
-        ok = geometry->Regenerate(map.GetFloatMap(), buffers, zMin, zMax) && ok;
-    if (!m_vGeometries.empty())
+        ok = lndUpdateNodeItem(*geometry, parameter, update) && ok;
+    if (!m_vGeometries.empty() && update->m_fMin <= update->m_fMax)
     {
-        m_LocalBox.p0.z = zMin;
-        m_LocalBox.p1.z = zMax;
+        m_LocalBox.p0.z = update->m_fMin;
+        m_LocalBox.p1.z = update->m_fMax;
     }
+    const lndHeightMap& map = update->GetMap();
     const P2f size = map.GetSize();
     UpdateBounds(size.x, size.y, map.GetScale());
     return ok;

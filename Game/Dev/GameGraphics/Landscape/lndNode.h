@@ -10,6 +10,7 @@ class lndGeometry;
 class sgAction;
 class sgActionCtrl;
 class lndHeightMap;
+class lndNodeUpdate;
 class lndPassRenderer;
 class lndShader;
 namespace WrapperDx11
@@ -37,6 +38,9 @@ public:
               lndBufferManager& buffers);
     // Every mesh's vertices rebuilt from the map (after it changed), then the bounds.
     bool Regenerate(const lndHeightMap& map, lndBufferManager& buffers);
+    // The same from the update: each mesh through lndUpdateNodeItem with the parameter, then
+    // the box's height range from the meshes rebuilt (kept when none is) and the bounds.
+    bool ApplyUpdate(u32 parameter, const oxRefPtr<lndNodeUpdate>& update);
     // World box: the local box moved by -0.5 in x and y, times (width, depth, scale).
     void UpdateBounds(f32 width, f32 depth, f32 scale);
     // Depth 3 and the local box touches the map's border.

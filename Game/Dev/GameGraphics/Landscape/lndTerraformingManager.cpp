@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ggRenderFlags.h"
+#include "lndAreaNodeCollector.h"
+#include "lndAreaNodeUpdater.h"
 #include "lndBufferManager.h"
 #include "lndFloatMap.h"
 #include "lndHeightMap.h"
@@ -16,71 +17,6 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sgNode.h"
-
-namespace
-{
-bool DebugOn()
-{
-    const ggRenderFlags* flags = ggGetRenderFlags();
-    return flags && flags->Get(ggERenderFlag_DebugTerraforming);
-}
-
-bool Meets(const mmAABB& a, const mmAABB& b)
-{
-    return a.p0.x <= b.p1.x && b.p0.x <= a.p1.x && a.p0.y <= b.p1.y && b.p0.y <= a.p1.y && a.p0.z <= b.p1.z &&
-           b.p0.z <= a.p1.z;
-}
-
-struct NodeSearch
-{
-    const oxVector<mmAABB>& boxes;
-    bool debug;
-    oxVector<oxRefPtr<lndNode>> found;
-    oxVector<oxRefPtr<lndNode>> reached;
-
-    void Visit(sgNode& parent)
-    {
-        for (u32 i = 0; i < parent.GetNbChild(); ++i)
-        {
-            oxRefPtr<sgNode> child = parent.GetChild(i);
-            if (!child)
-                continue;
-            if (child->GetClassID() != ggEClassID_LANDSCAPE_NODE)
-            {
-                Visit(*child);
-                continue;
-            }
-            lndNode& node = static_cast<lndNode&>(*child);
-            if (debug && node.GetDepth() == 3)
-                reached.push_back(oxRefPtr<lndNode>(&node));
-            node.SetFlags(0);
-            const mmAABB& box = node.GetBoundingBox();
-            for (const mmAABB& search : boxes)
-            {
-                if (!Meets(box, search))
-                    continue;
-                node.SetFlags(1);
-                found.push_back(oxRefPtr<lndNode>(&node));
-                Visit(node);
-                break;
-            }
-        }
-    }
-};
-
-void Regenerate(sgNode& parent, const lndHeightMap& map, lndBufferManager& buffers)
-{
-    for (u32 i = 0; i < parent.GetNbChild(); ++i)
-    {
-        oxRefPtr<sgNode> child = parent.GetChild(i);
-        if (!child)
-            continue;
-        if (child->GetClassID() == ggEClassID_LANDSCAPE_NODE)
-            static_cast<lndNode&>(*child).Regenerate(map, buffers);
-        Regenerate(*child, map, buffers);
-    }
-}
-} // namespace
 
 lndTerraformingManager::lndTerraformingManager() = default;
 
@@ -100,40 +36,43 @@ void lndTerraformingManager::Exit() { m_pRootNode = oxRefPtr<sgNode>(); }
 
 bool lndTerraformingManager::ApplyChange(const oxVector<lndTerraformRect>& change)
 {
-    const bool debug = DebugOn();
-    if (debug)
-        m_vDebugRects = change;
-    oxVector<mmAABB> boxes;
-    boxes.reserve(change.size());
     for (const lndTerraformRect& r : change)
-    {
         m_vRects.push_back(r);
-        const f32 x0 = std::min(r.x, r.x + r.width), x1 = std::max(r.x, r.x + r.width);
-        const f32 y0 = std::min(r.y, r.y + r.height), y1 = std::max(r.y, r.y + r.height);
-        boxes.push_back(mmAABB(P3f(x0, y0, -10000.0f), P3f(x1, y1, 10000.0f)));
-    }
-    NodeSearch search{boxes, debug, {}, {}};
-    if (m_pRootNode && !boxes.empty())
-        search.Visit(*m_pRootNode);
-    if (debug)
+    lndAreaNodeCollector collector(change, false);
+    if (m_pRootNode && !change.empty())
+        collector.Accept(m_pRootNode);
+    if (collector.IsTagging())
     {
-        m_vDebugRegenerated = search.found;
-        m_vDebugReached = search.reached;
+        m_vDebugRects = change;
+        m_vDebugRegenerated = collector.GetHits();
+        m_vDebugReached = collector.GetTagged();
     }
     bool border = false;
-    for (const oxRefPtr<lndNode>& node : search.found)
+    if (const oxRefPtr<lndNodeUpdate> update = MakeUpdate())
     {
-        if (m_pBufferManager && m_pHeightMap)
-            node->Regenerate(*m_pHeightMap, *m_pBufferManager);
-        border = node->IsBorderNode() || border;
+        lndAreaNodeUpdater updater(++m_uUpdateNumber, update);
+        for (const oxRefPtr<lndNode>& node : collector.GetHits())
+            updater.Visit(sgNodePtr(node.Get()));
     }
+    for (const oxRefPtr<lndNode>& node : collector.GetHits())
+        border = node->IsBorderNode() || border;
     return border;
 }
 
 void lndTerraformingManager::UpdateNodes()
 {
-    if (m_pRootNode && m_pBufferManager && m_pHeightMap)
-        Regenerate(*m_pRootNode, *m_pHeightMap, *m_pBufferManager);
+    const oxRefPtr<lndNodeUpdate> update = MakeUpdate();
+    if (!m_pRootNode || !update)
+        return;
+    lndAreaNodeUpdater updater(++m_uUpdateNumber, update);
+    updater.Accept(m_pRootNode);
+}
+
+oxRefPtr<lndNodeUpdate> lndTerraformingManager::MakeUpdate() const
+{
+    if (!m_pBufferManager || !m_pHeightMap)
+        return oxRefPtr<lndNodeUpdate>();
+    return oxRefPtr<lndNodeUpdate>(OX_NEW(2) lndNodeUpdate(*m_pHeightMap, *m_pBufferManager));
 }
 
 bool lndTerraformingManager::SerializeRects(oxStreamIO& stream)

@@ -11,6 +11,7 @@ class lndBufferManager;
 class lndFloatMap;
 class lndHeightMap;
 class lndNode;
+class lndNodeUpdate;
 class lndOffsetMap;
 class oxStreamIO;
 class sgNode;
@@ -75,8 +76,14 @@ public:
     const oxVector<lndTerraformRect>& GetDebugRects() const { return m_vDebugRects; }
     const oxVector<oxRefPtr<lndNode>>& GetDebugRegenerated() const { return m_vDebugRegenerated; }
     const oxVector<oxRefPtr<lndNode>>& GetDebugReached() const { return m_vDebugReached; }
+    // The number of the last update of the terrain nodes (ApplyChange and UpdateNodes count
+    // one each); the meshes they rebuild keep it.
+    u32 GetUpdateNumber() const { return m_uUpdateNumber; }
 
 private:
+    // Null without a buffer manager or a height map.
+    oxRefPtr<lndNodeUpdate> MakeUpdate() const;
+
     lndBufferManager* m_pBufferManager = nullptr;
     oxRefPtr<lndHeightMap> m_pHeightMap;
     u8 m_uRestoreMode = 0;
@@ -85,4 +92,5 @@ private:
     oxVector<lndTerraformRect> m_vDebugRects;
     oxVector<oxRefPtr<lndNode>> m_vDebugRegenerated;
     oxVector<oxRefPtr<lndNode>> m_vDebugReached;
+    u32 m_uUpdateNumber = 0;
 };

@@ -9,6 +9,7 @@
 #include "ggPlanetTransportLineManager.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
+#include "mgScopedRenderObject.h"
 #include "mgTextureCtrl.h"
 #include "mpPropertySet.h"
 #include "oxFileUtils.h"
@@ -367,9 +368,13 @@ void ggPlanetManager::SaveMaps(ggPlanetMapBaker& renderer)
         if (boost::shared_ptr<mgRenderTextureDx> map =
                 textures->CreateRenderTexture(kMapWidth, kMapHeight, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_FORMAT_UNKNOWN))
         {
-            map->BeginScene(nullptr, true, false, false);
+            // The map's description on the stack: its colour cleared, the whole target.
+            mgScopedRenderObject description;
+            description.m_uClearFlags = mgScopedRenderObject::E_CLEAR_COLOR;
+            description.m_pTarget = map;
+            description.BeginTarget();
             renderer.DrawUnwrapped();
-            map->EndScene();
+            description.EndTarget();
             if (!map->SaveAs(target))
                 OX_ERROR(kPlanetModule, "ggPlanetManager: the planet map \"%s\" could not be saved", target.c_str());
         }

@@ -10,6 +10,7 @@
 #include "dgFullScreenQuadCtrl.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
+#include "mgScopedRenderObject.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxVector.h"
@@ -131,15 +132,19 @@ void ppBlur::Update()
     m_bDirty = false;
 }
 
-void ppBlur::DrawPass(mgRenderTextureDx& into)
+void ppBlur::DrawPass(const boost::shared_ptr<mgRenderTextureDx>& into)
 {
-    into.BeginScene(nullptr, false, false, false);
+    // The pass's description on the stack: nothing cleared, the whole target.
+    mgScopedRenderObject description;
+    description.m_pTarget = into;
+    if (!description.BeginTarget())
+        return;
     if (dgFullScreenQuadCtrl* quad = dgFullScreenQuadCtrl::s_GetInstance(); quad && m_pShader)
     {
         quad->SetShader(m_pShader);
         quad->Render(nullptr);
     }
-    into.EndScene();
+    description.EndTarget();
 }
 
 void ppBlur::Render(const boost::shared_ptr<mgRenderTextureDx>& target,
@@ -153,12 +158,12 @@ void ppBlur::Render(const boost::shared_ptr<mgRenderTextureDx>& target,
         return;
     effect->SetTechnique("tBlurHorizontal");
     m_pParam->SetTexture(target);
-    DrawPass(*scratch);
+    DrawPass(scratch);
     m_pParam->SetTexture(scratch);
     effect->SetTechnique("tBlurVertical");
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (DeviceContext* device = engine ? engine->GetDeviceContext() : nullptr)
         device->ClearPSResources();
-    DrawPass(*target);
+    DrawPass(target);
     m_pParam->SetTexture(WrapperDx11::TexturePtr());
 }

@@ -56,7 +56,7 @@ private:
     void SetShader(const boost::shared_ptr<ShaderDx11::Shader>& shader);
     void OnShaderReloaded();
     void BindArrays();
-    void DrawPass(mgRenderTextureDx& into);
+    void DrawPass(const boost::shared_ptr<mgRenderTextureDx>& into);
 
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     ppBlurParam* m_pParam = nullptr;

@@ -1,5 +1,6 @@
 #include "ggShadowManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DeviceContext.h"
@@ -7,11 +8,13 @@
 #include "ggManager.h"
 #include "ggNodeKinds.h"
 #include "ggRenderFlags.h"
+#include "ggShadowCasterBounds.h"
 #include "ggShadowMap.h"
 #include "ggShadowSettings.h"
 #include "lndLandscape.h"
 #include "lndManager.h"
 #include "mgEngineDx.h"
+#include "mgScopedRenderObject.h"
 #include "mgShape2D.h"
 #include "mgStats.h"
 #include "mgShape3D.h"
@@ -311,6 +314,10 @@ void ggShadowManager::Render(const mgCamera& frameCamera, sgRenderContext& conte
     {
         if (scene)
             AssignCasters(*scene, light);
+        // Every slice's light camera stands in one plane across the light above the middle of
+        // the range: far enough that the casters within the range stand in front of it.
+        const P3f middle = m_ViewCamera.m_Position + m_ViewCamera.GetDirection() * (m_fMaxDistance * 0.5f);
+        m_fSliceLightDistance = LightDistance(scene, middle, m_fMaxDistance, light, 2.f * m_fMaxDistance);
         RenderSlices(context, light);
         m_uCurrentSlice = k_uNoSlice;
     }
@@ -383,10 +390,44 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
     }
 }
 
+f32 ggShadowManager::LightDistance(const ggTraversalPriorityDepthFirst* scene, const P3f& point, f32 radius,
+                                   const P3f& light, f32 least)
+{
+    m_CasterBounds = mmSphere();
+    if (!scene)
+        return least;
+    ggShadowCasterBounds bounds(point, radius * radius);
+    for (const sgTraversalList::Entry& entry : scene->GetEntries())
+        bounds.Visit(entry.m_pNode);
+    m_CasterBounds = bounds.GetBounds();
+    if (bounds.GetCasterCount() == 0)
+        return least;
+    // The camera looks down the light: a caster point p stands at depth distance - (p - point)
+    // . light, which the near plane (1) must not pass. The ground below the point stays within
+    // the far plane, two radii deep.
+    const f32 reach = (m_CasterBounds.center - point).Dot(light) + m_CasterBounds.radius + 1.f;
+    const f32 furthest = 10.f * m_fMaxDistance + 1.f - 2.f * radius;
+    return std::max(least, std::min(reach, furthest));
+}
+
 void ggShadowManager::BeginTarget(const mgViewport& viewport, bool clear)
 {
-    m_pShadowMap->Begin(&viewport, clear);
-    m_vLastRenders.push_back(SliceRender{viewport, clear});
+    // The pass's render description: the depth cleared when asked, the slice's viewport, the
+    // light camera's matrices and eye, the shadow-map pass.
+    mgScopedRenderObject description;
+    description.SetViewport(viewport);
+    if (clear)
+        description.m_uClearFlags = mgScopedRenderObject::E_CLEAR_COLOR | mgScopedRenderObject::E_CLEAR_DEPTH |
+                                    mgScopedRenderObject::E_CLEAR_STENCIL;
+    description.m_EyePosition = m_LightCamera.m_Position;
+    description.m_View = m_LightCamera.m_View;
+    description.m_Projection = m_LightCamera.m_Projection;
+    mmMatrix44::Multiply(description.m_ViewProjection, m_LightCamera.m_Projection, m_LightCamera.m_View);
+    if (!description.m_InverseView.Invert(m_LightCamera.m_View))
+        description.m_InverseView = mmMatrix44(true);
+    description.m_vPassNumbers.push_back(k_uPassMask);
+    m_pShadowMap->Begin(description);
+    m_vLastRenders.push_back(SliceRender{viewport, clear, description.m_ViewProjection});
 }
 
 void ggShadowManager::StoreSplitMatrix(u32 slice)
@@ -440,7 +481,7 @@ void ggShadowManager::ComputeSplitCamera(u32 slice, const P3f& light)
     const P3f direction = m_ViewCamera.GetDirection();
     const f32 range = m_fMaxDistance;
     // Every slice's light camera lies in one plane across the light, so the quadrants' depths agree.
-    const P3f planePoint = position + direction * (range * 0.5f) + light * (2.f * range);
+    const P3f planePoint = position + direction * (range * 0.5f) + light * m_fSliceLightDistance;
     const f32 radius = std::max(m_afSplits[slice + 1] - m_afSplits[slice],
                                 m_afSplits[slice + 1] * std::tan(m_ViewCamera.m_fFov * 0.5f));
     const P3f centre = position + direction * radius;
@@ -493,7 +534,7 @@ void ggShadowManager::RenderSingle(sgRenderContext& context, ggTraversalPriority
     ComputePickingBound(centre, radius);
     SetupLightCamera(centre, radius);
     SetLightUp(light);
-    m_LightCamera.m_Position = centre + light * radius;
+    m_LightCamera.m_Position = centre + light * LightDistance(scene, centre, radius, light, radius);
     m_LightCamera.UpdateMatrices();
     if (m_bDoTSM)
         ApplyTsm(centre, radius);

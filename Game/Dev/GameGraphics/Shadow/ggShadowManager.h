@@ -13,6 +13,8 @@
 #include "ggTsmProjection.h"
 #include "mgCamera.h"
 #include "mgViewport.h"
+#include "mmMatrix44.h"
+#include "mmSphere.h"
 #include "oxRefCounted.h"
 #include "oxVector.h"
 #include "sgGraphEngine.h"
@@ -34,11 +36,13 @@ public:
         k_uPassMask = 8,
         k_uMinMapSize = 256,
     };
-    // One depth-target binding of the last render: its viewport and whether it cleared.
+    // One depth-target binding of the last render: its viewport, whether it cleared and the
+    // light camera's view-projection it was drawn with.
     struct SliceRender
     {
         mgViewport m_Viewport;
         bool m_bCleared = false;
+        mmMatrix44 m_ViewProjection{true};
     };
 
     ggShadowManager();
@@ -111,6 +115,11 @@ public:
     const mgCamera& GetViewCamera() const { return m_ViewCamera; }
     const oxVector<sgRenderPass>& GetRenderPasses() const { return m_vPasses; }
     const oxVector<SliceRender>& GetLastRenders() const { return m_vLastRenders; }
+    // The sphere of the shadow casters near the last render's point (ggShadowCasterBounds over
+    // the frame's traversal list): unset when none stood within its radius.
+    const mmSphere& GetCasterBounds() const { return m_CasterBounds; }
+    // How far along the light the slices' light cameras stood in the last render.
+    f32 GetSliceLightDistance() const { return m_fSliceLightDistance; }
     bool IsConnectedToDevice() const { return m_LostDevice.connected() && m_ResetDevice.connected(); }
 
     // The debug switches: frusta, the map on screen, the slice spheres; and the projector's.
@@ -132,6 +141,11 @@ private:
     void ApplyTsm(const P3f& centre, f32 radius);
     void StoreSplitMatrix(u32 slice);
     void BeginTarget(const mgViewport& viewport, bool clear);
+    // How far along the light from the point its light camera stands: at least `least`, and
+    // further when a caster within the radius of the point (in plan) would stand behind the
+    // near plane, yet never so far that the ground two radii below leaves the far plane.
+    f32 LightDistance(const ggTraversalPriorityDepthFirst* scene, const P3f& point, f32 radius, const P3f& light,
+                      f32 least);
     P3f LightDirection() const;
     void RebuildShaders();
 
@@ -167,5 +181,7 @@ private:
     // The map holds its cleared state: nothing was drawn into it since its last clear.
     bool m_bMapClean = false;
     oxVector<SliceRender> m_vLastRenders;
+    mmSphere m_CasterBounds;
+    f32 m_fSliceLightDistance = 600.f;
 };
 typedef oxRefPtr<ggShadowManager> ggShadowManagerPtr;

@@ -3,6 +3,7 @@
 #include "mgDeviceContextLock.h"
 #include "mgHResult.h"
 #include "mgRenderTextureDx.h"
+#include "mgScopedRenderObject.h"
 #include "mgTextureCtrl.h"
 #include "mgViewport.h"
 #include "shdFXMacro.h"
@@ -47,10 +48,21 @@ bool ggShadowMap::Create()
 
 void ggShadowMap::Begin(const mgViewport* viewport, bool clear)
 {
+    mgScopedRenderObject description;
+    if (viewport)
+        description.SetViewport(*viewport);
+    if (clear)
+        description.m_uClearFlags = mgScopedRenderObject::E_CLEAR_COLOR | mgScopedRenderObject::E_CLEAR_DEPTH |
+                                    mgScopedRenderObject::E_CLEAR_STENCIL;
+    Begin(description);
+}
+
+void ggShadowMap::Begin(mgScopedRenderObject& description)
+{
     if (m_pRecord)
         m_pRecord->m_pShadowMap.reset();
-    if (m_pRenderTexture)
-        m_pRenderTexture->BeginScene(viewport, clear, clear, clear);
+    description.m_pTarget = m_pRenderTexture;
+    description.BeginTarget();
 }
 
 void ggShadowMap::End()

@@ -7,6 +7,7 @@
 #include "ggShaderSettings.h"
 
 class mgRenderTextureDx;
+class mgScopedRenderObject;
 class mgViewport;
 class ID3D11DepthStencilView;
 
@@ -26,6 +27,9 @@ public:
     // Hands an empty texture to the record, then binds the depth target with that viewport (the
     // whole map when null), clearing it when asked.
     void Begin(const mgViewport* viewport, bool clear);
+    // The same as the render description says: its target becomes the map's depth target, bound
+    // with its clear flags and viewport.
+    void Begin(mgScopedRenderObject& description);
     // Unbinds the target and hands its depth texture to the record.
     void End();
     // Begin with a full clear and End: a map with nothing in shadow.

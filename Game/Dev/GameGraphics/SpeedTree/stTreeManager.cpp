@@ -35,29 +35,30 @@ std::string LowerPath(std::string text)
     return text;
 }
 
-bool IsListed(const std::vector<std::string>& list, const std::string& path)
+// The tree policy's catalogue: the candidates of each family, and the models never replaced.
+void FillCatalog(stTreeCatalog& catalog)
 {
-    const std::string lower = LowerPath(path);
-    return std::any_of(list.begin(), list.end(), [&](const std::string& entry) { return LowerPath(entry) == lower; });
+    oxVString& cityTrees = catalog.GetCandidates(stTreeCatalog::E_CITY_TREES);
+    cityTrees.push_back(oxString("Data/Gfx/Trees/Neighborhood/All/ElmStocky/ElmStocky_RT.spt"));
+    cityTrees.push_back(oxString("Data/Gfx/Trees/Neighborhood/All/Sycamore/Sycamore_RT.spt"));
+    for (const char* kept : {"Data/Gfx/Trees/Neighborhood/GemSki/Conifers01_Snow/Conifers01_RT_Snow.spt",
+                             "Data/Gfx/Trees/Neighborhood/GemSki/Conifers02_Snow/Conifers02_RT_Snow.spt",
+                             "Data/Gfx/Trees/Neighborhood/GemSki/Conifers03_Snow/Conifers03_RT_Snow.spt",
+                             "Data/Gfx/Trees/Neighborhood/Eli/CurlyPalm/CurlyPalm_RT.spt",
+                             "Data/Gfx/Trees/Neighborhood/Eli/QueenPalm/QueenPalm_RT.spt"})
+        catalog.MarkKept(stTreeCatalog::E_CITY_TREES, kept);
+    catalog.MarkKept(stTreeCatalog::E_CITY_TREES,
+                     "Data/Gfx/Trees/Neighborhood/No_cultured_Tree/T_ChristmasTree/ChristmasTree.spt");
+    oxVString& bushes = catalog.GetCandidates(stTreeCatalog::E_BUSHES);
+    for (const char* candidate :
+         {"Data/Gfx/Trees/Forest/B_AmericanBoxwood/americanboxwood.spt", "Data/Gfx/Trees/Forest/B_Azalea/Azalea.spt",
+          "Data/Gfx/Trees/Forest/B_JungleBrush/JungleBrush.spt",
+          "Data/Gfx/Trees/Forest/B_NorthernRata/NorthernRata_RT.spt"})
+        bushes.push_back(oxString(candidate));
+    catalog.MarkKept(stTreeCatalog::E_BUSHES,
+                     "Data/Gfx/Trees/Neighborhood/All/Bushes_AmericanBoxwood/AmericanBoxwood_RT.spt");
 }
 } // namespace
-
-stTreePolicy::stTreePolicy()
-{
-    m_CityTrees.m_vCandidates = {"Data/Gfx/Trees/Neighborhood/All/ElmStocky/ElmStocky_RT.spt",
-                                 "Data/Gfx/Trees/Neighborhood/All/Sycamore/Sycamore_RT.spt"};
-    m_CityTrees.m_vNeverReplaced = {"Data/Gfx/Trees/Neighborhood/GemSki/Conifers01_Snow/Conifers01_RT_Snow.spt",
-                                    "Data/Gfx/Trees/Neighborhood/GemSki/Conifers02_Snow/Conifers02_RT_Snow.spt",
-                                    "Data/Gfx/Trees/Neighborhood/GemSki/Conifers03_Snow/Conifers03_RT_Snow.spt",
-                                    "Data/Gfx/Trees/Neighborhood/Eli/CurlyPalm/CurlyPalm_RT.spt",
-                                    "Data/Gfx/Trees/Neighborhood/Eli/QueenPalm/QueenPalm_RT.spt",
-                                    "Data/Gfx/Trees/Neighborhood/No_cultured_Tree/T_ChristmasTree/ChristmasTree.spt"};
-    m_Bushes.m_vCandidates = {"Data/Gfx/Trees/Forest/B_AmericanBoxwood/americanboxwood.spt",
-                              "Data/Gfx/Trees/Forest/B_Azalea/Azalea.spt",
-                              "Data/Gfx/Trees/Forest/B_JungleBrush/JungleBrush.spt",
-                              "Data/Gfx/Trees/Forest/B_NorthernRata/NorthernRata_RT.spt"};
-    m_Bushes.m_vNeverReplaced = {"Data/Gfx/Trees/Neighborhood/All/Bushes_AmericanBoxwood/AmericanBoxwood_RT.spt"};
-}
 
 const char* stTreeManager::s_GetStatName(EStat which)
 {
@@ -66,8 +67,9 @@ const char* stTreeManager::s_GetStatName(EStat which)
     return which < E_STAT_COUNT ? s_aNames[which] : "";
 }
 
-stTreeManager::stTreeManager() : m_pPolicy(std::make_unique<stTreePolicy>())
+stTreeManager::stTreeManager() : m_pCatalog(std::make_unique<stTreeCatalog>())
 {
+    FillCatalog(*m_pCatalog);
     for (u32 i = 0; i < E_STAT_COUNT; ++i)
         m_aStatNames[i] = oxFixedString(s_GetStatName((EStat)i));
     CSpeedTreeRT::SetTextureFlip(true);
@@ -202,36 +204,37 @@ std::string stTreeManager::ApplyPolicy(const std::string& path, std::string& suf
     const ggRenderFlags* flags = ggGetRenderFlags();
     if (!m_bPolicyActive || (flags && !flags->Get(ggERenderFlag_ApplyTreePolicy)))
         return path;
-    OX_ASSERT_TEXT(m_pPolicy != nullptr, "CORE", "m_pCurrentTreePolicy != 0", "No tree policy defined");
-    if (!m_pPolicy)
+    OX_ASSERT_TEXT(m_pCatalog != nullptr, "CORE", "m_pCurrentTreePolicy != 0", "No tree policy defined");
+    if (!m_pCatalog)
         return path;
-    stTreePolicyFamily* family = nullptr;
+    stTreeCatalog::EFamily family = stTreeCatalog::E_CITY_TREES;
     switch (stBaseTree::s_GetKind(path.c_str()))
     {
     case stETreeKind_FOREST:
         return path;
     case stETreeKind_BUSH:
-        family = &m_pPolicy->m_Bushes;
+        family = stTreeCatalog::E_BUSHES;
         break;
     default:
-        family = &m_pPolicy->m_CityTrees;
         break;
     }
-    if (IsListed(family->m_vNeverReplaced, path) || family->m_vCandidates.empty())
+    const oxVString& candidates = m_pCatalog->GetCandidates(family);
+    if (m_pCatalog->IsKept(family, path.c_str()) || candidates.empty())
         return path;
-    const std::string lower = LowerPath(path);
-    auto cached = family->m_Cache.find(lower);
+    oxStringHashMapOf<oxString>& choices = m_pCatalog->GetChoices(family);
+    const oxString key = stTreeCatalog::s_Key(path.c_str());
+    auto cached = choices.find(key);
     std::string replacement;
-    if (cached != family->m_Cache.end())
-        replacement = cached->second;
+    if (cached != choices.end())
+        replacement = cached->second.c_str();
     else
     {
-        const u32 n = (u32)family->m_vCandidates.size();
+        const u32 n = (u32)candidates.size();
         u32 c = (u32)(std::max(0.f, m_fPolicyQuality) * (f32)n);
         c = std::clamp<u32>(c, 1, n);
         const u32 index = std::min<u32>((u32)(m_Random.GetUnitFloat() * (f32)c), c - 1);
-        replacement = family->m_vCandidates[index];
-        family->m_Cache[lower] = replacement;
+        replacement = candidates[index].c_str();
+        choices[key] = candidates[index];
     }
     suffix = GetInstanceCount(ModelKey(replacement, "_REPLACEMENT")) < E_MAX_TREES_PER_MODEL ? "_REPLACEMENT"
                                                                                              : "_REPLACEMENT_2";
@@ -272,8 +275,8 @@ void stTreeManager::PurgeUnusedModels()
         else
             ++it;
     }
-    m_pPolicy->m_CityTrees.m_Cache.clear();
-    m_pPolicy->m_Bushes.m_Cache.clear();
+    m_pCatalog->GetChoices(stTreeCatalog::E_CITY_TREES).clear();
+    m_pCatalog->GetChoices(stTreeCatalog::E_BUSHES).clear();
 }
 
 void stTreeManager::SetTreeLists(const void* drawnTraversal, const void* chosenTraversal)

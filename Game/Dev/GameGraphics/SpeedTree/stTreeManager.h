@@ -14,6 +14,7 @@
 #include "oxString.h"
 #include "oxTypes.h"
 #include "stBaseTree.h"
+#include "stTreeCatalog.h"
 #include "stTreeInstance.h"
 
 class CSpeedWind;
@@ -25,22 +26,6 @@ namespace WrapperDx11
 class IndexBuffer;
 class VertexDeclaration;
 } // namespace WrapperDx11
-
-// The replacement lists of one family of trees and the replacement chosen for each path.
-struct stTreePolicyFamily
-{
-    std::vector<std::string> m_vCandidates;
-    std::vector<std::string> m_vNeverReplaced;
-    std::unordered_map<std::string, std::string> m_Cache;
-};
-
-class stTreePolicy
-{
-public:
-    stTreePolicy();
-    stTreePolicyFamily m_CityTrees;
-    stTreePolicyFamily m_Bushes;
-};
 
 // The visible instances of one model for one frame: those its tree nodes handed over and those
 // of the far forests.
@@ -81,6 +66,8 @@ public:
     u32 GetInstanceCount(const std::string& key) const;
     // The path a request is drawn with, and the model key suffix (empty or a replacement's).
     std::string ApplyPolicy(const std::string& path, std::string& suffix);
+    // The catalogue the policy reads.
+    const stTreeCatalog& GetCatalog() const { return *m_pCatalog; }
     void PurgeUnusedModels();
     void SetPolicyActive(bool active) { m_bPolicyActive = active; }
     bool IsPolicyActive() const { return m_bPolicyActive; }
@@ -189,7 +176,7 @@ private:
     f32 m_fElapsed = 0.f;
     f32 m_fWindTime = 0.f;
     std::vector<f32> m_vfWindMatrices, m_vfLeafAngles;
-    std::unique_ptr<stTreePolicy> m_pPolicy;
+    std::unique_ptr<stTreeCatalog> m_pCatalog;
 };
 typedef oxRefPtr<stTreeManager> stTreeManagerPtr;
 

@@ -112,14 +112,14 @@ u32 gtTextRenderer::Render(const mgRenderContext* context)
 s32 gtTextRenderer::GetQuadCount() const
 {
     s32 count = 0;
-    for (s32 i = 0; i <= m_pBatch->GetCurrentChunk() && i < m_pBatch->GetChunkCount(); ++i)
+    for (s32 i = 0; i <= m_pBatch->GetCurrentChunkIndex() && i < m_pBatch->GetChunkCount(); ++i)
         count += m_pBatch->GetChunk(i)->GetBatch()->GetGeometryCount();
     return count;
 }
 
 const gtTextQuad* gtTextRenderer::GetQuad(s32 index) const
 {
-    for (s32 i = 0; i <= m_pBatch->GetCurrentChunk() && i < m_pBatch->GetChunkCount(); ++i)
+    for (s32 i = 0; i <= m_pBatch->GetCurrentChunkIndex() && i < m_pBatch->GetChunkCount(); ++i)
     {
         const oxVector<gtTextQuad>& records = m_pBatch->GetChunk(i)->GetBatch()->GetRecords();
         if (index < (s32)records.size())

@@ -10,6 +10,7 @@
 #include "lndManager.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
+#include "mgScopedRenderObject.h"
 #include "mgTextureCtrl.h"
 #include "mgViewport.h"
 #include "mmFrustum.h"
@@ -171,9 +172,15 @@ void ggWater::RenderReflection(mgCamera& camera, sgGraphEngine& scene, const sgN
     if (m_uProjectionOverride)
         engine->SetProjMatrix(m_ProjectionOverride);
     m_pState->m_uReflectionActive = 1;
-    target->BeginScene(nullptr, true, true, false);
+    // The reflection's description on the stack: colour and depth cleared, the whole target,
+    // seen from the mirrored eye.
+    mgScopedRenderObject description;
+    description.m_uClearFlags = mgScopedRenderObject::E_CLEAR_COLOR | mgScopedRenderObject::E_CLEAR_DEPTH;
+    description.m_pTarget = target;
+    description.m_EyePosition = cull.m_CameraWorld.GetTranslation();
+    description.BeginTarget();
     scene.RenderPasses(m_ReflectionContext, m_vPasses, &m_ReflectionTraversal, root ? root : scene.GetRoot());
-    target->EndScene();
+    description.EndTarget();
     m_pState->m_uReflectionActive = 0;
     ++m_uReflectionRenders;
     if (DeviceContext* device = engine->GetDeviceContext())

@@ -8,6 +8,7 @@
 #include "ceEntity.h"
 #include "ceEntityPattern.h"
 #include "diBusIconManager.h"
+#include "dtRouteMarker.h"
 #include "dtTransportRouteManager.h"
 #include "dtrLineBatch.h"
 #include "sbCoBasePosition.h"
@@ -275,7 +276,13 @@ P3f dtTransportRouteManager::GetAnchorPosition(const dtTransportRouteStopKey& ke
     line->ComputeSectionPosition(start, end, direction, length, key.m_iIndex, full);
     if (!key.m_pSide)
         return start;
-    // A side of the road: the section's middle moved by half the road's width to that side.
+    // A side of the road: a marker on the cut section that holds the key's, moved to the middle of
+    // its road piece, gives the place beside the road in the key's direction.
+    const s32 cut = line->FindSectionAcross(key.m_iIndex, 0.0f, full, false);
+    if (cut >= 0)
+        return dtRouteMarker(line, (u32)cut, nullptr, key.m_uDirection != 0).GetKerbPosition(m_bLeftHandTraffic);
+    // No cut section holds it (the junction took it): its own middle moved by half the road's
+    // width to that side.
     if (key.m_uDirection)
         std::swap(start, end);
     const P2f side = SideOf(start, end);

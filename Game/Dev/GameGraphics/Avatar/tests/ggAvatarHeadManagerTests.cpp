@@ -15,6 +15,7 @@
 #include "ggAvatarHead.h"
 #include "ggAvatarHeadLight.h"
 #include "ggAvatarHeadManager.h"
+#include "ggAvatarHeadRefItem.h"
 #include "ggAvatarHeadTypes.h"
 #include "ggAvatarHeadUtils.h"
 #include "ggManager.h"
@@ -24,6 +25,7 @@
 #include "mgGlPixelFixture.h"
 #include "mgMeshTestFixture.h"
 #include "oxFileUtils.h"
+#include "oxMem.h"
 #include "oxPath.h"
 #include "oxStreamBin.h"
 #include "shdStdmat.h"
@@ -493,3 +495,65 @@ TEST_F(AvatarHeadManager, AStreamWithoutBlockMarkersBuildsItsLightAvatar)
     EXPECT_EQ(0u, m_Log.CountTypes(oxLogType_ERROR));
 }
 } // namespace
+
+namespace
+{
+// A request record of the test: its completions are counted, and what it was handed stays
+// alive only while it holds it.
+class ggTestRefItem : public ggAvatarHeadRefItem
+{
+public:
+    u32 GetKind() const override { return 7; }
+};
+
+class ggTestCounted : public oxRefCounted
+{
+public:
+    ~ggTestCounted() override { ++s_uGone; }
+    static u32 s_uGone;
+};
+u32 ggTestCounted::s_uGone = 0;
+} // namespace
+
+// The request record: made empty, completed with an identifier that it keeps, its callback
+// called when it has one, the argument's reference dropped. The manager numbers its requests
+// and completes each one's record when its light avatar is filled, before the callback.
+TEST_F(AvatarHeadManager, ARequestRecordKeepsItsIdentifierCallsItsCallbackAndLetsGoOfItsArgument)
+{
+    ggTestRefItem item;
+    EXPECT_EQ(0u, item.GetIdentifier());
+    EXPECT_TRUE(item.GetName().IsEmpty());
+    EXPECT_FALSE(item.HasCallback());
+    ggTestCounted::s_uGone = 0;
+    item.Complete(3, oxRefPtr<oxRefCounted>(OX_NEW(0) ggTestCounted()));
+    EXPECT_EQ(3u, item.GetIdentifier()) << "no callback: only the identifier";
+    EXPECT_EQ(1u, ggTestCounted::s_uGone) << "the argument is let go of";
+    u32 called = 0;
+    item.SetCallback([&called] { ++called; });
+    oxRefPtr<oxRefCounted> kept(OX_NEW(0) ggTestCounted());
+    item.Complete(9, kept);
+    EXPECT_EQ(9u, item.GetIdentifier());
+    EXPECT_EQ(1u, called);
+    EXPECT_EQ(1u, ggTestCounted::s_uGone) << "a reference held elsewhere keeps it";
+    kept = oxRefPtr<oxRefCounted>();
+    EXPECT_EQ(2u, ggTestCounted::s_uGone);
+
+    EXPECT_EQ(0u, m_pManager->GetLastCompletedRequest());
+    oxRefPtr<ggAvatarHeadLight> first, second;
+    u32 seen = 0;
+    ASSERT_TRUE(m_pManager->Request(
+        first, oxString("Bob"), Stream(Golden()), m_pGraph.Get(),
+        [&] {
+            seen = m_pManager->GetLastCompletedRequest();
+            EXPECT_TRUE(first->GetMeshNode()) << "filled before the callback";
+        },
+        false, false, false));
+    EXPECT_EQ(1u, seen);
+    ASSERT_TRUE(
+        m_pManager->Request(second, oxString("Eve"), Stream(Golden()), m_pGraph.Get(), nullptr, false, true, false));
+    m_pManager->WaitIdle();
+    EXPECT_EQ(1u, m_pManager->GetLastCompletedRequest()) << "an asynchronous request completes at the next update";
+    m_pManager->Update();
+    EXPECT_EQ(2u, m_pManager->GetLastCompletedRequest());
+    EXPECT_TRUE(second->GetMeshNode());
+}

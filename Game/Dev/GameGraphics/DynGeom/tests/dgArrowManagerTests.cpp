@@ -34,7 +34,7 @@ std::vector<dgLineQuad> Quads(dgArrow& arrow, dgLineRenderer& renderer)
     for (u32 i = 0; i < arrow.GetSegmentCount(); ++i)
         arrow.AddSegment(i, renderer);
     std::vector<dgLineQuad> out;
-    for (s32 c = 0; c <= renderer.GetCurrentChunk() && c < renderer.GetChunkCount(); ++c)
+    for (s32 c = 0; c <= renderer.GetCurrentChunkIndex() && c < renderer.GetChunkCount(); ++c)
         for (const dgLineQuad& quad : renderer.GetChunk(c)->GetBatch()->GetRecords())
             out.push_back(quad);
     renderer.Reset();

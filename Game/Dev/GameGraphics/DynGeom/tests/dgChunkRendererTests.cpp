@@ -1,11 +1,12 @@
 // Chunk renderers on the headless stand-in: chunks cut by capacity and kept over Reset, one draw
 // per chunk and pass read from the call log, techniques by name, pass masks, the dynamic
-// renderer's single chunk, and the reports of a bad capacity, a null context, a throwing copy
-// and a chunk destroyed with visible shapes.
+// renderer's single chunk, the chunk list grown to its current index, and the reports of a bad
+// capacity, a null context, a throwing copy and a chunk destroyed with visible shapes.
 #include <cstring>
 #include <memory>
 
 #include "dgDynChunkSupport.h"
+#include "dgTBatchChunkList.h"
 #include "mgRenderContext.h"
 
 namespace
@@ -60,14 +61,14 @@ TEST_F(DynChunkTest, StaticChunksAreCutByCapacityDrawnPerPassAndKeptOverReset)
     EXPECT_TRUE(renderer.IsEmpty());
     DrawRects(renderer, 5);
     EXPECT_EQ(3, renderer.GetChunkCount());
-    EXPECT_EQ(2, renderer.GetCurrentChunk());
+    EXPECT_EQ(2, renderer.GetCurrentChunkIndex());
     EXPECT_FALSE(renderer.IsEmpty());
     tfD3D11ClearCallLog();
     EXPECT_EQ(3u, renderer.Render(&m_Context));
     // Chunk by chunk, both passes each: two records are 12 vertices, the last one 6.
     EXPECT_EQ((std::vector<int64_t>{12, 12, 12, 12, 6, 6}), Draws());
     renderer.Reset();
-    EXPECT_EQ(0, renderer.GetCurrentChunk());
+    EXPECT_EQ(0, renderer.GetCurrentChunkIndex());
     EXPECT_TRUE(renderer.IsEmpty());
     EXPECT_EQ(3, renderer.GetChunkCount());
     tfD3D11ClearCallLog();
@@ -98,7 +99,7 @@ TEST_F(DynChunkTest, TheCapacityDecidesTheChunksAndOneBelowOneIsTakenAsOne)
         renderer.SetShader(DynShader());
         DrawRects(renderer, row.m_iDraws);
         EXPECT_EQ(row.m_iChunks, renderer.GetChunkCount());
-        EXPECT_EQ(row.m_iChunks - 1, renderer.GetCurrentChunk());
+        EXPECT_EQ(row.m_iChunks - 1, renderer.GetCurrentChunkIndex());
         EXPECT_EQ(std::max(row.m_iCapacity, 1), renderer.GetChunk(0)->GetBatch()->GetGeometryCapacity());
         EXPECT_EQ(row.m_uReports, m_Log.CountAsserts());
         EXPECT_EQ(row.m_uReports, m_Log.CountIf([](const tfRecordingLog::Record& r) {
@@ -373,4 +374,57 @@ TEST_F(DynChunkTest, TheBatchRendererBindsSizesItsBufferAndUnbinds)
     EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "warning", "m_pBatch == _pBatch"));
     EXPECT_EQ(0, renderer.GetBoundBatchCount());
     EXPECT_FALSE(renderer.Render(&m_Context));
+}
+
+namespace
+{
+// A chunk list whose current index the test sets; its chunks count their making.
+struct dgTestListChunk
+{
+    dgTestListChunk() { ++s_iMade; }
+    static s32 s_iMade;
+};
+s32 dgTestListChunk::s_iMade = 0;
+
+class dgTestChunkList : public dgTBatchChunkList<dgTestListChunk>
+{
+public:
+    s32 GetCurrentChunkIndex() const override { return m_iIndex; }
+    s32 m_iIndex = 0;
+};
+} // namespace
+
+// The chunk list grows to the current index on demand, default-made chunks at its end, and
+// keeps them; a renderer's current chunk is the first one with room from its index on.
+TEST_F(DynChunkTest, TheCurrentChunkGrowsTheListToItsIndexAndTheRendererTakesTheFirstWithRoom)
+{
+    dgTestListChunk::s_iMade = 0;
+    {
+        dgTestChunkList list;
+        const struct
+        {
+            s32 m_iIndex;
+            s32 m_iChunks;
+        } rows[] = {{3, 4}, {1, 4}, {5, 6}, {-1, 6}};
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.m_iIndex);
+            list.m_iIndex = row.m_iIndex;
+            dgTestListChunk* chunk = list.GetCurrentChunk();
+            EXPECT_EQ(row.m_iChunks, list.GetChunkCount());
+            EXPECT_EQ(row.m_iChunks, dgTestListChunk::s_iMade) << "chunks are kept, not made again";
+            EXPECT_EQ(row.m_iIndex < 0 ? nullptr : list.GetChunk(row.m_iIndex), chunk);
+        }
+    }
+
+    dgTestCircleRenderer renderer;
+    renderer.SetChunkCapacity(2);
+    renderer.SetShader(DynShader());
+    DrawRects(renderer, 4);
+    EXPECT_EQ(1, renderer.GetCurrentChunkIndex());
+    dgTestCircleChunk* current = renderer.GetCurrentChunk();
+    EXPECT_EQ(renderer.GetChunk(2), current) << "the second chunk is full: a third is made";
+    EXPECT_EQ(2, renderer.GetCurrentChunkIndex());
+    EXPECT_EQ(3, renderer.GetChunkCount());
+    EXPECT_EQ(0u, m_Log.CountAsserts());
 }

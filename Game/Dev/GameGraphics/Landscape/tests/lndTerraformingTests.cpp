@@ -1,24 +1,30 @@
 // The terraforming manager: changes recorded and the terrain nodes they meet regenerated with
-// the border answer, the rectangle record and its refusals, the restore of older saves (whole
+// the border answer (the walks that find and rebuild them), the rectangle record and its refusals, the restore of older saves (whole
 // cells inclusive, clamped at the edge, offsets), the golden records of versions 2 to 5 read
 // and written back, and a terraformed city saved and loaded back to the same ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
 
 #include "TestSupport/tfStringTable.h"
 #include "ggRenderFlags.h"
+#include "lndAreaNodeCollector.h"
+#include "lndAreaNodeUpdater.h"
 #include "lndBufferManager.h"
+#include "lndGeometry.h"
 #include "lndGeometryManager.h"
 #include "lndHeightMap.h"
+#include "lndNode.h"
 #include "lndOffsetMap.h"
 #include "lndTerraformingManager.h"
 #include "lndTestLandscape.h"
 #include "lndTestShader.h"
 #include "lndTestStreams.h"
 #include "mgEngineTestFixture.h"
+#include "oxMem.h"
 #include "sgGraphEngine.h"
 #include "sgNode.h"
 
@@ -388,4 +394,92 @@ TEST_F(TerraformingChange, DebugListsKeptWhileTheFlagIsOff)
     EXPECT_EQ(found, m_Manager.GetDebugRegenerated().size());
     EXPECT_EQ(reached, m_Manager.GetDebugReached().size());
     EXPECT_EQ(10.0f, m_Manager.GetDebugRects()[0].x);
+}
+
+// The walk of a change over the quadtree: each rectangle a box in its order (a negative size the
+// mirrored one), a node listed once whatever number of boxes it touches and only the nodes
+// below a touched one walked; collecting all, every terrain node; nodes of depth 3 tagged only
+// while the debug view is on.
+TEST_F(TerraformingChange, TheAreaCollectorListsEachNodeOnceAndCollectingAllListsEveryNode)
+{
+    const oxVector<lndTerraformRect> rects{{-108.0f, -108.0f, -20.0f, -20.0f}, {-120.0f, -120.0f, 4.0f, 4.0f}};
+    const sgNodePtr root(m_pTree->GetRoot().Get());
+    const struct
+    {
+        const char* m_szCase;
+        bool m_bDebug;
+    } rows[] = {{"debug view off", false}, {"debug view on", true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        m_Flags.Set(ggERenderFlag_DebugTerraforming, row.m_bDebug);
+        lndAreaNodeCollector collector(rects, false);
+        ASSERT_EQ(2u, collector.GetBoxes().size());
+        EXPECT_EQ(P3f(-128.0f, -128.0f, -10000.0f), collector.GetBoxes()[0].p0);
+        EXPECT_EQ(P3f(-108.0f, -108.0f, 10000.0f), collector.GetBoxes()[0].p1);
+        EXPECT_EQ(P3f(-120.0f, -120.0f, -10000.0f), collector.GetBoxes()[1].p0);
+        collector.Accept(root);
+        // Both boxes lie in one leaf's chain: one node of each depth 0 to 3, each once.
+        std::vector<s32> depths;
+        for (const oxRefPtr<lndNode>& node : collector.GetHits())
+        {
+            depths.push_back(node->GetDepth());
+            EXPECT_EQ(1u, node->GetFlags());
+        }
+        std::sort(depths.begin(), depths.end());
+        EXPECT_EQ((std::vector<s32>{0, 1, 2, 3}), depths);
+        u32 marked = 0;
+        for (lndNode* node : Nodes())
+            marked += node->GetFlags();
+        EXPECT_EQ(4u, marked) << "the nodes touching no box are cleared";
+        // Tagged: the depth-3 nodes the walk reached (below the touched depth-2 node), or none.
+        for (const oxRefPtr<lndNode>& node : collector.GetTagged())
+            EXPECT_EQ(3, node->GetDepth());
+        EXPECT_EQ(row.m_bDebug ? 4u : 0u, collector.GetTagged().size());
+    }
+    lndAreaNodeCollector all(oxVector<lndTerraformRect>(), true);
+    all.Accept(root);
+    EXPECT_EQ(Nodes().size(), all.GetHits().size());
+    for (lndNode* node : Nodes())
+        EXPECT_EQ(1u, node->GetFlags());
+}
+
+// The update of the terrain: UpdateNodes rebuilds every mesh of every node with the manager's
+// new update number; a change then rebuilds only the meshes of the nodes it meets, whose boxes
+// take the height of the edited sample.
+TEST_F(TerraformingChange, TheAreaUpdaterRebuildsEveryMeshOfTheNodesItReaches)
+{
+    m_Manager.UpdateNodes();
+    const u32 all = m_Manager.GetUpdateNumber();
+    ASSERT_NE(0u, all);
+    u32 meshes = 0;
+    for (lndNode* node : Nodes())
+        for (u32 i = 0; i < node->GetGeometryCount(); ++i, ++meshes)
+            EXPECT_EQ(all, node->GetGeometry(i).GetUpdateNumber()) << "depth " << node->GetDepth();
+    ASSERT_GT(meshes, Nodes().size());
+
+    const lndTerraformRect rect{128.0f, 128.0f, 20.0f, 20.0f};
+    const P2s32 cell = m_pMap->WorldToCell(rect.x, rect.y);
+    m_pMap->SetRawHeight(cell.x, cell.y, 7.0f);
+    m_Manager.ApplyChange(oxVector<lndTerraformRect>{rect});
+    const u32 change = m_Manager.GetUpdateNumber();
+    EXPECT_EQ(all + 1, change);
+    u32 changed = 0;
+    for (lndNode* node : Nodes())
+    {
+        const bool met = node->GetFlags() == 1u;
+        changed += met ? 1u : 0u;
+        for (u32 i = 0; i < node->GetGeometryCount(); ++i)
+            EXPECT_EQ(met ? change : all, node->GetGeometry(i).GetUpdateNumber()) << "depth " << node->GetDepth();
+        EXPECT_EQ(met ? 7.0f : 0.0f, node->GetBoundingBox().p1.z) << "depth " << node->GetDepth();
+    }
+    EXPECT_EQ(4u, changed);
+
+    // The updater alone: a node it visits and everything below, the walk never cut short.
+    oxRefPtr<lndNodeUpdate> update(OX_NEW(2) lndNodeUpdate(*m_pMap, m_Buffers));
+    lndAreaNodeUpdater updater(99, update);
+    updater.Accept(sgNodePtr(m_pTree->GetRoot().Get()));
+    EXPECT_EQ(Nodes().size(), updater.GetUpdatedCount());
+    for (lndNode* node : Nodes())
+        EXPECT_EQ(99u, node->GetGeometry(0).GetUpdateNumber());
 }

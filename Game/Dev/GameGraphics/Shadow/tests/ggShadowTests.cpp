@@ -1,13 +1,15 @@
 // The shadow-map target, the trapezoidal projection and the shadow manager on the headless
 // engine: the depth texture and its view, the trapezoid's corners and retries, the split
 // distances, the slice viewports and clears read from the manager and the stand-in's call log,
-// the casters of each slice, the "_SHADOW" define, the light camera and the refused settings.
+// the casters of each slice and their bounds near the view, the "_SHADOW" define, the light
+// camera and the refused settings.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "../../Shader/tests/ggShaderTestFixture.h"
+#include "ggShadowCasterBounds.h"
 #include "ggShadowManager.h"
 #include "ggShadowMap.h"
 #include "ggShadowSettings.h"
@@ -563,3 +565,62 @@ TEST_F(ShadowManager, QualityFilesGiveTheShadowKeysAndBadValuesAreKeptOut)
     rsManager::Destroy();
 }
 } // namespace
+
+// The caster bounds near a point: shadow casters within the radius in plan merged (the
+// comparison strict, the height not compared), every other node left out, and no node asks for
+// what is below it.
+TEST_F(ShadowManager, TheCasterBoundsMergeTheCastersStrictlyWithinTheRadiusInPlan)
+{
+    CasterMesh& near = Caster(P3f(3.f, 4.f, 90.f), 2.f);
+    CasterMesh& onTheRadius = Caster(P3f(0.f, 10.f, 0.f), 1.f);
+    CasterMesh& silent = Caster(P3f(1.f, 0.f, 0.f), 50.f);
+    silent.SetShadowCast(false);
+    CasterMesh& other = Caster(P3f(-2.f, 0.f, 0.f), 1.f);
+    ggShadowCasterBounds bounds(P3f(0.f, 0.f, -500.f), 100.f);
+    for (const sgTraversalList::Entry& entry : m_pScene->GetEntries())
+        EXPECT_FALSE(bounds.Visit(entry.m_pNode));
+    EXPECT_FALSE(bounds.Visit(sgNodePtr(sgNode::s_Create().Get()))) << "a plain node";
+    EXPECT_EQ(2u, bounds.GetCasterCount());
+    mmSphere want = near.GetWorldSphere();
+    want.Merge(other.GetWorldSphere());
+    EXPECT_EQ(want.center, bounds.GetBounds().center);
+    EXPECT_EQ(want.radius, bounds.GetBounds().radius);
+    (void)onTheRadius;
+}
+
+// A caster standing higher than the slices' light plane (twice the shadow distance above the
+// middle of the range) moves the plane back along the light until the caster is in front of its
+// near plane; without casters, or with low ones, the plane stays. Each slice's render
+// description carries the light camera it was drawn with.
+TEST_F(ShadowManager, ATallCasterNearTheViewMovesTheSlicesLightCamerasBack)
+{
+    Render();
+    EXPECT_EQ(600.f, m_pManager->GetSliceLightDistance());
+    EXPECT_TRUE(m_pManager->GetCasterBounds().IsUnset());
+    Caster(P3f(150.f, 0.f, 0.f), 20.f);
+    Render();
+    EXPECT_EQ(600.f, m_pManager->GetSliceLightDistance()) << "a low caster";
+    EXPECT_EQ(20.f, m_pManager->GetCasterBounds().radius);
+    Caster(P3f(150.f, 30.f, 650.f), 50.f);
+    Render();
+    // The sun overhead: the top of the casters' sphere (700 or more above the middle of the
+    // range) one metre in front of the near plane.
+    const mmSphere& bounds = m_pManager->GetCasterBounds();
+    EXPECT_GE(bounds.center.z + bounds.radius, 700.f);
+    const f32 reach = bounds.center.z + bounds.radius + 1.f;
+    EXPECT_NEAR(reach, m_pManager->GetSliceLightDistance(), 1e-3f);
+    EXPECT_NEAR(reach, m_pManager->GetLightCamera().m_Position.z, 1e-3f);
+    ASSERT_EQ(4u, m_pManager->GetLastRenders().size());
+    mmMatrix44 last;
+    mmMatrix44::Multiply(last, m_pManager->GetLightCamera().m_Projection, m_pManager->GetLightCamera().m_View);
+    for (u32 i = 0; i < 16; ++i)
+        EXPECT_EQ(last.m[i], m_pManager->GetLastRenders()[3].m_ViewProjection.m[i]) << i;
+    u32 differing = 0;
+    for (u32 i = 0; i < 16; ++i)
+        differing += last.m[i] != m_pManager->GetLastRenders()[0].m_ViewProjection.m[i] ? 1u : 0u;
+    EXPECT_NE(0u, differing) << "each slice its own camera";
+    // Never so far that the ground below leaves the far plane.
+    Caster(P3f(150.f, 0.f, 0.f), 5000.f);
+    Render();
+    EXPECT_NEAR(10.f * 300.f + 1.f - 600.f, m_pManager->GetSliceLightDistance(), 1e-3f);
+}

@@ -1,6 +1,6 @@
-// The tree manager: the tree policy's replacements, models by key and their instance counts,
-// the frame's level-of-detail pass with its reset flag, the passes and statistics of the
-// billboard draws, and the wind it reads and advances.
+// The tree manager: the tree policy's catalogue and replacements, models by key and their
+// instance counts, the frame's level-of-detail pass with its reset flag, the passes and
+// statistics of the billboard draws, and the wind it reads and advances.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "mmQuat.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
+#include "stTreeCatalog.h"
 #include "stTreeManager.h"
 #include "stTreeTestSupport.h"
 #include "tfD3D11Control.h"
@@ -104,6 +105,53 @@ TEST(TreePolicy, ReplacementsByQualityCachedPerPathAndKeptLists)
     manager->SetPolicyActive(false);
     EXPECT_EQ("Data/Gfx/Trees/City/T0.spt", manager->ApplyPolicy("Data/Gfx/Trees/City/T0.spt", suffix));
     EXPECT_EQ("", suffix);
+}
+
+// The catalogue the manager fills: the candidates of each family, the snow conifers, the palms
+// and the Christmas tree flagged in the city trees' map, the American boxwood in the bushes';
+// a question does not grow a map, a replacement is written down per model until a purge.
+TEST(TreePolicy, TheCatalogFlagsTheModelsThatAreNeverReplacedInTheirFamilysMap)
+{
+    stTreeManagerPtr manager(OX_NEW(2) stTreeManager());
+    const stTreeCatalog& catalog = manager->GetCatalog();
+    auto& writable = const_cast<stTreeCatalog&>(catalog);
+    EXPECT_EQ(2u, writable.GetCandidates(stTreeCatalog::E_CITY_TREES).size());
+    EXPECT_EQ(4u, writable.GetCandidates(stTreeCatalog::E_BUSHES).size());
+    EXPECT_EQ(6u, catalog.GetFlags(stTreeCatalog::E_CITY_TREES).size());
+    EXPECT_EQ(1u, catalog.GetFlags(stTreeCatalog::E_BUSHES).size());
+    const char* const christmas = "Data/Gfx/Trees/Neighborhood/No_cultured_Tree/T_ChristmasTree/ChristmasTree.spt";
+    const char* const boxwood = "Data/Gfx/Trees/Neighborhood/All/Bushes_AmericanBoxwood/AmericanBoxwood_RT.spt";
+    const struct
+    {
+        const char* m_szPath;
+        stTreeCatalog::EFamily m_eFamily;
+        bool m_bKept;
+    } rows[] = {
+        {christmas, stTreeCatalog::E_CITY_TREES, true},
+        {"DATA/GFX/TREES/NEIGHBORHOOD/GEMSKI/CONIFERS03_SNOW/CONIFERS03_RT_SNOW.SPT", stTreeCatalog::E_CITY_TREES,
+         true},
+        {boxwood, stTreeCatalog::E_BUSHES, true},
+        {boxwood, stTreeCatalog::E_CITY_TREES, false},
+        {christmas, stTreeCatalog::E_BUSHES, false},
+        {kElm, stTreeCatalog::E_CITY_TREES, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.m_bKept, catalog.IsKept(row.m_eFamily, row.m_szPath)) << row.m_szPath;
+    EXPECT_EQ(6u, catalog.GetFlags(stTreeCatalog::E_CITY_TREES).size()) << "the questions added nothing";
+    EXPECT_EQ(1u, catalog.GetFlags(stTreeCatalog::E_BUSHES).size());
+
+    std::string suffix;
+    manager->m_fPolicyQuality = 0.5f;
+    EXPECT_EQ(christmas, manager->ApplyPolicy(christmas, suffix));
+    EXPECT_EQ(boxwood, manager->ApplyPolicy(boxwood, suffix));
+    EXPECT_TRUE(writable.GetChoices(stTreeCatalog::E_CITY_TREES).empty()) << "a kept model chooses nothing";
+    EXPECT_EQ(kElm, manager->ApplyPolicy("Data/Gfx/Trees/City/Lime.spt", suffix));
+    EXPECT_EQ(1u, writable.GetChoices(stTreeCatalog::E_CITY_TREES).count(oxString("data/gfx/trees/city/lime.spt")));
+    manager->ApplyPolicy("Data/Gfx/Trees/City/b_rose.spt", suffix);
+    EXPECT_EQ(1u, writable.GetChoices(stTreeCatalog::E_BUSHES).size());
+    manager->PurgeUnusedModels();
+    EXPECT_TRUE(writable.GetChoices(stTreeCatalog::E_CITY_TREES).empty());
+    EXPECT_TRUE(writable.GetChoices(stTreeCatalog::E_BUSHES).empty());
 }
 
 TEST_F(TreeManagerTest, ModelsByKeyCountTheirInstancesAndPurgeDropsUnusedOnes)

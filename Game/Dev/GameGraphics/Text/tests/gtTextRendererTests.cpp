@@ -186,7 +186,7 @@ TEST_F(TextRenderer, GlyphsFillChunksOf750AndTheNextFrameReusesTheFirst)
     EXPECT_EQ(0, m_pRenderer->GetQuadCount());
     m_pRenderer->DrawText(0.f, 0.f, 0.f, mgColor(), oxUniString(u"AA"));
     EXPECT_EQ(2, batch.GetChunkCount()) << "no chunk is made";
-    EXPECT_EQ(0, batch.GetCurrentChunk());
+    EXPECT_EQ(0, batch.GetCurrentChunkIndex());
     EXPECT_EQ(2, batch.GetChunk(0)->GetBatch()->GetGeometryCount());
     EXPECT_EQ(750, batch.GetChunk(0)->GetBatch()->GetGeometryCapacity());
 }

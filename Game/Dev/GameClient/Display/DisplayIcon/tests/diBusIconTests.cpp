@@ -48,7 +48,7 @@ protected:
     {
         std::vector<Quad> out;
         const diBusIconBatchRenderer* renderer = m_pManager->GetBatchRenderer();
-        for (s32 c = 0; renderer && c < renderer->GetChunkCount() && c <= renderer->GetCurrentChunk(); ++c)
+        for (s32 c = 0; renderer && c < renderer->GetChunkCount() && c <= renderer->GetCurrentChunkIndex(); ++c)
             for (const dgBalloonQuad& q : renderer->GetChunk(c)->GetBatch()->GetRecords())
             {
                 // Corner 0 is vertex 0 (top-left), corner 2 vertex 2 (bottom-right).

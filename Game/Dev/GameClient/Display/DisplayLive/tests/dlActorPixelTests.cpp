@@ -130,6 +130,38 @@ protected:
         node->SetLocalTransform(at, mmQuat(), P3f(1.f, 1.f, 1.f));
         return node;
     }
+    // The display up in the game scene, without sky. The meshes are built once it is up, so that
+    // their effects take its render passes.
+    void StartDisplay()
+    {
+        m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+        ASSERT_TRUE(m_pDisplay->Init());
+        ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+        m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
+        m_pDisplay->SetDomainLinks(nullptr, nullptr);
+        m_pDisplay->GetSceneManager()->SetCurrentScene(sbESceneType_GAME);
+    }
+    // The pedestrian's model "models/walker.sgbin": a box 0.8 m wide and 1.8 m high, its bone
+    // 1 m up.
+    void SaveWalker()
+    {
+        const mshMeshPtr walker =
+            ActorPixelMesh("walker_L1.msh", {{k_Walker, {{P3f(-0.4f, -0.4f, 0.f), P3f(0.4f, 0.4f, 1.8f)}}}});
+        ASSERT_TRUE(walker);
+        sgNodePtr holder = sgNode::s_Create();
+        holder->AddChild(Level("walker_L1", walker));
+        holder->AddChild(Bone("Bip01", P3f(0.f, 0.f, 1.f)));
+        Save("models/walker.sgbin", holder);
+    }
+    // An actor of the model file in scene 0.
+    static doObjectDesc ActorDesc(const char* file)
+    {
+        doObjectDesc desc;
+        desc.m_strResourceFile = file;
+        desc.m_strPlaceholderFile = desc.m_strResourceFile;
+        desc.m_iScene = 0;
+        return desc;
+    }
     // The side view: looking along +y at the point (x, z) = (0, 1), 16 m across.
     void LookFromTheSide()
     {
@@ -170,46 +202,29 @@ TEST_F(ActorDisplayPixels, TheVehiclesBodyAndWheelsShowTheirColoursAndTheHiddenP
 {
     if (!m_bGl)
         return;
-    m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
-    ASSERT_TRUE(m_pDisplay->Init());
-    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
-    m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
-    m_pDisplay->SetDomainLinks(nullptr, nullptr);
-    m_pDisplay->GetSceneManager()->SetCurrentScene(sbESceneType_GAME);
-    // The meshes are built once the display is up, so that their effects take its render passes.
+    ASSERT_NO_FATAL_FAILURE(StartDisplay());
     // The car: a body 4 m long and 2 m wide from 0.5 m to 2 m up, and two wheels 1 m high that
     // stand out of its sides, their nodes at their centres.
     const mshMeshPtr car = ActorPixelMesh(
         "car_L1.msh",
         {{k_Body, {{P3f(-2.f, -1.f, 0.5f), P3f(2.f, 1.f, 2.f)}}},
          {k_Wheel, {{P3f(-1.7f, -1.2f, 0.f), P3f(-0.7f, 1.2f, 1.f)}, {P3f(0.7f, -1.2f, 0.f), P3f(1.7f, 1.2f, 1.f)}}}});
-    const mshMeshPtr walker =
-        ActorPixelMesh("walker_L1.msh", {{k_Walker, {{P3f(-0.4f, -0.4f, 0.f), P3f(0.4f, 0.4f, 1.8f)}}}});
     ASSERT_TRUE(car);
-    ASSERT_TRUE(walker);
+    ASSERT_NO_FATAL_FAILURE(SaveWalker());
     {
         sgNodePtr holder = sgNode::s_Create();
         holder->AddChild(Level("car_L1", car));
         holder->AddChild(Bone("Bip01 w01", P3f(-1.2f, 0.f, 0.5f)));
         holder->AddChild(Bone("Bip01 w02", P3f(1.2f, 0.f, 0.5f)));
         Save("models/car.sgbin", holder);
-        holder = sgNode::s_Create();
-        holder->AddChild(Level("walker_L1", walker));
-        holder->AddChild(Bone("Bip01", P3f(0.f, 0.f, 1.f)));
-        Save("models/walker.sgbin", holder);
     }
 
-    doObjectDesc carDesc;
-    carDesc.m_strResourceFile = "models/car.sgbin";
-    carDesc.m_strPlaceholderFile = carDesc.m_strResourceFile;
-    carDesc.m_iScene = 0;
+    doObjectDesc carDesc = ActorDesc("models/car.sgbin");
     dlVehicle* vehicle = m_pDisplay->GetActorManager()->CreateObject<dlVehicle>(carDesc);
     ASSERT_NE(nullptr, vehicle);
     ASSERT_NE(nullptr, vehicle->GetWheels());
     EXPECT_EQ(2u, vehicle->GetWheels()->size());
-    doObjectDesc walkerDesc = carDesc;
-    walkerDesc.m_strResourceFile = "models/walker.sgbin";
-    walkerDesc.m_strPlaceholderFile = walkerDesc.m_strResourceFile;
+    doObjectDesc walkerDesc = ActorDesc("models/walker.sgbin");
     walkerDesc.m_oTransform.m_Position = P3f(5.f, 0.f, 0.f);
     dlPedestrian* pedestrian = m_pDisplay->GetActorManager()->CreateObject<dlPedestrian>(walkerDesc);
     ASSERT_NE(nullptr, pedestrian);

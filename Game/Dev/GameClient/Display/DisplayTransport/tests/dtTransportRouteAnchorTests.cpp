@@ -1,7 +1,8 @@
 // Where the route display puts a road-side stop's icon: at the halting point of the stop the
 // simulation holds on the section's marker of the key's side, else at the section's start (no
-// side value) or beside its middle on the side vehicles drive on; and that side, taken from the
-// player's locale choice.
+// side value) or beside the middle of its road piece on the side vehicles drive on; and that side,
+// taken from the player's locale choice. Where a route marker stands: the section at its road
+// piece's middle, its route's first halting point there, beside the road or at the middle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "../../../Sim/SimTransport/tests/stRouteStopKit.h"
 #include "cbGlobalSettings.h"
+#include "dtRouteMarker.h"
 #include "dtTransportRouteManager.h"
 #include "sltLayoutMarker.h"
 #include "splPlayerManager.h"
@@ -105,6 +107,26 @@ protected:
             return nullptr;
         sideway->GetPosition(halt);
         return stop;
+    }
+
+    // The cut sections' road pieces: each row gives a section's fraction range of its piece,
+    // whether it is taken against its piece and whether it is marked.
+    struct PieceRow
+    {
+        f32 m_fStart, m_fEnd;
+        bool m_bReversed, m_bMarked;
+    };
+    void SetPieces(const PieceRow (&rows)[3])
+    {
+        for (u32 i = 0; i < 3; ++i)
+        {
+            stTransportSection* section = m_Road.GetSection(i, false);
+            ASSERT_NE(nullptr, section);
+            section->SetLayoutStart(rows[i].m_fStart);
+            section->SetLayoutEnd(rows[i].m_fEnd);
+            section->SetReversed(rows[i].m_bReversed);
+            section->SetActive(rows[i].m_bMarked);
+        }
     }
 
     ctTag* const m_pBusStop = reinterpret_cast<ctTag*>(0x10);
@@ -256,4 +278,141 @@ TEST_F(TransportRouteStopAnchor, TheTrafficSideFollowsThePlayersLocaleChoice)
     }
     cbGlobalSettings::Destroy();
     std::remove(path.c_str());
+}
+
+namespace
+{
+// A component with a position of its own, no road line.
+class RouteMarkerPlace : public sbCoBasePosition
+{
+public:
+    void CopyPosition(P3f& out) const override { out = P3f(7.0f, -3.0f, 2.0f); }
+};
+
+void ExpectPoint(const P3f& expected, const P3f& at)
+{
+    EXPECT_NEAR(expected.x, at.x, 1e-3f);
+    EXPECT_NEAR(expected.y, at.y, 1e-3f);
+    EXPECT_NEAR(expected.z, at.z, 1e-3f);
+}
+} // namespace
+
+// On a road line the marker takes the section holding the middle of its road piece: the walk goes
+// back to the piece's first section (start 0), then over the marked sections of the piece to the
+// first whose range holds one half (a reversed section the same); the last marked section visited
+// when none does, the given index when none is visited.
+TEST_F(TransportRouteStopAnchor, ARouteMarkerTakesTheSectionAtItsRoadPiecesMiddle)
+{
+    const struct
+    {
+        const char* m_szCase;
+        PieceRow m_aPieces[3];
+        u32 m_uGiven;
+        u32 m_uExpected;
+    } rows[] = {
+        {"one section a piece", {{0, 1, false, true}, {0, 1, false, true}, {0, 1, false, true}}, 1, 1},
+        {"one piece of three, from its first",
+         {{0, .3f, false, true}, {.3f, .6f, false, true}, {.6f, 1, false, true}},
+         0,
+         1},
+        {"one piece of three, from its last",
+         {{0, .3f, false, true}, {.3f, .6f, false, true}, {.6f, 1, false, true}},
+         2,
+         1},
+        {"a second piece from section 1", {{0, 1, false, true}, {0, .4f, false, true}, {.4f, 1, false, true}}, 1, 2},
+        {"the first piece stays its own", {{0, 1, false, true}, {0, .4f, false, true}, {.4f, 1, false, true}}, 0, 0},
+        {"a reversed section holds one half alike",
+         {{0, 1, false, true}, {0, .4f, true, true}, {.4f, 1, true, true}},
+         1,
+         2},
+        {"the middle unmarked: the last marked visited",
+         {{0, 1, false, true}, {0, .4f, false, true}, {.4f, 1, false, false}},
+         2,
+         1},
+        {"no marked section in the piece: the given index",
+         {{0, 1, false, true}, {0, .4f, false, false}, {.4f, 1, false, false}},
+         2,
+         2},
+        {"past the sections: the given index", {{0, 1, false, true}, {0, 1, false, true}, {0, 1, false, true}}, 9, 9},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        SetPieces(row.m_aPieces);
+        EXPECT_EQ(row.m_uExpected, dtRouteMarker(&m_Road, row.m_uGiven, &m_Route).m_uSection);
+    }
+    // A component that is no road line keeps its section index.
+    RouteMarkerPlace place;
+    EXPECT_EQ(5u, dtRouteMarker(&place, 5, nullptr).m_uSection);
+}
+
+// The marker's icon: a component that is no line stands at its own position; on a line, with no
+// route, at the section's middle; with a route the section's stop serves, at that stop's first
+// halting point; otherwise beside the road, half its width to the right of the marker's direction
+// (to the left with left-hand traffic).
+TEST_F(TransportRouteStopAnchor, ARouteMarkerStandsAtItsRoutesHaltOrBesideTheRoadOnTheDrivingSide)
+{
+    // Section 0 runs from (0, 0, 0) to (10, 0, 0), its side vectors (0, 1); the road is 8 wide.
+    strPsJunction point;
+    P3f halt(0, 0, 0);
+    stRouteStop* stop = HoldBusStop(point, halt);
+    ASSERT_NE(nullptr, stop);
+    stCoTransportRoute other;
+    RouteMarkerPlace place;
+    const struct
+    {
+        const char* m_szCase;
+        const ceComponent* m_pComponent;
+        u32 m_uSection;
+        const stCoTransportRoute* m_pRoute;
+        bool m_bReversed, m_bLeft;
+        P3f m_Expected;
+    } rows[] = {
+        {"right-hand traffic: the right edge", &m_Road, 0, &m_Route, false, false, P3f(5, -4, 0)},
+        {"left-hand traffic: the left edge", &m_Road, 0, &m_Route, false, true, P3f(5, 4, 0)},
+        {"reversed: the other edge", &m_Road, 0, &m_Route, true, false, P3f(5, 4, 0)},
+        {"reversed with left-hand traffic", &m_Road, 0, &m_Route, true, true, P3f(5, -4, 0)},
+        {"no route: the section's middle", &m_Road, 0, nullptr, false, false, P3f(5, 0, 0)},
+        {"no route, reversed, left-hand: the middle still", &m_Road, 0, nullptr, true, true, P3f(5, 0, 0)},
+        {"the route's stop on the section: its halting point", &m_Road, 1, &m_Route, false, false, halt},
+        {"the same with left-hand traffic", &m_Road, 1, &m_Route, true, true, halt},
+        {"a route the section's stop does not serve: beside the road", &m_Road, 1, &other, false, false,
+         P3f(15, -4, 0)},
+        {"no line: its own position", &place, 0, &m_Route, false, false, P3f(7, -3, 2)},
+        {"no line, whatever its section", &place, 12, nullptr, true, true, P3f(7, -3, 2)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szCase);
+        const dtRouteMarker marker(row.m_pComponent, row.m_uSection, row.m_pRoute, row.m_bReversed);
+        ExpectPoint(row.m_Expected, marker.GetPosition(row.m_bLeft));
+    }
+    // Without a player manager vehicles drive on the right.
+    ExpectPoint(P3f(5, -4, 0), dtRouteMarker(&m_Road, 0, &m_Route).GetPosition());
+    // A stop that lost its halting points leaves the icon beside the road.
+    stop->DetachMetaJunctions();
+    ExpectPoint(P3f(15, -4, 0), dtRouteMarker(&m_Road, 1, &m_Route).GetPosition(false));
+}
+
+// An icon beside the road whose side has no stop stands beside the middle of the key's road
+// piece, not of the key's own section.
+TEST_F(TransportRouteStopAnchor, AnIconBesideTheRoadStandsAtItsRoadPiecesMiddle)
+{
+    dtTransportRouteCameraSettings settings;
+    settings.m_vBusStopIconSize = {16, 16};
+    m_Display.SetBusSettings(settings);
+    // The road ends at x = 30.
+    stConnectorPlug* end = m_Road.GetPlug(1);
+    ASSERT_NE(nullptr, end);
+    end->SetPosition(P3f(30, 0, 0));
+    end->SetDirection(P2f(1, 0));
+    end->SetSide(P2f(0, 1));
+    SetPieces({{0, .3f, false, true}, {.3f, .6f, false, true}, {.6f, 1, false, true}});
+    for (const s32 index : {0, 2})
+    {
+        SCOPED_TRACE(index);
+        ExpectPoint(P3f(15, -4, 0), IconAt(m_pUnheld.get(), index));
+    }
+    m_Display.SetLeftHandTraffic(true);
+    ExpectPoint(P3f(15, 4, 0), IconAt(m_pUnheld.get(), 0));
 }
