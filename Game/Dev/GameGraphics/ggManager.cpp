@@ -377,7 +377,11 @@ void ggManager::InitOptions()
     {
         m_pOptions->RegisterProperties(settings->GetProperties(), oxString("Options"));
         m_bOptionsRegistered = true;
-        m_OptionsApply = settings->GetLoadedSignal().connect([this] { m_pOptions->Apply(true); });
+        // Loaded render settings carry new level-of-detail thresholds too.
+        m_OptionsApply = settings->GetLoadedSignal().connect([this] {
+            m_pOptions->Apply(true);
+            ReloadLods();
+        });
     }
     m_pOptions->Apply(true);
 }
@@ -476,6 +480,7 @@ void ggManager::Update(bool flag, f32 dt)
         m_apMembers[ggEMember_TREES]->Update(flag, dt);
     if (fxEffectManager* effects = fxEffectManager::GetInstance())
         effects->Update(dt);
+    m_NodeControllers.Update(dt);
     // The furniture levels the last culling recorded are loaded and released here, on the main
     // thread.
     ggFurnitureZone::s_ApplyPendingLevels();
@@ -493,6 +498,7 @@ void ggManager::PreRender()
 void ggManager::Reset()
 {
     CallMembers({ggEMember_SHADOWS, ggEMember_SURFACES}, &ggMember::Reset);
+    m_NodeControllers.Clear();
     // Every game effect ends with the display's reset; the manager keeps running.
     if (fxEffectManager* effects = fxEffectManager::GetInstance())
         effects->StopAll();
@@ -511,6 +517,33 @@ void ggManager::ReloadShaders()
             effects->ReloadAll();
     if (m_pGraphEngine)
         m_pGraphEngine->ClearTraversals();
+}
+
+void ggManager::RebindEffects()
+{
+    mgEngineDx* engine = mgEngineDx::s_GetInstance();
+    WrapperDx11::EffectFactory* effects = engine ? engine->GetEffectFactory() : nullptr;
+    if (!effects)
+        return;
+    // Taken first: a listener may load an effect of its own.
+    for (const WrapperDx11::EffectPtr& effect : effects->GetLoaded())
+        effect->FireReload();
+}
+
+void ggManager::ReloadLods()
+{
+    ++m_uLodReloads;
+    if (!m_pGraphEngine || !m_pGameSceneRoot)
+        return;
+    oxVector<sgNodePtr> meshes, actors;
+    m_pGraphEngine->CollectCompatible(ggEClassID_LOD_MESH, meshes, m_pGameSceneRoot);
+    m_pGraphEngine->CollectCompatible(ggEClassID_LOD_ACTOR, actors, m_pGameSceneRoot);
+    for (const sgNodePtr& node : meshes)
+        static_cast<ggLodMesh&>(*node).ShowWorstLod();
+    // An actor asks for its current level's mesh again and keeps showing the one it has until the
+    // new one arrives, so nothing vanishes from the frames in between.
+    for (const sgNodePtr& node : actors)
+        static_cast<ggLodActor&>(*node).ReloadLod();
 }
 
 void ggManager::Exit()

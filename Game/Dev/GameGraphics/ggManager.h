@@ -11,6 +11,7 @@
 
 #include "Texture.h"
 #include "ggCameraData.h"
+#include "ggNodeController.h"
 #include "oxRefCounted.h"
 #include "sgActionCtrl.h"
 #include "sgCullContext.h"
@@ -140,6 +141,15 @@ public:
     // After a change of shader defines: every loaded effect is compiled again and the graph
     // engine's two traversals are emptied (what they hold was culled with the old effects).
     void ReloadShaders();
+    // Every loaded effect of the engine's effect factory handed again to what draws with it
+    // (each effect's reload signal: the shaders bind their variables and pass selectors to it
+    // again), without compiling anything; the display manager's full reset calls it.
+    void RebindEffects();
+    // The level-of-detail meshes of the game scene back to their preloaded coarsest level and
+    // the actors' levels unloaded, so that the next cull loads the levels the current settings
+    // choose; run after the render settings (and their "Lods/" thresholds) are loaded.
+    void ReloadLods();
+    u32 GetLodReloadCount() const { return m_uLodReloads; }
 
     // A null creator is reported ("_pFunc != NULL") and not kept.
     void AddCameraDataCreator(CameraDataCreator _pFunc);
@@ -244,6 +254,9 @@ public:
     const sgGraphEnginePtr& GetGraphEngine() const { return m_pGraphEngine; }
     const sgActionCtrlPtr& GetActionController() const { return m_pActionController; }
     const sgNodePtr& GetGameSceneRoot() const { return m_pGameSceneRoot; }
+    // The running node controllers (a building's destruction dust), stepped by Update and
+    // dropped by Reset.
+    ggNodeControllers& GetNodeControllers() { return m_NodeControllers; }
     u32 GetUpdateCount() const { return m_uUpdates; }
     u32 GetPreRenderCount() const { return m_uPreRenders; }
 
@@ -263,6 +276,8 @@ private:
     sgActionCtrlPtr m_pActionController;
     sgGraphEnginePtr m_pGraphEngine;
     sgNodePtr m_pGameSceneRoot;
+    ggNodeControllers m_NodeControllers;
+    u32 m_uLodReloads = 0;
     ggMemberPtr m_apMembers[ggEMember_COUNT];
     ggRenderFlags* m_pRenderFlags = nullptr;
     ggAvatarHeadManager* m_pAvatarHeadManager = nullptr;

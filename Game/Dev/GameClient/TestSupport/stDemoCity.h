@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/stNetworkUpdateWorld.h"
 #include "cbSave.h"
+#include "cmeMessage.h"
 #include "cmNotificationIds.h"
 #include "oxStreamBin.h"
 #include "oxXML.h"
@@ -276,6 +278,56 @@ public:
             return list.empty() ? nullptr : list[m_Random.GetInt((u32)list.size() - 1)];
         }
     };
+
+    // Every metajunction and metatrack the network holds now: its buildings', junctions' and
+    // lines' own, and those their plugs hold.
+    void CollectLiveGraph(std::set<const void*>& junctions, std::set<const void*>& tracks) const
+    {
+        std::vector<stConnectorBase*> connectors;
+        for (sbCoEntityPosition* building : m_vpBuildings)
+            connectors.push_back(building->GetPlug());
+        for (stCoTransportJunction* junction : m_pManager->GetJunctions())
+            connectors.push_back(junction->GetConnector());
+        for (stCoTransportLine* line : m_pManager->GetLines())
+            connectors.push_back(line->GetConnector());
+        for (stConnectorBase* connector : connectors)
+        {
+            if (!connector)
+                continue;
+            for (smtMetaJunction* junction : connector->GetMetaJunctions())
+                junctions.insert(junction);
+            for (smtMetaTrack* track : connector->GetMetaTracks())
+                tracks.insert(track);
+            for (u32 i = 0; i < connector->GetPlugCount(); ++i)
+                if (stConnectorPlug* plug = connector->GetPlug(i); plug && plug->GetMetaJunction())
+                    junctions.insert(plug->GetMetaJunction());
+        }
+    }
+    // A line piece out of the city, through a commit of the network update or through the
+    // destroy request of its entity; the entities asked to be destroyed then go, as the game's
+    // entity manager destroys them once the request has been heard (a commit may ask twice).
+    void RemoveLinePiece(stCoTransportLine* line, bool request)
+    {
+        std::vector<ceEntity*> asked;
+        if (request)
+        {
+            m_pManager->OnMessage(cmeMessage(stTransportManager::E_MESSAGE_DESTROY_ENTITY, line->GetEntity()));
+            asked.push_back(line->GetEntity());
+        }
+        else
+        {
+            m_pManager->ClearChanges(true);
+            m_pManager->AddRemovedLine(line->GetEntity());
+            m_pManager->UpdateNetwork(false);
+            m_pManager->ClearChanges(false);
+        }
+        for (ceEntity* entity : m_vDestroyed)
+            if (std::find(asked.begin(), asked.end(), entity) == asked.end())
+                asked.push_back(entity);
+        m_vDestroyed.clear();
+        for (ceEntity* entity : asked)
+            m_pEntities->ReleaseEntity(entity);
+    }
 
     // The city's entities in save order: buildings as placed, then the
     // junctions and lines as the transport manager lists them.

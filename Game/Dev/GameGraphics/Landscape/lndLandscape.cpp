@@ -8,6 +8,8 @@
 #include "lndEventManager.h"
 #include "lndFloatMap.h"
 #include "lndMapGenerator.h"
+#include "lndNode.h"
+#include "lndRenderSettings.h"
 #include "lndTerraformingManager.h"
 #include "lndTextureContainer.h"
 #include "mmAABB.h"
@@ -67,6 +69,27 @@ void lndLandscape::Init(sgGraphEngine* graphEngine, sgNode* gameSceneRoot, lndBu
     // The draft shows the map the editor's brushes write, so their areas and its cells agree.
     if (m_pDraftManager)
         m_pDraftManager->Init(gameSceneRoot, graphEngine, m_pWorkingMap.Get(), renderSettings);
+    m_EventConnection.disconnect();
+    if (eventManager)
+        m_EventConnection = eventManager->GetLandscapeSignal().connect([this] { OnEvent(); });
+}
+
+void lndLandscape::OnEvent()
+{
+    OX_ASSERT_TEXT(m_pTexContainer != nullptr, "CORE", "m_pTexContainer != 0", "%s", "");
+    if (m_pTexContainer && !m_pTexContainer->HasMapNormal())
+        RefreshTextures();
+    const s32 flag = m_pRenderSettings ? m_pRenderSettings->GetDisplayFlag() : -1;
+    if (m_pDraftManager && m_pDraftManager->GetRoot())
+        static_cast<lndRoot&>(*m_pDraftManager->GetRoot()).SetVisible(flag == 0);
+    if (m_pGeometryManager)
+        m_pGeometryManager->SetVisible(flag == 1);
+}
+
+void lndLandscape::RefreshDraft()
+{
+    if (m_pDraftManager)
+        m_pDraftManager->Refresh();
 }
 
 bool lndLandscape::UpdateSkirt(const oxVector<lndTerraformRect>& change)

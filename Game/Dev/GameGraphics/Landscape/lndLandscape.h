@@ -43,6 +43,11 @@ public:
               lndRenderSettings* renderSettings, const f32* lodSettings, lndMaterial* material,
               lndEditableMaterial* editMaterial, lndEventManager* eventManager);
     void SetShader(lndShader* shader);
+    // The event manager's landscape signal (connected by Init): the textures refreshed while
+    // the container has no normal map of the heights yet; then the draft's root shown exactly
+    // while the render settings' display flag is 0 and the terrain root exactly while it is 1.
+    // Without a texture container an assertion, and only the switch.
+    void OnEvent();
 
     // The working map's world width and depth (the default map's when there is none).
     P2f GetSize() const;
@@ -94,6 +99,8 @@ public:
     void SetTexContainer(lndTextureContainer* container) { m_pTexContainer = container; }
     lndTextureContainer* GetTexContainer() const { return m_pTexContainer; }
     lndDraftManager* GetDraftManager() const { return m_pDraftManager; }
+    // The draft landscape's refresh (rebuilt when due, while the display flag is 0).
+    void RefreshDraft();
     lndTerraformingManager* GetTerraformingManager() const { return m_pTerraformingManager; }
     const oxString& GetPath() const { return m_sPath; }
     // The ".land" file of the name below "Data/Gfx/Landscape/" read through Serialize; then the

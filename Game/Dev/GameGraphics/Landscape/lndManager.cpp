@@ -18,6 +18,7 @@
 #include "oxMem.h"
 #include "sgActionCtrl.h"
 #include "sgGraphEngine.h"
+#include "sgIActionPriority.h"
 #include "sgNode.h"
 
 namespace
@@ -82,6 +83,10 @@ bool lndManager::Init(sgGraphEngine* _pGraphEngine, sgNode* _pGameSceneRoot, ggS
     {
         _pGraphEngine->GetActionCtrl()->SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_ROOT, CullLandscapeRoot);
         _pGraphEngine->GetActionCtrl()->SetHandler(sgEAction_CULL, ggEClassID_LANDSCAPE_NODE, &lndNode::s_Cull);
+        // The draft, the terrain nodes and the terrain root are culled in the main pass only:
+        // the terrain draws its shadow and reflection through steps of its own.
+        for (u32 id : {ggEClassID_LANDSCAPE_DRAFT, ggEClassID_LANDSCAPE_NODE, ggEClassID_LANDSCAPE_ROOT})
+            _pGraphEngine->GetActionCtrl()->SetCullingMode(id, sgECullingMode_MAIN_ONLY);
     }
     // Once: the material's resources stay until Exit.
     if (m_pMaterial && !m_pMaterial->HasResources())
@@ -159,7 +164,12 @@ bool lndManager::LoadLandscape(const oxString& name)
 {
     if (!m_pShader)
         CreateShader();
-    return m_pLandscape && m_pLandscape->Load(name);
+    if (!m_pLandscape || !m_pLandscape->Load(name))
+        return false;
+    // The terrain changed: the landscape's display follows it (lndLandscape::OnEvent).
+    if (m_pEventManager)
+        m_pEventManager->GetLandscapeSignal()();
+    return true;
 }
 
 void lndManager::RegisterProperties(mpPropertyTree& set, const char* path)
@@ -240,6 +250,12 @@ void lndManager::OnLandscapeArea(s32 x, s32 y, s32 width, s32 height)
 {
     if (lndDraftManager* draft = m_pLandscape ? m_pLandscape->GetDraftManager() : nullptr)
         draft->UpdateArea(x, y, width, height);
+}
+
+void lndManager::RefreshDraft()
+{
+    if (HasLandscape())
+        m_pLandscape->RefreshDraft();
 }
 
 void lndManager::Exit()

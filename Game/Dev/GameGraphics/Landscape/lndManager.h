@@ -58,6 +58,10 @@ public:
     // the draft landscape refills that area while a landscape exists.
     void OnLandscapeArea(s32 x, s32 y, s32 width, s32 height);
 
+    // The draft landscape rebuilt when it is due and shown (lndDraftManager::Refresh) while a
+    // landscape exists.
+    void RefreshDraft();
+
     // The landscape and the manager take the shader; the previous one is released after.
     void AdoptShader(std::unique_ptr<lndShader> shader);
     lndShader* GetShader() const { return m_pShader.get(); }
@@ -68,7 +72,8 @@ public:
     lndRenderSettings* GetRenderSettings() const;
     bool HasLandscape() const { return m_pLandscape.Get() != nullptr; }
     lndLandscape* GetLandscape() const { return m_pLandscape.Get(); }
-    // Creates the shader first when there is none, then loads the landscape of the name.
+    // Creates the shader first when there is none, then loads the landscape of the name; a
+    // landscape that loaded raises the event manager's landscape signal.
     bool LoadLandscape(const oxString& name);
     // The terraforming tool's change passed to the landscape (false without one); true when
     // the skirt was rebuilt.

@@ -1,5 +1,6 @@
 #include "lndRenderSettings.h"
 
+#include "lndEventManager.h"
 #include "oxLog.h"
 
 lndRenderSettings::lndRenderSettings() = default;
@@ -18,4 +19,13 @@ const char* lndRenderSettings::GetTechniqueName() const
                                                   "tMaterialEdit"};
     const u32 count = (u32)(sizeof(s_aszTechniques) / sizeof(s_aszTechniques[0]));
     return m_iRenderMode >= 0 && (u32)m_iRenderMode < count ? s_aszTechniques[m_iRenderMode] : s_aszTechniques[0];
+}
+
+void lndRenderSettings::SetDisplayFlag(s32 flag)
+{
+    if (flag == m_iDisplayFlag)
+        return;
+    m_iDisplayFlag = flag;
+    if (m_pEventManager)
+        m_pEventManager->GetLandscapeSignal()();
 }

@@ -28,7 +28,9 @@ public:
     const mgColor& GetTopColor() const { return m_TopColor; }
     const mgColor& GetBottomColor() const { return m_BottomColor; }
     s32 GetDisplayFlag() const { return m_iDisplayFlag; }
-    void SetDisplayFlag(s32 flag) { m_iDisplayFlag = flag; }
+    // A changed flag raises the event manager's landscape signal, so that the landscape switches
+    // between its draft and its terrain (lndLandscape::OnEvent).
+    void SetDisplayFlag(s32 flag);
     s32 GetRenderMode() const { return m_iRenderMode; }
     void SetRenderMode(s32 mode) { m_iRenderMode = mode; }
     u8 GetByte() const { return m_uByte; }

@@ -123,6 +123,7 @@ void lndTextureContainer::Init()
 {
     m_pDiffuse = s_GetSolidTexture(s_aSolidDiffuse[0], s_aSolidDiffuse[1], s_aSolidDiffuse[2], s_aSolidDiffuse[3]);
     m_pNormal = s_GetSolidTexture(128, 128, 128, 128);
+    m_pSolidNormal = m_pNormal;
     m_pDetailMask = s_GetSolidTexture(128, 128, 128, 255);
     if (oxRefPtr<rsManager> settings = rsManager::s_GetInstance())
         RegisterProperties(settings->GetProperties());
@@ -152,6 +153,7 @@ void lndTextureContainer::UnregisterProperties()
 void lndTextureContainer::Release()
 {
     m_pNormal.reset();
+    m_pSolidNormal.reset();
     m_pDiffuse.reset();
     m_pDetailMask.reset();
 }

@@ -62,6 +62,8 @@ public:
     static WrapperDx11::SurfacePtr s_BuildNormalImage(const lndHeightMap& map);
 
     const WrapperDx11::TexturePtr& GetNormalTexture() const { return m_pNormal; }
+    // A normal map of a landscape's heights, read or built: not the solid one Init gives.
+    bool HasMapNormal() const { return m_pNormal && m_pNormal != m_pSolidNormal; }
     const WrapperDx11::TexturePtr& GetDiffuseTexture() const { return m_pDiffuse; }
     const WrapperDx11::TexturePtr& GetDetailMaskTexture() const { return m_pDetailMask; }
     void SetDiffuseTexture(const WrapperDx11::TexturePtr& texture) { m_pDiffuse = texture; }
@@ -85,6 +87,7 @@ private:
     void UnregisterProperties();
 
     WrapperDx11::TexturePtr m_pNormal;
+    WrapperDx11::TexturePtr m_pSolidNormal;
     WrapperDx11::TexturePtr m_pDiffuse;
     WrapperDx11::TexturePtr m_pDetailMask;
     s32 m_iStreamPosition = -1;

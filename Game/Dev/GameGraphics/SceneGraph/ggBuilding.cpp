@@ -297,6 +297,23 @@ f32 ggBuilding::GetConstructionOffset() const
     return state ? state->m_fConstructionOffset : kNoConstructionCut;
 }
 
+void ggBuilding::SetDirt(bool on, f32 intensity)
+{
+    if (ggBuildingRenderObject* state = BuildingState())
+    {
+        state->m_bDirt = on;
+        state->m_fDirtIntensity = intensity;
+    }
+}
+
+bool ggBuilding::GetDirt(f32* intensity) const
+{
+    const ggBuildingRenderObject* state = BuildingState();
+    if (intensity)
+        *intensity = state ? state->m_fDirtIntensity : 0.f;
+    return state && state->m_bDirt;
+}
+
 void ggBuilding::ResetConstructionOffset(bool keep)
 {
     if (!keep)

@@ -63,6 +63,9 @@ public:
     bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
     static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
 
+    // The current level's mesh asked for again; the mesh shown stays until it has arrived.
+    void ReloadLod() { RequestLod(); }
+
     // Marked vehicles and characters are drawn again in the display's marked bucket.
     bool IsMarked() const { return m_bMarked; }
     void SetMarked(bool marked) { m_bMarked = marked; }

@@ -128,6 +128,10 @@ public:
     // The construction offset of the building's render object.
     void SetConstructionOffset(f32 offset);
     f32 GetConstructionOffset() const;
+    // The worn look of the building's render object: its dirt switch and intensity, by which the
+    // building shader darkens the model.
+    void SetDirt(bool on, f32 intensity);
+    bool GetDirt(f32* intensity = nullptr) const;
     // Keep true leaves the current offset, false draws the whole building again.
     void ResetConstructionOffset(bool keep);
     // Stops the particle systems of the building's dummies (kind 2), then tells the listener.

@@ -15,6 +15,7 @@
 #include "mmFrustum.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "sgCullContext.h"
 #include "sgGraphEngine.h"
 
 namespace
@@ -148,7 +149,7 @@ void ggWater::OnResize()
     m_pResolve = MakeWaterTexture(w, h, format);
 }
 
-void ggWater::RenderReflection(mgCamera& camera, sgGraphEngine& scene, sgTraversal* traversal)
+void ggWater::RenderReflection(mgCamera& camera, sgGraphEngine& scene, const sgNodePtr& root)
 {
     if (m_pState)
         m_pState->m_fFar = camera.m_fFar;
@@ -160,13 +161,18 @@ void ggWater::RenderReflection(mgCamera& camera, sgGraphEngine& scene, sgTravers
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (!target || !engine)
         return;
-    mmFrustum frustum;
-    camera.ActivateReflected(frustum, P4f(0.f, 0.f, 1.f, -(m_pState->m_fHeight + 1.f)), mmMatrix44(true));
+    const f32 mirror = m_pState->m_fHeight + 1.f;
+    sgCullContext cull;
+    camera.ActivateReflected(cull.m_Frustum, P4f(0.f, 0.f, 1.f, -mirror), mmMatrix44(true));
+    cull.m_CameraWorld.SetTranslation(
+        P3f(camera.m_Position.x, camera.m_Position.y, 2.f * mirror - camera.m_Position.z));
+    cull.m_ePass = sgECullingPass_REFLECTION;
+    scene.CullMirrored(cull, m_ReflectionTraversal, root);
     if (m_uProjectionOverride)
         engine->SetProjMatrix(m_ProjectionOverride);
     m_pState->m_uReflectionActive = 1;
     target->BeginScene(nullptr, true, true, false);
-    scene.RenderPasses(m_ReflectionContext, m_vPasses, traversal, scene.GetRoot());
+    scene.RenderPasses(m_ReflectionContext, m_vPasses, &m_ReflectionTraversal, root ? root : scene.GetRoot());
     target->EndScene();
     m_pState->m_uReflectionActive = 0;
     ++m_uReflectionRenders;

@@ -23,6 +23,7 @@
 #include "oxVector.h"
 #include "sgRenderContext.h"
 #include "sgRenderPass.h"
+#include "sgTraversal.h"
 
 class ggShaderSettings;
 class ggWaterFoam;
@@ -84,9 +85,13 @@ public:
     void OnResize();
 
     // The water's far distance := the camera's far plane; then, while enabled and reflecting,
-    // the scene's traversal drawn into the reflection target with the camera mirrored about
-    // z = height + 1 (and the override projection while it is on).
-    void RenderReflection(mgCamera& camera, sgGraphEngine& scene, sgTraversal* traversal);
+    // the camera mirrored about z = height + 1, the scene below root (the engine's root when
+    // null) culled with the mirrored camera's frustum in the reflection pass into the water's
+    // own traversal (sgGraphEngine::CullMirrored), and that traversal drawn into the reflection
+    // target (with the override projection while it is on).
+    void RenderReflection(mgCamera& camera, sgGraphEngine& scene, const sgNodePtr& root);
+    // The nodes the last reflection render drew.
+    const sgTraversalList& GetReflectionTraversal() const { return m_ReflectionTraversal; }
     // In the main pass: the underwater grid first when the plane extends beyond the map, the
     // refraction copy, then the water grid and the foam, with the depth-biased projection.
     void Render(sgRenderContext& context);
@@ -138,6 +143,7 @@ private:
     WrapperDx11::TexturePtr m_pResolve;
     ggWaterMesh m_Mesh;
     sgRenderContext m_ReflectionContext;
+    sgTraversalList m_ReflectionTraversal;
     std::unique_ptr<ggWaterFoam> m_pFoam;
     mmMatrix44 m_ProjectionOverride = mmMatrix44(true);
     u8 m_uProjectionOverride = 0;

@@ -590,6 +590,33 @@ TEST_F(GraphicsManagerOnEngine, ReloadShadersCompilesEveryEffectAgainAndEmptiesT
     m_pRoot->Exit();
 }
 
+TEST_F(GraphicsManagerOnEngine, RebindEffectsHandsEveryLoadedEffectOnAndLoadedSettingsReloadTheLevels)
+{
+    m_pRoot = ggManagerPtr(OX_NEW(0) ggManager());
+    dispContext context;
+    sgActionCtrlPtr controller(OX_NEW(0) sgActionCtrl());
+    sgGraphEnginePtr engine(OX_NEW(0) sgGraphEngine(controller));
+    ASSERT_TRUE(m_pRoot->Init(&context, engine, controller, sgNodePtr(sgNode::s_Create())));
+    WrapperDx11::EffectFactory& factory = *m_pEngine->GetEffectFactory();
+    WrapperDx11::EffectPtr effect =
+        factory.Create(oxString(TF_GG_SOURCE_DIR "/Game/Dev/GameGraphics/Shader/tests/data/ggAllParams.fx"),
+                       ShaderDx11::shdFXMacroPtr());
+    ASSERT_TRUE(effect);
+    u32 reloads = 0;
+    boost::signals2::scoped_connection watch = effect->ConnectOnReload([&] { ++reloads; });
+    m_pRoot->RebindEffects();
+    EXPECT_EQ(1u, reloads);
+    m_pRoot->RebindEffects();
+    EXPECT_EQ(2u, reloads) << "handed on at every call";
+    // The render settings' loaded signal reloads the levels of detail.
+    const u32 before = m_pRoot->GetLodReloadCount();
+    oxRefPtr<rsManager> settings = rsManager::s_GetInstance();
+    ASSERT_TRUE(settings);
+    settings->GetLoadedSignal()();
+    EXPECT_EQ(before + 1, m_pRoot->GetLodReloadCount());
+    m_pRoot->Exit();
+}
+
 // The cube maps are the root's: each frame's PreRender blurs what changed and hands the two
 // blends to the shading state as the diffuse and the trees' cubes, again after a lost device
 // emptied them. The sky knows the root's night and day: choosing the shipped environment reads

@@ -5,6 +5,7 @@
 
 #include "oxLog.h"
 #include "sgCullContext.h"
+#include "sgGraphic.h"
 #include "sgIActionPriority.h"
 
 bool sgGraphStatistics::s_bEnabled = false;
@@ -67,7 +68,45 @@ sgActionHandler sgAction::GetHandler(u32 classId) const
 
 // ---- Priority actions ----
 
-sgIActionPriority::sgIActionPriority(u32 classCount) : sgAction(classCount) {}
+sgIActionPriority::sgIActionPriority(u32 classCount)
+    : sgAction(classCount)
+    , m_vModes(classCount + 1, (u8)sgECullingMode_HANDLER)
+{}
+
+bool sgIActionPriority::SetCullingMode(u32 classId, u32 mode)
+{
+    if (mode >= sgECullingMode_COUNT)
+    {
+        OX_ERROR("SCENEGRAPH", "culling mode %u of class %u is outside the table (0 to %u): refused", mode, classId,
+                 (u32)sgECullingMode_COUNT - 1);
+        return false;
+    }
+    if (classId >= m_vModes.size())
+    {
+        OX_ERROR("SCENEGRAPH", "class %u is beyond the culling-mode table (%u classes): refused", classId,
+                 (u32)m_vModes.size());
+        return false;
+    }
+    m_vModes[classId] = (u8)mode;
+    return true;
+}
+
+bool sgIActionPriority::LeavesOut(u32 classId, sgECullingPass pass) const
+{
+    switch (GetCullingMode(classId))
+    {
+    case sgECullingMode_SKIP:
+        return true;
+    case sgECullingMode_NO_SHADOW:
+        return pass == sgECullingPass_SHADOW;
+    case sgECullingMode_NO_REFLECTION:
+        return pass == sgECullingPass_REFLECTION;
+    case sgECullingMode_MAIN_ONLY:
+        return pass != sgECullingPass_MAIN;
+    default:
+        return false;
+    }
+}
 
 bool sgIActionPriority::Visit(const sgNodePtr&)
 {
@@ -77,10 +116,15 @@ bool sgIActionPriority::Visit(const sgNodePtr&)
 
 bool sgIActionPriority::VisitWithPriority(f32& priority, const sgNodePtr& node)
 {
+    sgCullContext* context = GetContext();
+    if (context && LeavesOut(node->GetClassID(), context->m_ePass))
+    {
+        priority = -1.f;
+        return false;
+    }
     sgActionHandler handler = FindHandler(*node);
     if (!handler)
         return true;
-    sgCullContext* context = GetContext();
     if (!context)
         return true;
     context->m_bAccepted = false;
@@ -94,6 +138,29 @@ bool sgIActionPriority::VisitWithPriority(f32& priority, const sgNodePtr& node)
     else
         priority = FLT_MAX;
     return descend;
+}
+
+bool sgActionMirrorCull::VisitWithPriority(f32& priority, const sgNodePtr& node)
+{
+    priority = -1.f;
+    const sgCullContext* context = GetContext();
+    if (!context)
+        return false;
+    if (sgGraphStatistics::s_bEnabled)
+        ++sgGraphStatistics::s_uVisited;
+    if (m_Modes.LeavesOut(node->GetClassID(), context->m_ePass))
+        return false;
+    if (!node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
+        return true;
+    sgGraphic& graphic = static_cast<sgGraphic&>(*node);
+    if (graphic.IsHidden())
+        return false;
+    const mmSphere& sphere = graphic.GetWorldSphere();
+    if (context->m_bFrustumCulling && !context->m_Frustum.IntersectSphere(sphere))
+        return true;
+    priority = graphic.IsTransparent() ? (sphere.center - context->GetCameraPosition()).Length() + graphic.GetSortBias()
+                                       : FLT_MAX;
+    return true;
 }
 
 bool sgActionDistance::VisitWithPriority(f32& priority, const sgNodePtr& node)

@@ -74,6 +74,18 @@ sgActionCtrl::sgActionCtrl(u32 classCount) : m_uClassCount(classCount)
     InheritHandlers();
 }
 
+bool sgActionCtrl::SetCullingMode(u32 classId, u32 mode)
+{
+    sgIActionPriority* cull = GetCullAction();
+    return cull && cull->SetCullingMode(classId, mode);
+}
+
+u32 sgActionCtrl::GetCullingMode(u32 classId) const
+{
+    const sgIActionPriority* cull = GetCullAction();
+    return cull ? (u32)cull->GetCullingMode(classId) : (u32)sgECullingMode_HANDLER;
+}
+
 sgActionCtrl::~sgActionCtrl()
 {
     for (sgAction* action : m_vActions)

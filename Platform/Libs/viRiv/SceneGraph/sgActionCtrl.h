@@ -45,6 +45,10 @@ public:
 
     // One handler of one action; refused with a report beyond the tables.
     bool SetHandler(u32 action, u32 classId, sgActionHandler handler);
+    // The culling-mode table of the cull action (sgECullingMode): a mode outside the table or a
+    // class beyond the controller's classes is refused with an Error.
+    bool SetCullingMode(u32 classId, u32 mode);
+    u32 GetCullingMode(u32 classId) const;
     // InheritHandler over every action.
     void InheritAll(u32 derivedId, u32 baseId);
 

@@ -191,6 +191,20 @@ u32 sgGraphEngine::CullWithContext(sgCullContext& context, bool cullFlag, const 
     return count;
 }
 
+u32 sgGraphEngine::CullMirrored(sgCullContext& context, sgTraversal& traversal, const sgNodePtr& node)
+{
+    sgIActionPriority* modes = m_pActionCtrl->GetCullAction();
+    if (!modes || !StartOf(node))
+    {
+        traversal.Clear();
+        return 0;
+    }
+    sgActionMirrorCull mirror(*modes);
+    context.m_pTraversal = &traversal;
+    mirror.SetParam(&context);
+    return traversal.Run(mirror, StartOf(node));
+}
+
 // ---- Rendering ----
 
 u32 sgGraphEngine::RenderTraversal(sgRenderContext& context, u32 mask, u32 direction, sgTraversal* traversal,

@@ -88,6 +88,9 @@ public:
     // Answers the number of accepted nodes.
     virtual u32 Cull(mgCamera& camera, bool cullFlag, const sgNodePtr& node);
     virtual u32 CullWithContext(sgCullContext& context, bool cullFlag, const sgNodePtr& node);
+    // The cull of a mirrored view into a traversal of the caller's (sgActionMirrorCull): the
+    // context's frustum and pass, no class handler run. Answers the number of accepted nodes.
+    u32 CullMirrored(sgCullContext& context, sgTraversal& traversal, const sgNodePtr& node);
     virtual void PrepareNodes(const sgNodePtr& node);
     virtual void AnimateNodes(const sgNodePtr& node);
     virtual void ReleaseNode(sgNodePtr node);

@@ -34,9 +34,12 @@ u8 s_bRestoreFullScreen = 0;
 
 const int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// A fatal signal is this platform's structured exception: dump, then end as a failed run.
+// A fatal signal is this platform's structured exception: the log's pending lines are written
+// out (the main log then ends with the lines the run wrote before the fault), the crash report
+// is written, then the run ends as a failed one.
 void CrashSignalHandler(int signal, siginfo_t* info, void*)
 {
+    oxLog::s_FlushFilesAfterFault();
     CrashDumpTranslator((u32)signal, info);
     _exit(E_EXIT_FAILURE & 0xFF);
 }

@@ -102,6 +102,10 @@ constexpr cbSettingDecl kHeadlessRunSettings[] = {
     // A command record replayed from the city's start: relative to the start city's folder in
     // the install tree, else to the per-user saves folder; empty: none.
     cbSettingDecl::String("Game/ReplayCommands", ""),
+    // A file, relative to the per-user saves folder, to which each turn's close (as its live
+    // line is taken) adds the traffic of the lanes: its vehicle lanes and their capacity, and
+    // each vehicle with its lane and speed; empty: none written.
+    cbSettingDecl::String("Game/VehicleListEachTurn", ""),
 };
 
 const char* const kHeadlessModule = "AppliMain";
@@ -130,6 +134,7 @@ constexpr const cbSettingDecl& kLevelShotAtQuit = cbDeclared(kHeadlessRunSetting
 constexpr const cbSettingDecl& kQuickShotAtQuit = cbDeclared(kHeadlessRunSettings, "Game/QuickShotAtQuit");
 constexpr const cbSettingDecl& kRecordCommands = cbDeclared(kHeadlessRunSettings, "Game/RecordCommands");
 constexpr const cbSettingDecl& kReplayCommands = cbDeclared(kHeadlessRunSettings, "Game/ReplayCommands");
+constexpr const cbSettingDecl& kVehicleListEachTurn = cbDeclared(kHeadlessRunSettings, "Game/VehicleListEachTurn");
 // The exit code of a run whose required picture was not written.
 constexpr s32 kNoPictureExitCode = 4;
 
@@ -231,6 +236,7 @@ bool amaHeadlessRun::Init()
     m_sCityScripts = ReadPathSetting(kCityScripts);
     m_sRecordCommands = ReadPathSetting(kRecordCommands);
     m_sReplayCommands = ReadPathSetting(kReplayCommands, &m_bCityRefused);
+    m_sVehicleListEachTurn = ReadPathSetting(kVehicleListEachTurn);
     if (m_sCityScripts.IsEmpty() && !m_sStartCity.IsEmpty())
     {
         const std::string city(m_sStartCity.c_str());
@@ -903,11 +909,15 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
     {
         if (m_bWindowed)
         {
-            // The clock's own time: frames come slower or faster with the display, and a
-            // paused clock gets none.
+            // The game time the clock has played since its turn began: frames come slower or
+            // faster with the display, a paused clock plays none, and a fast clock on a slow
+            // machine plays fewer sub-steps a frame than its time asks for (the rest is dropped),
+            // which is a city that runs, only slower.
             const scTimer* timer = PlayedTimer();
-            const f32 given = timer ? timer->GetDeltaTime() : 0.0f;
-            m_fGameSinceTurn += std::isfinite(given) && given > 0.0f ? given : 0.0f;
+            const f32 played =
+                timer ? timer->GetAbsoluteTime() * (f32)timer->GetTurnStepCount() * timer->GetStepTime() : 0.0f;
+            if (std::isfinite(played) && played > m_fGameSinceTurn)
+                m_fGameSinceTurn = played;
             overdue = timer && m_fGameSinceTurn > GetGameTimeLimit();
         }
         else
@@ -1055,6 +1065,7 @@ bool amaHeadlessRun::PostLevelShot()
     OX_INFO(kHeadlessModule, "Game/LevelShotAtQuit: the level shot \"%s\" is posted", m_sShotFile.c_str());
     m_bShotPending = true;
     m_uShotFrames = 0;
+    HoldTraffic();
     // The frames of the shot alone are in the call log its draws are counted from.
     tfD3D11ClearCallLog();
     const lndPassRenderer* terrain = TerrainPass();

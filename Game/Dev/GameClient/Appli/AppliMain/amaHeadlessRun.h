@@ -34,6 +34,13 @@
 // shot's picture gets the vehicles of its frame beside it, "levelscreenNNNN-live.txt" (one
 // "<class> <x> <y> <z> <heading in degrees>" line each, sorted by x then y); a list that cannot
 // be written, or whose file is already there, is an Error and counts as a picture not written.
+// With "Game/VehicleListEachTurn" set, each turn's close (as its live line is taken) adds the
+// traffic of that moment to that file of the per-user saves folder: a line "turn <n>: <v> vehicles
+// on <l> vehicle lanes of capacity <c>" (n counts the turns begun in this process, c sums the
+// lanes' capacity at its most), one "lane <i>: <v> vehicles (<b> buses) of capacity <c>" line per
+// vehicle lane, then one "<class> <x> <y> <z> <heading> lane <i> speed <s>" line per
+// vehicle in lane order. A file already there at the first turn is an Error and nothing is
+// written to it.
 // A run bounded by "Platform/QuitAfterFrames" alone is the start-up check: it makes no
 // start city unless the command line names one.
 #include <functional>
@@ -168,10 +175,27 @@ public:
     };
     // The list's text: the entries sorted by x then y, one line each.
     static std::string s_VehicleListText(std::vector<VehicleEntry> entries);
+    // One vehicle lane of a turn's traffic: its vehicles, its buses among them, its capacity at
+    // its most (lsnMetaLane::GetCapacityLimit), and the vehicles with their speeds.
+    struct LaneEntry
+    {
+        u32 m_uBuses = 0;
+        u32 m_uCapacity = 0;
+        std::vector<VehicleEntry> m_vVehicles;
+        std::vector<f32> m_vSpeeds;
+    };
+    // A turn's block of the list of "Game/VehicleListEachTurn" (the lanes in order, numbered
+    // from 0).
+    static std::string s_TurnTrafficText(u32 turn, const std::vector<LaneEntry>& lanes);
+    // The vehicle lanes of the traffic controller's enabled lanes now, with their vehicles; none
+    // without a controller.
+    static std::vector<LaneEntry> s_CurrentTraffic();
     // The vehicles the traffic controller's enabled lanes hold now; none without one.
     static std::vector<VehicleEntry> s_CurrentVehicles();
-    // The text written to a new file (one already there is not replaced); false with an Error.
-    static bool s_WriteNewFile(const std::string& file, const std::string& text);
+    // The text written to a new file (one already there is not replaced); false with an Error
+    // that names the setting the list is written for.
+    static bool s_WriteNewFile(const std::string& file, const std::string& text,
+                               const char* setting = "Game/LevelShotAtQuit");
     // Objects of the start city that could not be made.
     u32 GetMissingObjects() const { return m_uMissingObjects; }
     // "Game/LevelShotAtQuit": 0 none, 1 required, 2 when GL can draw it.
@@ -208,10 +232,18 @@ private:
     // The turn report's lines not yet printed, as month lines, each followed by its live line;
     // then the report lines not yet printed.
     void PrintMonthLines();
-    // At a turn's close: its live line kept for its month line.
+    // At a turn's close: its live line kept for its month line, and its traffic added to the list
+    // of "Game/VehicleListEachTurn".
     void TakeLiveLine();
     // One more turn of the played clock is done: its live line, and the end of the run after the last.
     void TurnPlayed();
+    // The traffic of this turn's close added to the list of "Game/VehicleListEachTurn" (the file
+    // made at the first turn); false with an Error when it could not be written, and the list
+    // stops there.
+    bool AddTurnTraffic();
+    // Once the level shot is posted: the traffic held (lsnTraficController::SetHeld) until the
+    // run quits, so the vehicle list written beside the picture is that of its frame.
+    static void HoldTraffic();
     // The report manager's publications kept as report lines (from Start to Stop).
     void ConnectReportLines();
     void DisconnectReportLines();
@@ -248,6 +280,9 @@ private:
     oxString m_sCityScripts;
     oxString m_sRecordCommands;
     oxString m_sReplayCommands;
+    oxString m_sVehicleListEachTurn;
+    bool m_bVehicleListFailed = false; // the list of Game/VehicleListEachTurn could not be written
+    u32 m_uTurnsListed = 0;            // turns added to that list
     u32 m_uQuitAfterTurns = 0;
     u32 m_uRandomSeed = 0;
     oxFixedString m_GameMode;
@@ -255,7 +290,7 @@ private:
     u32 m_uTurnsRun = 0;
     u32 m_uTurnsBegun = 0;
     u32 m_uFramesSinceTurn = 0;
-    f32 m_fGameSinceTurn = 0.0f; // game seconds of the played clock since the last turn, in a window
+    f32 m_fGameSinceTurn = 0.0f; // game seconds the played clock played since its turn began, in a window
     bool m_bWindowed = false;    // the run's windows are on a display
     u32 m_uMissingObjects = 0;
     size_t m_uLinesPrinted = 0;

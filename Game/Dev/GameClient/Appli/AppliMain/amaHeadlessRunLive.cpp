@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "lsnActor.h"
 #include "lsnEActorClass.h"
 #include "lsnMetaBehaviour.h"
+#include "lsnMetaLane.h"
 #include "lsnTraficController.h"
 #include "oxEnumText.h"
 #include "oxFileUtils.h"
@@ -66,42 +68,103 @@ std::string amaHeadlessRun::s_VehicleListText(std::vector<VehicleEntry> entries)
     return text;
 }
 
+namespace
+{
+// The list entry of a vehicle whose actor is there.
+amaHeadlessRun::VehicleEntry VehicleEntryOf(const lsnMetaBehaviour& behaviour, const lsnActor& actor)
+{
+    const oxEnumTextBase& names = *oxEnumText<lsnEActorClass>::s_GetInstance();
+    amaHeadlessRun::VehicleEntry entry;
+    const oxFixedString* name = names.GetText((s32)behaviour.GetActorClass());
+    entry.m_sClass = name ? name->c_str() : std::to_string((s32)behaviour.GetActorClass());
+    const P3f& position = actor.GetPosition();
+    entry.m_fX = position.x;
+    entry.m_fY = position.y;
+    entry.m_fZ = position.z;
+    // The heading is the direction of travel, counter-clockwise from +x: the Z angle of a
+    // placement facing (dx, dy) is atan2(dy, dx) plus a quarter turn.
+    f64 degrees = std::fmod((f64)actor.GetRotation().z * 180.0 / kPi - 90.0, 360.0);
+    if (degrees < 0.0)
+        degrees += 360.0;
+    entry.m_fHeading = (f32)degrees;
+    return entry;
+}
+} // namespace
+
 std::vector<amaHeadlessRun::VehicleEntry> amaHeadlessRun::s_CurrentVehicles()
 {
     std::vector<VehicleEntry> entries;
     if (!lsnTraficController::s_HasInstance())
         return entries;
-    const oxEnumTextBase& names = *oxEnumText<lsnEActorClass>::s_GetInstance();
     for (const lsnMetaBehaviour* behaviour : lsnTraficController::s_GetInstance()->ListVehicles())
-    {
-        const lsnActorPtr& actor = behaviour->GetActor();
-        if (!actor)
-            continue;
-        VehicleEntry entry;
-        const oxFixedString* name = names.GetText((s32)behaviour->GetActorClass());
-        entry.m_sClass = name ? name->c_str() : std::to_string((s32)behaviour->GetActorClass());
-        const P3f& position = actor->GetPosition();
-        entry.m_fX = position.x;
-        entry.m_fY = position.y;
-        entry.m_fZ = position.z;
-        // The heading is the direction of travel, counter-clockwise from +x: the Z angle of a
-        // placement facing (dx, dy) is atan2(dy, dx) plus a quarter turn.
-        f64 degrees = std::fmod((f64)actor->GetRotation().z * 180.0 / kPi - 90.0, 360.0);
-        if (degrees < 0.0)
-            degrees += 360.0;
-        entry.m_fHeading = (f32)degrees;
-        entries.push_back(entry);
-    }
+        if (const lsnActorPtr& actor = behaviour->GetActor())
+            entries.push_back(VehicleEntryOf(*behaviour, *actor));
     return entries;
 }
 
-bool amaHeadlessRun::s_WriteNewFile(const std::string& file, const std::string& text)
+std::vector<amaHeadlessRun::LaneEntry> amaHeadlessRun::s_CurrentTraffic()
+{
+    std::vector<LaneEntry> lanes;
+    if (!lsnTraficController::s_HasInstance())
+        return lanes;
+    for (const lsnMetaLane* lane : lsnTraficController::s_GetInstance()->ListVehicleLanes())
+    {
+        LaneEntry entry;
+        entry.m_uCapacity = lane->GetCapacityLimit();
+        for (const lsnMetaBehaviourPtr& behaviour : lane->GetBehaviours())
+        {
+            const lsnActorPtr& actor = behaviour ? behaviour->GetActor() : lsnActorPtr();
+            if (!actor || !lsnTraficController::s_IsVehicleClass(behaviour->GetActorClass()))
+                continue;
+            entry.m_vVehicles.push_back(VehicleEntryOf(*behaviour, *actor));
+            entry.m_vSpeeds.push_back(behaviour->m_fSpeed);
+            if (behaviour->GetActorClass() == lsnEActorClass_VEHICLE_BUS)
+                ++entry.m_uBuses;
+        }
+        lanes.push_back(std::move(entry));
+    }
+    return lanes;
+}
+
+std::string amaHeadlessRun::s_TurnTrafficText(u32 turn, const std::vector<LaneEntry>& lanes)
+{
+    size_t vehicles = 0;
+    u64 capacity = 0;
+    for (const LaneEntry& lane : lanes)
+    {
+        vehicles += lane.m_vVehicles.size();
+        capacity += lane.m_uCapacity;
+    }
+    char line[224];
+    std::snprintf(line, sizeof(line), "turn %u: %zu vehicles on %zu vehicle lanes of capacity %llu\n", turn, vehicles,
+                  lanes.size(), (unsigned long long)capacity);
+    std::string text = line;
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        std::snprintf(line, sizeof(line), "lane %zu: %zu vehicles (%u buses) of capacity %u\n", i,
+                      lanes[i].m_vVehicles.size(), lanes[i].m_uBuses, lanes[i].m_uCapacity);
+        text += line;
+    }
+    for (size_t i = 0; i < lanes.size(); ++i)
+        for (size_t k = 0; k < lanes[i].m_vVehicles.size(); ++k)
+        {
+            const VehicleEntry& entry = lanes[i].m_vVehicles[k];
+            const f32 speed = k < lanes[i].m_vSpeeds.size() ? lanes[i].m_vSpeeds[k] : 0.0f;
+            std::snprintf(line, sizeof(line), "%s %.3f %.3f %.3f %.2f lane %zu speed %.2f\n", entry.m_sClass.c_str(),
+                          (double)entry.m_fX, (double)entry.m_fY, (double)entry.m_fZ, (double)entry.m_fHeading, i,
+                          (double)speed);
+            text += line;
+        }
+    return text;
+}
+
+bool amaHeadlessRun::s_WriteNewFile(const std::string& file, const std::string& text, const char* setting)
 {
     // "x": the open fails when the file is there, so no earlier list is ever replaced.
     std::FILE* out = std::fopen(file.c_str(), "wbx");
     if (!out)
     {
-        OX_ERROR(kLiveRunModule, "Game/LevelShotAtQuit: the vehicle list \"%s\" could not be written: %s", file.c_str(),
+        OX_ERROR(kLiveRunModule, "%s: the vehicle list \"%s\" could not be written: %s", setting, file.c_str(),
                  std::strerror(errno));
         return false;
     }
@@ -109,8 +172,7 @@ bool amaHeadlessRun::s_WriteNewFile(const std::string& file, const std::string& 
     const bool closed = std::fclose(out) == 0;
     if (!written || !closed)
     {
-        OX_ERROR(kLiveRunModule, "Game/LevelShotAtQuit: the vehicle list \"%s\" could not be written in full",
-                 file.c_str());
+        OX_ERROR(kLiveRunModule, "%s: the vehicle list \"%s\" could not be written in full", setting, file.c_str());
         return false;
     }
     return true;
@@ -127,12 +189,47 @@ bool amaHeadlessRun::WriteVehicleList(const std::string& picture) const
     return true;
 }
 
+void amaHeadlessRun::HoldTraffic()
+{
+    if (lsnTraficController::s_HasInstance())
+        lsnTraficController::s_GetInstance()->SetHeld(true);
+}
+
 void amaHeadlessRun::TakeLiveLine()
 {
     lsnTraficCount count;
     if (lsnTraficController::s_HasInstance())
         count = lsnTraficController::s_GetInstance()->CountByActorClass();
     m_vLiveLines.push_back(s_LiveLine(count.m_uVehicles, count.m_uBuses, count.m_uPedestrians, count.m_uLanes));
+    if (!m_sVehicleListEachTurn.IsEmpty() && !m_bVehicleListFailed)
+        m_bVehicleListFailed = !AddTurnTraffic();
+}
+
+bool amaHeadlessRun::AddTurnTraffic()
+{
+    const std::string file = oxUniFileFunc::GetFolderUtf8(
+        oxPathTypeValues::E_PERSONAL, (std::string(s_szSavesFolder) + "/" + m_sVehicleListEachTurn.c_str()).c_str());
+    const std::string text = s_TurnTrafficText(m_uTurnsListed + 1, s_CurrentTraffic());
+    if (m_uTurnsListed == 0)
+    {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+        if (!s_WriteNewFile(file, text, "Game/VehicleListEachTurn"))
+            return false;
+        ++m_uTurnsListed;
+        return true;
+    }
+    std::FILE* out = std::fopen(file.c_str(), "ab");
+    const bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const bool closed = out && std::fclose(out) == 0;
+    if (!written || !closed)
+    {
+        OX_ERROR(kLiveRunModule, "Game/VehicleListEachTurn: the traffic of turn %u could not be added to \"%s\": %s",
+                 m_uTurnsListed + 1, file.c_str(), std::strerror(errno));
+        return false;
+    }
+    ++m_uTurnsListed;
+    return true;
 }
 
 void amaHeadlessRun::ConnectReportLines()

@@ -5,6 +5,7 @@
 #include "ascDisplayCursorCache.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "dbDisplayOptions.h"
 #include "dbRenderPassManager.h"
 #include "mgEngineDx.h"
 #include "oxLog.h"
@@ -89,6 +90,8 @@ bool ascDisplayAPI::Register()
     RegisterFunction(d, "RestoreDefaultCursor", &ascDisplayAPI::RestoreDefaultCursor);
     RegisterFunction(d, "SetMetroRendering", &ascDisplayAPI::SetMetroRendering);
     RegisterFunction(d, "GetMetroRendering", &ascDisplayAPI::GetMetroRendering);
+    RegisterFunction(d, "SetDisplayOption", &ascDisplayAPI::SetDisplayOption);
+    RegisterFunction(d, "GetDisplayOption", &ascDisplayAPI::GetDisplayOption);
     RegisterDebug();
     return ascScriptBaseAPI::Register();
 }
@@ -102,6 +105,10 @@ bool ascDisplayAPI::Unregister()
 void ascDisplayAPI::SetMetroRendering(bool on) { dbRenderPassManager::s_SetMetroRendering(on); }
 
 bool ascDisplayAPI::GetMetroRendering() { return dbRenderPassManager::s_GetMetroRendering(); }
+
+void ascDisplayAPI::SetDisplayOption(u32 byte, u32 bit, bool on) { dbDisplayOptions::s_Get().SetBit(byte, bit, on); }
+
+bool ascDisplayAPI::GetDisplayOption(u32 byte, u32 bit) { return dbDisplayOptions::s_Get().GetBit(byte, bit); }
 
 void ascDisplayAPI::OnResolutionChanged(u32, u32)
 {

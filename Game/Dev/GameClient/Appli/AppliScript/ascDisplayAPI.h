@@ -134,6 +134,12 @@ public:
     void SetMetroRendering(bool on);
     // Display:GetMetroRendering(): the switch, false at start.
     bool GetMetroRendering();
+    // Display:SetDisplayOption(byte, bit, on): one bit of the display options record (byte 5
+    // bit 4 is the tree policy switch the forest display reads when a city's load resolves its
+    // pointers); a byte or bit outside the record is an Error and changes nothing.
+    void SetDisplayOption(u32 byte, u32 bit, bool on);
+    // Display:GetDisplayOption(byte, bit): the bit, false outside the record (an Error).
+    bool GetDisplayOption(u32 byte, u32 bit);
 
     // ---- DisplayDebug (ascDisplayAPIDebug.cpp) ----
     // Entry I of the DisplayDebug function list: the getter or setter of one render switch (its

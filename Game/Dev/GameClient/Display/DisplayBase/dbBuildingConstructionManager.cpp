@@ -6,6 +6,10 @@
 #include "ceEntity.h"
 #include "cmeMessage.h"
 #include "dbCoBuildingDisplay.h"
+#include "doBuilding.h"
+#include "ggManager.h"
+#include "ggNodeController.h"
+#include "ggNodeKinds.h"
 #include "sbSimMessenger.h"
 #include "scnConstructionTypes.h"
 #include "scnCoConstructionState.h"
@@ -99,10 +103,11 @@ void dbBuildingConstructionManager::OnSimMessage(const cmeMessage& message)
     dbCoBuildingDisplay* display = BuildingDisplayOf(entity);
     if (!display)
         return;
-    // The destruction kind of a building node's controllers: the scene graph carries no node
-    // controllers, so a building being destroyed is shown by its progress alone.
+    if (construction->GetState() == scnEConstructionState_DESTROYING)
+        StartDestruction(*display);
     if (construction->GetState() == scnEConstructionState_NORMAL)
     {
+        StopDestruction(*display);
         display->SetConstructionRatio(1.0f);
         const u32 index = Find(display);
         if (index < m_vpBuildingDisplays.size())
@@ -111,6 +116,31 @@ void dbBuildingConstructionManager::OnSimMessage(const cmeMessage& message)
     }
     if (Find(display) == m_vpBuildingDisplays.size())
         m_vpBuildingDisplays.push_back(display);
+}
+
+namespace
+{
+// The building display's scene node when it is a building node (class 32).
+sgNodePtr BuildingNodeOf(const dbCoBuildingDisplay& display)
+{
+    const doBuilding* building = display.GetBuilding();
+    sgNodePtr node = building ? building->GetNodePtr() : sgNodePtr();
+    return node && node->GetClassID() == ggEClassID_BUILDING ? node : sgNodePtr();
+}
+} // namespace
+
+void dbBuildingConstructionManager::StartDestruction(const dbCoBuildingDisplay& display)
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (const sgNodePtr node = BuildingNodeOf(display); node && root)
+        root->GetNodeControllers().Start(node, ggENodeControllerKind_DESTRUCTION);
+}
+
+void dbBuildingConstructionManager::StopDestruction(const dbCoBuildingDisplay& display)
+{
+    ggManager* root = ggManager::s_GetInstanceIfAny();
+    if (const sgNodePtr node = BuildingNodeOf(display); node && root)
+        root->GetNodeControllers().Stop(node, ggENodeControllerKind_DESTRUCTION);
 }
 
 void dbBuildingConstructionManager::Update(const cglTimeDesc&)

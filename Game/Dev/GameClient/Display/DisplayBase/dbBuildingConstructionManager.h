@@ -37,13 +37,17 @@ public:
     // one gets 1.0 and leaves, the others keeping their order.
     void Update(const cglTimeDesc& time) override;
 
-    // The messenger's handler.
+    // The messenger's handler. A building entering DESTROYING has its node's controllers of
+    // the destruction kind started (the graphics root's node controllers); one back to NORMAL
+    // has them stopped.
     void OnSimMessage(const cmeMessage& message);
 
     bool IsConstructionDisplayEnabled() const { return m_bConstructionDisplay; }
 
 private:
     struct Connection;
+    static void StartDestruction(const dbCoBuildingDisplay& display);
+    static void StopDestruction(const dbCoBuildingDisplay& display);
 
     std::unique_ptr<Connection> m_pConnection;
     bool m_bConstructionDisplay = true;

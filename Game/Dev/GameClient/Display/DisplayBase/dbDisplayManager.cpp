@@ -614,7 +614,10 @@ bool dbDisplayManager::Reset(s32 partial)
             }
     }
     if (!partial && m_pGraphics)
+    {
         m_pGraphics->Reset();
+        m_pGraphics->RebindEffects();
+    }
     bool result = true;
     for (dbESubManager which : k_ResetOrder)
         result = (Present(which, "Reset") && m_apSub[which]->Reset(partial)) && result;
@@ -782,12 +785,12 @@ void dbWaterStep::SetMegaShot(bool on, const mmMatrix44* projection)
     water->GetDepthBias().SetEnabled(!on);
 }
 
-void dbWaterStep::RenderReflection(const dispContext& view, sgGraphEngine& engine)
+void dbWaterStep::RenderReflection(const dispContext& view, sgGraphEngine& engine, const sgNodePtr& root)
 {
     if (ggWater* water = RootWater())
     {
         // The water mirrors the camera and gives it back; the frame's camera stays untouched.
         mgCamera camera = view.GetCamera();
-        water->RenderReflection(camera, engine, engine.GetTraversal2());
+        water->RenderReflection(camera, engine, root);
     }
 }

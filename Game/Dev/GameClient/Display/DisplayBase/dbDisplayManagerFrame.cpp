@@ -329,7 +329,12 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         {
             steps.m_pWater->SetMegaShot(megaShot, megaShot ? &tileProjection : nullptr);
             if (drawWorld && sceneType == sbESceneType_GAME)
-                steps.m_pWater->RenderReflection(*m_pDispContext, *graph);
+            {
+                // The scene the frame's cull walked, culled again through the mirror.
+                const gsScenePtr reflected = GetSceneManager()->GetScene(sceneType);
+                steps.m_pWater->RenderReflection(*m_pDispContext, *graph,
+                                                 reflected ? reflected->GetRoot() : sgNodePtr());
+            }
         }
         if (engine)
             camera.Activate();

@@ -59,7 +59,8 @@ public:
     virtual ~dbIWaterStep() = default;
     // Whether a mega-shot runs, with its tile projection then (null otherwise).
     virtual void SetMegaShot(bool on, const mmMatrix44* projection) = 0;
-    virtual void RenderReflection(const dispContext& view, sgGraphEngine& engine) = 0;
+    // The scene below root (the frame's scene root) reflected from the frame's camera.
+    virtual void RenderReflection(const dispContext& view, sgGraphEngine& engine, const sgNodePtr& root) = 0;
 };
 
 // The miniquads manager.

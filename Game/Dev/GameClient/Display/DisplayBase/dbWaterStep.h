@@ -8,5 +8,5 @@ class dbWaterStep : public dbIWaterStep
 {
 public:
     void SetMegaShot(bool on, const mmMatrix44* projection) override;
-    void RenderReflection(const dispContext& view, sgGraphEngine& engine) override;
+    void RenderReflection(const dispContext& view, sgGraphEngine& engine, const sgNodePtr& root) override;
 };

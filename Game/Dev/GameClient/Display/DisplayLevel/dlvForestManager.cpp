@@ -10,6 +10,7 @@
 #include "cbSavePointerList.h"
 #include "ceComponentPool.h"
 #include "ceEntity.h"
+#include "dbDisplayOptions.h"
 #include "dlvCoForestDisplay.h"
 #include "doModelObject.h"
 #include "dsSceneManager.h"
@@ -110,7 +111,7 @@ void dlvForestManager::OnEntityMoved(ceEntity* entity, const sbMoveContext&)
         display->Refresh();
 }
 
-void dlvForestManager::OnNotify(s32 type, s32, void*)
+void dlvForestManager::OnNotify(s32 type, s32, void* data)
 {
     if (type == E_NOTIFY_SCENE_DESTROYED)
     {
@@ -119,8 +120,18 @@ void dlvForestManager::OnNotify(s32 type, s32, void*)
         if (ggZoneManager* grid = ForestTreeGrid())
             grid->Flush();
     }
+    else if (type == E_NOTIFY_DISPLAY_OPTIONS)
+    {
+        if (stTreeManager* trees = stTreeManager::s_GetInstance())
+            trees->SetPolicyActive(dbDisplayOptions::s_Get().IsTreePolicyOn());
+    }
     else if (type == E_NOTIFY_POST_LOAD)
+    {
         RefreshAll();
+        // The loading progress the post-load notification carries.
+        if (data)
+            static_cast<cbSave*>(data)->AddPercent(10.0f);
+    }
 }
 
 bool dlvForestManager::CanSave(s32 sceneType)

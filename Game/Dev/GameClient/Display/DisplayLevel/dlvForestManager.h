@@ -33,7 +33,10 @@ public:
     {
         // The tree manager drops unused models and the tree grid is flushed.
         E_NOTIFY_SCENE_DESTROYED = 6,
-        // Every forest puts its trees back on the ground.
+        // The tree manager's policy switch follows the display options record's tree policy bit.
+        E_NOTIFY_DISPLAY_OPTIONS = 14,
+        // Every forest puts its trees back on the ground; a load's progress (the notification's
+        // save) advances by 10 percent.
         E_NOTIFY_POST_LOAD = 15,
     };
 

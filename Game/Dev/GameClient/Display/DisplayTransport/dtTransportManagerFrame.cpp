@@ -96,6 +96,27 @@ bool FrameIsFinite(const P3f& point)
 {
     return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
+
+// The pick of the scene is a ray, as the meshes of buildings are tested, while the road pieces
+// test a segment from the origin to the origin plus the direction: a cursor ray's direction is a
+// unit vector, which reaches no road more than a metre away. The request is made into a segment
+// that reaches past the far corner of the box (the direction kept when it already does).
+sgPickRequest FrameReachingRequest(const sgPickRequest& request, const mmAABB& box)
+{
+    sgPickRequest reaching = request;
+    const P3f& o = request.m_Origin;
+    const P3f& d = request.m_Direction;
+    const f32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(length > 0.0f) || box.IsEmpty())
+        return reaching;
+    const f32 dx = std::max(std::fabs(box.p0.x - o.x), std::fabs(box.p1.x - o.x));
+    const f32 dy = std::max(std::fabs(box.p0.y - o.y), std::fabs(box.p1.y - o.y));
+    const f32 dz = std::max(std::fabs(box.p0.z - o.z), std::fabs(box.p1.z - o.z));
+    const f32 reach = std::sqrt(dx * dx + dy * dy + dz * dz) + 1.0f;
+    if (std::isfinite(reach) && reach > length)
+        reaching.m_Direction = P3f(d.x * (reach / length), d.y * (reach / length), d.z * (reach / length));
+    return reaching;
+}
 } // namespace
 
 f32 dtTransportManager::s_fRoadFactor = dtTransportManager::k_fDefaultRoadFactor;
@@ -394,12 +415,17 @@ void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
     const s32 type = FrameTypeOf(component);
     if (type == k_JunctionType)
     {
-        PickJunction(node, *pick, dynamic_cast<dtCoTransportJunction*>(component));
+        auto* junction = dynamic_cast<dtCoTransportJunction*>(component);
+        const sgPickRequest reaching =
+            FrameReachingRequest(*pick->m_pRequest, junction ? junction->GetBounds() : mmAABB());
+        PickJunction(node, sgPickParam{&reaching, pick->m_pHits}, junction);
         return;
     }
     if (type == k_EditorType)
     {
-        PickEditorPiece(node, *pick, FrameEditorPiece(component));
+        dtRoadMeshInstance* piece = FrameEditorPiece(component);
+        const sgPickRequest reaching = FrameReachingRequest(*pick->m_pRequest, piece ? piece->GetBounds() : mmAABB());
+        PickEditorPiece(node, sgPickParam{&reaching, pick->m_pHits}, piece);
         return;
     }
     if (type != k_LineType)
@@ -412,7 +438,8 @@ void dtTransportManager::Pick(const sgNodePtr& node, const sgPickParam* pick)
     const mmRay ray(pick->m_pRequest->m_Origin, pick->m_pRequest->m_Direction);
     if (!mmIntersection::RayIntersectAABB(ray, box))
         return;
-    if (line->PickSections(node, *pick, m_vDebugPoint))
+    const sgPickRequest reaching = FrameReachingRequest(*pick->m_pRequest, box);
+    if (line->PickSections(node, sgPickParam{&reaching, pick->m_pHits}, m_vDebugPoint))
     {
         m_DebugBox = box;
         m_bDebugBox = true;

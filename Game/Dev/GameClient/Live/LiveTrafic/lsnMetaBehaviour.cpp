@@ -265,11 +265,13 @@ smtMetaTrack* lsnMetaBehaviour::ChooseRandomTrack(smtMetaTrack* current)
             continue;
         const bool reversed = exit != candidate->GetEnd(0);
         for (u32 lane = 0; lane < candidate->GetLaneCount(); ++lane)
-            if (CanEnter(candidate->GetLane(lane), reversed))
+            if (CanEnter(candidate->GetLane(lane), reversed) && HasRoomOn(*binding, candidate, lane))
                 return candidate;
     }
     return nullptr;
 }
+
+bool lsnMetaBehaviour::HasRoomOn(const lsnBindingMeta&, const smtMetaTrack*, u32) const { return true; }
 
 lsnEActorClass lsnMetaBehaviour::GetActorClass() const { return lsnEActorClass_UNDEFINED; }
 

@@ -16,6 +16,7 @@
 #include "smtTrafficPosition.h"
 
 class cglTimeDesc;
+class lsnBindingMeta;
 class lsnMetaBehaviour;
 class lsnMetaLane;
 class smtMetaLane;
@@ -86,7 +87,8 @@ public:
     virtual lsnActorPtr SpawnTrailer();
     // 14. The next metatrack: none out of a building's tracks; along the route while its step
     // is valid (the path dropped when its next metatrack is not at the exit); else a random
-    // metatrack of the exit junction that qualifies (see the source). Null when none.
+    // metatrack of the exit junction that qualifies (see the source), one of whose lanes the
+    // behaviour may enter and has room on (HasRoomOn). Null when none.
     virtual smtMetaTrack* ChooseNextTrack();
     // 15. UNDEFINED for the base.
     virtual lsnEActorClass GetActorClass() const;
@@ -123,6 +125,10 @@ protected:
     void InitMobile(const char* vehicleType);
     // The opacity kept and given to the actor.
     void SetAlpha(f32 alpha);
+    // Whether the binding's lane of the metatrack and index has room for this behaviour, a test
+    // of the random choice of the next metatrack; true here (the vehicles ask their lane's
+    // capacity).
+    virtual bool HasRoomOn(const lsnBindingMeta& binding, const smtMetaTrack* metaTrack, u32 lane) const;
 
 private:
     // The owning lane's metatrack; null without a lane.

@@ -21,10 +21,12 @@
 #include "lsnMetaLane.h"
 #include "lsnPrototype.h"
 #include "oxLog.h"
+#include "smtMetaJunction.h"
 #include "smtMetaLane.h"
 #include "smtMetaLaneConnection.h"
 #include "smtMetaTrack.h"
 #include "splPlayerManager.h"
+#include "stConnectorJunction.h"
 #include "strTrackManager.h"
 #include "strTrackTypes.h"
 
@@ -112,6 +114,7 @@ void lsnMetaBehaviour_VBase::Init(const lsnActorPtr& actor, lsnMetaLane* lane)
 
 void lsnMetaBehaviour_VBase::SetLane(lsnMetaLane* lane)
 {
+    m_bRoomChecked = false;
     lsnMetaBehaviour::SetLane(lane);
     m_fLaneSpeedLimit = lane && m_iVehicleType >= 0 ? lane->GetSpeedLimit((u32)m_iVehicleType) : 0.0f;
     UpdateDesiredSpeed();
@@ -147,7 +150,8 @@ void lsnMetaBehaviour_VBase::PrepareNextTrack()
     if (!next || m_oPosition.m_iNextLane < 0)
         return;
     const smtMetaLane* lane = next->GetLane((u32)m_oPosition.m_iNextLane);
-    if (!lane || !lane->IsTrafficEnabled())
+    const lsnBindingMeta* binding = lsnBindingMeta::s_GetBinding(next);
+    if (!lane || !lane->IsTrafficEnabled() || (binding && !HasRoomOn(*binding, next, (u32)m_oPosition.m_iNextLane)))
     {
         m_oPosition.m_iNextLane = -1;
         m_oPosition.m_pNextMetaTrack = nullptr;
@@ -193,9 +197,14 @@ void lsnMetaBehaviour_VBase::Update(const cglTimeDesc& time, const lsnMetaBehavi
 {
     lsnContextManager::s_CountVehicle();
     const f32 dt = time.m_fGameDeltaTime;
+    ChooseAgainBeforeFullLane(dt);
     const f32 desired = ComputeDesiredSpeed(time);
     const f32 factor = ComputeFollowFactor(leader, time);
-    const f32 speed = desired * factor;
+    f32 speed = desired * factor;
+    const f32 step = LimitStep(dt * speed);
+    // A step cut short is driven at the speed that covers it.
+    if (step < dt * speed)
+        speed = step / dt;
     if (speed == 0.0f || speed < m_fSpeed - 10.0f * dt)
     {
         SetBrakeLights(true);
@@ -208,7 +217,7 @@ void lsnMetaBehaviour_VBase::Update(const cglTimeDesc& time, const lsnMetaBehavi
             SetBrakeLights(false);
     }
     m_fSpeed = speed;
-    const f32 d = dt * speed;
+    const f32 d = std::min(dt * speed, step);
     m_fDistance += d;
     UpdateFade(time, speed);
     if (d == 0.0f)
@@ -295,10 +304,88 @@ f32 lsnMetaBehaviour_VBase::ComputeFollowFactor(const lsnMetaBehaviourPtr& leade
                 gap = g;
         }
     }
+    m_fFollowGap = gap;
     const f32 factor = BrakeFactor(gap, time.m_fGameDeltaTime);
     if (m_eLaneChange == 0 && WantsToOvertake(factor, leader))
         TryStartLaneChange(!inJunction, remaining, gap, leader);
     return factor;
+}
+
+f32 lsnMetaBehaviour_VBase::LimitStep(f32 step) const
+{
+    if (!(step > 0.0f) || !m_pLane)
+        return step;
+    f32 gap = m_fFollowGap;
+    // Before the junction piece, the next lane's last vehicle once the step would take the front
+    // past the lane's end: the piece's length is looked up only when the gap without it, a lower
+    // bound, may cut the step.
+    const f32 remaining = m_pLane->GetLength() - (m_fDistance + m_fHalfLength);
+    if (!m_oPosition.m_pConnection && step > remaining)
+        if (const lsnMetaLanePtr next = NextLane())
+        {
+            const oxVector<lsnMetaBehaviourPtr>& ahead = next->GetBehaviours();
+            if (!ahead.empty() && ahead.back().get() != this)
+            {
+                const lsnMetaBehaviour& rear = *ahead.back();
+                const f32 without = remaining + rear.m_fDistance - rear.m_fHalfLength - s_fStandingRoom;
+                if (step > without - s_fStandingRoom)
+                    gap = std::min(gap, without + NextConnectionLength());
+            }
+        }
+    if (gap == FLT_MAX)
+        return step;
+    return std::max(0.0f, std::min(step, gap - s_fStandingRoom));
+}
+
+void lsnMetaBehaviour_VBase::ChooseAgainBeforeFullLane(f32 dt)
+{
+    if (GetActorClass() != lsnEActorClass_VEHICLE || m_oPosition.m_pConnection || !m_oPosition.m_pNextMetaTrack ||
+        !m_pLane)
+        return;
+    // Once as the vehicle comes within its last second of the lane (so that it fades out over
+    // it), then in each frame whose step may take it off the lane.
+    const f32 speed = std::max(m_fSpeed, m_fDesiredSpeed);
+    const f32 left = m_pLane->GetLength() - m_fDistance;
+    const bool lastStep = left <= speed * dt;
+    const bool lastSecond = left <= speed * (dt + s_fFadeOutTime);
+    if (!lastStep && (!lastSecond || m_bRoomChecked))
+        return;
+    m_bRoomChecked = true;
+    const lsnMetaLanePtr next = NextLane();
+    if (!next || !next->IsFull())
+        return;
+    m_bSeekingRoom = true;
+    PrepareNextTrack();
+    m_bSeekingRoom = false;
+}
+
+bool lsnMetaBehaviour_VBase::HasRoomOn(const lsnBindingMeta& binding, const smtMetaTrack* metaTrack, u32 lane) const
+{
+    if (!m_bSeekingRoom)
+        return true;
+    const lsnMetaLanePtr held = binding.FindLane(metaTrack, lane);
+    return !held || !held->IsFull();
+}
+
+f32 lsnMetaBehaviour_VBase::NextConnectionLength() const
+{
+    if (m_oPosition.m_pConnection)
+        return m_oPosition.m_pConnection->GetLength();
+    const smtMetaTrack* next = m_oPosition.m_pNextMetaTrack;
+    smtMetaJunction* exit = m_pLane ? m_pLane->GetEndNode() : nullptr;
+    const smtMetaLane* lane = m_pLane ? m_pLane->GetMetaLane() : nullptr;
+    const smtMetaLane* nextLane =
+        next && m_oPosition.m_iNextLane >= 0 ? next->GetLane((u32)m_oPosition.m_iNextLane) : nullptr;
+    if (!exit || !lane || !nextLane || (next->GetEnd(0) != exit && next->GetEnd(1) != exit))
+        return 0.0f;
+    stConnectorBase* owner = exit->GetOwner();
+    if (!owner || !owner->IsKindOf(stEConnectorKind_JUNCTION))
+        return 0.0f;
+    const u32 own = m_pLane->GetDirection() == strETrackOrientation_REVERT ? 0u : 1u;
+    const u32 entry = next->GetEnd(0) == exit ? 0u : 1u;
+    const smtMetaLaneConnection* connection = static_cast<const stConnectorJunction*>(owner)->FindLaneConnection(
+        lane->GetEndLink(own), nextLane->GetEndLink(entry));
+    return connection ? connection->GetLength() : 0.0f;
 }
 
 bool lsnMetaBehaviour_VBase::WantsToOvertake(f32 factor, const lsnMetaBehaviourPtr& leader) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <cfloat>
 // Road vehicles on the lanes of road metatracks: a speed model with acceleration towards the
 // lane's desired speed (faster on lanes with fewer neighbours on the driving side), a following
 // model that keeps a safe gap to the vehicle ahead, slowing through junctions, stopping at lane
@@ -32,6 +33,13 @@ public:
     static constexpr f32 s_fBrakeLightDelay = 0.3f;
     // The width of a lane that gives none.
     static constexpr f32 s_fDefaultLaneWidth = 5.0f;
+    // The acceleration of a vehicle whose prototype gives none: the speed may rise again after a
+    // stop (with none it could only fall, and a vehicle that stopped once would stand for good).
+    static constexpr f32 s_fDefaultAcceleration = 1.0f;
+    // Room a vehicle leaves before the rear of the vehicle ahead or a lane end it stops at.
+    static constexpr f32 s_fStandingRoom = 0.5f;
+    // The seconds over which a vehicle at the end of its way fades out.
+    static constexpr f32 s_fFadeOutTime = 1.0f;
 
     ~lsnMetaBehaviour_VBase() override;
 
@@ -40,11 +48,13 @@ public:
     // speed, acceleration (times 1 + 0.02 u, u a unit draw), half length and half width; the
     // driving side.
     void Init(const lsnActorPtr& actor, lsnMetaLane* lane) override;
-    // Desired speed times follow factor; the brake lights; the distance moved (the wheels told);
+    // ChooseAgainBeforeFullLane; desired speed times follow factor, the step cut by LimitStep (the
+    // speed then the one that covers it); the brake lights; the distance moved (the wheels told);
     // placed on the lane, or displaced sideways during a lane change. Counted by the context
     // manager's vehicle count.
     void Update(const cglTimeDesc& time, const lsnMetaBehaviourPtr& leader) override;
-    // The base step; a next lane that is not open clears the next metatrack.
+    // The base step; a next lane that is not open clears the next metatrack, and so does one
+    // without room while the vehicle seeks room (ChooseAgainBeforeFullLane).
     void PrepareNextTrack() override;
     // The base test, and the vehicle narrower than the lane (5 m when the lane gives no width).
     bool CanEnter(const smtMetaLane* lane, bool reversed) const override;
@@ -64,6 +74,13 @@ public:
     // The brake factor of the gap to the leader, the lane end or the next lane's last vehicle;
     // may start a lane change.
     virtual f32 ComputeFollowFactor(const lsnMetaBehaviourPtr& leader, const cglTimeDesc& time);
+    // The step cut to the room ahead: the front stops the standing room short of the gap the
+    // follow factor measured this frame (m_fFollowGap: the leader's rear, a lane end the vehicle
+    // must stop at, the next lane's last vehicle from the junction piece) and, before the piece,
+    // of the next lane's last vehicle when the step would take the front past the lane's end;
+    // never below 0. A short frame's step is hardly ever cut (the brake factor keeps more room);
+    // a long one's would otherwise carry the vehicle into or past the one ahead.
+    virtual f32 LimitStep(f32 step) const;
     // A leader exists and 0.35 < factor < 0.85.
     virtual bool WantsToOvertake(f32 factor, const lsnMetaBehaviourPtr& leader) const;
     // True for the plain vehicle.
@@ -95,6 +112,9 @@ public:
     void RemoveGhost();
     // RemoveGhost, then no change and no offset.
     void EndLaneChange();
+    // While the vehicle seeks room, the binding's lane has room when it is not full (IsFull), or
+    // when the binding holds no such lane; otherwise always.
+    bool HasRoomOn(const lsnBindingMeta& binding, const smtMetaTrack* metaTrack, u32 lane) const override;
     // Whether the player's locale drives on the right (true without a player manager).
     static bool IsDrivingOnRight();
 
@@ -112,13 +132,22 @@ public:
 protected:
     static constexpr u32 s_uPool = 10;
 
-    lsnMetaBehaviour_VBase() = default;
+    lsnMetaBehaviour_VBase() { m_fAcceleration = s_fDefaultAcceleration; }
     // The factory's assertions on a null actor or lane.
     static void s_CheckCreate(const lsnActorPtr& actor, const lsnMetaLane* lane);
     // Init on the wrapped behaviour, then its weak link stored in the actor.
     static lsnMetaBehaviourPtr s_Finish(const lsnMetaBehaviourPtr& held, const lsnActorPtr& actor, lsnMetaLane* lane);
     // The lane of the next metatrack at the chosen lane index, through that metatrack's binding.
     lsnMetaLanePtr NextLane() const;
+    // A plain vehicle (class VEHICLE) coming within its last second of the lane, and in each
+    // frame whose step may take it off the lane, for a next lane that is full (IsFull), chooses
+    // its next metatrack again seeking room (PrepareNextTrack passes over full lanes then); with
+    // none left it ends its way at this lane's end: it fades out over its last second and its
+    // lane removes it there.
+    void ChooseAgainBeforeFullLane(f32 dt);
+    // The length of the junction piece from this lane's end to the chosen next lane (the piece
+    // being crossed, once in it); 0 when none joins them.
+    f32 NextConnectionLength() const;
     // The vehicle display's scene node switched, when the state differs from the one set last
     // (off at creation, as the node's).
     void SetBrakeLights(bool on);
@@ -134,6 +163,12 @@ private:
     ggVehicle* VehicleNode() const;
 
     bool m_bBrakeLights = false;
+    // The gap of the last ComputeFollowFactor (the largest float: nothing ahead), for LimitStep.
+    f32 m_fFollowGap = FLT_MAX;
+    // Set while ChooseAgainBeforeFullLane chooses: HasRoomOn asks the lanes' room.
+    bool m_bSeekingRoom = false;
+    // ChooseAgainBeforeFullLane looked at the next lane in the last second of this lane.
+    bool m_bRoomChecked = false;
 };
 
 template <class T = void>

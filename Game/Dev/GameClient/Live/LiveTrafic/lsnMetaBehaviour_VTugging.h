@@ -34,6 +34,8 @@ public:
     f32 ComputeDesiredSpeed(const cglTimeDesc& time) override;
     // 1: the tug brakes for the pair.
     f32 ComputeFollowFactor(const lsnMetaBehaviourPtr& leader, const cglTimeDesc& time) override;
+    // The step as it is: the trailer keeps its distance behind its tug, whose step keeps the room.
+    f32 LimitStep(f32 step) const override { return step; }
     lsnEActorClass GetActorClass() const override { return lsnEActorClass_VEHICLE_TUGGING; }
 
     lsnMetaBehaviourWeakPtr m_wpTug;

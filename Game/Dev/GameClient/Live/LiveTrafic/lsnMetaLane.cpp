@@ -58,6 +58,31 @@ stCoTransportRoute* lsnTransportBinding::s_RouteOf(const stPathVector* path)
                   : nullptr;
 }
 
+namespace
+{
+// A plain vehicle is handed over only to a lane below its capacity; any other behaviour, or one
+// for a lane the binding does not hold, goes to the binding as it is.
+bool HandOverAdmitted(const lsnBindingMeta& binding, const lsnMetaBehaviour& behaviour)
+{
+    if (behaviour.GetActorClass() != lsnEActorClass_VEHICLE || behaviour.m_oPosition.m_iLane < 0)
+        return true;
+    const lsnMetaLanePtr lane =
+        binding.FindLane(behaviour.m_oPosition.m_pMetaTrack, (u32)behaviour.m_oPosition.m_iLane);
+    return !lane || !lane->IsFull();
+}
+// A road vehicle (of that class) past the end of its lane of that length with a next metatrack,
+// but on no junction piece and still on this metatrack: its move could not enter the next one (the
+// metatrack found no lane or piece to it), and it would stand at the end for good.
+bool IsStuckAtEnd(const lsnMetaBehaviour& behaviour, lsnEActorClass actorClass, f32 length)
+{
+    if (!(length < behaviour.m_fDistance) || !behaviour.m_oPosition.m_pNextMetaTrack ||
+        behaviour.m_oPosition.m_pConnection)
+        return false;
+    return actorClass == lsnEActorClass_VEHICLE || actorClass == lsnEActorClass_VEHICLE_BUS ||
+           actorClass == lsnEActorClass_VEHICLE_TUGGING;
+}
+} // namespace
+
 lsnMetaLane::lsnMetaLane() { DrawSpawnPeriod(); }
 
 lsnMetaLane::lsnMetaLane(u32 laneId, f32 laneWeight) : m_uLaneIndex(laneId), m_fLaneWeight(laneWeight)
@@ -231,6 +256,7 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
     // so its index stays valid.
     s32 leader = -1;
     u32 i = 0;
+    const f32 length = GetLength();
     while (i < m_vBehaviours.size())
     {
         lsnMetaBehaviour* current = m_vBehaviours[i].get();
@@ -258,15 +284,19 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
         if (reached != m_pMetaTrack)
         {
             lsnBindingMeta* binding = lsnBindingMeta::s_GetBinding(reached);
-            if (binding && binding->IsEnabled())
+            if (binding && binding->IsEnabled() && HandOverAdmitted(*binding, *current))
             {
                 binding->AddBehaviour(m_vBehaviours[i]);
                 current->ResetDistance();
+                // Its place in the order of the lane it joined is known only now.
+                if (lsnMetaLane* joined = current->GetLane(); joined && joined != this)
+                    joined->SortBehaviours();
             }
             m_vBehaviours.erase(m_vBehaviours.begin() + i);
             continue;
         }
-        if (!current->m_oPosition.m_pNextMetaTrack && current->IsAtEnd())
+        if ((!current->m_oPosition.m_pNextMetaTrack && current->IsAtEnd()) ||
+            IsStuckAtEnd(*current, actorClass, length))
         {
             if (actorClass == lsnEActorClass_VEHICLE_METRO)
             {
@@ -345,11 +375,21 @@ lsnMetaBehaviourPtr lsnMetaLane::SpawnAt(f32 distance)
 
 u32 lsnMetaLane::GetCapacity() const { return 0; }
 
+u32 lsnMetaLane::GetCapacityLimit() const { return GetCapacity(); }
+
 lsnEActorClass lsnMetaLane::GetActorClass() const { return lsnEActorClass_UNDEFINED; }
 
 bool lsnMetaLane::CanSpawn() const
 {
     return GetLength() > s_fMinSpawnLength && m_vBehaviours.size() < GetCapacity() && !IsDeadEnd();
+}
+
+bool lsnMetaLane::IsFull() const
+{
+    if (m_vBehaviours.size() >= GetCapacityLimit())
+        return true;
+    const lsnMetaBehaviour* rear = m_vBehaviours.empty() ? nullptr : m_vBehaviours.back().get();
+    return rear && rear->m_fSpeed <= 0.0f && rear->m_fDistance <= s_fEntryRoom;
 }
 
 bool lsnMetaLane::IsVisible() const { return false; }

@@ -49,6 +49,9 @@ class lsnMetaLane
 public:
     // Lanes not longer than this never spawn.
     static constexpr f32 s_fMinSpawnLength = 20.0f;
+    // Room kept free at the lane start before a spawn, and at the lane end when filling; a lane
+    // whose rearmost behaviour stands within it has no room to enter (IsFull).
+    static constexpr f32 s_fEntryRoom = 5.0f;
 
     // Index 0, no metatrack or binding, kind COUNT; the spawn timer and period drawn as
     // u x 3 + 1 from one unit draw u of the live random generator (u = 0 without one).
@@ -78,7 +81,11 @@ public:
     // Empty in the base.
     virtual lsnMetaBehaviourPtr CreateFollower(const lsnMetaBehaviourPtr& behaviour);
     // The frame's pass (visible lanes only): the ambiance report, the spawn timer, then every
-    // behaviour updated with its leader and handed on or removed.
+    // behaviour updated with its leader and handed on or removed. A vehicle (of the plain
+    // vehicle class) reaching a metatrack whose lane is full is dropped there, as one whose
+    // metatrack has no binding: no lane takes more vehicles than its capacity. A road vehicle
+    // past the lane's end on no junction piece, whose move could not enter its next metatrack,
+    // is at the end of its way as one without a next metatrack, and is removed.
     virtual void Update(const cglTimeDesc& time);
     // Empty in the base.
     virtual lsnActorPtr Spawn_Casting();
@@ -97,6 +104,9 @@ public:
     virtual lsnMetaBehaviourPtr SpawnAt(f32 distance);
     // 0 in the base.
     virtual u32 GetCapacity() const;
+    // The most GetCapacity can answer for the lane as it is now, without drawing: GetCapacity
+    // in the base (the vehicle lanes round their share up).
+    virtual u32 GetCapacityLimit() const;
     // UNDEFINED in the base.
     virtual lsnEActorClass GetActorClass() const;
     // Longer than 20, fewer behaviours than the capacity, and not a dead end.
@@ -143,6 +153,10 @@ public:
     void TransferBehaviour(const lsnMetaBehaviourPtr& behaviour);
     // The first entry holding that behaviour erased.
     void RemoveBehaviour(const lsnMetaBehaviourPtr& behaviour);
+    // Holds as many behaviours as its capacity at its most (GetCapacityLimit), or more: one
+    // more would be one too many; or its rearmost behaviour stands within the entry room of its
+    // start (a queue reaching back to the start: there is no room to enter).
+    bool IsFull() const;
     void SetMayPass(bool mayPass) { m_bMayPass = mayPass; }
     bool MayPass() const { return m_bMayPass; }
 
@@ -215,8 +229,6 @@ class lsnMetaLane_V : public lsnMetaLane
 {
 public:
     static constexpr f32 s_fSoundHeight = 20.0f;
-    // Room kept free at the lane start before a spawn, and at the lane end when filling.
-    static constexpr f32 s_fEntryRoom = 5.0f;
 
     lsnMetaLane_V() { m_eBehaviour = stETrafficBehaviour_VEHICLE; }
 
@@ -227,6 +239,8 @@ public:
     // share x sampling x total); else x = length x min(1, load x 0.5) / 10 x the vehicle
     // capacity factor, floor(x) plus 1 when a unit draw falls below its fraction.
     u32 GetCapacity() const override;
+    // The same share rounded up: what GetCapacity answers when its draw adds the 1.
+    u32 GetCapacityLimit() const override;
     // The base test and HasEntryRoom.
     bool CanSpawn() const override;
     // The list is empty, or its last behaviour (nearest the start) stands further than 5.
@@ -250,6 +264,11 @@ public:
 protected:
     // The route step of the passage of the last Spawn_Casting; empty when it had none.
     lsnRouteStepPtr m_ptrCastRoute;
+
+private:
+    // The capacity's share before rounding (0 with traffic disabled, the rounded gem share with
+    // a gem sample set, else the load share); drawn: whether GetCapacity draws its 1 for it.
+    f32 CapacityShare(bool& drawn) const;
 };
 
 // Metro trains: vehicle lanes carrying the "metro" type, one train per started kilometre of
@@ -263,6 +282,7 @@ public:
 
     // The whole kilometres of the truncated length; 1 when it truncates to 0.
     u32 GetCapacity() const override;
+    u32 GetCapacityLimit() const override { return GetCapacity(); }
     // A drawn passage must have a path; longer than 20 and fewer trains (cars / 4, / 2 on a
     // "MiniBus" route) than the capacity. No dead-end or entry room test.
     bool CanSpawn() const override;

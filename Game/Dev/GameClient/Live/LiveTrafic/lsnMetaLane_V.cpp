@@ -115,24 +115,39 @@ bool lsnMetaLane_V::IsVisible() const
     return links.m_pfnCameraData && links.m_pfnCameraData(camera) && camera.m_LiveData.m_bVehicleVisible;
 }
 
-u32 lsnMetaLane_V::GetCapacity() const
+f32 lsnMetaLane_V::CapacityShare(bool& drawn) const
 {
+    drawn = false;
     const smtMetaLane* metaLane = GetMetaLane();
     if (!metaLane || !metaLane->IsTrafficEnabled())
-        return 0;
+        return 0.0f;
     const lsnTraficSampler* sampler = VehicleLaneSampler();
     const boost::shared_ptr<lsnTraficSampling> sampling = m_pBinding ? m_pBinding->GetSampler() : nullptr;
     if (sampling && sampling->HasGem())
-        return sampler ? (u32)std::ceil(sampling->GetShare(stETrafficBehaviour_VEHICLE) *
-                                        sampler->GetSampling(stETrafficBehaviour_VEHICLE) * sampling->GetTotal())
-                       : 0u;
+        return sampler ? std::ceil(sampling->GetShare(stETrafficBehaviour_VEHICLE) *
+                                   sampler->GetSampling(stETrafficBehaviour_VEHICLE) * sampling->GetTotal())
+                       : 0.0f;
+    drawn = true;
     const f32 load = std::min(1.0f, metaLane->GetLoad(nullptr, (u32)-1) * 0.5f);
-    const f32 x = GetLength() * load / 10.0f * (sampler ? sampler->GetCapacity(stETrafficBehaviour_VEHICLE) : 0.0f);
+    return GetLength() * load / 10.0f * (sampler ? sampler->GetCapacity(stETrafficBehaviour_VEHICLE) : 0.0f);
+}
+
+u32 lsnMetaLane_V::GetCapacity() const
+{
+    bool drawn = false;
+    const f32 x = CapacityShare(drawn);
     const f32 whole = std::floor(x);
     u32 capacity = whole > 0.0f ? (u32)whole : 0u;
-    if (VehicleLaneDraw() < x - whole)
+    if (drawn && VehicleLaneDraw() < x - whole)
         ++capacity;
     return capacity;
+}
+
+u32 lsnMetaLane_V::GetCapacityLimit() const
+{
+    bool drawn = false;
+    const f32 x = CapacityShare(drawn);
+    return x > 0.0f ? (u32)std::ceil(x) : 0u;
 }
 
 bool lsnMetaLane_V::HasEntryRoom() const

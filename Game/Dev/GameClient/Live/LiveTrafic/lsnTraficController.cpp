@@ -136,7 +136,7 @@ void lsnTraficController::FrameUpdate(const cglTimeDesc& time)
     lsnContextController::FrameUpdate(time);
     if (!m_bQueriesChecked)
         CheckSamplerQueries();
-    if (!m_pFreeBindings)
+    if (!m_pFreeBindings || m_bHeld)
         return;
     sltLayoutManager* layouts = sltLayoutManager::s_FindInstance();
     sltLayoutController* store = layouts ? layouts->GetController() : nullptr;
@@ -432,6 +432,17 @@ std::vector<const lsnMetaBehaviour*> lsnTraficController::ListVehicles() const
             if (behaviour && s_IsVehicleClass(behaviour->GetActorClass()))
                 vehicles.push_back(behaviour.get());
     return vehicles;
+}
+
+std::vector<const lsnMetaLane*> lsnTraficController::ListVehicleLanes() const
+{
+    std::vector<const lsnMetaLane*> lanes;
+    if (!m_pFreeBindings)
+        return lanes;
+    for (const lsnMetaLane* lane : EnabledLanes(*m_pFreeBindings))
+        if (lane->GetBehaviourType() == stETrafficBehaviour_VEHICLE)
+            lanes.push_back(lane);
+    return lanes;
 }
 
 void lsnTraficController::CheckSamplerQueries()

@@ -19,6 +19,7 @@
 class ceEntity;
 class lsnBusRegistry;
 class lsnMetaBehaviour;
+class lsnMetaLane;
 class lsnBusSpawnController;
 class lsnMetroRegistry;
 class lsnTraficSampler;
@@ -62,8 +63,8 @@ public:
     // The sampler stepped back and deleted, the bus registry, the bus spawn controller and the
     // metro registry deleted, then the base step.
     bool Destroy() override;
-    // The queued removals done (last queued first), then every free binding's Update in list
-    // order while the layout store's lock is held.
+    // The queued removals done (last queued first), then, unless the traffic is held, every free
+    // binding's Update in list order while the layout store's lock is held.
     void FrameUpdate(const cglTimeDesc& time) override;
     // A traffic binding: StopLanes, then deactivated; it stays listed. A binding of another
     // kind: the base step. A null binding is reported.
@@ -123,10 +124,17 @@ public:
     void CheckSamplerQueries();
     bool HasCheckedSamplerQueries() const { return m_bQueriesChecked; }
 
+    // While held the bindings are not updated: nothing moves, spawns or fades, so that a picture
+    // taken of the traffic shows it as it stands (the deferred placement of its actors drawn).
+    void SetHeld(bool held) { m_bHeld = held; }
+    bool IsHeld() const { return m_bHeld; }
+
     // The behaviours on the lanes of the enabled free bindings, counted by actor class.
     lsnTraficCount CountByActorClass() const;
     // Every behaviour of a vehicle class on those lanes, each once, in lane order.
     std::vector<const lsnMetaBehaviour*> ListVehicles() const;
+    // The vehicle lanes (kind VEHICLE) among those lanes, each once, in the same order.
+    std::vector<const lsnMetaLane*> ListVehicleLanes() const;
     // True for the vehicle classes (car, tugging, bus, ghost, metro).
     static bool s_IsVehicleClass(lsnEActorClass actorClass);
 
@@ -147,4 +155,5 @@ private:
     lsnMetroRegistry* m_pMetroRegistry = nullptr;
     bool m_bCarLights = false;
     bool m_bQueriesChecked = false;
+    bool m_bHeld = false;
 };

@@ -59,6 +59,18 @@ public:
     // asked with null it is the movability test of a parent: may its children move
     // on their own. The base accepts nothing.
     virtual bool Accepts(const sltCoEditableData* other) const { return false; }
+    // The same links seen as the element's sub-elements, as the edition commands name them:
+    // placing or removing an element takes its sub-elements along, and an element copied in a
+    // replacement takes the sub-elements of its source. Each goes through the virtual link
+    // operation, so a track answers its junctions and a junction its tracks.
+    oxVector<sltCoEditableData*>& GetSubElements(s32 kind = 0) { return GetLinks(kind); }
+    void AddSubElement(sltCoEditableData* item) { AddLink(item); }
+    void ReplaceSubElement(sltCoEditableData* old, sltCoEditableData* replacement) { ReplaceLink(old, replacement); }
+    void RemoveSubElement(sltCoEditableData* item) { RemoveLink(item); }
+    // Binds the entry (null: a clone of the prototype's, as at creation), and the binding that
+    // holds the bound entry (null while none is bound).
+    void SetLayoutEntry(sltLayoutEntry* entry) { SetEntry(entry); }
+    sltLayoutEntryBinding* GetLayoutData() const { return GetBinding(); }
     // Links both ways (each once), unlinks both ways.
     void Link(sltCoEditableData* other);
     void Unlink(sltCoEditableData* other);

@@ -41,6 +41,12 @@ public:
     // The first junction-kind metajunction of the building's connector.
     void AttachToMetaJunction();
     void DetachFrom(const sbCoBasePosition* position);
+    // The attached metajunction about to be freed: the portal is attached no more.
+    void ForgetMetaJunction(const smtMetaJunction* junction)
+    {
+        if (m_pMetaJunction == junction)
+            m_pMetaJunction = nullptr;
+    }
     smtMetaJunction* GetMetaJunction() const { return m_pMetaJunction; }
 
     // The link test of the sideway junction holding this portal: the junction

@@ -8,6 +8,7 @@
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorPlug.h"
+#include "stMetaRelease.h"
 #include "stPath.h"
 #include "strTrackTypes.h"
 
@@ -33,6 +34,7 @@ bool stConnectorJunction::Init(ceComponent* owner)
 
 bool stConnectorJunction::Exit()
 {
+    const oxVector<stConnectorPlug*> attached = m_vpAttachedPlugs;
     DeleteMetaObjects();
     // Lines that outlive the junction must not name its freed connector.
     for (stConnectorPlug* plug : m_vpAttachedPlugs)
@@ -44,6 +46,13 @@ bool stConnectorJunction::Exit()
     {
         if (smtMetaJunction* junction = m_pCentralPlug->GetMetaJunction())
         {
+            // The paths through the crossing let go of its centre: they run over the metatracks of
+            // the lines that end here, which a reset of the junction gave ends of their own.
+            oxVector<smtMetaTrack*> lines;
+            for (stConnectorPlug* plug : attached)
+                if (stConnectorBase* line = plug ? plug->GetOwner() : nullptr)
+                    lines.insert(lines.end(), line->GetMetaTracks().begin(), line->GetMetaTracks().end());
+            stMetaRelease::s_Release(oxVector<smtMetaJunction*>(1, junction), oxVector<smtMetaTrack*>(), lines);
             RemoveMetaJunction(junction);
             junction->ReleaseLanes();
             delete junction;

@@ -12,6 +12,7 @@
 #include "stCoTransportLine.h"
 #include "stConnectorJunction.h"
 #include "stLineBuildContext.h"
+#include "stMetaRelease.h"
 #include "stConnectorPlug.h"
 #include "strTrackTypes.h"
 
@@ -166,6 +167,8 @@ void stConnectorLine::BuildFromPattern()
 
 void stConnectorLine::DeleteMetaObjects()
 {
+    // Told before the metatracks leave their ends' lanes, through which paths are found.
+    stMetaRelease::s_Release(m_vpMetaJunctions, m_vpMetaTracks);
     for (smtMetaTrack* track : m_vpMetaTracks)
     {
         if (!track)
@@ -198,6 +201,7 @@ bool stConnectorLine::MergeJunctionAtPlug(stConnectorPlug* own, stConnectorPlug*
         mine->RemoveLane(track);
         target->AddLane(track);
     }
+    stMetaRelease::s_Replace(mine, target);
     own->SetMetaJunction(nullptr);
     RemoveMetaJunction(mine);
     mine->ClearLanes();

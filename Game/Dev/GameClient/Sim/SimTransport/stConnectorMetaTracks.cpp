@@ -6,11 +6,14 @@
 #include "strJunctionTraffic.h"
 #include "stConnectorBase.h"
 #include "stConnectorPlug.h"
+#include "stMetaRelease.h"
 #include "stPath.h"
 #include "strTrackManager.h"
 
 void stConnectorBase::DeleteMetaObjects()
 {
+    // Whatever holds them lets go while they are still whole.
+    stMetaRelease::s_Release(m_vpMetaJunctions, m_vpMetaTracks);
     // A plug must not keep a metajunction that is freed here.
     for (u32 i = 0; i < GetPlugCount(); ++i)
     {
@@ -198,6 +201,7 @@ smtMetaJunction* stConnectorBase::ChangeMetaJunctionClass(smtMetaJunction* junct
                 track->SetEnd(end, replacement);
         replacement->AddLane(track);
     }
+    stMetaRelease::s_Replace(junction, replacement);
     RemoveMetaJunction(junction);
     junction->ClearLanes();
     delete junction;

@@ -129,6 +129,7 @@ bool stGemRouteManager::Reset(s32 arg)
     m_vpRouteBuilding.clear();
     m_vpRoute.clear();
     m_vpRoutePortal.clear();
+    m_vpWayless.clear();
     m_bDataChanged = true;
     sgmGemManager::Reset(arg);
     return true;
@@ -263,6 +264,7 @@ void stGemRouteManager::RegisterRoute(stCoTransportRoute* route)
 
 void stGemRouteManager::UnregisterRoute(stCoTransportRoute* route)
 {
+    Unlist(m_vpWayless, route);
     if (!Unlist(m_vpRoute, route))
         return;
     route->SetOwnerManager(nullptr);
@@ -438,6 +440,7 @@ void stGemRouteManager::RebuildRoutePaths()
             if (stop && stop->HasMetaJunctions())
                 stops.push_back(stop);
         const u32 legCount = stops.size() >= 2 ? (u32)stops.size() - 1u : 0u;
+        s32 wayless = -1; // the first leg found without a way
         // Legs that still join their stops stay; the others go.
         const oxVector<stPath*> existing = paths->GetPaths();
         for (auto it = existing.rbegin(); it != existing.rend(); ++it)
@@ -488,7 +491,28 @@ void stGemRouteManager::RebuildRoutePaths()
                                   static_cast<strJunctionTraffic*>(start)->GetLaneMask() !=
                                       static_cast<strJunctionTraffic*>(ends.front())->GetLaneMask();
             if (!turnBack)
+            {
+                if (wayless < 0)
+                    wayless = (s32)leg;
                 route->SetDirty(true);
+            }
+        }
+        // A line that loses the way of a leg goes out of service, and back in once it has one:
+        // each said once.
+        const bool listed = Listed(m_vpWayless, route);
+        if (wayless >= 0 && !listed)
+        {
+            OX_WARNING(kGemRouteModule,
+                       "stGemRouteManager: line %u has no way from its stop %d to its stop %d: it is out of service "
+                       "until it has one",
+                       route->GetLineId(), route->IndexOfStop(stops[(u32)wayless]) + 1,
+                       route->IndexOfStop(stops[(u32)wayless + 1]) + 1);
+            m_vpWayless.push_back(route);
+        }
+        else if (wayless < 0 && listed)
+        {
+            OX_INFO(kGemRouteModule, "stGemRouteManager: line %u has its way again", route->GetLineId());
+            Unlist(m_vpWayless, route);
         }
         paths->SortPathsById();
         route->UpdateLength();

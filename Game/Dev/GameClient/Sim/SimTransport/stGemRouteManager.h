@@ -149,4 +149,6 @@ private:
     bool m_bDataChanged = false;
     oxVector<stLineSectionMark> m_vLineSectionMark;
     oxVector<stPendingSection> m_vPendingSection;
+    // The lines whose last rebuild found a leg without a way (out of service), for the log.
+    oxVector<stCoTransportRoute*> m_vpWayless;
 };

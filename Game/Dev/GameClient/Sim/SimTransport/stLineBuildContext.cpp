@@ -8,6 +8,7 @@
 #include "smtPsMetaLane.h"
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
+#include "stMetaRelease.h"
 #include "strJunctionTraffic.h"
 #include "strPsJunction.h"
 #include "strPsPlug.h"
@@ -259,6 +260,7 @@ void stLineBuildContext::MergeMetaJunctions(smtMetaJunction* kept, smtMetaJuncti
 
 void stLineBuildContext::FinishPiece()
 {
+    stMetaRelease::s_Release(m_vpRemovedJunctions, m_vpRemovedTracks);
     for (stConnectorPlug* plug : m_vpPlugsToDelete)
         if (plug != m_pBeginCarry && plug != m_pEndCarry)
             delete plug;

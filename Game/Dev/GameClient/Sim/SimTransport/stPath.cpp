@@ -96,8 +96,61 @@ void stPathVector::_RenderPath() const
 
 // ---------------------------------------------------------------- path
 
+namespace
+{
+oxVector<stPath*>& BrokenPaths()
+{
+    static oxVector<stPath*> s_Broken;
+    return s_Broken;
+}
+} // namespace
+
+const oxVector<stPath*>& stPath::s_GetBrokenPaths() { return BrokenPaths(); }
+
+void stPath::SetBroken(bool broken)
+{
+    if (broken == m_bBroken)
+        return;
+    m_bBroken = broken;
+    oxVector<stPath*>& list = BrokenPaths();
+    if (broken)
+        list.push_back(this);
+    else if (auto it = std::find(list.begin(), list.end(), this); it != list.end())
+        list.erase(it);
+}
+
+bool stPath::NamesJunction(const smtMetaJunction* junction) const
+{
+    if (!junction)
+        return false;
+    if (m_pSource == junction || m_pDestination == junction)
+        return true;
+    for (const stPathNode2& node : m_vNode)
+        if (node.m_pJunction == junction)
+            return true;
+    return false;
+}
+
+void stPath::ReplaceJunction(const smtMetaJunction* old, smtMetaJunction* replacement)
+{
+    if (!old || old == replacement)
+        return;
+    for (stPathNode2& node : m_vNode)
+        if (node.m_pJunction == old)
+            node.m_pJunction = replacement;
+    if (m_pSource == old)
+        m_pSource = replacement;
+    if (m_pDestination == old)
+        m_pDestination = replacement;
+    if (m_pRouteLane)
+        for (u32 end = 0; end < 2; ++end)
+            if (m_pRouteLane->GetEnd(end) == old)
+                m_pRouteLane->SetEnd(end, replacement);
+}
+
 stPath::~stPath()
 {
+    SetBroken(false);
     ReleasePathVector();
     DeleteRouteLane();
 }
@@ -237,7 +290,7 @@ void stPath::SetFromSearchResult(const stPFMetaNode& result, bool keepRouteLane)
     if (it != m_vOtherVehicleType.end())
         m_vOtherVehicleType.erase(it);
     m_vNode.assign(collected.rbegin(), collected.rend());
-    m_bBroken = false;
+    SetBroken(false);
     oxVector<stCompressedPathNode>().swap(m_vCompressed);
 }
 
@@ -288,10 +341,10 @@ void stPath::Clear(smtMetaTrack* removed, bool fullDetach, bool keepRouteLane)
     }
     if (partial)
     {
-        m_bBroken = true;
+        SetBroken(true);
         return;
     }
-    m_bBroken = false;
+    SetBroken(false);
     m_vNode.clear();
     oxVector<stCompressedPathNode>().swap(m_vCompressed);
     m_pSource = m_pDestination = nullptr;

@@ -68,7 +68,7 @@ public:
     u16 GetStartVehicleType() const { return m_uStartVehicleType; }
     u16 GetStartLineId() const { return m_uStartLineId; }
     bool IsBroken() const { return m_bBroken; }
-    void SetBroken(bool broken) { m_bBroken = broken; }
+    void SetBroken(bool broken);
     stCoPath* GetOwner() const { return m_pOwner; }
     stRouteLane* GetRouteLane() const { return m_pRouteLane; }
     oxVector<stCompressedPathNode>& GetCompressed() { return m_vCompressed; }
@@ -115,6 +115,35 @@ public:
 
     // Nodes used directly by tests and repairs.
     void SetNodes(const oxVector<stPathNode2>& nodes, smtMetaJunction* source, smtMetaJunction* destination);
+
+    // Whether a node, the source or the destination names the junction.
+    bool NamesJunction(const smtMetaJunction* junction) const;
+    // The same for any junction the test accepts (one look per node).
+    template <class Test>
+    bool NamesAnyJunction(const Test& test) const
+    {
+        if ((m_pSource && test(m_pSource)) || (m_pDestination && test(m_pDestination)))
+            return true;
+        for (const stPathNode2& node : m_vNode)
+            if (node.m_pJunction && test(node.m_pJunction))
+                return true;
+        return false;
+    }
+    // The junction that takes another's place (its metatracks moved to it): every node, end and
+    // the route lane's ends that named the old one name the new one.
+    void ReplaceJunction(const smtMetaJunction* old, smtMetaJunction* replacement);
+    // Nodes without a metatrack stop naming the junctions of the test (about to be freed); the
+    // nodes that keep a metatrack, the source and the destination are the caller's to clear first.
+    template <class Test>
+    void ForgetJunctions(const Test& doomed)
+    {
+        for (stPathNode2& node : m_vNode)
+            if (!node.m_pMetaTrack && node.m_pJunction && doomed(node.m_pJunction))
+                node.m_pJunction = nullptr;
+    }
+    // The broken paths of the process, in the order they broke: their kept nodes name junctions
+    // that no metatrack of theirs leads to any more, which a removal must still find.
+    static const oxVector<stPath*>& s_GetBrokenPaths();
 
 private:
     // The nodes of a result's label chain, destination side first, each

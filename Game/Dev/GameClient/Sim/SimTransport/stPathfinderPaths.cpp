@@ -352,6 +352,14 @@ u32 stPathfinder::RepairPaths(const oxVector<stPath*>& paths)
         }
         const stPathNode2 from = nodes[gap.m_iStart];
         const stPathNode2 to = nodes[gap.m_iEnd];
+        if (!from.m_pJunction || !to.m_pJunction)
+        {
+            // A junction of the gap's ends went with the network: nothing to search from or to.
+            gap.m_pPath->Clear(nullptr, false, false);
+            failed.push_back(gap.m_pPath);
+            gap.m_bDone = true;
+            continue;
+        }
         params.m_fMaxCost = GetGapBudget(to.m_fCost - from.m_fCost);
         params.m_vuStartVehicles = {from.m_uVehicleType};
         params.m_vpSrcJunctions = {from.m_pJunction};

@@ -237,6 +237,12 @@ void stRouteStop::DetachMetaJunctions()
     m_vpMetaJunction.clear();
 }
 
+void stRouteStop::ForgetMetaJunction(const smtMetaJunction* junction)
+{
+    m_vpMetaJunction.erase(std::remove(m_vpMetaJunction.begin(), m_vpMetaJunction.end(), junction),
+                           m_vpMetaJunction.end());
+}
+
 void stRouteStop::OnComponentRemoved(const ceComponent* component)
 {
     if (m_vpMetaJunction.empty() || !component)

@@ -69,6 +69,8 @@ public:
     void RebuildMetaJunctions();
     // Each listed metajunction forgets the stop; the list is emptied.
     void DetachMetaJunctions();
+    // A halting point about to be freed leaves the list (the junction is not told).
+    void ForgetMetaJunction(const smtMetaJunction* junction);
     // The owner's position or the target's line going away empties the list.
     void OnComponentRemoved(const ceComponent* component);
     // The entity of the owner or of the target's line changed: the stop lets its

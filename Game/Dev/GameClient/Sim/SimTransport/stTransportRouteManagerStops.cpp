@@ -424,9 +424,14 @@ bool stTransportRouteManager::Reset(s32 arg)
 {
     // The city goes: its components may be freed already or go after this reset
     // (the entity manager resets later), so the stops are freed without telling
-    // them, and a component removed afterwards touches only listed stops.
+    // their owners, and a component removed afterwards touches only listed stops.
+    // Their halting points are told: a stop forgets a halting point freed before it,
+    // and one freed after it must not name the freed stop.
     for (stRouteStop* stop : m_vpStop)
+    {
+        stop->DetachMetaJunctions();
         delete stop;
+    }
     m_vpStop.clear();
     m_vpPendingRouteEntity.clear();
     m_vpAutomaticRoad.clear();

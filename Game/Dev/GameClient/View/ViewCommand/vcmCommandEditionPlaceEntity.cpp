@@ -1,5 +1,7 @@
 #include "vcmCommandEditionPlaceEntity.h"
 
+#include <algorithm>
+
 #include "ceEntity.h"
 #include "ceEntityManager.h"
 #include "mmMatrix44.h"
@@ -8,7 +10,7 @@
 #include "oxLog.h"
 #include "sbCoEditorPosition.h"
 #include "sltCoEditableData.h"
-#include "sltCoEditableLayout.h"
+#include "sltLayoutEntryBinding.h"
 #include "vcmCommandText.h"
 #include "vcmEditionAccess.h"
 #include "vplPlacementEditorElement.h"
@@ -22,58 +24,38 @@ constexpr const char* kPlaceModule = "COMMAND";
 // The component type of the edited prototype (the building editor's, outside this library).
 constexpr s32 kEditedPrototypeComponent = 20;
 
-// The entities of the elements an element's layout holds (none without a layout).
-void vcmPlaceAppendSubElements(const ceEntity* entity, oxVector<ceEntity*>& out)
-{
-    auto* layout = entity
-                       ? static_cast<sltCoEditableLayout*>(entity->GetComponent(sltCoEditableLayout::E_COMPONENT_TYPE))
-                       : nullptr;
-    if (!layout)
-        return;
-    for (const sltCoEditableData* item : layout->GetItems())
-        if (item && item->GetEntity() && item->GetEntity() != entity)
-            out.push_back(item->GetEntity());
-}
-
 sltCoEditableData* vcmPlaceDataOf(const ceEntity* entity)
 {
     return entity ? static_cast<sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE))
                   : nullptr;
 }
 
-sltCoEditableLayout* vcmPlaceLayoutOf(const ceEntity* entity)
+bool vcmPlaceListed(const oxVector<ceEntity*>& list, const ceEntity* entity)
 {
-    return entity ? static_cast<sltCoEditableLayout*>(entity->GetComponent(sltCoEditableLayout::E_COMPONENT_TYPE))
-                  : nullptr;
+    return std::find(list.begin(), list.end(), entity) != list.end();
 }
 
-// Enables (or disables) the living listed entities not already so; counts the gone ones.
-u32 vcmPlaceSwitch(const oxVector<ceEntity*>& list, bool enable)
+// The entities of the element's sub-elements, each once and never the element itself; with
+// enabledOnly, only those in the world now (a removal leaves the ones already gone alone, so
+// that undoing it never brings back an element an earlier edition took away).
+void vcmPlaceAppendSubElements(const ceEntity* entity, oxVector<ceEntity*>& out, bool enabledOnly)
 {
-    ceEntityManager* entities = ceEntityManager::s_FindInstance();
-    u32 gone = 0;
-    for (ceEntity* entity : list)
+    sltCoEditableData* data = vcmPlaceDataOf(entity);
+    if (!data)
+        return;
+    for (sltCoEditableData* sub : oxVector<sltCoEditableData*>(data->GetSubElements()))
     {
-        if (!vcmIsEntityAlive(entity))
-        {
-            ++gone;
+        ceEntity* held = sub ? sub->GetEntity() : nullptr;
+        if (!held || held == entity || vcmPlaceListed(out, held) || (enabledOnly && !held->IsEnabled()))
             continue;
-        }
-        if (entity->IsEnabled() == enable)
-            continue;
-        if (entities)
-            enable ? entities->EnableEntity(entity) : entities->DisableEntity(entity);
-        else
-            enable ? entity->Enable() : entity->Disable();
+        out.push_back(held);
     }
-    return gone;
 }
 
-void vcmPlaceWarnGone(const char* label, u32 gone)
+bool vcmPlaceHolds(sltCoEditableData* data, const sltCoEditableData* sub)
 {
-    if (gone)
-        OX_WARNING(kPlaceModule, "[%s] : %u entit%s of the edition no longer exist and are skipped", label, gone,
-                   gone == 1 ? "y" : "ies");
+    const oxVector<sltCoEditableData*>& subs = data->GetSubElements();
+    return std::find(subs.begin(), subs.end(), sub) != subs.end();
 }
 } // namespace
 
@@ -94,6 +76,7 @@ bool vcmCommandEditionPlaceEntity::Init(const oxString* first, const oxString* s
     m_bCaptured = false;
     m_vAdded.clear();
     m_vRemoved.clear();
+    m_vBackLinks.clear();
     m_vPreviousSelection = vcmEditionSelection();
     s32 action = vcmECommandEditionPlaceEntityType_PLACE;
     if (first)
@@ -122,7 +105,7 @@ bool vcmCommandEditionPlaceEntity::Init(const oxString* first, const oxString* s
             return false;
         }
         m_vAdded.push_back(placed);
-        vcmPlaceAppendSubElements(placed, m_vAdded);
+        vcmPlaceAppendSubElements(placed, m_vAdded, false);
         break;
     }
     case vcmECommandEditionPlaceEntityType_REMOVE:
@@ -131,14 +114,14 @@ bool vcmCommandEditionPlaceEntity::Init(const oxString* first, const oxString* s
         for (ceEntity* entity : oxVector<ceEntity*>(m_vPreviousSelection))
         {
             // The edited prototype itself is never removed.
-            if (!entity || entity->GetComponent(kEditedPrototypeComponent))
+            if (!entity || entity->GetComponent(kEditedPrototypeComponent) || vcmPlaceListed(m_vRemoved, entity))
                 continue;
             m_vRemoved.push_back(entity);
             const auto* pCoEdData =
                 static_cast<const sltCoEditableData*>(entity->GetComponent(sltCoEditableData::E_COMPONENT_TYPE));
             OX_ASSERT(pCoEdData, kPlaceModule, "NULL pointer!");
             if (pCoEdData)
-                vcmPlaceAppendSubElements(entity, m_vRemoved);
+                vcmPlaceAppendSubElements(entity, m_vRemoved, true);
         }
         if (m_vRemoved.empty())
         {
@@ -159,44 +142,55 @@ bool vcmCommandEditionPlaceEntity::Init(const oxString* first, const oxString* s
                                    "one it is dropped onto");
             return false;
         }
-        // The dropped element goes; its sub-elements come again, as new elements,
-        // under the element it was dropped onto.
+        // The dropped element goes with its sub-elements; each sub-element comes again as a
+        // new element bound to its own layout entry, whose sub-elements are those of the one it
+        // replaces with the target in the dropped element's place.
         m_vRemoved.push_back(dropped);
-        if (!vcmPlaceDataOf(dropped) || !vcmPlaceDataOf(replaced))
-            break;
-        sltCoEditableLayout* from = vcmPlaceLayoutOf(dropped);
-        sltCoEditableLayout* into = vcmPlaceLayoutOf(replaced);
+        sltCoEditableData* droppedData = vcmPlaceDataOf(dropped);
+        sltCoEditableData* targetData = vcmPlaceDataOf(replaced);
         ceEntityManager* entities = ceEntityManager::s_FindInstance();
-        if (!from)
+        if (!droppedData || !targetData)
             break;
-        for (const sltCoEditableData* item : oxVector<sltCoEditableData*>(from->GetItems()))
+        for (sltCoEditableData* sub : oxVector<sltCoEditableData*>(droppedData->GetSubElements()))
         {
-            ceEntity* part = item ? item->GetEntity() : nullptr;
-            if (!part || part == dropped)
+            ceEntity* part = sub ? sub->GetEntity() : nullptr;
+            // The target itself stays; a sub-element already tied to the target (a track
+            // between the two merged elements) goes without a copy, which would tie the target
+            // to itself.
+            if (!part || part == dropped || part == replaced || vcmPlaceListed(m_vRemoved, part))
                 continue;
             m_vRemoved.push_back(part);
-            if (!into || !entities || !part->GetPrototype())
+            if (vcmPlaceHolds(sub, targetData))
                 continue;
-            ceEntity* copy = entities->CreateEntity(part->GetPrototype(), true);
-            if (!copy)
-                continue;
+            ceEntity* copy =
+                entities && part->GetPrototype() ? entities->CreateEntity(part->GetPrototype(), true) : nullptr;
             sltCoEditableData* copyData = vcmPlaceDataOf(copy);
             if (!copyData)
             {
-                entities->ReleaseEntity(copy);
+                if (copy)
+                    entities->ReleaseEntity(copy);
                 continue;
             }
-            into->AddItem(copyData);
+            sltLayoutEntryBinding* binding = copyData->GetLayoutData();
+            copyData->SetLayoutEntry(binding ? binding->GetEntry() : nullptr);
+            for (sltCoEditableData* held : oxVector<sltCoEditableData*>(sub->GetSubElements()))
+                copyData->AddSubElement(held);
+            copyData->ReplaceSubElement(droppedData, targetData);
+            // The copy stands where the element it replaces stood.
             const auto* partPosition =
                 static_cast<const sbCoEditorPosition*>(part->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
             auto* copyPosition =
                 static_cast<sbCoEditorPosition*>(copy->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE));
             if (partPosition && copyPosition)
             {
-                mmMatrix44 local;
-                partPosition->GetMatrix(local, true);
-                copyPosition->SetMatrix(local, true);
+                mmMatrix44 world;
+                partPosition->GetMatrix(world, false);
+                copyPosition->SetMatrix(world, false);
             }
+            // Each sub-element of the copy lists the copy while the replacement stands.
+            for (sltCoEditableData* held : oxVector<sltCoEditableData*>(copyData->GetSubElements()))
+                if (held && held->GetEntity() && held != copyData && !vcmPlaceHolds(held, copyData))
+                    m_vBackLinks.push_back(BackLink{held->GetEntity(), copy});
             m_vAdded.push_back(copy);
         }
         break;
@@ -213,6 +207,7 @@ vcmCommandEdition* vcmCommandEditionPlaceEntity::Duplicate()
     copy->m_vAdded = m_vAdded;
     copy->m_vRemoved = m_vRemoved;
     copy->m_vPreviousSelection = m_vPreviousSelection;
+    copy->m_vBackLinks = m_vBackLinks;
     copy->m_eAction = m_eAction;
     copy->m_strLabel = m_strLabel;
     copy->m_bCaptured = m_bCaptured;
@@ -228,8 +223,9 @@ bool vcmCommandEditionPlaceEntity::Do()
                    "[vcmCommandEditionPlaceEntity] : a replayed edition has no entities; nothing changes");
         return true;
     }
-    u32 gone = vcmPlaceSwitch(m_vRemoved, false);
-    gone += vcmPlaceSwitch(m_vAdded, true);
+    u32 gone = vcmSwitchEditionEntities(m_vRemoved, false);
+    gone += vcmSwitchEditionEntities(m_vAdded, true);
+    SetBackLinks(true);
     if (m_eAction == vcmECommandEditionPlaceEntityType_REMOVE)
         vcmSetEditionSelection(oxVector<ceEntity*>());
     else
@@ -240,7 +236,7 @@ bool vcmCommandEditionPlaceEntity::Do()
                 if (auto* position =
                         static_cast<sbCoEditorPosition*>(entity->GetComponent(sbCoEditorPosition::E_COMPONENT_TYPE)))
                     position->Validate();
-    vcmPlaceWarnGone(m_strLabel.c_str(), gone);
+    vcmWarnGoneEntities(kPlaceModule, m_strLabel.c_str(), gone);
     return true;
 }
 
@@ -252,9 +248,24 @@ bool vcmCommandEditionPlaceEntity::Undo()
                    "[vcmCommandEditionPlaceEntity] : a replayed edition has no entities; nothing changes");
         return true;
     }
-    u32 gone = vcmPlaceSwitch(m_vAdded, false);
-    gone += vcmPlaceSwitch(m_vRemoved, true);
+    u32 gone = vcmSwitchEditionEntities(m_vAdded, false);
+    gone += vcmSwitchEditionEntities(m_vRemoved, true);
+    SetBackLinks(false);
     vcmSetEditionSelection(m_eAction == vcmECommandEditionPlaceEntityType_PLACE ? m_vPreviousSelection : m_vRemoved);
-    vcmPlaceWarnGone(m_strLabel.c_str(), gone);
+    vcmWarnGoneEntities(kPlaceModule, m_strLabel.c_str(), gone);
     return true;
+}
+
+void vcmCommandEditionPlaceEntity::SetBackLinks(bool on) const
+{
+    for (const BackLink& link : m_vBackLinks)
+    {
+        if (!vcmIsEntityAlive(link.m_pHolder) || !vcmIsEntityAlive(link.m_pCopy))
+            continue;
+        sltCoEditableData* holder = vcmPlaceDataOf(link.m_pHolder);
+        sltCoEditableData* copy = vcmPlaceDataOf(link.m_pCopy);
+        if (!holder || !copy || vcmPlaceHolds(holder, copy) == on)
+            continue;
+        on ? holder->AddSubElement(copy) : holder->RemoveSubElement(copy);
+    }
 }

@@ -3,7 +3,8 @@
 // element tool drops an element or the cursor deletes the selection, it keeps
 // the entities it adds and removes and the selection it found; doing it enables
 // the added and disables the removed ones, undoing the opposite. Entities are
-// only enabled and disabled, never destroyed, so undo and redo can alternate.
+// only enabled and disabled, never destroyed, so undo and redo can alternate; the links
+// a replacement gives its new elements are made by doing it and taken back by undoing it.
 #include "oxEnumText.h"
 #include "oxString.h"
 #include "oxVector.h"
@@ -23,12 +24,15 @@ public:
     ~vcmCommandEditionPlaceEntity() override;
     ccmCommand* Clone() override;
     // first: the action (a value name without the prefix, any case, or its number;
-    // absent: PLACE); second: not read. PLACE takes the entity under placement and
-    // its sub-elements; REMOVE the selected elements but the edited prototype, with
-    // their sub-elements; REPLACE (a drop onto the element tool's target) removes the
-    // dropped element and its sub-elements and adds new copies of those sub-elements
-    // under the target. False (with an Error) for an action it cannot read or when
-    // there is nothing to act on.
+    // absent: PLACE); second: not read. The sub-elements are those the editable data
+    // lists (GetSubElements). PLACE takes the entity under placement and its
+    // sub-elements; REMOVE the selected elements but the edited prototype, with their
+    // sub-elements still in the world; REPLACE (a drop onto the element tool's target)
+    // removes the dropped element and its sub-elements and adds, for each sub-element,
+    // a new element of its prototype bound to its own layout entry whose sub-elements
+    // are those of the one it replaces with the target in the dropped element's place
+    // (a sub-element already tied to the target gets no copy). False (with an Error)
+    // for an action it cannot read or when there is nothing to act on.
     bool Init(const oxString* first, const oxString* second) override;
     vcmCommandEdition* Duplicate() override;
     bool Do() override;
@@ -41,10 +45,20 @@ public:
     const oxVector<ceEntity*>& GetPreviousSelection() const { return m_vPreviousSelection; }
 
 private:
+    // A sub-element of a replacement's copy that lists the copy only while the
+    // replacement stands: doing adds the copy to its sub-elements, undoing takes it out.
+    struct BackLink
+    {
+        ceEntity* m_pHolder = nullptr;
+        ceEntity* m_pCopy = nullptr;
+    };
+    void SetBackLinks(bool on) const;
+
     oxString m_strLabel;
     s32 m_eAction = vcmECommandEditionPlaceEntityType_PLACE;
     bool m_bCaptured = false; // made by Init (a replayed record carries no entities)
     oxVector<ceEntity*> m_vAdded;
     oxVector<ceEntity*> m_vPreviousSelection;
     oxVector<ceEntity*> m_vRemoved;
+    oxVector<BackLink> m_vBackLinks;
 };

@@ -143,6 +143,11 @@ void vplLandscapeEntityUpdate::Compute()
     // Present heights; a cell below the water is never asked.
     m_vPresent.resize(count);
     m_vFree.assign(count, 1);
+    // A road's candidates: the weight each cell holds, whether every candidate it took was
+    // dig-only, and whether a road gave it its height.
+    m_vWeights.assign(count, 0.0f);
+    m_vOnlyDig.assign(count, 1);
+    m_vRoadTaken.assign(count, 0);
     f32* const heights = m_vHeights.data();
     f32* const present = m_vPresent.data();
     u8* const free = m_vFree.data();
@@ -166,8 +171,16 @@ void vplLandscapeEntityUpdate::Compute()
         const vplTerrainRecord* record = manager->GetTerrainRecord(neighbour);
         if (!record || !(record->m_oMax.x >= record->m_oMin.x && record->m_oMax.y >= record->m_oMin.y))
             continue;
-        const P2s32 low = landscape->WorldToCell(record->m_oMin.x, record->m_oMin.y);
-        const P2s32 high = landscape->WorldToCell(record->m_oMax.x, record->m_oMax.y);
+        // A road reaches beyond its shape by the outer widths of its sections.
+        const bool road = record->m_oReachMax.x >= record->m_oReachMin.x;
+        const P2f visitMin = road ? P2f(std::min(record->m_oMin.x, record->m_oReachMin.x),
+                                        std::min(record->m_oMin.y, record->m_oReachMin.y))
+                                  : record->m_oMin;
+        const P2f visitMax = road ? P2f(std::max(record->m_oMax.x, record->m_oReachMax.x),
+                                        std::max(record->m_oMax.y, record->m_oReachMax.y))
+                                  : record->m_oMax;
+        const P2s32 low = landscape->WorldToCell(visitMin.x, visitMin.y);
+        const P2s32 high = landscape->WorldToCell(visitMax.x, visitMax.y);
         const s32 x0 = std::max(low.x - 1, originX), y0 = std::max(low.y - 1, originY);
         const s32 x1 = std::min(high.x + 1, originX + (s32)width - 1);
         const s32 y1 = std::min(high.y + 1, originY + (s32)rows - 1);
@@ -183,6 +196,23 @@ void vplLandscapeEntityUpdate::Compute()
                 if (ground < water)
                     continue;
                 const P2f point((f32)x * cellSize.x - halfSize.x, worldY);
+                if (road)
+                {
+                    bool taken = false, onlyDig = m_vOnlyDig[cell] != 0;
+                    for (const vplRoadSegmentProfile& profile : record->m_vRoadProfiles)
+                        profile.ApplyToCell(heights[cell], m_vWeights[cell], onlyDig, ground, point, taken);
+                    m_vOnlyDig[cell] = onlyDig ? 1 : 0;
+                    if (taken)
+                    {
+                        m_vRoadTaken[cell] = 1;
+                        free[cell] = 0;
+                        if (cell == referenceIndex)
+                        {
+                            decidingRecord = record;
+                            decidingSample = nullptr;
+                        }
+                    }
+                }
                 if (!record->Covers(point))
                     continue;
                 f32 height = heights[cell];
@@ -193,6 +223,8 @@ void vplLandscapeEntityUpdate::Compute()
                     for (const vplTerrainSample& sample : record->m_vSamples)
                         if (sample.Propose(point, height, found, isFree) && cell == referenceIndex)
                             decidingSample = &sample;
+                    if (height != heights[cell])
+                        m_vWeights[cell] = 1.0f;
                     free[cell] = isFree ? 1 : 0;
                     heights[cell] = height;
                 }
@@ -216,6 +248,7 @@ void vplLandscapeEntityUpdate::Compute()
                 if (vplLandscapeTerraformingManager::s_Combine(proposed, height, 1.0f, data->m_bPresent))
                 {
                     heights[cell] = proposed;
+                    m_vWeights[cell] = 1.0f;
                     if (cell == referenceIndex)
                         decidingRecord = record;
                 }
@@ -234,6 +267,12 @@ void vplLandscapeEntityUpdate::Compute()
             if (target == s_fNoHeight)
                 continue;
             const f32 ground = present[k];
+            // Roads that may only dig leave a cell alone that they would raise.
+            if (m_vRoadTaken[k] != 0 && m_vOnlyDig[k] != 0 && ground < target)
+            {
+                heights[k] = s_fNoHeight;
+                continue;
+            }
             const f32 limit =
                 pending ? manager->GetCellLimit((u32)(originX + (s32)column), (u32)(originY + (s32)row)) : ground;
             if (free[k] != 0 && limit < target)

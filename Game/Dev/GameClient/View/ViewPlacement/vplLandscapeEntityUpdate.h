@@ -45,7 +45,10 @@ public:
     bool IsValid() const override { return m_fTotalHeightChange != s_fInvalidChange; }
     f32 GetTotalHeightChange() const override { return m_fTotalHeightChange; }
     // Refills the grid with no-height, then gives each cell its target height; the influence
-    // cell's height is drawn from what decided it (a neighbour's sample, else its record).
+    // cell's height is drawn from what decided it (a neighbour's sample, else its record). A
+    // neighbouring road offers each cell within the reach of its sections the candidates of its
+    // segment profiles, merged by the road rule; a cell whose taken road candidates were all
+    // dig-only is not raised.
     void Compute() override;
 
     // Whether the update could be set up: fewer than three points, a point,
@@ -75,7 +78,11 @@ private:
     oxVector<ceEntity*> m_vpNeighbours;
     f32 m_fTotalHeightChange = 0.0f;
     oxVector<P2f> m_vFootprint;
-    // Compute's scratch: present heights and the free flag of each cell.
+    // Compute's scratch, one value per cell: present heights, the free flag, and for the roads'
+    // candidates the weight held, whether all taken were dig-only and whether one was taken.
     oxVector<f32> m_vPresent;
     oxVector<u8> m_vFree;
+    oxVector<f32> m_vWeights;
+    oxVector<u8> m_vOnlyDig;
+    oxVector<u8> m_vRoadTaken;
 };

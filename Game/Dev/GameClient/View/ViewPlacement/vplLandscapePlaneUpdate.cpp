@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <vector>
 
+#include "ceEntity.h"
 #include "lndHeightMap.h"
+#include "mmGeom2D.h"
 #include "sbPlacementRuler.h"
+#include "sclCollisionShape.h"
 #include "slvLevelManager.h"
+#include "ssfOrientedRect.h"
 #include "ssfSurface.h"
 #include "vplLandscapeTerraformingManager.h"
 
@@ -82,7 +88,75 @@ bool vplLandscapePlaneUpdate::Build(const P3f& position, const P3f& normal, cons
     const f64 y1 = std::min(toCell(high.y + widening, size.y, grid.y), (f64)grid.y - 1.0);
     if (!(x1 >= x0 && y1 >= y0))
         return false;
-    return SetArea((s32)x0, (s32)y0, (u32)(x1 - x0) + 1u, (u32)(y1 - y0) + 1u);
+    if (!SetArea((s32)x0, (s32)y0, (u32)(x1 - x0) + 1u, (u32)(y1 - y0) + 1u))
+        return false;
+    m_vSteepPoints.clear();
+    const f32 diagonal = std::sqrt(cell.x * cell.x + cell.y * cell.y);
+    const f32 reach = std::max(0.0f, m_oParams.m_fLevelWidth) + std::max(0.0f, m_oParams.m_fCutWidth) + diagonal;
+    CollectObstacles(P2f(low.x - reach, low.y - reach), P2f(high.x + reach, high.y + reach), diagonal);
+    return true;
+}
+
+void vplLandscapePlaneUpdate::s_Grow(const ssfPolygon& polygon, f32 distance, ssfPolygon& out)
+{
+    // Offset moves the edges to their left: outwards for a clockwise outline.
+    const bool counterClockwise = mmGeom2D::GetPolygonDoubleArea(polygon.GetPoints()) > 0.0f;
+    polygon.Offset(counterClockwise ? -distance : distance, out);
+}
+
+void vplLandscapePlaneUpdate::CollectObstacles(const P2f& low, const P2f& high, f32 diagonal)
+{
+    m_vObstacleOutlines.clear();
+    const vplLandscapeTerraformingManager* manager = vplLandscapeTerraformingManager::s_FindInstance();
+    if (!m_oParams.m_abFlags[1] || !manager)
+        return;
+    sclBox2D box;
+    box.x0 = low.x;
+    box.y0 = low.y;
+    box.x1 = high.x;
+    box.y1 = high.y;
+    std::vector<sclCollisionShape*> found;
+    manager->QueryShapes(box, found);
+    ssfOrientedRect test;
+    test.SetFromBox(P3f(low.x, low.y, -3.4028235e38f), P3f(high.x, high.y, 3.4028235e38f), diagonal);
+    test.SetHeightRange(m_fLowest, m_fHighest);
+    const ceEntity* excludedEntity = m_pExcluded ? m_pExcluded->GetEntity() : nullptr;
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        const sclCollisionShape* shape = found[i];
+        // A shape found twice counts once.
+        if (!shape || shape == m_pExcluded || (excludedEntity && shape->GetEntity() == excludedEntity) ||
+            std::find(found.begin(), found.begin() + (std::ptrdiff_t)i, shape) != found.begin() + (std::ptrdiff_t)i ||
+            !shape->IntersectsRect(test))
+            continue;
+        ssfPolygon outline;
+        oxVector<P2f> points;
+        const s32 edges = shape->GetEdgeCount();
+        for (s32 e = 0; e < edges; ++e)
+        {
+            sclSegment2D edge;
+            shape->GetEdge(e, edge);
+            points.push_back(edge.a);
+        }
+        if (points.size() < 3)
+            continue;
+        outline.SetPoints(points);
+        ssfPolygon grown;
+        s_Grow(outline, diagonal, grown);
+        if (grown.GetPointCount() > 0)
+            m_vObstacleOutlines.push_back(grown);
+    }
+}
+
+bool vplLandscapePlaneUpdate::InsideObstacle(const P2f& point) const
+{
+    for (const ssfPolygon& outline : m_vNeighbours)
+        if (outline.Contains(point))
+            return true;
+    for (const ssfPolygon& outline : m_vObstacleOutlines)
+        if (outline.Contains(point))
+            return true;
+    return false;
 }
 
 bool vplLandscapePlaneUpdate::BuildFromSurface(const P3f& position, const P3f& normal, ssfSurface& surface)
@@ -136,6 +210,7 @@ void vplLandscapePlaneUpdate::Compute()
 {
     m_fVolume = 0.0f;
     m_vInfluence.clear();
+    m_vSteepPoints.clear();
     const size_t count = (size_t)m_uWidth * m_uHeight;
     m_vHeights.assign(count, s_fNoHeight);
     const vplLandscapeTerraformingManager* manager = vplLandscapeTerraformingManager::s_FindInstance();
@@ -177,7 +252,10 @@ void vplLandscapePlaneUpdate::Compute()
                 h *= (d - level) / cut;
             volume += std::fabs((f64)h) * cellArea;
             if (!noSlopeCheck && inBand && d > 0.0f && std::fabs(h) / d > tanMax)
+            {
                 tooSteep = true;
+                m_vSteepPoints.push_back(P3f(point.x, point.y, terrain));
+            }
             const f32 base = plane - dig;
             f32 target = base;
             if (inBand)
@@ -187,16 +265,11 @@ void vplLandscapePlaneUpdate::Compute()
                 if (!lowerToo && target <= current)
                     continue;
             }
-            if (target > current)
-            {
-                bool inNeighbour = false;
-                for (const ssfPolygon& neighbour : m_vNeighbours)
-                    inNeighbour = inNeighbour || neighbour.Contains(point);
-                if (inNeighbour)
-                    continue;
-            }
+            if (target > current && InsideObstacle(point))
+                continue;
             if (std::fabs(target - current) < 0.001f || current < water)
                 continue;
+            // Ground at the water level is kept above it as well.
             if (target < waterFloor)
                 target = waterFloor;
             m_oParams.ClampToTerrain(target, terrain);

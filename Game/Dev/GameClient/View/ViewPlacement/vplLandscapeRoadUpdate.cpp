@@ -75,6 +75,8 @@ bool vplLandscapeRoadUpdate::Build(stCoTransportLine& line)
         vplTerraformingParams params = RoadUpdateParamsOf(line, i, GetParams());
         params.m_bEnabled = true;
         params.m_abFlags[0] = true;
+        // The road bed follows the road wherever it runs: nothing placed beside it holds it.
+        params.m_abFlags[1] = false;
         auto* update = OX_NEW(E_POOL_VIEW) vplLandscapeRoadShapeUpdate(params);
         if (update->SetShape(widened[i], parts[i]->GetCentroid(), parts[i]->GetNormal(), outlines[i]))
             AddUpdate(update);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "cbPools.h"
-#include "mmGeom2D.h"
 #include "oxMem.h"
 #include "sclCollisionShape.h"
 #include "ssfCoSurfacePosition.h"
@@ -15,17 +14,6 @@
 #include "ssfSurfaceOperation.h"
 #include "ssfSurfacePart.h"
 #include "vplLandscapePlaneUpdate.h"
-
-namespace
-{
-// The polygon moved outwards by the distance whatever its winding (edges go
-// to their left: outwards for a clockwise outline).
-void SurfaceUpdateInflate(const ssfPolygon& polygon, f32 distance, ssfPolygon& out)
-{
-    const bool counterClockwise = mmGeom2D::GetPolygonDoubleArea(polygon.GetPoints()) > 0.0f;
-    polygon.Offset(counterClockwise ? -distance : distance, out);
-}
-} // namespace
 
 vplLandscapeSurfaceUpdate::vplLandscapeSurfaceUpdate(const vplTerraformingParams& params) : vplLandscapeUpdates(params)
 {}
@@ -43,7 +31,7 @@ bool vplLandscapeSurfaceUpdate::Build(ssfCoSurfacePosition& surfacePosition)
             if (part)
                 parts.push_back(part);
     }
-    return BuildParts(parts);
+    return BuildParts(parts, surfacePosition.GetCollisionShape());
 }
 
 bool vplLandscapeSurfaceUpdate::Init(ssfCoSurfacePosition& surfacePosition, bool useShape)
@@ -63,12 +51,12 @@ bool vplLandscapeSurfaceUpdate::Init(ssfCoSurfacePosition& surfacePosition, bool
     m_vWidened.clear();
     m_vpImpacted.clear();
     const u32 before = (u32)GetChildren().size();
-    BuildParts(parts);
+    BuildParts(parts, surfacePosition.GetCollisionShape());
     const f32 widening = std::max(0.0f, m_oParams.m_fLevelWidth + m_oParams.m_fCutWidth);
     for (ssfSurfacePart* part : parts)
     {
         ssfPolygon widened;
-        SurfaceUpdateInflate(part->GetOutline(), widening, widened);
+        vplLandscapePlaneUpdate::s_Grow(part->GetOutline(), widening, widened);
         m_vWidened.push_back(widened.GetPointCount() >= 3 ? widened : part->GetOutline());
     }
     m_bActive = GetChildren().size() > before;
@@ -136,12 +124,12 @@ void vplLandscapeSurfaceUpdate::CollectImpactedEntities(oxVector<ceEntity*>& out
     }
 }
 
-bool vplLandscapeSurfaceUpdate::BuildParts(const oxVector<ssfSurfacePart*>& parts)
+bool vplLandscapeSurfaceUpdate::BuildParts(const oxVector<ssfSurfacePart*>& parts, const sclCollisionShape* own)
 {
     const f32 widening = m_oParams.m_fLevelWidth + m_oParams.m_fCutWidth;
     oxVector<ssfPolygon> inflated(parts.size());
     for (size_t i = 0; i < parts.size(); ++i)
-        SurfaceUpdateInflate(parts[i]->GetOutline(), widening, inflated[i]);
+        vplLandscapePlaneUpdate::s_Grow(parts[i]->GetOutline(), widening, inflated[i]);
     const f32 tanMax = std::tan(m_oParams.m_fAngleMax * 0.0174532924f);
     for (size_t i = 0; i < parts.size(); ++i)
     {
@@ -157,6 +145,8 @@ bool vplLandscapeSurfaceUpdate::BuildParts(const oxVector<ssfSurfacePart*>& part
         if (std::fabs(slope) - tanMax > 0.01f)
             continue;
         auto* child = OX_NEW(E_POOL_VIEW) vplLandscapePlaneUpdate(m_oParams);
+        // The object levels its own ground: its shape is no obstacle of its parts.
+        child->SetExcludedObstacle(own);
         if (!child->Build(parts[i]->GetCentroid(), normal, parts[i]->GetOutline()))
         {
             child->Clear();

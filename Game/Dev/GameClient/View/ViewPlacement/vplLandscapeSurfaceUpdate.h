@@ -41,7 +41,7 @@ public:
     const std::vector<sclCollisionShape*>& GetImpactedShapes() const { return m_vpImpacted; }
 
 private:
-    bool BuildParts(const oxVector<ssfSurfacePart*>& parts);
+    bool BuildParts(const oxVector<ssfSurfacePart*>& parts, const sclCollisionShape* own);
 
     oxVector<ssfPolygon> m_vWidened;
     std::vector<sclCollisionShape*> m_vpImpacted;

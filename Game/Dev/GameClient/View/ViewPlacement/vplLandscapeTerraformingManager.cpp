@@ -407,7 +407,40 @@ vplTerrainRecord* vplLandscapeTerraformingManager::GetTerrainRecord(ceEntity* en
         BuildCoverage(*slot);
     }
     slot->m_pLayouts = dynamic_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE));
+    BuildRoadProfiles(*slot);
     return slot.get();
+}
+
+void vplLandscapeTerraformingManager::BuildRoadProfiles(vplTerrainRecord& record) const
+{
+    const auto* lineShape = record.m_pShape && record.m_pShape->IsType(sclECollisionType_TRANSPORTLINE)
+                                ? dynamic_cast<const sclTransportLineShape*>(record.m_pShape)
+                                : nullptr;
+    const stCoTransportLine* line = lineShape ? lineShape->GetLine() : nullptr;
+    if (!line)
+        return;
+    const u32 count = line->GetSectionCount(false);
+    record.m_vRoadProfiles.resize(count);
+    bool first = true;
+    for (u32 i = 0; i < count; ++i)
+    {
+        P3f start, end;
+        P2f direction;
+        f32 length = 0.0f;
+        line->ComputeSectionPosition(start, end, direction, length, (s32)i, false);
+        const vplPSPlacement* section = FindLineTerraformSection(record.m_pShape, (s32)i, nullptr);
+        vplRoadSegmentProfile& profile = record.m_vRoadProfiles[i];
+        profile.Reset();
+        profile.SetFromSegment(start, end, section ? &section->GetTerraformingBlock() : nullptr);
+        if (!profile.m_pTerraforming)
+            continue;
+        const P2f low(profile.m_fMinX, profile.m_fMinY), high(profile.m_fMaxX, profile.m_fMaxY);
+        record.m_oReachMin =
+            first ? low : P2f(std::min(record.m_oReachMin.x, low.x), std::min(record.m_oReachMin.y, low.y));
+        record.m_oReachMax =
+            first ? high : P2f(std::max(record.m_oReachMax.x, high.x), std::max(record.m_oReachMax.y, high.y));
+        first = false;
+    }
 }
 
 void vplLandscapeTerraformingManager::BuildCoverage(vplTerrainRecord& record) const

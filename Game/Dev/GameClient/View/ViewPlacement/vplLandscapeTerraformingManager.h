@@ -16,6 +16,7 @@
 #include "mmPnt.h"
 #include "oxRefCounted.h"
 #include "oxVector.h"
+#include "vplRoadSegmentProfile.h"
 
 class ceEntity;
 class lndHeightMap;
@@ -86,6 +87,13 @@ struct vplTerrainRecord
     }
     // Whether the entity's shape contains grid point (x, y) at world point.
     bool ShapeContains(s32 x, s32 y, const P2f& point) const;
+
+    // For a road (an entity whose shape is a transport line), one profile per section of its
+    // line, in order, each governed by the section's terraforming block; and the box that
+    // holds their reaches (empty without profiles).
+    oxVector<vplRoadSegmentProfile> m_vRoadProfiles;
+    P2f m_oReachMin{1.0f, 1.0f};
+    P2f m_oReachMax{0.0f, 0.0f};
 };
 
 class vplLandscapeTerraformingManager : public cmBaseManager, public cmManagerInstance<vplLandscapeTerraformingManager>
@@ -230,6 +238,7 @@ public:
 
 private:
     void BuildCoverage(vplTerrainRecord& record) const;
+    void BuildRoadProfiles(vplTerrainRecord& record) const;
     // Whether the rectangle meets the landscape's grid (true without a landscape).
     bool MeetsLandscape(const vplLandscapeUpdate& update) const;
 

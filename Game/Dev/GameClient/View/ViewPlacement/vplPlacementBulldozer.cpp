@@ -1,15 +1,20 @@
 #include "vplPlacementBulldozer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "ceComponent.h"
 #include "ceEntity.h"
+#include "ceEntityPrototype.h"
 #include "dsNodeUserData.h"
 #include "dsSceneUtils.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
+#include "oxLog.h"
+#include "sbScene.h"
+#include "sbSceneManager.h"
 #include "sbEPrototypeSection.h"
 #include "sclCollisionShape.h"
 #include "splPsMenuCondition.h"
@@ -44,6 +49,19 @@ oxVector<const ssfPolygon*> BulldozerOutlines(ssfCoSurfacePosition& surface)
                 if (part && part->GetOutline().GetPointCount() >= 3)
                     outlines.push_back(&part->GetOutline());
     return outlines;
+}
+
+// Whether the ground point lies on the level (the game scene's extent, centred on the origin); a
+// point that is not a number lies nowhere. Without a scene manager every finite point does.
+bool OnTheLevel(const P3f& point)
+{
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
+    const sbSceneManager* scenes = sbSceneManager::s_FindInstance();
+    if (!scenes)
+        return true;
+    const sbSceneDimension dimension = scenes->GetSceneDimension(0);
+    return std::fabs(point.x) <= 0.5f * dimension.m_fX && std::fabs(point.y) <= 0.5f * dimension.m_fY;
 }
 
 bool Listed(const vplPlacementEntityDestructor& destructor, const ceEntity* entity)
@@ -198,7 +216,9 @@ bool vplPlacementBulldozer::UpdateFromRay(vplPlacementState* state)
     {
         vplBrushParameters brush;
         brush.Read(state->GetEntity());
-        GetGroundHit(state->m_Ray, state->m_RayHit, false, true, true);
+        // A stroke off the level removes nothing.
+        if (!GetGroundHit(state->m_Ray, state->m_RayHit, false, true, true) || !OnTheLevel(state->m_RayHit.m_Position))
+            return true;
         const P3f& p = state->m_RayHit.m_Position;
         surface->SetOutline(oxVector<P3f>{p, P3f(p.x + brush.m_fShapeWidth, p.y, p.z)});
         // The trees under this frame's outline (the brush has no base-position shape to mark
@@ -210,8 +230,9 @@ bool vplPlacementBulldozer::UpdateFromRay(vplPlacementState* state)
     }
     else
     {
-        GetGroundHit(state->m_Ray, state->m_RayHit, false, false, true);
-        CollectPicked(state, destructor);
+        // A click off the level removes nothing, whatever the ray meets there.
+        if (GetGroundHit(state->m_Ray, state->m_RayHit, false, false, true) && OnTheLevel(state->m_RayHit.m_Position))
+            CollectPicked(state, destructor);
     }
     return true;
 }
@@ -276,9 +297,19 @@ bool vplPlacementBulldozer::Commit(vplPlacementState* state)
         vplDestroyListDestructor& destructor = plugin->GetDestructor();
         // A copy: a removal announced while destroying unlists the entity.
         const oxVector<ceEntity*> listed = destructor.GetEntities();
+        std::string removed;
+        u32 count = 0;
         for (ceEntity* entity : listed)
             if (Listed(destructor, entity) && destructor.CanDestroy(entity))
+            {
+                const ceEntityPrototype* prototype = entity->GetPrototype();
+                removed += (count++ ? ", " : "") + std::string(prototype ? prototype->GetFilename().c_str() : "?");
                 destructor.Destroy(entity);
+            }
+        // The player sees the removal in the city; the log says what went and what it cost.
+        if (count > 0)
+            OX_INFO("VIEWPLACEMENT", "vplPlacementBulldozer: %u removed for $%u: %s", count, state->m_uPrice,
+                    removed.c_str());
     }
     ResetHighlights();
     return true;

@@ -241,6 +241,20 @@ bool vplPlacementManager::Init()
         result = m_pTerraformingManager->Init() && result;
         m_pTerraformingManager->SetShapeQuery(
             [this](const sclBox2D& box, std::vector<sclCollisionShape*>& out) { CollectShapesInRect(box, out); });
+        // The entities near a placement are those of the shapes the placement sees there.
+        m_pTerraformingManager->SetEntityQuery([this](const P2f& min, const P2f& max, oxVector<ceEntity*>& out) {
+            sclBox2D box;
+            box.x0 = min.x;
+            box.y0 = min.y;
+            box.x1 = max.x;
+            box.y1 = max.y;
+            std::vector<sclCollisionShape*> shapes;
+            CollectShapesInRect(box, shapes);
+            for (const sclCollisionShape* shape : shapes)
+                if (ceEntity* entity = shape ? shape->GetEntity() : nullptr)
+                    if (std::find(out.begin(), out.end(), entity) == out.end())
+                        out.push_back(entity);
+        });
         m_pTerraformingManager->SetFeedbackSink(
             [this](const oxVector<scnFeedback*>& feedbacks) { AddFeedbacks(feedbacks); });
     }

@@ -542,7 +542,11 @@ void vplPlacementManager::CommitPlacement(const vplPlacementRay* ray, ceEntity* 
         transport->UpdateNetwork(false);
     if (tool->HasCost(&m_State))
         Debit(m_State.m_uPrice);
-    if (!m_bNetworkTerraformInUpdate)
+    // A removal lays no ground: the network pieces its commit rebuilt around the gap keep
+    // theirs, and what stands beside them stays (their levelling would take everything in their
+    // rectangles with it).
+    const bool removal = m_eCurrentPlacement == vplEPlacementType_BULLDOZER;
+    if (!m_bNetworkTerraformInUpdate && !removal)
         AddNetworkLandscapeUpdates(false);
     ApplyTerraforming(placed);
     m_vCommittedEntities.clear();

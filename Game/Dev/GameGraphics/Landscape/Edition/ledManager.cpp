@@ -157,7 +157,7 @@ void ledManager::UpdateCursorRay(const mmRay& ray)
     if (lndDraftManager* draft = landscape->GetDraftManager())
     {
         draft->UpdateVisibility();
-        draft->Refresh();
+        m_pLandscapeManager->RefreshDraft();
         if (m_pCurrent)
             draft->SetCursor(m_CursorPoint, m_pCurrent->GetRadius(), m_pCurrent->GetSoftness());
     }

@@ -12,6 +12,7 @@
 #include "lgReliefRenderSettings.h"
 #include "lgShader.h"
 #include "lgTextureContainer.h"
+#include "lndDraft.h"
 #include "lndEventManager.h"
 #include "lndMaterial.h"
 #include "lndShader.h"
@@ -25,6 +26,7 @@
 #include "mpBaseVariable.h"
 #include "sgActionCtrl.h"
 #include "sgGraphEngine.h"
+#include "sgIActionPriority.h"
 #include "sgNode.h"
 
 namespace
@@ -128,6 +130,57 @@ TEST_F(LndManager, TerrainRootIsTraversedWhileVisible)
         manager->GetLandscape()->GetGeometryManager()->ApplyRenderSettings();
         EXPECT_EQ(flag == 1, root->IsVisible()) << flag;
         EXPECT_EQ(flag == 1, handler(node, nullptr, *cull)) << flag;
+    }
+    manager->Exit();
+}
+
+TEST_F(LndManager, TheTerrainClassesAreCulledInTheMainPassOnlyAndTheDraftRefreshesThroughTheManager)
+{
+    const sgActionCtrl& ctrl = *m_pGraph->GetActionCtrl();
+    const u32 classes[] = {ggEClassID_LANDSCAPE_DRAFT, ggEClassID_LANDSCAPE_NODE, ggEClassID_LANDSCAPE_ROOT};
+    for (u32 id : classes)
+        EXPECT_EQ((u32)sgECullingMode_HANDLER, ctrl.GetCullingMode(id)) << id;
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    ASSERT_TRUE(Init(*manager));
+    for (u32 id : classes)
+        EXPECT_EQ((u32)sgECullingMode_MAIN_ONLY, ctrl.GetCullingMode(id)) << id;
+    // The refresh reaches the draft: built while the display flag is 0 and a rebuild is due.
+    lndDraftManager* draft = manager->GetLandscape()->GetDraftManager();
+    ASSERT_NE(nullptr, draft);
+    draft->SetRebuild();
+    manager->RefreshDraft();
+    EXPECT_EQ(nullptr, draft->GetNode()) << "display flag 1: the terrain, no draft";
+    manager->GetRenderSettings()->SetDisplayFlag(0);
+    manager->RefreshDraft();
+    EXPECT_NE(nullptr, draft->GetNode());
+    manager->Exit();
+}
+
+TEST_F(LndManager, TheLandscapeSignalRefreshesTheTexturesAndSwitchesBetweenDraftAndTerrain)
+{
+    oxRefPtr<lndManager> manager(OX_NEW(2) lndManager);
+    ASSERT_TRUE(Init(*manager));
+    lndLandscape& landscape = *manager->GetLandscape();
+    const lndRootPtr& terrain = landscape.GetGeometryManager()->GetRoot();
+    lndRoot& draft = static_cast<lndRoot&>(*landscape.GetDraftManager()->GetRoot());
+    ASSERT_FALSE(manager->GetTexContainer()->HasMapNormal()) << "the solid normal of Init";
+    // The signal as the event manager raises it.
+    Events()->GetLandscapeSignal()();
+    EXPECT_TRUE(manager->GetTexContainer()->HasMapNormal()) << "the normal map built from the heights";
+    EXPECT_TRUE(terrain->IsVisible());
+    EXPECT_FALSE(draft.IsVisible());
+    // A changed display flag raises the signal itself.
+    struct Row
+    {
+        s32 m_iFlag;
+        bool m_bTerrain, m_bDraft;
+    };
+    const Row rows[] = {{0, false, true}, {1, true, false}, {2, false, false}, {0, false, true}};
+    for (const Row& row : rows)
+    {
+        manager->GetRenderSettings()->SetDisplayFlag(row.m_iFlag);
+        EXPECT_EQ(row.m_bTerrain, terrain->IsVisible()) << row.m_iFlag;
+        EXPECT_EQ(row.m_bDraft, draft.IsVisible()) << row.m_iFlag;
     }
     manager->Exit();
 }

@@ -6,11 +6,13 @@
 
 #include "../../DynGeom/tests/dgInstancingTestSupport.h"
 #include "Param.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "Shader.h"
 #include "Texture.h"
 #include "ggLodManager.h"
 #include "ggLodMesh.h"
 #include "ggLodNodeFilter.h"
+#include "ggNodeController.h"
 #include "ggRenderFlags.h"
 #include "ggShaderParamFactory.h"
 #include "ggShaderSettings.h"
@@ -227,4 +229,52 @@ TEST_F(BuildingPixel, TheConstructionOffsetHidesWhatLiesAboveIt)
         const auto whole = Frame();
         EXPECT_EQ(row.m_szColour, At(whole, Project(P3f(front, 0.f, 15.f))));
     }
+}
+
+TEST_F(BuildingPixel, TheDestructionControllersGreyTheBuildingAndANodeThatIsGoneIsRefused)
+{
+    tfRecordingLog log;
+    ggBuildingPtr house = House(P3f(40.f, 0.f, 0.f));
+    const P2f front = Project(P3f(35.f, 0.f, 10.f));
+    ASSERT_EQ(k_L1, At(Frame(), front));
+    ggNodeControllers controllers;
+    // A building in no scene is gone: refused.
+    EXPECT_EQ(0u, controllers.Start(sgNodePtr(house.Get()), ggENodeControllerKind_DESTRUCTION));
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    sgNodePtr scene = sgNode::s_Create();
+    ASSERT_TRUE(scene->AddChild(sgNodePtr(house.Get())));
+    EXPECT_EQ(0u, controllers.Start(sgNodePtr(house.Get()), ggENodeControllerKind_COUNT)) << "outside the table";
+    EXPECT_EQ(2u, log.Count(oxLogType_ERROR));
+    ASSERT_EQ(1u, controllers.Start(sgNodePtr(house.Get()), ggENodeControllerKind_DESTRUCTION));
+    EXPECT_EQ(0u, controllers.Start(sgNodePtr(house.Get()), ggENodeControllerKind_DESTRUCTION)) << "not twice";
+    EXPECT_EQ(0u, controllers.Start(sgNodePtr(house.Get()), ggENodeControllerKind_CONSTRUCTION)) << "none of that kind";
+    // Half way the dust darkens the wall by a quarter, at the end by half (the shader darkens
+    // by half the dirt intensity).
+    struct Row
+    {
+        f32 m_fStep;
+        const char* m_szColour;
+    };
+    const Row rows[] = {{1.f, "165,30,30,255"}, {1.f, "110,20,20,255"}, {1.f, "110,20,20,255"}};
+    for (const Row& row : rows)
+    {
+        controllers.Update(row.m_fStep);
+        EXPECT_EQ(row.m_szColour, At(Frame(), front));
+    }
+    EXPECT_EQ(0u, controllers.GetRunningCount()) << "done after its two seconds, the dust kept";
+    // Stopped while running: the building as it was.
+    ASSERT_EQ(0u, controllers.Stop(sgNodePtr(house.Get()), ggENodeControllerKind_DESTRUCTION));
+    house->SetDirt(false, 0.f);
+    ASSERT_EQ(1u, controllers.Start(sgNodePtr(house.Get()), ggENodeControllerKind_DESTRUCTION));
+    controllers.Update(1.f);
+    EXPECT_EQ(1u, controllers.Stop(sgNodePtr(house.Get()), ggENodeControllerKind_DESTRUCTION));
+    EXPECT_EQ(k_L1, At(Frame(), front));
+    // A running controller whose building left the scene is refused and touches it no more.
+    ASSERT_EQ(1u, controllers.Start(sgNodePtr(house.Get()), ggENodeControllerKind_DESTRUCTION));
+    house->DetachFromParent();
+    log.Clear();
+    controllers.Update(1.f);
+    EXPECT_EQ(1u, log.Count(oxLogType_ERROR));
+    EXPECT_EQ(0u, controllers.GetRunningCount());
+    EXPECT_FALSE(house->GetDirt());
 }

@@ -15,7 +15,10 @@
 #include "mgCamera.h"
 #include "mgGlPixelFixture.h"
 #include "mgRenderTextureDx.h"
+#include "sgCullContext.h"
 #include "sgGraphEngine.h"
+#include "sgGraphic.h"
+#include "sgTraversal.h"
 
 namespace
 {
@@ -48,6 +51,13 @@ protected:
         return close(pr, r) && close(pg, g) && close(pb, b);
     }
 
+public:
+    void DrawQuadOf(WrapperDx11::Effect& effect, f32 left, f32 bottom, f32 right, f32 top, f32 z)
+    {
+        DrawQuad(effect, "t0", left, bottom, right, top, z);
+    }
+
+protected:
     ggWaterPtr m_pWater;
 };
 
@@ -83,7 +93,7 @@ TEST_F(WaterPixels, WaterOverAFlatGreenMapAndARaisedQuadrant)
     camera.SetProjection(1.f, 1.f, 1.f, 200.f);
     camera.UpdateMatrices();
     oxRefPtr<sgGraphEngine> graph(OX_NEW(2) sgGraphEngine());
-    m_pWater->RenderReflection(camera, *graph, nullptr);
+    m_pWater->RenderReflection(camera, *graph, sgNodePtr());
     EXPECT_EQ(0u, m_pWater->GetReflectionRenders());
     engine->SetViewMatrix(camera.m_View);
     engine->SetProjMatrix(camera.m_Projection);
@@ -132,6 +142,97 @@ TEST_F(WaterPixels, WaterOverAFlatGreenMapAndARaisedQuadrant)
     for (const auto& row : Read(*reflection))
         for (const std::string& pixel : row)
             ASSERT_EQ("255,0,0,255", pixel);
+}
+
+// A node whose drawing is a flat quad of its colour at 40 m over the centre, whatever its bounds
+// (a unit sphere at its own place), drawn through the engine's current camera.
+class MirrorPixelNode : public sgGraphic
+{
+public:
+    MirrorPixelNode(const char* name, const P3f& at, const f32* colour, WaterPixels& test,
+                    const WrapperDx11::EffectPtr& effect)
+        : m_pColour(colour)
+        , m_Test(test)
+        , m_pEffect(effect)
+    {
+        SetName(name);
+        SetBoundingSphere(P3f(0.f, 0.f, 0.f), 1.f);
+        mmMatrix44 place(true);
+        place.SetTranslation(at);
+        SetLocalMatrix(place);
+    }
+    void Render(sgRenderContext& context) override
+    {
+        ++m_uDraws;
+        m_pEffect->SetMatrix("ViewProj", mgEngineDx::s_GetInstance()->GetViewProjMatrix().m);
+        m_pEffect->SetFloatVector("TerrainColour", m_pColour, 4);
+        m_Test.DrawQuadOf(*m_pEffect, -25.f, -25.f, 25.f, 25.f, 40.f);
+    }
+    u32 m_uDraws = 0;
+
+private:
+    const f32* m_pColour;
+    WaterPixels& m_Test;
+    WrapperDx11::EffectPtr m_pEffect;
+};
+
+TEST_F(WaterPixels, TheReflectionDrawsWhatTheMirroredCameraSeesAndNotTheFramesOwnView)
+{
+    mgEngineDx* engine = m_pEngine;
+    m_pWater = ggWaterPtr(OX_NEW(25) ggWater());
+    ASSERT_TRUE(m_pWater->Init(m_pSettings.Get(), nullptr));
+    ggWaterState& water = *m_pSettings->m_pWater;
+    water.m_uPresent = 1;
+    water.m_fHeight = 5.f;
+    water.m_uReflection = 1;
+    const boost::shared_ptr<mgRenderTextureDx> reflection = water.GetReflectionTarget();
+    ASSERT_TRUE(reflection);
+    WrapperDx11::EffectPtr flat = LoadPixelEffect("ggWaterMirror", std::string(kFxPixelCommon) + kFxTerrain);
+    ASSERT_TRUE(flat && flat->GetFX());
+    // Straight down from 30 m, orthographic: the mirror (z = 6) puts the mirrored camera at
+    // -18 m looking up. The red node above the camera is seen only in the mirror; the blue one
+    // at -100 m only by the camera itself, behind the mirrored camera.
+    const f32 red[4] = {1.f, 0.f, 0.f, 1.f};
+    const f32 blue[4] = {0.f, 0.f, 1.f, 1.f};
+    oxRefPtr<MirrorPixelNode> above(OX_NEW(2) MirrorPixelNode("above", P3f(0.f, 0.f, 100.f), red, *this, flat));
+    oxRefPtr<MirrorPixelNode> below(OX_NEW(2) MirrorPixelNode("below", P3f(0.f, 0.f, -100.f), blue, *this, flat));
+    oxRefPtr<sgGraphEngine> graph(OX_NEW(2) sgGraphEngine());
+    ASSERT_TRUE(graph->AddToRoot(sgNodePtr(above.Get())));
+    ASSERT_TRUE(graph->AddToRoot(sgNodePtr(below.Get())));
+    graph->UpdateNodes(sgNodePtr());
+    mgCamera camera;
+    camera.m_Position = P3f(0.f, 0.f, 30.f);
+    camera.m_Target = P3f(0.f, 0.f, 0.f);
+    camera.m_Up = P3f(0.f, 1.f, 0.f);
+    camera.m_bOrtho = true;
+    camera.m_fOrthoHeight = 100.f;
+    camera.SetProjection(1.f, 1.f, 1.f, 200.f);
+    camera.UpdateMatrices();
+    // The frame's own cull sees the blue node only.
+    sgCullContext frame(camera);
+    camera.ComputeFrustum(frame.m_Frustum);
+    graph->CullWithContext(frame, true, sgNodePtr());
+    ASSERT_EQ(1u, graph->GetTraversal1()->GetCount());
+    EXPECT_EQ(below.Get(), static_cast<sgTraversalList&>(*graph->GetTraversal1()).GetEntries()[0].m_pNode.Get());
+
+    reflection->SetClearColor(mgColor(0, 0, 0, 255));
+    m_pWater->RenderReflection(camera, *graph, sgNodePtr());
+    EXPECT_EQ(1u, m_pWater->GetReflectionRenders());
+    EXPECT_EQ(1u, m_pWater->GetReflectionTraversal().GetCount());
+    EXPECT_EQ(1u, above->m_uDraws);
+    EXPECT_EQ(0u, below->m_uDraws) << "outside the mirrored frustum";
+    const auto pixels = Read(*reflection);
+    ASSERT_FALSE(pixels.empty());
+    const size_t h = pixels.size(), w = pixels[0].size();
+    EXPECT_EQ("255,0,0,255", pixels[h / 2][w / 2]) << "the node seen in the mirror";
+    EXPECT_EQ("0,0,0,255", pixels[1][1]) << "beside its quad";
+    u32 blues = 0;
+    for (const auto& row : pixels)
+        for (const std::string& pixel : row)
+            blues += pixel == "0,0,255,255";
+    EXPECT_EQ(0u, blues) << "nothing of the frame's own view is in the reflection";
+    EXPECT_EQ(P3f(0.f, 0.f, 30.f), camera.m_Position) << "the camera given back";
+    (void)engine;
 }
 } // namespace
 

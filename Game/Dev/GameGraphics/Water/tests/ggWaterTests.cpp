@@ -457,7 +457,7 @@ TEST_F(WaterEngine, ReflectionOffRendersNothingAndPublishesNoReflection)
     camera.SetProjection(1.f, 1.f, 1.f, 750.f);
     State().m_uReflection = 0;
     tfD3D11ClearCallLog();
-    water.RenderReflection(camera, *graph, nullptr);
+    water.RenderReflection(camera, *graph, sgNodePtr());
     EXPECT_EQ(750.f, State().m_fFar) << "the far distance is written whatever the switch";
     EXPECT_EQ(0u, water.GetReflectionRenders());
     EXPECT_TRUE(Calls("ClearRenderTargetView").empty());
@@ -465,7 +465,7 @@ TEST_F(WaterEngine, ReflectionOffRendersNothingAndPublishesNoReflection)
     water.GetShader()->ApplyParams(nullptr, false);
     EXPECT_EQ(nullptr, Bound(effect, "WaterReflectionTex"));
     State().m_uReflection = 1;
-    water.RenderReflection(camera, *graph, nullptr);
+    water.RenderReflection(camera, *graph, sgNodePtr());
     EXPECT_EQ(1u, water.GetReflectionRenders());
     EXPECT_EQ(0, State().m_uReflectionActive);
     water.GetShader()->ApplyParams(nullptr, false);

@@ -308,6 +308,8 @@ void oxTopLevelCrashFilter(int sig, siginfo_t* info, void* ucontext)
         context.m_pInstruction =
             (const void*)(uintptr_t) static_cast<ucontext_t*>(ucontext)->uc_mcontext.gregs[REG_RIP];
 #endif
+    // The log's pending lines first: the log files then end with the fault's last lines.
+    oxLog::s_FlushFilesAfterFault();
     WriteFatal(context, true);
     EndBySignal(sig);
 }

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <unistd.h>
@@ -567,9 +569,73 @@ bool oxLog::AppendToFile(const oxLogFile& file, const std::string& first, const 
     return true;
 }
 
+namespace
+{
+// Counts a call that changes pending lines, under the log's lock.
+struct WritingScope
+{
+    explicit WritingScope(s32& count) : m_iCount(count) { ++m_iCount; }
+    ~WritingScope() { --m_iCount; }
+    WritingScope(const WritingScope&) = delete;
+    WritingScope& operator=(const WritingScope&) = delete;
+    s32& m_iCount;
+};
+
+// Writes all the bytes to the file, appended (made when missing); system calls only.
+void AppendAfterFault(const char* path, const char* data, size_t size)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    while (size > 0)
+    {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        data += written;
+        size -= (size_t)written;
+    }
+    close(fd);
+}
+} // namespace
+
+bool oxLog::FlushFilesAfterFault()
+{
+    // Another thread may be writing a line: it is waited for a tenth of a second at most.
+    bool locked = false;
+    for (u32 attempt = 0; attempt < 50 && !(locked = m_Lock.TryEnter()); ++attempt)
+    {
+        const timespec pause{0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    if (!locked)
+        return false;
+    const bool inside = m_iWriting != 0;
+    if (!inside)
+        for (oxLogModule& m : m_Modules)
+        {
+            oxLogFile* f = m.m_pFile;
+            if (!f || f->m_sPending.empty() || f->m_sWritePath.empty())
+                continue;
+            AppendAfterFault(f->m_sWritePath.c_str(), f->m_sPending.data(), f->m_sPending.size());
+            f->m_sPending.clear(); // a shared file is written at its first module
+        }
+    m_Lock.Leave();
+    return !inside;
+}
+
+bool oxLog::s_FlushFilesAfterFault()
+{
+    oxLog* log = s_pLogInstance.load();
+    return log && log->FlushFilesAfterFault();
+}
+
 void oxLog::FlushFiles()
 {
     oxCriticalSectionScope guard(m_Lock);
+    WritingScope writing(m_iWriting);
     for (oxLogModule& m : m_Modules)
     {
         oxLogFile* f = m.m_pFile;
@@ -584,6 +650,7 @@ void oxLog::WriteLine(oxLogModule& module, const char* moduleName, const char* f
                       const char* text, bool withTime)
 {
     oxCriticalSectionScope guard(m_Lock);
+    WritingScope writing(m_iWriting);
     s32 h = 0, m = 0, s = 0;
     if (withTime)
         oxTimeOfDay(m_pTimeSource, m_pTimeSourceUser, h, m, s);
@@ -600,6 +667,16 @@ void oxLog::WriteLine(oxLogModule& module, const char* moduleName, const char* f
     }
     if (formatted.size() + file->m_sPending.size() < file->m_uBufferCapacity)
     {
+        if (file->m_sWritePathName != file->m_sFileName || file->m_sWritePath.empty())
+        {
+            // Resolved now, the folder made: a crashed process only opens the file.
+            file->m_sWritePathName = file->m_sFileName;
+            file->m_sWritePath = ResolveFileName(file->m_sFileName);
+            const std::filesystem::path folder = std::filesystem::path(file->m_sWritePath).parent_path();
+            std::error_code ec;
+            if (!folder.empty())
+                std::filesystem::create_directories(folder, ec);
+        }
         file->m_sPending += formatted;
         return;
     }

@@ -64,6 +64,10 @@ struct oxLogFile
     bool m_bFilePrefixedByDate = false;
     bool m_bNameResolved = false;
     s32 m_iLogRotation = -1;
+    // The file the pending lines go to (the root and the name resolved when a line was last
+    // buffered), kept so that a crashed process can write them without building a path.
+    std::string m_sWritePath;
+    std::string m_sWritePathName; // the name m_sWritePath was resolved from
 
     void SetBufferCapacity(u32 capacity)
     {
@@ -108,6 +112,13 @@ public:
     oxLog& operator=(const oxLog&) = delete;
 
     virtual void FlushFiles();
+    // The pending lines of every file written out by a process that met a fatal signal: no
+    // allocation and no wait on a lock (a lock another thread keeps is tried for a short while),
+    // the files opened by the paths kept as the lines were buffered. False, writing nothing, when
+    // the lock stays taken or the fault came while a line was being written or flushed.
+    bool FlushFilesAfterFault();
+    // The same for the process's log, when there is one (none is made).
+    static bool s_FlushFilesAfterFault();
     virtual void Post(const oxLogMessage& message, bool withTime);
     virtual bool PostAssert(const oxLogMessage& message); // returns the new value of the site's flag
     virtual void WriteLine(oxLogModule& module, const char* moduleName, const char* fileName, s32 line,
@@ -242,6 +253,9 @@ private:
     void* m_pDateSourceUser = nullptr;
     bool m_bResolveNamesBeforeWrite = false;
     oxLog* m_pPrevious = nullptr;
+    // Calls writing or flushing lines under the lock: a fault inside one finds the pending
+    // lines half changed.
+    s32 m_iWriting = 0;
 };
 
 // Crash report and end of the process (the fatal ErrorBuild path).

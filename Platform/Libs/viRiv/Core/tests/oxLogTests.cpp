@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "oxCriticalSection.h"
 #include "oxDialog.h"
 #include "oxLog.h"
 #include "TestSupport/tfTestSupport.h"
@@ -435,6 +437,50 @@ TEST_F(LogTest, SharedFileIsWrittenOnceAndFlushEmptiesEveryBuffer)
     // A second flush with nothing pending writes nothing more.
     m_pLog->FlushFiles();
     EXPECT_EQ(Lines(ReadLog("Log/Default_.log")).size(), 3u);
+}
+
+// A process that met a fatal signal writes the pending lines of every file out, each shared
+// file once, into the file the lines were buffered for; a lock another thread keeps is waited
+// for a moment only, and then nothing is written (the lines stay pending).
+TEST_F(LogTest, AFaultFlushWritesThePendingLinesWithoutWaitingOnAKeptLock)
+{
+    oxLogFile* second = m_pLog->NewFileRecord();
+    second->m_sFileName = "Log/Second.log";
+    second->SetBufferCapacity(8192);
+    m_pLog->SetModuleFile(m_pLog->GetModuleId("C"), second);
+    Post("A", oxLogType_INFO, "a1");
+    Post("C", oxLogType_INFO, "c1");
+    Post("B", oxLogType_INFO, "b1");
+    ASSERT_FALSE(LogExists("Log/Default_.log"));
+
+    // Another thread keeps the log's lock: the flush gives up.
+    std::atomic<bool> held{false}, release{false};
+    std::thread keeper([&] {
+        oxCriticalSectionScope guard(m_pLog->GetLock());
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_pLog->FlushFilesAfterFault());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    release = true;
+    keeper.join();
+    EXPECT_FALSE(LogExists("Log/Default_.log"));
+    EXPECT_FALSE(m_pLog->GetDefaultFile()->m_sPending.empty());
+
+    EXPECT_TRUE(m_pLog->FlushFilesAfterFault());
+    const std::vector<std::string> lines = Lines(ReadLog("Log/Default_.log"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\ta1"), std::string::npos);
+    EXPECT_NE(lines[1].find("\tb1"), std::string::npos);
+    ASSERT_EQ(Lines(ReadLog("Log/Second.log")).size(), 1u);
+    EXPECT_TRUE(second->m_sPending.empty());
+    // Nothing is written twice.
+    EXPECT_TRUE(m_pLog->FlushFilesAfterFault());
+    EXPECT_EQ(Lines(ReadLog("Log/Default_.log")).size(), 2u);
 }
 
 TEST_F(LogTest, WriteImmediateAndResolvedPaths)

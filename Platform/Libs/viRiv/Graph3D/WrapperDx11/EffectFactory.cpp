@@ -261,6 +261,17 @@ u32 EffectFactory::GetTableSize()
     return (u32)m_Table.size();
 }
 
+std::vector<EffectPtr> EffectFactory::GetLoaded()
+{
+    oxCriticalSectionScope lock(m_Lock);
+    std::vector<EffectPtr> out;
+    out.reserve(m_Table.size());
+    for (const auto& entry : m_Table)
+        if (entry.second)
+            out.push_back(entry.second);
+    return out;
+}
+
 EffectPtr EffectFactory::Create(const oxString& path, ShaderDx11::shdFXMacroPtr macros)
 {
     oxString file = path;

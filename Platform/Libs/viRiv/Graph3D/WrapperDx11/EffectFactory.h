@@ -50,6 +50,8 @@ public:
     static oxString MakeKey(const oxString& path, ShaderDx11::shdFXMacro* macros);
     oxString MakeCacheFileName(const oxString& path, ShaderDx11::shdFXMacro* macros);
     u32 GetTableSize();
+    // The effects the table holds, taken under the factory's lock.
+    std::vector<EffectPtr> GetLoaded();
     // A cache file: the compiled bytes and the dependency list (pairs of file and digest).
     static std::string MakeCacheBytes(const std::string& compiled, const oxVString& dependencies);
     static bool ParseCacheBytes(const std::string& file, oxVString& dependencies, std::string& compiled);

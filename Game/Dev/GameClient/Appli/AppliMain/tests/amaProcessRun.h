@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,6 +34,30 @@ inline size_t CountOccurrences(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+// The month lines of a run's standard output ("Year 1 month 02: ..."), each ending with a newline.
+inline std::vector<std::string> MonthLines(const std::string& output)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("Year ", 0) == 0)
+            out.push_back(line + "\n");
+    return out;
+}
+
+// The sample city as the run command plays it (seeded, silent: a sound playing in real time
+// decides when the street ambiance draws from the live generator), its saves in the per-user saves
+// folder, then the given settings.
+inline std::vector<std::string> SampleCityArguments(const std::vector<std::string>& more)
+{
+    std::vector<std::string> arguments = {"PluginEngineSim/TurnReport=1", "Game/RandomSeed=88",
+                                          "Game/CityScripts=Data/Level/Sample", "Game/CityFolder=Saves",
+                                          "Sound/SoundManager/UseSound=0"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
 }
 
 struct RunResult

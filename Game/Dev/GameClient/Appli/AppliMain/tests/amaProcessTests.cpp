@@ -28,6 +28,7 @@
 #include "TestSupport/tfChildCheck.h"
 #include "TestSupport/tfFileBytes.h"
 #include "amaProcessRun.h"
+#include "amaStartApplication.h"
 
 namespace fs = std::filesystem;
 
@@ -377,20 +378,6 @@ TEST(amaProcess, FixedStringTableIsDumpedAtExitOnRequest)
             EXPECT_NE(std::string::npos, ReadFile(file).find("amaSchedulerManager\n"));
         }
     }
-}
-
-// The entry itself, in a child process, with a platform layer made to fail.
-int RunEntry(const char* arguments)
-{
-    std::vector<std::string> words{"townforge"};
-    std::istringstream in(arguments);
-    for (std::string w; in >> w;)
-        words.push_back(w);
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    tfWin32SetCommandLine((int)argv.size(), argv.data());
-    return WinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), 0);
 }
 
 TEST(amaProcessDeathTest, SteamFailureEndsWithExitCodeOne)

@@ -44,18 +44,6 @@ std::vector<std::string> SampleArguments(u32 months, const std::vector<std::stri
     return arguments;
 }
 
-// The month lines of a run's standard output, each ending with a newline.
-std::vector<std::string> MonthLines(const std::string& output)
-{
-    std::vector<std::string> out;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind("Year ", 0) == 0)
-            out.push_back(line + "\n");
-    return out;
-}
-
 std::string JoinedLines(const std::vector<std::string>& lines, size_t first, size_t count)
 {
     std::string out;

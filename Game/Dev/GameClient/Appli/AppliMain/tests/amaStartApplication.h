@@ -12,8 +12,9 @@
 #include "tfWin32Control.h"
 #include "TestSupport/tfChildCheck.h"
 
-// Starts the application with the arguments (settings) on the command line.
-inline amaMainApplication* StartApplication(const char* arguments, HWND adopt = nullptr)
+// The program's command line: its name, then the arguments (settings) split at blanks; the words
+// stay until the next call.
+inline void SetProgramCommandLine(const char* arguments)
 {
     static std::vector<std::string> s_vWords;
     s_vWords = {"townforge"};
@@ -24,6 +25,12 @@ inline amaMainApplication* StartApplication(const char* arguments, HWND adopt = 
     for (std::string& word : s_vWords)
         argv.push_back(word.data());
     tfWin32SetCommandLine((int)argv.size(), argv.data());
+}
+
+// Starts the application with the arguments (settings) on the command line.
+inline amaMainApplication* StartApplication(const char* arguments, HWND adopt = nullptr)
+{
+    SetProgramCommandLine(arguments);
     oxUniFileFunc::StoreApplicationDirName(); // as the process entry does
     amaMainApplication::RegisterAllocators();
     amaMainApplication* application = new amaMainApplication();
@@ -33,6 +40,14 @@ inline amaMainApplication* StartApplication(const char* arguments, HWND adopt = 
     if (!application->Init(params))
         std::exit(TF_CHILD_FAILED(100, "!application->Init(params)", "arguments " << arguments));
     return application;
+}
+
+// The process entry itself with the arguments (settings) on the command line, as the program
+// runs it: the crash translator installed, the application started, run and shut down.
+inline int RunEntry(const char* arguments)
+{
+    SetProgramCommandLine(arguments);
+    return WinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), 0);
 }
 
 inline int Finish(amaMainApplication* application, int code)

@@ -51,7 +51,10 @@ struct Water : dbIWaterStep
     {
         StepNote(std::string("water:SetMegaShot ") + (on ? "1" : "0") + (projection ? " projection" : ""));
     }
-    void RenderReflection(const dispContext&, sgGraphEngine&) override { StepNote("water:RenderReflection"); }
+    void RenderReflection(const dispContext&, sgGraphEngine&, const sgNodePtr&) override
+    {
+        StepNote("water:RenderReflection");
+    }
 };
 struct Miniquads : dbIMiniquadStep
 {

@@ -34,7 +34,7 @@ TEST(DisplayWaterStep, MegaShotSetsTheTileProjectionAndDropsTheDepthBias)
     view.SetCamera(camera);
     ASSERT_TRUE(water->Init(root->GetShaderSettings().Get(), nullptr));
     oxRefPtr<sgGraphEngine> graph(OX_NEW(2) sgGraphEngine());
-    step.RenderReflection(view, *graph);
+    step.RenderReflection(view, *graph, sgNodePtr());
     EXPECT_EQ(640.f, water->GetState()->m_fFar);
     EXPECT_EQ(P3f(1.f, 2.f, 30.f), view.GetCamera().m_Position);
     root->Exit();

@@ -15,6 +15,8 @@
 #include "TestSupport/tfGolden.h"
 #include "ceEntity.h"
 #include "ceSaveTag.h"
+#include "cbSave.h"
+#include "dbDisplayOptions.h"
 #include "dlvCoForestDisplay.h"
 #include "dlvForestManager.h"
 #include "doModelObject.h"
@@ -331,6 +333,44 @@ TEST_F(ForestDisplayManager, TheLoadedCityAndTheSceneEndReachEveryForest)
     EXPECT_TRUE(m_pForests->GetForestDisplays().empty());
     EXPECT_TRUE(m_pForests->GetModelPaths().empty());
     EXPECT_TRUE(m_pForests->GetModelSpheres().empty());
+}
+
+TEST_F(ForestDisplayManager, TheDisplayOptionsSetTheTreePolicyAndTheLoadedCityAdvancesItsProgress)
+{
+    stTreeManager* trees = stTreeManager::s_GetInstance();
+    ASSERT_NE(nullptr, trees);
+    dbDisplayOptions& options = dbDisplayOptions::s_Get();
+    options.Clear();
+    // Notification 14: the policy switch follows bit 4 of the sixth byte, whatever the others.
+    struct Row
+    {
+        u32 m_uByte, m_uBit;
+        bool m_bPolicy;
+    };
+    const Row rows[] = {{5, 4, true}, {5, 3, false}, {4, 4, false}, {5, 4, true}};
+    for (const Row& row : rows)
+    {
+        options.Clear();
+        trees->SetPolicyActive(!row.m_bPolicy);
+        ASSERT_TRUE(options.SetBit(row.m_uByte, row.m_uBit, true));
+        m_pForests->OnNotify(dlvForestManager::E_NOTIFY_DISPLAY_OPTIONS, 0, nullptr);
+        EXPECT_EQ(row.m_bPolicy, trees->IsPolicyActive()) << row.m_uByte << "/" << row.m_uBit;
+    }
+    // Outside the record: refused with an Error, the record unchanged.
+    options.Clear();
+    m_Log.Clear();
+    EXPECT_FALSE(options.SetBit(8, 0, true));
+    EXPECT_FALSE(options.SetBit(5, 8, true));
+    EXPECT_EQ(2u, m_Log.Count(oxLogType_ERROR));
+    for (u32 i = 0; i < dbDisplayOptions::E_BYTE_COUNT; ++i)
+        EXPECT_EQ(0u, options.GetByte(i));
+    // Notification 15 with the load's save: its progress goes 10 percent on.
+    cbSave save(21, 0);
+    save.SetProgressRange(75.0f, 84.0f);
+    save.SetPercent(20.0f);
+    m_pForests->OnNotify(dlvForestManager::E_NOTIFY_POST_LOAD, 0, &save);
+    EXPECT_FLOAT_EQ(30.0f, save.GetPercent());
+    trees->SetPolicyActive(true);
 }
 
 TEST_F(ForestDisplayComponent, RecordsArePlantedRelativeToTheOriginAndAnUnchangedRebuildPlantsNothing)

@@ -836,6 +836,53 @@ TEST_F(TransportPick, RaysFindTheJunctionTheLineAndItsSection)
     m_apLines[0]->GetRoadNode()->SetHidden(false);
 }
 
+// The cursor's ray has a unit direction: from high above, and slanted as the game camera looks, it
+// finds the line under it and the junction's deck as a ray long enough to reach them does (the
+// scene's pick of buildings takes the ray whatever its length).
+TEST_F(TransportPick, AUnitCursorRayFromAfarFindsTheLineAndTheJunction)
+{
+    if (!m_bGl)
+        return;
+    const sgNodePtr junction(m_pJunction->GetJunctionNode());
+    const P3f target(-100.f, 0.5f, 0.f);
+    const P3f slant = P3f(target.x - (target.x - 300.f), 0.f, target.z - 400.f);
+    const f32 length = std::sqrt(slant.x * slant.x + slant.z * slant.z);
+    const struct
+    {
+        const char* m_szName;
+        P3f m_Origin;
+        P3f m_Direction;
+    } rays[] = {
+        {"straight down", P3f(target.x, target.y, 100.f), P3f(0.f, 0.f, -1.f)},
+        {"slanted from 500 m", P3f(target.x - 300.f, target.y, 400.f), P3f(slant.x / length, 0.f, slant.z / length)},
+    };
+    for (const auto& ray : rays)
+    {
+        SCOPED_TRACE(ray.m_szName);
+        u32 hitLines = 0;
+        for (dtCoTransportLine* line : m_apLines)
+        {
+            sgPickRequest request;
+            request.m_Origin = ray.m_Origin;
+            request.m_Direction = ray.m_Direction;
+            oxVector<sgPickHit> hits;
+            sgPickParam pick;
+            pick.m_pRequest = &request;
+            pick.m_pHits = &hits;
+            m_pTransport->Pick(sgNodePtr(line->GetRoadNode()), &pick);
+            if (hits.empty())
+                continue;
+            ++hitLines;
+            // On the road's surface, a little above the ground the ray aims at.
+            EXPECT_NEAR(target.x, hits[0].m_Point.x, 0.5f);
+            EXPECT_NEAR(target.y, hits[0].m_Point.y, 0.05f);
+            EXPECT_NEAR(target.z, hits[0].m_Point.z, 0.5f);
+        }
+        EXPECT_EQ(1u, hitLines) << "one line lies under the ray";
+    }
+    EXPECT_FALSE(Cast(junction, 0.5f, 0.5f, P3f(0.f, 0.f, -1.f)).empty()) << "the deck under a unit ray";
+}
+
 TEST_F(TransportPick, DebugBoxesDrawInTheMainPassOnlyAndThePickedBoxOnlyAfterAHit)
 {
     if (!m_bGl)

@@ -207,6 +207,7 @@ TEST_F(LaneKinds, TrafficDisabledGivesNoVehicle)
     ASSERT_GT(metaLane.GetLoad(nullptr, (u32)-1), 0.0f);
     Live(metaLane).m_bTrafficEnabled = false;
     EXPECT_EQ(0u, lane.GetCapacity());
+    EXPECT_EQ(0u, lane.GetCapacityLimit());
     EXPECT_FALSE(lane.CanSpawn());
     lane.Fill();
     EXPECT_TRUE(lane.GetBehaviours().empty());
@@ -216,7 +217,8 @@ TEST_F(LaneKinds, TrafficDisabledGivesNoVehicle)
 }
 
 // The load capacity: x = length x min(1, load / 2) / 10 x the vehicle capacity factor; floor(x),
-// plus 1 when the seeded unit draw falls below x - floor(x).
+// plus 1 when the seeded unit draw falls below x - floor(x); the capacity at its most is ceil(x)
+// and draws nothing.
 TEST_F(LaneKinds, TheLoadCapacityAndItsDraw)
 {
     smtMetaTrack* track = InnerTrack(false);
@@ -235,8 +237,10 @@ TEST_F(LaneKinds, TheLoadCapacityAndItsDraw)
             m_Random.Reseed(seed);
             const f32 u = m_Random.RandomFloat(1.0f);
             m_Random.Reseed(seed);
+            EXPECT_EQ((u32)std::ceil(x), lane->GetCapacityLimit()) << count;
             const u32 expected = (u32)std::floor(x) + (u < x - std::floor(x) ? 1u : 0u);
             EXPECT_EQ(expected, lane->GetCapacity()) << count << " " << seed;
+            EXPECT_LE(expected, lane->GetCapacityLimit()) << count << " " << seed;
         }
     }
     metaLane.ResetCount();

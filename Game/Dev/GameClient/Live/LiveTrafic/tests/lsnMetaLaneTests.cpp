@@ -16,7 +16,24 @@
 namespace
 {
 class MetaLane : public tfMetaLaneCity
-{};
+{
+protected:
+    // Every other metatrack of the lane's exit junction gets a binding with step lanes of that
+    // step on all its lanes.
+    void AddExitStepLanes(const tfStepLane& lane, f32 step)
+    {
+        for (smtMetaTrack* other : lane.GetEndNode()->GetLanes())
+            if (other && other != lane.GetMetaTrack())
+            {
+                AddLane(other, 0, 10, step);
+                for (u32 i = 1; i < other->GetLaneCount(); ++i)
+                {
+                    auto* extra = OX_NEW(10) tfStepLane(other, i, m_vBindings.back().get(), 10, (s32)m_uCar, step);
+                    m_vBindings.back()->m_vLanes.push_back(lsnMetaLane::s_Wrap(extra));
+                }
+            }
+    }
+};
 
 // A step lane whose behaviours bring a trailer kept 4 behind them.
 class TrailerLane : public tfStepLane
@@ -251,17 +268,7 @@ TEST_F(MetaLane, AMobileReachingAnotherMetatrackGoesToItsBinding)
     lane.AddBehaviour(behaviour);
     smtMetaTrack* next = behaviour->m_oPosition.m_pNextMetaTrack;
     ASSERT_EQ(nullptr, next) << "no binding holds the other metatracks yet";
-    // Every other metatrack of the exit junction gets a binding with lanes on all its lanes.
-    for (smtMetaTrack* other : lane.GetEndNode()->GetLanes())
-        if (other && other != track)
-        {
-            AddLane(other, 0, 10, 4.0f);
-            for (u32 i = 1; i < other->GetLaneCount(); ++i)
-            {
-                auto* extra = OX_NEW(10) tfStepLane(other, i, m_vBindings.back().get(), 10, (s32)m_uCar, 4.0f);
-                m_vBindings.back()->m_vLanes.push_back(lsnMetaLane::s_Wrap(extra));
-            }
-        }
+    AddExitStepLanes(lane, 4.0f);
     behaviour->PrepareNextTrack();
     next = behaviour->m_oPosition.m_pNextMetaTrack;
     ASSERT_NE(nullptr, next);
@@ -291,6 +298,43 @@ TEST_F(MetaLane, AMobileReachingAnotherMetatrackGoesToItsBinding)
         EXPECT_EQ(1u, binding->m_uAdded);
         EXPECT_EQ(1u, dropped.use_count());
     }
+}
+
+// A behaviour handed over to the lane of its next metatrack takes its place there in the order of
+// distances (greatest first), also when it lands ahead of a behaviour the lane holds already.
+TEST_F(MetaLane, AHandedOverBehaviourTakesItsPlaceInTheOrderOfItsNewLane)
+{
+    smtMetaTrack* track = InnerTrack(false);
+    ASSERT_NE(nullptr, track);
+    tfStepLane& lane = AddLane(track, (u32)CarLane(track, false), 10, 30.0f);
+    AddExitStepLanes(lane, 0.0f);
+    lsnMetaBehaviourPtr behaviour = lane.Make(30.0f);
+    ASSERT_TRUE(behaviour->PlaceAt(lane.GetLength() - 2.0f));
+    lane.AddBehaviour(behaviour);
+    smtMetaTrack* next = behaviour->m_oPosition.m_pNextMetaTrack;
+    ASSERT_NE(nullptr, next);
+    const lsnBindingMeta* binding = lsnBindingMeta::s_GetBinding(next);
+    ASSERT_NE(nullptr, binding);
+    const lsnMetaLanePtr target = binding->FindLane(next, (u32)behaviour->m_oPosition.m_iNextLane);
+    ASSERT_TRUE(target);
+    // Standing 1 m along the lane it goes to, and 5 m before the end of it.
+    auto& held = static_cast<tfStepLane&>(*target);
+    for (const f32 distance : {target->GetLength() - 5.0f, 1.0f})
+    {
+        lsnMetaBehaviourPtr standing = held.Make(0.0f);
+        ASSERT_TRUE(standing->PlaceAt(distance));
+        target->AttachBehaviour(standing);
+    }
+    lane.Update(Frame(0.0f));
+    ASSERT_TRUE(lane.GetBehaviours().empty());
+    ASSERT_EQ(behaviour->GetLane(), target.get());
+    const oxVector<lsnMetaBehaviourPtr>& list = target->GetBehaviours();
+    ASSERT_EQ(3u, list.size());
+    EXPECT_GT(behaviour->m_fDistance, 1.0f);
+    EXPECT_LT(behaviour->m_fDistance, target->GetLength() - 5.0f);
+    EXPECT_EQ(behaviour, list[1]);
+    for (u32 i = 1; i < list.size(); ++i)
+        EXPECT_GE(list[i - 1]->m_fDistance, list[i]->m_fDistance) << i;
 }
 
 TEST_F(MetaLane, SamplingSpawnsNothingWithoutBindingSamplerOrSample)

@@ -109,13 +109,14 @@ protected:
         return out;
     }
     // The invariants of one frame: on every lane no two vehicles overlap (their distance at least
-    // their half lengths), and no vehicle drives faster than its desired speed on its lane (or its
-    // top speed through a junction).
+    // their half lengths), no vehicle drives faster than its desired speed on its lane (or its
+    // top speed through a junction), and no lane holds more cars than its capacity at its most.
     void CheckFrame(u32 frame)
     {
         for (const lsnMetaLanePtr& lane : Lanes())
         {
             const oxVector<lsnMetaBehaviourPtr>& list = lane->GetBehaviours();
+            EXPECT_LE((u32)list.size(), lane->GetCapacityLimit()) << "frame " << frame << " lane " << lane.get();
             for (u32 i = 0; i < list.size(); ++i)
             {
                 const auto* vehicle = dynamic_cast<const lsnMetaBehaviour_VBase*>(list[i].get());

@@ -164,6 +164,9 @@ TEST_F(TraficController, TheLanesBehavioursAreCountedAndListedByActorClass)
     std::vector<lsnEActorClass> listed;
     for (const lsnMetaBehaviour* behaviour : m_Controller.ListVehicles())
         listed.push_back(behaviour->GetActorClass());
+    // The vehicle lanes among them, each once (the step lanes are vehicle lanes).
+    EXPECT_EQ(3u, m_Controller.ListVehicleLanes().size());
+    EXPECT_EQ(shared.get(), m_Controller.ListVehicleLanes()[0]);
     EXPECT_EQ(
         (std::vector<lsnEActorClass>{lsnEActorClass_VEHICLE, lsnEActorClass_VEHICLE_BUS, lsnEActorClass_VEHICLE_GHOST,
                                      lsnEActorClass_VEHICLE_METRO, lsnEActorClass_VEHICLE_TUGGING}),
@@ -253,6 +256,17 @@ TEST_F(TraficController, FrameUpdateEmptiesThePendingRemovalsThenUpdatesInListOr
     EXPECT_TRUE(m_Controller.GetPendingRemovals().empty());
     EXPECT_EQ((std::vector<std::string>{"update a locked", "update b locked"}), journal);
     EXPECT_FALSE(layouts.GetController()->IsStoreLocked());
+    // Held, the traffic does not move: the removals are still done, no binding is updated.
+    journal.clear();
+    m_Controller.SetHeld(true);
+    EXPECT_TRUE(m_Controller.IsHeld());
+    m_Controller.QueueRemoval(b);
+    m_Controller.FrameUpdate(Frame(0.1f));
+    EXPECT_TRUE(m_Controller.GetPendingRemovals().empty());
+    EXPECT_EQ(std::vector<std::string>{}, journal);
+    m_Controller.SetHeld(false);
+    m_Controller.FrameUpdate(Frame(0.1f));
+    EXPECT_EQ(std::vector<std::string>{"update a locked"}, journal);
 }
 
 TEST_F(TraficController, ASwitchChangeDisablesEveryFreeBindingOnceAndTheSameValueDoesNothing)

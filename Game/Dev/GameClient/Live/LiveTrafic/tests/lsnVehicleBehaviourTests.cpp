@@ -77,6 +77,21 @@ protected:
             AddExitLanes(*out[0]);
         return out;
     }
+    // One vehicle of traffic counted on every lane of the roads: each lane then has room for a
+    // vehicle handed over to it (its capacity is above 0). Counted off again at the end.
+    void LoadRoads()
+    {
+        for (smtMetaTrack* track : RoadTracks())
+            for (u32 i = 0; i < track->GetLaneCount(); ++i)
+                track->GetLane(i)->IncrementCount();
+    }
+    void TearDown() override
+    {
+        for (smtMetaTrack* track : RoadTracks())
+            for (u32 i = 0; i < track->GetLaneCount(); ++i)
+                track->GetLane(i)->ResetCount();
+        tfSideLinkedTrafficCity::TearDown();
+    }
 };
 } // namespace
 
@@ -316,6 +331,7 @@ TEST_F(VehicleBehaviour, WidthAndTrailerPrototypes)
 TEST_F(VehicleBehaviour, ATrailerLandsItsDistanceBehindItsCab)
 {
     const lsnMetaLanePtr lane = InnerLane();
+    LoadRoads();
     lane->SetMayPass(true);
     lsnMetaBehaviourPtr cab = Vehicle("truckcabin", lane);
     ASSERT_TRUE(cab->PlaceAt(30.0f));

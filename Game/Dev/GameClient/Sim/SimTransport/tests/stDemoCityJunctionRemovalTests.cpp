@@ -65,54 +65,11 @@ protected:
     {
         return junction->GetJunctionConnector()->GetCentralPlug()->GetMetaJunction();
     }
-    // Every metajunction and metatrack the network holds now.
-    void CollectLive(std::set<const void*>& junctions, std::set<const void*>& tracks) const
-    {
-        std::vector<stConnectorBase*> connectors = {m_pHouse, m_pOffice};
-        for (stCoTransportJunction* junction : m_pManager->GetJunctions())
-            connectors.push_back(junction->GetConnector());
-        for (stCoTransportLine* line : m_pManager->GetLines())
-            connectors.push_back(line->GetConnector());
-        for (stConnectorBase* connector : connectors)
-        {
-            for (smtMetaJunction* junction : connector->GetMetaJunctions())
-                junctions.insert(junction);
-            for (smtMetaTrack* track : connector->GetMetaTracks())
-                tracks.insert(track);
-            for (u32 i = 0; i < connector->GetPlugCount(); ++i)
-                if (stConnectorPlug* plug = connector->GetPlug(i); plug && plug->GetMetaJunction())
-                    junctions.insert(plug->GetMetaJunction());
-        }
-    }
-    // Removes the line pieces one by one, through a commit of the network
-    // update or through the destroy request of the piece's entity; after each
-    // one the entities asked to be destroyed go, as the game's entity manager
-    // destroys them once the request has been heard.
+    // Removes the line pieces one by one (the kit's removal).
     void RemoveLines(const std::vector<stCoTransportLine*>& lines, bool request)
     {
         for (stCoTransportLine* line : lines)
-        {
-            std::vector<ceEntity*> asked;
-            if (request)
-            {
-                m_pManager->OnMessage(cmeMessage(stTransportManager::E_MESSAGE_DESTROY_ENTITY, line->GetEntity()));
-                asked.push_back(line->GetEntity());
-            }
-            else
-            {
-                m_pManager->ClearChanges(true);
-                m_pManager->AddRemovedLine(line->GetEntity());
-                m_pManager->UpdateNetwork(false);
-                m_pManager->ClearChanges(false);
-            }
-            // A commit may ask twice for one entity.
-            for (ceEntity* entity : m_vDestroyed)
-                if (std::find(asked.begin(), asked.end(), entity) == asked.end())
-                    asked.push_back(entity);
-            m_vDestroyed.clear();
-            for (ceEntity* entity : asked)
-                m_pEntities->ReleaseEntity(entity);
-        }
+            RemoveLinePiece(line, request);
     }
 
     void ExpectWalkRoutedAroundRemovedJunction(bool request);
@@ -177,7 +134,7 @@ void TransportNetworkDemoJunctionRemoval::ExpectWalkRoutedAroundRemovedJunction(
 
     std::set<const void*> liveJunctions;
     std::set<const void*> liveTracks;
-    CollectLive(liveJunctions, liveTracks);
+    CollectLiveGraph(liveJunctions, liveTracks);
     const oxVector<stPathNode2>& after = walk->GetNodeList();
     for (size_t i = 0; i < after.size(); ++i)
     {

@@ -3,9 +3,11 @@
 // route manager and the bus gem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,13 @@
 #include "TestSupport/tfTestSupport.h"
 #include "mpPropertyManager.h"
 #include "sbEPrototypeSection.h"
+#include "cmeMessage.h"
+#include "smtMetaJunction.h"
+#include "smtMetaTrack.h"
 #include "stCoPath.h"
+#include "stCoTransportJunction.h"
 #include "stCoTransportRoute.h"
+#include "stConnectorJunction.h"
 #include "stConnectorLine.h"
 #include "stCoTransportRouteBuilding.h"
 #include "TestSupport/stDemoCity.h"
@@ -23,6 +30,7 @@
 #include "stPsTransportRoute.h"
 #include "stRouteLane.h"
 #include "stRouteStop.h"
+#include "stTransportManager.h"
 #include "stTransportRouteManager.h"
 #include "strJunctionTraffic.h"
 
@@ -212,6 +220,83 @@ protected:
                 stop->DetachMetaJunctions();
     }
 
+    // Every metajunction and metatrack the network holds now, the legs' route lanes among them.
+    void CollectLive(std::set<const void*>& junctions, std::set<const void*>& tracks) const
+    {
+        CollectLiveGraph(junctions, tracks);
+        for (const stPath* leg : Legs())
+            if (leg->GetRouteLane())
+                tracks.insert(leg->GetRouteLane());
+    }
+    // No leg, rider, route lane or stop names a metajunction or metatrack that is gone.
+    void ExpectNothingGoneIsHeld(const char* when) const
+    {
+        SCOPED_TRACE(when);
+        std::set<const void*> junctions, tracks;
+        CollectLive(junctions, tracks);
+        std::vector<const stPath*> paths(Legs().begin(), Legs().end());
+        for (const auto& rider : m_vRiders)
+            paths.push_back(rider.get());
+        for (size_t p = 0; p < paths.size(); ++p)
+        {
+            SCOPED_TRACE("path " + std::to_string(p));
+            const stPath& path = *paths[p];
+            auto live = [](const std::set<const void*>& set, const void* p) { return !p || set.count(p) == 1; };
+            EXPECT_TRUE(live(junctions, path.GetSource()));
+            EXPECT_TRUE(live(junctions, path.GetDestination()));
+            for (const stPathNode2& node : path.GetNodeList())
+            {
+                EXPECT_TRUE(live(junctions, node.m_pJunction));
+                EXPECT_TRUE(live(tracks, node.m_pMetaTrack));
+            }
+            if (const stRouteLane* lane = path.GetRouteLane())
+            {
+                for (u32 end = 0; end < 2; ++end)
+                {
+                    EXPECT_TRUE(live(junctions, lane->GetEnd(end))) << "lane end " << end;
+                }
+            }
+        }
+        for (const stRouteStop* stop : m_pRoutes->GetStops())
+            for (const smtMetaJunction* junction : stop->GetMetaJunctions())
+                EXPECT_EQ(1u, junctions.count(junction)) << "a stop's halting point";
+    }
+    // The road piece a stop building's door is plugged to.
+    static stCoTransportLine* RoadOf(stConnectorBuilding& stop)
+    {
+        stConnectorBase* road = stop.GetPlug(0)->GetConnectedConnector();
+        return road ? dynamic_cast<stCoTransportLine*>(road->GetOwner()) : nullptr;
+    }
+    // A road piece the leg drives over that no stop building is plugged to.
+    stCoTransportLine* RoadUnder(const stPath& leg) const
+    {
+        for (stCoTransportLine* road : m_pManager->GetLines())
+        {
+            bool stopRoad = false;
+            for (stConnectorBuilding* stop : m_apStop)
+                stopRoad = stopRoad || RoadOf(*stop) == road;
+            if (stopRoad)
+                continue;
+            for (smtMetaTrack* track : road->GetLineConnector()->GetMetaTracks())
+                if (leg.CountNodesOn(track) > 0)
+                    return road;
+        }
+        return nullptr;
+    }
+
+    // A junction whose centre the leg runs through.
+    stCoTransportJunction* CrossingUnder(const stPath& leg) const
+    {
+        for (stCoTransportJunction* junction : m_pManager->GetJunctions())
+        {
+            const smtMetaJunction* centre = junction->GetJunctionConnector()->GetCentralPlug()->GetMetaJunction();
+            for (const stPathNode2& node : leg.GetNodeList())
+                if (centre && node.m_pJunction == centre)
+                    return junction;
+        }
+        return nullptr;
+    }
+
     static constexpr s32 kRouteBuildingType = 62;
     static constexpr s32 kRouteType = 56;
     static constexpr s32 kPathType = 3;
@@ -357,4 +442,70 @@ TEST_F(PublicTransportDemoLine, SavedLoadedAndSavedAgainIsByteIdentical)
     for (u32 i = 0; i < 2; ++i)
         EXPECT_EQ(1u, commute->CountNodesOn(Legs()[i]->GetRouteLane())) << i;
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+}
+
+// Pieces of the network the line drives over go while a citizen rides it: the legs, the riders,
+// the route lanes and the stops let go of every metajunction and metatrack that went, and the
+// next rebuild of the line's legs never reads what was freed. A road piece removed by the network
+// update's commit or by its entity's destroy request: the line goes round the gap over the grid's
+// other roads. A crossing whose entity goes by itself (as a building placed over it takes it): the
+// line goes round it too. The piece a stop is plugged to: the stop reaches no road, and the line
+// is out of service (dirty) until it can be routed again.
+TEST_F(PublicTransportDemoLine, PiecesOfTheNetworkUnderTheLineRemovedLeaveNothingFreedHeldAndTheLineGoesRound)
+{
+    for (const bool request : {false, true})
+    {
+        SCOPED_TRACE(request ? "destroy request" : "network commit");
+        if (request)
+        {
+            // A fresh city for the second way.
+            TearDown();
+            SetUp();
+        }
+        tfRecordingLog log;
+        RunLine();
+        ASSERT_EQ(2u, Legs().size());
+        ASSERT_NE(nullptr, Commute());
+        stCoTransportLine* road = RoadUnder(*Legs()[0]);
+        ASSERT_NE(nullptr, road) << "the first leg should drive over a road no stop is plugged to";
+        RemoveLinePiece(road, request);
+        ExpectNothingGoneIsHeld("after the removal");
+        m_pRoutes->UpdateRouteProcess();
+        ExpectNothingGoneIsHeld("after the line's rebuild");
+        EXPECT_FALSE(m_pLine->IsDirty()) << "the grid leaves a way round the gap";
+        ASSERT_EQ(2u, Legs().size());
+        for (const stPath* leg : Legs())
+        {
+            EXPECT_FALSE(leg->IsInvalid());
+            EXPECT_NE(nullptr, leg->GetRouteLane());
+        }
+
+        // A crossing the line drives through goes by itself (its entity destroyed), as a building
+        // placed over it takes it away.
+        stCoTransportJunction* crossing = CrossingUnder(*Legs()[0]);
+        ASSERT_NE(nullptr, crossing) << "the first leg should cross a junction";
+        m_pManager->OnMessage(cmeMessage(stTransportManager::E_MESSAGE_DESTROY_ENTITY, crossing->GetEntity()));
+        m_pEntities->ReleaseEntity(crossing->GetEntity());
+        ExpectNothingGoneIsHeld("after the crossing went");
+        m_pRoutes->UpdateRouteProcess();
+        ExpectNothingGoneIsHeld("after the rebuild round the crossing");
+        EXPECT_FALSE(m_pLine->IsDirty()) << "the grid leaves a way round the crossing";
+        EXPECT_EQ(2u, Legs().size());
+
+        stCoTransportLine* stopRoad = RoadOf(*m_apStop[1]);
+        ASSERT_NE(nullptr, stopRoad);
+        RemoveLinePiece(stopRoad, request);
+        ExpectNothingGoneIsHeld("after the stop's road went");
+        m_pRoutes->UpdateRouteProcess();
+        ExpectNothingGoneIsHeld("after the second rebuild");
+        // The stop reaches no road: its legs have no way, and the line is out of service, which the
+        // log says once however often the line is rebuilt.
+        EXPECT_TRUE(m_pLine->IsDirty());
+        EXPECT_TRUE(m_pLine->IsInactive());
+        m_pRoutes->UpdateRouteProcess();
+        EXPECT_EQ(1u, log.CountIf([](const tfRecordingLog::Record& r) {
+            return r.m_iType == oxLogType_WARNING && r.m_sText.find("has no way from its stop") != std::string::npos;
+        }));
+        EXPECT_EQ(0u, log.Count(oxLogType_ERROR_BUILD));
+    }
 }

@@ -1,10 +1,11 @@
-// The building editor's property, group and clipboard commands on the element
-// world with the real building-editor cursor: elements whose class files carry
-// layout entries, the layout manager that copies them, and the shipped group
-// class. What each command takes at set-up, does, undoes and redoes, and what
-// it refuses.
+// The building editor's property, group and clipboard commands and the
+// replacement of a dropped element on the element world with the real
+// building-editor cursor: elements whose class files carry layout entries, the
+// layout manager that copies them, and the shipped group class. What each
+// command takes at set-up, does, undoes and redoes, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,11 +24,13 @@
 #include "sltCoEditableLayout.h"
 #include "sltLayoutDefinition.h"
 #include "sltLayoutEntry.h"
+#include "sltLayoutEntryBinding.h"
 #include "sltLayoutManager.h"
 #include "sltPsLayoutEntry.h"
 #include "vcmCommandEditionChangeProperty.h"
 #include "vcmCommandEditionClipboard.h"
 #include "vcmCommandEditionGroup.h"
+#include "vcmCommandEditionPlaceEntity.h"
 #include "vcmECommandType.h"
 #include "vcmEntityEditionWorld.h"
 
@@ -78,6 +81,8 @@ protected:
     }
     ~EditorEditionWorld() override
     {
+        // The element tool lets go of the element under placement before the entities go.
+        m_oCursor.CancelEdit();
         m_oCursor.OnDeselectAll();
         world.m_oEntities.DestroyAllEntities();
         world.m_oEntities.Stop();
@@ -85,15 +90,19 @@ protected:
         m_pLayouts.reset();
         m_Sections.Exit();
     }
-    // An enabled element whose class file gives it a layout entry with that ID.
-    ceEntity* Entry(const char* name, const char* type = "EDITORELEMENT", bool enabled = true)
+    // An enabled element whose class file gives it a layout entry with that ID (and the
+    // PLACEMENT section body given).
+    ceEntity* Entry(const char* name, const char* type = "EDITORELEMENT", bool enabled = true,
+                    const std::string& placement = std::string())
     {
         ceEntityPrototype* prototype = world.m_oEntities.FindPrototype(name);
         if (!prototype)
         {
             oxXML document;
             const std::string text = std::string("<X><Entity><Type>") + type + "</Type></Entity><LayoutEntry><ID>" +
-                                     name + "</ID><Type>TREE</Type></LayoutEntry></X>";
+                                     name + "</ID><Type>TREE</Type></LayoutEntry>" +
+                                     (placement.empty() ? std::string() : "<Placement>" + placement + "</Placement>") +
+                                     "</X>";
             EXPECT_TRUE(document.Parse(text.c_str()));
             // As a class file read from disk: the entries name it.
             document.SetFileName(name);
@@ -135,6 +144,49 @@ class GroupEditionCommand : public EditorEditionWorld
 {};
 class ClipboardEditionCommand : public EditorEditionWorld
 {};
+class ReplaceEditionCommand : public EditorEditionWorld
+{
+protected:
+    static std::vector<sltCoEditableData*> Subs(const ceEntity* entity)
+    {
+        const oxVector<sltCoEditableData*>& subs = vplEditorToolWorld::Data(entity)->GetSubElements();
+        return std::vector<sltCoEditableData*>(subs.begin(), subs.end());
+    }
+    static bool Holds(const ceEntity* holder, const ceEntity* held)
+    {
+        const std::vector<sltCoEditableData*> subs = Subs(holder);
+        return std::find(subs.begin(), subs.end(), vplEditorToolWorld::Data(held)) != subs.end();
+    }
+    static void Tie(const ceEntity* a, const ceEntity* b)
+    {
+        vplEditorToolWorld::Data(a)->Link(vplEditorToolWorld::Data(b));
+    }
+    // Drags the new element of the prototype onto the target until the tool takes the target
+    // as the one it replaces; the element under placement, null when that failed.
+    ceEntity* DropOnto(const char* prototype, ceEntity* target)
+    {
+        if (!m_oCursor.OpenPrototype(prototype))
+            return nullptr;
+        vplPlacementState& state = manager->GetState();
+        ceEntity* dropped = state.m_pEntity;
+        if (!dropped)
+            return nullptr;
+        vplEditorToolWorld::Data(dropped)->m_bAcceptsOthers = true;
+        const vplPlacementContext saved = vplPlacement::s_GetContext();
+        vplPlacementContext context = saved;
+        context.m_pGroundPicker = &m_pEditor->m_oPicker;
+        vplPlacement::s_SetContext(context);
+        m_pEditor->m_oPicker.m_vPicks.resize(1);
+        m_pEditor->m_oPicker.m_vPicks[0].m_pEntity = target;
+        m_pEditor->m_oPicker.m_vPicks[0].m_Position = vplEditorToolWorld::At(target);
+        vplPlacementRay down;
+        down.m_Origin = vplEditorToolWorld::At(target) + P3f(0.f, 0.f, 9.f);
+        down.m_Direction = P3f(0.f, 0.f, -1.f);
+        Tool()->UpdateCursor(&state, down);
+        vplPlacement::s_SetContext(saved);
+        return Tool()->GetTarget() == target ? dropped : nullptr;
+    }
+};
 
 std::vector<std::string> Texts(const oxVString& list)
 {
@@ -458,4 +510,97 @@ TEST_F(ClipboardEditionCommand, ACopyDestroyedMeanwhileIsSkippedWithOneWarning)
     // The selection holds the living copy only.
     EXPECT_EQ((std::vector<ceEntity*>{parentCopy}), Selection());
     EXPECT_EQ(2u, m_oLog.Count(oxLogType_WARNING));
+}
+
+TEST_F(ReplaceEditionCommand, EachSubElementComesAgainBoundToItsEntryAndTiedToTheTargetUntilUndone)
+{
+    // The target, two outer elements and the new element dropped onto the target, tied to
+    // each outer one through a sub-element (a junction dropped onto a junction, its tracks
+    // ending at two others), and through a third one to the target itself.
+    const std::string merge = "<Type>EDITORELEMENT</Type><Merge>1</Merge>";
+    ceEntity* target = Entry("#target");
+    vplEditorToolWorld::Position(target)->SetPosition(P3f(8.f, 8.f, 0.f));
+    ceEntity* ends[2] = {Entry("#end_a"), Entry("#end_b")};
+    Entry("#joint", "EDITORELEMENT", false, merge);
+    ceEntity* dropped = DropOnto("#joint", target);
+    ASSERT_NE(nullptr, dropped);
+    ceEntity* parts[2] = {Entry("#part_a"), Entry("#part_b")};
+    ceEntity* between = Entry("#between");
+    for (u32 i = 0; i < 2; ++i)
+    {
+        Tie(parts[i], dropped);
+        Tie(parts[i], ends[i]);
+        vplEditorToolWorld::Position(parts[i])->SetPosition(P3f(2.f + (f32)i, 3.f, 0.f));
+    }
+    Tie(between, dropped);
+    Tie(between, target);
+    const std::vector<sltCoEditableData*> targetBefore = Subs(target);
+
+    EntityEditionStore history;
+    m_oLog.Clear();
+    vcmCommandEditionPlaceEntity command(&m_PlaceDesc, false);
+    ASSERT_TRUE(InitWith(command, "REPLACE"));
+    EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_STREQ("Replace Entity", command.GetLabel());
+    EXPECT_EQ((std::vector<ceEntity*>{dropped, parts[0], parts[1], between}), List(command.GetRemoved()));
+    ASSERT_EQ(2u, command.GetAdded().size()); // the sub-element tied to the target gets no copy
+    ceEntity* copies[2] = {command.GetAdded()[0], command.GetAdded()[1]};
+    for (u32 i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        ceEntity* copy = copies[i];
+        EXPECT_EQ(parts[i]->GetPrototype(), copy->GetPrototype());
+        EXPECT_FALSE(copy->IsEnabled());
+        // Bound to an entry of its own, in no layout (the target's included).
+        const sltCoEditableData* data = vplEditorToolWorld::Data(copy);
+        ASSERT_NE(nullptr, data->GetLayoutData());
+        EXPECT_EQ(data->GetEntry(), data->GetLayoutData()->GetEntry());
+        ASSERT_NE(nullptr, EntryOf(copy));
+        EXPECT_NE(EntryOf(parts[i]), EntryOf(copy));
+        EXPECT_STREQ(i ? "#part_b" : "#part_a", EntryOf(copy)->GetID().c_str());
+        EXPECT_EQ(nullptr, data->GetOwnerLayout());
+        // The sub-elements of the one it replaces, with the target for the dropped element.
+        EXPECT_EQ(
+            (std::vector<sltCoEditableData*>{vplEditorToolWorld::Data(target), vplEditorToolWorld::Data(ends[i])}),
+            Subs(copy));
+        vcmExpectNear(World(parts[i]), World(copy), "copy placed as the part");
+    }
+    // Nothing is tied to the copies before the replacement is done.
+    EXPECT_EQ(targetBefore, Subs(target));
+
+    world.m_oEntities.EnableEntity(dropped); // as the drag showed it
+    ASSERT_TRUE(command.Execute());
+    ASSERT_EQ(1u, history.m_vCopies.size());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        for (ceEntity* entity : {dropped, parts[0], parts[1], between})
+            EXPECT_FALSE(entity->IsEnabled());
+        for (u32 i = 0; i < 2; ++i)
+        {
+            EXPECT_TRUE(copies[i]->IsEnabled());
+            EXPECT_TRUE(Holds(target, copies[i]));
+            EXPECT_TRUE(Holds(ends[i], copies[i]));
+        }
+        EXPECT_EQ((std::vector<ceEntity*>{copies[0], copies[1]}), Selection());
+
+        // Undone: the copies leave and nothing lists them; the replaced elements come back
+        // tied as they were.
+        ASSERT_TRUE(RunCopy(history, true));
+        for (ceEntity* entity : {dropped, parts[0], parts[1], between})
+            EXPECT_TRUE(entity->IsEnabled());
+        EXPECT_EQ(targetBefore, Subs(target));
+        for (u32 i = 0; i < 2; ++i)
+        {
+            EXPECT_FALSE(copies[i]->IsEnabled());
+            EXPECT_FALSE(Holds(ends[i], copies[i]));
+            EXPECT_EQ(
+                (std::vector<sltCoEditableData*>{vplEditorToolWorld::Data(dropped), vplEditorToolWorld::Data(ends[i])}),
+                Subs(parts[i]));
+            EXPECT_TRUE(Holds(ends[i], parts[i]));
+        }
+        EXPECT_EQ((std::vector<ceEntity*>{dropped, parts[0], parts[1], between}), Selection());
+        ASSERT_TRUE(RunCopy(history, false));
+    }
+    EXPECT_EQ(0u, m_oLog.Count(oxLogType_WARNING));
 }

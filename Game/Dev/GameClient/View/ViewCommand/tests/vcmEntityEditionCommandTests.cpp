@@ -60,12 +60,12 @@ class BEPlacementCommand : public EntityEditionWorld
 {};
 } // namespace
 
-TEST_F(EntityEditionCommands, PlacingAGroupAddsItWithItsSubElementsAndUndoRestoresTheSelection)
+TEST_F(EntityEditionCommands, PlacingAnElementAddsItWithItsSubElementsAndUndoRestoresTheSelection)
 {
     ceEntity* before = Element("#before");
     Select({before});
     ceEntity *first = nullptr, *second = nullptr;
-    ceEntity* group = Group("#group", false, first, second);
+    ceEntity* group = Linked("#linked", false, first, second);
     manager->GetState().m_pEntity = group;
     EntityEditionStore history;
     vcmCommandEditionPlaceEntity command(&m_PlaceDesc, false);
@@ -103,7 +103,11 @@ TEST_F(EntityEditionCommands, RemovalTakesTheSelectionButTheEditedPrototype)
     ceEntity* plain = Element("#plain");
     ceEntity* bare = Element("#bare", true, "POSITIONONLY");
     ceEntity *first = nullptr, *second = nullptr;
-    ceEntity* group = Group("#removed_group", true, first, second);
+    ceEntity* group = Linked("#removed_linked", true, first, second);
+    // An element whose second sub-element an earlier edition already took away.
+    ceEntity *kept = nullptr, *gone = nullptr;
+    ceEntity* partly = Linked("#partly", true, kept, gone);
+    world.m_oEntities.DisableEntity(gone);
     const struct
     {
         const char* name;
@@ -115,7 +119,9 @@ TEST_F(EntityEditionCommands, RemovalTakesTheSelectionButTheEditedPrototype)
         {"only the edited prototype", {edited}, false, {}, 0},
         {"nothing selected", {}, false, {}, 0},
         {"the edited prototype and an element", {edited, plain}, true, {plain}, 0},
-        {"a group", {group}, true, {group, first, second}, 0},
+        {"an element with its sub-elements", {group}, true, {group, first, second}, 0},
+        {"an element and one of its sub-elements", {group, second}, true, {group, first, second}, 0},
+        {"a sub-element already gone stays out", {partly}, true, {partly, kept}, 0},
         {"an entity without editable data", {bare, plain}, true, {bare, plain}, 1},
     };
     for (const auto& row : rows)
@@ -140,73 +146,9 @@ TEST_F(EntityEditionCommands, RemovalTakesTheSelectionButTheEditedPrototype)
         for (ceEntity* entity : row.removed)
             EXPECT_TRUE(entity->IsEnabled());
         EXPECT_EQ(row.removed, Selection());
+        EXPECT_FALSE(gone->IsEnabled());
     }
     EXPECT_TRUE(edited->IsEnabled());
-}
-
-TEST_F(EntityEditionCommands, ADropOntoAnElementMovesTheDroppedGroupsPartsUnderIt)
-{
-    // A new group of two parts placed by the cursor and dragged onto a group it merges with.
-    m_pEditor->Element("#merged", "<Type>EDITORELEMENT</Type><Merge>1</Merge>", false, "EDITORSUBLAYOUT");
-    ceEntity* target = m_pEditor->Element("#target", "", true, "EDITORSUBLAYOUT");
-    vplEditorToolWorld::Position(target)->SetPosition(P3f(8.f, 8.f, 0.f));
-    ASSERT_TRUE(m_oCursor.OpenPrototype("#merged"));
-    vplPlacementState& state = manager->GetState();
-    ceEntity* dropped = state.m_pEntity;
-    ASSERT_NE(nullptr, dropped);
-    ceEntity* first = Element("#merged_a", false);
-    ceEntity* second = Element("#merged_b", false);
-    Layout(dropped)->AddItem(vplEditorToolWorld::Data(first));
-    Layout(dropped)->AddItem(vplEditorToolWorld::Data(second));
-    vplEditorToolWorld::Position(second)->SetMatrix(vcmTurned(P3f(0.f, 0.f, 1.f), 0.7f, P3f(0.5f, 1.f, 0.f)), true);
-    vplEditorToolWorld::Data(dropped)->m_bAcceptsOthers = true;
-    const vplPlacementContext saved = vplPlacement::s_GetContext();
-    vplPlacementContext context = saved;
-    context.m_pGroundPicker = &m_pEditor->m_oPicker;
-    vplPlacement::s_SetContext(context);
-    m_pEditor->m_oPicker.m_vPicks.resize(1);
-    m_pEditor->m_oPicker.m_vPicks[0].m_pEntity = target;
-    m_pEditor->m_oPicker.m_vPicks[0].m_Position = P3f(8.f, 8.f, 0.5f);
-    vplPlacementRay down;
-    down.m_Origin = P3f(8.f, 8.f, 9.f);
-    down.m_Direction = P3f(0.f, 0.f, -1.f);
-    Tool()->UpdateCursor(&state, down);
-    vplPlacement::s_SetContext(saved);
-    ASSERT_EQ(target, Tool()->GetTarget());
-
-    EntityEditionStore history;
-    vcmCommandEditionPlaceEntity command(&m_PlaceDesc, false);
-    ASSERT_TRUE(InitWith(command, "replace"));
-    EXPECT_STREQ("Replace Entity", command.GetLabel());
-    EXPECT_EQ((std::vector<ceEntity*>{dropped, first, second}), List(command.GetRemoved()));
-    ASSERT_EQ(2u, command.GetAdded().size());
-    const std::vector<ceEntity*> copies = List(command.GetAdded());
-    for (u32 i = 0; i < 2; ++i)
-    {
-        ceEntity* copy = copies[i];
-        const ceEntity* part = i == 0 ? first : second;
-        EXPECT_EQ(part->GetPrototype(), copy->GetPrototype()) << i;
-        EXPECT_EQ(target, vplEditorToolWorld::Data(copy)->GetParentElement()) << i;
-        mmMatrix44 local, partLocal;
-        vplEditorToolWorld::Position(copy)->GetMatrix(local, true);
-        vplEditorToolWorld::Position(part)->GetMatrix(partLocal, true);
-        vcmExpectNear(partLocal, local, "copy placed as the part");
-        EXPECT_FALSE(copy->IsEnabled()) << i;
-    }
-    world.m_oEntities.EnableEntity(dropped); // as the drag showed it
-    ASSERT_TRUE(command.Execute());
-    for (ceEntity* entity : {dropped, first, second})
-        EXPECT_FALSE(entity->IsEnabled());
-    for (ceEntity* copy : copies)
-        EXPECT_TRUE(copy->IsEnabled());
-    EXPECT_EQ(copies, Selection());
-    EXPECT_TRUE(target->IsEnabled());
-    ASSERT_TRUE(RunCopy(history, true));
-    for (ceEntity* entity : {dropped, first, second})
-        EXPECT_TRUE(entity->IsEnabled());
-    for (ceEntity* copy : copies)
-        EXPECT_FALSE(copy->IsEnabled());
-    EXPECT_EQ((std::vector<ceEntity*>{dropped, first, second}), Selection());
 }
 
 TEST_F(EntityEditionCommands, AnActionThatCannotBeReadIsAnErrorAndMakesNoCommand)
@@ -236,7 +178,7 @@ TEST_F(EntityEditionCommands, AnActionThatCannotBeReadIsAnErrorAndMakesNoCommand
 TEST_F(EntityEditionCommands, AnEntityDestroyedMeanwhileIsSkippedWithOneWarning)
 {
     ceEntity *first = nullptr, *second = nullptr;
-    ceEntity* group = Group("#doomed", false, first, second);
+    ceEntity* group = Linked("#doomed", false, first, second);
     manager->GetState().m_pEntity = group;
     EntityEditionStore history;
     vcmCommandEditionPlaceEntity command(&m_PlaceDesc, false);

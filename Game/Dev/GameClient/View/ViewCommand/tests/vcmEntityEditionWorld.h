@@ -185,6 +185,16 @@ protected:
         Layout(group)->AddItem(vplEditorToolWorld::Data(second));
         return group;
     }
+    // An element with two sub-elements, each linked with it both ways.
+    ceEntity* Linked(const char* name, bool enabled, ceEntity*& first, ceEntity*& second)
+    {
+        ceEntity* element = Element(name, enabled);
+        first = Element((std::string(name) + "_a").c_str(), enabled);
+        second = Element((std::string(name) + "_b").c_str(), enabled);
+        vplEditorToolWorld::Data(element)->Link(vplEditorToolWorld::Data(first));
+        vplEditorToolWorld::Data(element)->Link(vplEditorToolWorld::Data(second));
+        return element;
+    }
     void Select(const std::vector<ceEntity*>& entities)
     {
         m_oCursor.OnDeselectAll();

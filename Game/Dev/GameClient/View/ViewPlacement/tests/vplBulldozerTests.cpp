@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TestSupport/tfGolden.h"
@@ -19,6 +20,7 @@
 #include "oxMem.h"
 #include "sbCoEntityPosition.h"
 #include "sbPlacementRuler.h"
+#include "sbSceneManager.h"
 #include "sbPsEntityPosition.h"
 #include "sbSimLinks.h"
 #include "scBudgetAccount.h"
@@ -501,6 +503,41 @@ TEST_F(Bulldozer, TheBrushMarksTheTreesUnderItOnlyWithDestroyTrees)
     ASSERT_TRUE(Move(0.f, 0.f));
     ASSERT_TRUE(Click(0.f, 0.f));
     EXPECT_EQ(2u, TreeCount(forest));
+}
+
+// The click is checked against the level before anything is listed: a ray that meets the ground
+// off the level's extent lists nothing, even with an entity under the cursor, in either mode.
+TEST_F(Bulldozer, AClickOffTheLevelListsNothing)
+{
+    sbSceneManager scenes;
+    scenes.Init();
+    ASSERT_TRUE(scenes.SetSceneDimension(0, 100.f, 100.f, 1.f));
+    ceEntity* house = House(40.f, 40.f);
+    const struct
+    {
+        const char* file;
+        f32 x, y;
+        u32 listed;
+    } rows[] = {
+        {"bulldozer_pick.class", 40.f, 40.f, 1},  {"bulldozer_pick.class", 60.f, 40.f, 0},
+        {"bulldozer_pick.class", 40.f, -55.f, 0}, {"bulldozer_brush.class", 40.f, 40.f, 1},
+        {"bulldozer_brush.class", 52.f, 40.f, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.file) + " at " + std::to_string(row.x) + ", " + std::to_string(row.y));
+        ASSERT_TRUE(Open(row.file));
+        PointAt(house);
+        EXPECT_TRUE(Move(row.x, row.y));
+        EXPECT_EQ(row.listed, (u32)Listed().size());
+        manager->ClosePlacement();
+    }
+    // A click off the level removes nothing.
+    ASSERT_TRUE(Open("bulldozer_pick.class"));
+    PointAt(house);
+    ASSERT_TRUE(Click(60.f, 40.f));
+    EXPECT_EQ(scnEConstructionState_NORMAL, Construction(house)->GetState());
+    EXPECT_EQ(0, std::count(deleted.begin(), deleted.end(), house));
 }
 
 TEST_F(Bulldozer, PriceRows)

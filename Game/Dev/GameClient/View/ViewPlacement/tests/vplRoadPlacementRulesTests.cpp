@@ -3,7 +3,7 @@
 // the default foundation section standing in for a section prototype without
 // one, invalid sections passed over, the company's account paying for what is
 // done to its road, the listed entities' highlight let go on close, and the
-// ground under the network's new junctions.
+// ground under the network's new junctions, which follows the roads meeting them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +29,8 @@
 #include "vplLandscapeEntityUpdate.h"
 #include "vplLandscapeTerraformingManager.h"
 #include "vplLandscapeUpdate.h"
+#include "vplPSPlacement.h"
+#include "vplPSPlacementTerraforming.h"
 #include "vplTerraformingParams.h"
 #include "vplRoadPlacementFixture.h"
 
@@ -476,4 +478,70 @@ TEST_F(RoadPlacementRules, ARoadListsNoRoadOrJunctionItMeetsForDestruction)
     EXPECT_EQ(0u, listedNetwork()) << "on ground levelled for something else";
     terraforming->Clear();
     terraforming->SetLandscape(nullptr);
+}
+
+// The ground around a new junction follows the roads that meet it: each section of a road offers
+// the cells within its terraforming widths of its centre line the road's height less the dig depth,
+// blended into the ground beyond the level width, and a road that may only dig raises nothing.
+TEST_F(RoadPlacementRules, TheGroundAroundANewJunctionFollowsTheRoadsThatMeetIt)
+{
+    vplLandscapeTerraformingManager* terraforming = UseFlatGround();
+    ASSERT_NE(nullptr, terraforming);
+    auto* placement = new vplPSPlacement();
+    m_pRoad->AddSection(placement);
+    m_pManager->ClearChanges(true);
+    m_pManager->AddPlacedLine(Draw(P3f(-120.f, 0.f, 10.f), P3f(120.f, 0.f, 10.f)));
+    m_pManager->AddPlacedLine(Draw(P3f(0.f, -120.f, 10.f), P3f(0.f, 120.f, 10.f)));
+    ASSERT_TRUE(m_pManager->UpdateNetwork(false));
+    ASSERT_FALSE(m_pManager->GetLines().empty());
+    const f32 road = m_pManager->GetLines()[0]->GetSection(0, false)->GetStart().z;
+    // Level width 4, band 4, dig depth 0.5; 6 m from the centre line the weight is
+    // 1 - (36 - 16) / (64 - 16).
+    const f32 w = 1.f - 20.f / 48.f;
+    const struct
+    {
+        const char* label;
+        vplETerraformingType type;
+        f32 ground;
+        f32 centre; // on the north arm's centre line
+        f32 band;   // 6 m beside it
+    } rows[] = {
+        {"dug down to the road", vplETerraformingType_NORMAL, road + 2.f, road - 0.5f,
+         (road - 0.5f) * w + (road + 2.f) * (1.f - w)},
+        {"raised to the road", vplETerraformingType_NORMAL, road - 2.f, road - 0.5f,
+         (road - 0.5f) * w + (road - 2.f) * (1.f - w)},
+        {"a road that may only dig", vplETerraformingType_ONLYDIG, road - 2.f, vplLandscapeUpdate::s_fNoHeight,
+         vplLandscapeUpdate::s_fNoHeight},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        vplPSPlacementTerraforming block;
+        block.m_bUseDefault = false;
+        block.m_fDigDepth = 0.5f;
+        block.m_eType = row.type;
+        block.SetLevelWidth(4.f);
+        block.SetCutWidth(4.f);
+        placement->SetTerraformingBlock(block);
+        m_pGround->GetFloatMap().Fill(row.ground);
+        terraforming->Clear();
+        m_pPlacements->AddNetworkLandscapeUpdates(true);
+        const vplLandscapeEntityUpdate* crossing = nullptr;
+        for (const vplLandscapeUpdate* update : terraforming->GetUpdates())
+            if (const auto* entity = dynamic_cast<const vplLandscapeEntityUpdate*>(update))
+                if (std::fabs(entity->GetPosition().x) < 1.f && std::fabs(entity->GetPosition().y) < 1.f)
+                    crossing = entity;
+        ASSERT_NE(nullptr, crossing);
+        const auto height = [&](f32 x, f32 y) {
+            const P2s32 cell = m_pGround->WorldToCell(x, y);
+            return crossing->GetHeight(cell.x, cell.y);
+        };
+        EXPECT_NEAR(row.centre, height(0.f, 25.f), 1e-3f);
+        EXPECT_NEAR(row.band, height(6.f, 25.f), 1e-3f);
+        // Beyond the reach of every section nothing is asked of the ground.
+        EXPECT_EQ(vplLandscapeUpdate::s_fNoHeight, height(30.f, 30.f));
+    }
+    terraforming->Clear();
+    terraforming->SetLandscape(nullptr);
+    m_pManager->ClearChanges(false);
 }

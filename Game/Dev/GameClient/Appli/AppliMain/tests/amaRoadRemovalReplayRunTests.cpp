@@ -1,0 +1,100 @@
+// The click sequences that once crashed the sample city, replayed from command records in a
+// headless run that goes on for three more months: the bulldozer on the bus line's road in front
+// of the town hall, and the building tool's house dropped on that road. Each run ends as asked
+// (exit code 0, no crash report); the bulldozer's removes that one road piece at its price (the
+// sample's data prices nothing) and leaves the bus line out of service (its town-hall stop reaches no road),
+// where the run without the click keeps forty pieces and the line in service. Under the
+// sanitizers a finding of the child ends it with another code and fails the case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport/tfGolden.h"
+#include "amaProcessRun.h"
+
+namespace
+{
+class RoadRemovalReplayRun : public ::testing::Test
+{
+protected:
+    RoadRemovalReplayRun()
+        : m_Run(std::string("road_removal_") + ::testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+        m_Run.CopyData();
+    }
+
+    // The sample city for four turns (the click's month and three more), with the record.
+    RunResult Play(const char* record)
+    {
+        std::vector<std::string> arguments = {"Platform/QuitAfterTurns=4", "PluginEngineSim/TurnReport=1",
+                                              "Game/RandomSeed=88", "Sound/SoundManager/UseSound=0"};
+        if (record)
+        {
+            WriteFile(m_Run.GetSaves() / record, ReadFile(tfGoldenPath("AppliMain", record)));
+            arguments.push_back(std::string("Game/ReplayCommands=") + record);
+        }
+        return m_Run.Run(arguments);
+    }
+    bool CrashReportLeft() const
+    {
+        const fs::path user = m_Run.GetHome() / "state/Kestrel Softworks/Townforge";
+        if (fs::exists(user))
+            for (const fs::directory_entry& entry : fs::directory_iterator(user))
+                if (entry.path().filename().string().find("BugReport") != std::string::npos)
+                    return true;
+        return false;
+    }
+
+    ProcessRun m_Run;
+};
+} // namespace
+
+TEST_F(RoadRemovalReplayRun, TheRemovalsOfTheTownHallRoadRunOnForThreeMonthsWithoutAFault)
+{
+    const RunResult plain = Play(nullptr);
+    ASSERT_EQ(0, plain.m_iExitCode) << plain.m_sConsole;
+    const std::vector<std::string> plainMonths = MonthLines(plain.m_sOutput);
+    ASSERT_EQ(4u, plainMonths.size()) << plain.m_sOutput;
+
+    const struct
+    {
+        const char* m_szRecord;
+        bool m_bBulldozer;
+    } rows[] = {
+        {"commands_bulldoze_town_hall_road.xml", true},
+        {"commands_house_on_town_hall_road.xml", false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_szRecord);
+        const RunResult run = Play(row.m_szRecord);
+        EXPECT_EQ(0, run.m_iExitCode) << run.m_sConsole;
+        EXPECT_FALSE(CrashReportLeft()) << run.m_sLog;
+        EXPECT_EQ(std::string::npos, run.m_sConsole.find("Sanitizer")) << run.m_sConsole;
+        EXPECT_NE(std::string::npos, run.m_sLog.find("Game/ReplayCommands: replaying the 3 commands of")) << run.m_sLog;
+        const std::vector<std::string> months = MonthLines(run.m_sOutput);
+        ASSERT_EQ(4u, months.size()) << run.m_sOutput;
+        if (!row.m_bBulldozer)
+            continue;
+        // The one piece, at the price the sample's data gives the bulldozer and its roads (none:
+        // the sample's tools cost nothing), so the second month starts with the plain run's cash.
+        EXPECT_NE(std::string::npos, run.m_sLog.find("vplPlacementBulldozer: 1 removed for $0: "
+                                                     "data/design/buildings/construction/road/r_road.class"))
+            << run.m_sLog;
+        EXPECT_NE(std::string::npos,
+                  run.m_sLog.find("stGemRouteManager: line 1 has no way from its stop 2 to its stop 3"))
+            << run.m_sLog;
+        EXPECT_NE(std::string::npos, plainMonths[1].find("cash 100000.00 ")) << plainMonths[1];
+        EXPECT_NE(std::string::npos, months[1].find("cash 100000.00 ")) << months[1];
+        for (size_t month = 1; month < months.size(); ++month)
+        {
+            SCOPED_TRACE(months[month]);
+            EXPECT_NE(std::string::npos, plainMonths[month].find("traffic 40 total"));
+            EXPECT_NE(std::string::npos, months[month].find("traffic 39 total"));
+            EXPECT_NE(std::string::npos, plainMonths[month].find("transit lines 1 in service 1 "));
+            EXPECT_NE(std::string::npos, months[month].find("transit lines 1 in service 0 "));
+            EXPECT_NE(std::string::npos, months[month].find(" stops 4 "));
+        }
+    }
+}
