@@ -714,8 +714,12 @@ bool vplPlacementBuilding::CheckTerraforming(vplPlacementState* state, sbCoEntit
     const P3f size = position.GetShapeSize();
     ssfOrientedRect footprint;
     footprint.SetFromCentreAndAxis(P2f(at.x, at.y), position.GetDirection(), size.x, size.y, 0.0f);
+    // A building a zone lays is levelled from the surface it lies on.
+    const vplBuildingPlugin* plugin = s_GetPlugin(state);
+    ssfSurface* surface = plugin ? plugin->m_pLevelSurface : nullptr;
     vplLandscapeBuildingUpdate* update = OX_NEW(E_POOL_VIEW) vplLandscapeBuildingUpdate(params);
-    if (!BuildingShapeOf(position) || !update->BuildFromFootprint(footprint, at.z))
+    if (!BuildingShapeOf(position) ||
+        !(surface ? update->BuildFromBuilding(*surface) : update->BuildFromFootprint(footprint, at.z)))
     {
         OX_DELETE(update);
         return false;

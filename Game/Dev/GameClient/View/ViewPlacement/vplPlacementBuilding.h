@@ -15,6 +15,7 @@ class sbCoEntityPosition;
 class scnFeedbackDefinition;
 class sltLayoutDefinition;
 class ssfOrientedRect;
+class ssfSurface;
 class vplPSPlacement;
 
 // Decides which overlapped entities stop a building: an enabled entity without
@@ -47,6 +48,9 @@ public:
     // The listed entities shown highlighted, all still in the destructor's list:
     // their highlight is taken back before the list is emptied.
     oxVector<ceEntity*> m_vpHighlighted;
+    // The surface a zone lays the building on (its outline the footprint): the
+    // building's levelling is built from it. Null for a building of the cursor.
+    ssfSurface* m_pLevelSurface = nullptr;
 };
 
 // The preview's tints: valid, invalid, and the removed entities' highlight.
