@@ -24,18 +24,7 @@ namespace
 const size_t E_SLOTS = 8;
 const int E_MAX_CALLS = 64;
 
-struct Reader
-{
-    const uint8_t* m_pData;
-    size_t m_uLeft;
-    uint8_t Byte()
-    {
-        if (!m_uLeft)
-            return 0;
-        --m_uLeft;
-        return *m_pData++;
-    }
-};
+using Reader = tfFuzzBytes;
 
 const char* const s_Setup = "P = { netapi.IntVector(2), netapi.StringVector(1, 'a'), netapi.rzcBuffer('abc'), "
                             "netapi.rzcEncString(), netapi.vknConnection(), netapi.ServerKey(), "

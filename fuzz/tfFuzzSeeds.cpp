@@ -240,6 +240,18 @@ void PackSeeds()
     Seed("fuzz_pack", 0, tfFuzzReadFile("seed.pak"));
 }
 
+// Programs of script table calls (fuzz_script_api): a function pick of two bytes, the object,
+// the arguments' shape, then two bytes a value.
+void ScriptApiSeeds()
+{
+    Seed("fuzz_script_api", 0, std::string("\x00\x01\x03\x02\x03\x00\x03\x01", 8));
+    Seed("fuzz_script_api", 1, std::string(96, '\x03'));
+    std::string all;
+    for (int f = 0; f < 256; f += 7)
+        all += std::string(1, char(f >> 1)) + std::string(1, char(f)) + "\x03\x02\x01\x05\x02\x04\x00\x03";
+    Seed("fuzz_script_api", 2, all);
+}
+
 // Programs of netapi calls (fuzz_netapi): function picks, argument counts and
 // arguments; the same bytes also exercise the slots and collections.
 void NetapiSeeds()
@@ -999,6 +1011,7 @@ int main(int argc, char** argv)
     SettingsFileSeeds();
     TxtLinesSeeds();
     NetapiSeeds();
+    ScriptApiSeeds();
     WordFilterSeeds();
     PacketSeeds();
     RpcSeeds();

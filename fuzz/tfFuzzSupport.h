@@ -62,6 +62,20 @@ inline std::string tfFuzzReadFile(const char* path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The input read byte by byte; past its end every byte reads 0.
+struct tfFuzzBytes
+{
+    const uint8_t* m_pData;
+    size_t m_uLeft;
+    uint8_t Byte()
+    {
+        if (!m_uLeft)
+            return 0;
+        --m_uLeft;
+        return *m_pData++;
+    }
+};
+
 // A memory stream reading the given bytes from their start.
 inline std::shared_ptr<oxStreamBin> tfFuzzReadStream(const void* bytes, size_t size)
 {

@@ -140,6 +140,7 @@ live_postprocess_bench counter PostProcessInTurn ratio max 1.5
 live_pool_bench counter AcquireReleaseInTurn ratio max 1.5
 live_deferred_saynetes_bench counter DeferredSaynetesInTurn ratio max 1.2
 live_bloc_bench counter BlocTreesInTurn ratio max 1.5
+live_report_form_bench counter LargeFormAgainstSmallForms/iterations:3 ratio max 3
 live_context_rescan_bench counter RescanInTurn ratio max 1.5
 live_lane_bench counter LanePassInTurn ratio max 1.5
 live_lane_bench counter LanePassInTurn allocations max 0

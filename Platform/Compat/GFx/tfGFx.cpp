@@ -10,6 +10,7 @@
 
 #include "oxLog.h"
 #include "oxPath.h"
+#include "oxRepeatedReport.h"
 #include "oxTextLines.h"
 #include "tfD3D11.h"
 #include "tfGFxControl.h"
@@ -529,6 +530,8 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* url, unsigned flags)
         SetStateIn(def->m_vStates, state->GetStateType(), state);
     bool header = false;
     unsigned lineNumber = 0;
+    // Each unknown line is left out; the movie's unknown lines are one Error with their count.
+    oxRepeatedReport unknown(kGfxModule, oxLogType_ERROR, path.c_str());
     for (const std::string_view view : oxSplitLines(text, oxELineEnd_CRLF))
     {
         ++lineNumber;
@@ -653,12 +656,15 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* url, unsigned flags)
         }
         else
         {
-            OX_ERROR(kGfxModule, "%s(%u): unknown line \"%s\", left out", path.c_str(), lineNumber, Clip(kind).c_str());
-            Log("Loader.UnknownLine " + path + " " + Num(lineNumber));
+            if (unknown.GetCount() == 0)
+                Log("Loader.UnknownLine " + path + " " + Num(lineNumber));
+            OX_REPEATED_REPORT(unknown, "%s(%u): unknown line \"%s\", left out", path.c_str(), lineNumber,
+                               Clip(kind).c_str());
             continue;
         }
         if (!good)
         {
+            unknown.Flush();
             OX_ERROR(kGfxModule, "%s(%u): bad \"%s\" line, movie refused", path.c_str(), lineNumber,
                      Clip(kind).c_str());
             Log("Loader.BadLine " + path + " " + line);
@@ -666,6 +672,7 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* url, unsigned flags)
             return nullptr;
         }
     }
+    unknown.Flush();
     if (!header)
     {
         OX_ERROR(kGfxModule, "%s: no \"movie\" line, movie refused", path.c_str());

@@ -41,13 +41,16 @@ void tfWin32SetQuitAfterFrames(int frames);
 // Frames so far: PeekMessageW calls that found no message.
 uint64_t tfWin32GetFrameCount();
 
-// SIGINT and SIGTERM make the next PeekMessageW post WM_CLOSE to the top-level windows.
+// SIGINT and SIGTERM record the interrupt (oxInterrupt.h) and make the next PeekMessageW post
+// WM_CLOSE to the top-level windows; a second one before the process ended ends it at once
+// (exit code 128 + the first signal's number).
 void tfWin32InstallCloseSignals();
 // Puts back the handlers that were there before the install.
 void tfWin32RemoveCloseSignals();
 
 // Destroys every window and class without messages, empties the queue, clears key and cursor
-// state, counters, hooks, the frame-count override and the last error of the caller.
+// state, counters, hooks, the recorded interrupt, the frame-count override and the last error
+// of the caller.
 void tfWin32Reset();
 
 // Posts the messages a real key press or release makes (WM_SYSKEY* while Alt is down, bit 29

@@ -7,7 +7,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
+#include "oxInterrupt.h"
 #include "oxLog.h"
 #include "tfWin32Backend.h"
 #include "tfWin32Control.h"
@@ -94,7 +96,19 @@ bool TakeMessage(MessageQueue& q, MSG* out, HWND hWnd, UINT filterMin, UINT filt
     return false;
 }
 
-void OnCloseSignal(int) { s_bCloseSignalled.store(true, std::memory_order_relaxed); }
+// The first SIGINT or SIGTERM asks the run to end (the scripts stop at their next instruction
+// check, the loop closes the windows); a second one before the process ended ends it at once.
+void OnCloseSignal(int signal)
+{
+    if (!oxRequestInterrupt(signal))
+    {
+        static const char kText[] = "Interrupted again: the game ends at once, nothing more is saved\n";
+        const ssize_t written = write(2, kText, sizeof(kText) - 1);
+        (void)written;
+        _exit(128 + oxGetInterruptSignal());
+    }
+    s_bCloseSignalled.store(true, std::memory_order_relaxed);
+}
 
 void PostCloseToTopLevelWindows()
 {
@@ -582,6 +596,7 @@ void tfWin32Reset()
     s_uFrameCount.store(0);
     s_bQuitAfterFramesDone.store(false);
     s_bCloseSignalled.store(false);
+    oxClearInterrupt();
     tfWin32Detail::ResetQuitAfterFramesOverride();
     tfWin32Detail::ResetGdi();
     tfWin32Detail::ResetSystem();

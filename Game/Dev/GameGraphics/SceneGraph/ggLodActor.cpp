@@ -101,6 +101,15 @@ bool ggLodActor::Load(const sgNodePtr& root, sgGraphEngine& engine, bool loadNow
     return true;
 }
 
+void ggLodActor::ReloadLod()
+{
+    const u8 level = GetCurrentLod();
+    if (level >= 4)
+        return; // no level shown: the cull asks for one when the actor is seen
+    m_uCurrentLevel = k_NoLevel;
+    ApplyLod(level, false);
+}
+
 void ggLodActor::ShowLevelMesh(const mshMeshPtr& mesh)
 {
     if (m_pMeshChild)

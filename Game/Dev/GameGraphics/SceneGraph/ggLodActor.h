@@ -63,8 +63,9 @@ public:
     bool Cull(sgCullContext& context, const sgNodePtr* self = nullptr);
     static bool s_Cull(const sgNodePtr& node, void* param, sgAction& action);
 
-    // The current level's mesh asked for again; the mesh shown stays until it has arrived.
-    void ReloadLod() { RequestLod(); }
+    // The current level applied again: its mesh is taken from the preloaded one, the level's own or
+    // the bank's, and asked for only when none holds it; the mesh shown stays until it has arrived.
+    void ReloadLod();
 
     // Marked vehicles and characters are drawn again in the display's marked bucket.
     bool IsMarked() const { return m_bMarked; }

@@ -75,6 +75,25 @@ TEST_F(tfGFxMovieFileTest, AnUnknownLineIsAnErrorNamingFileAndLineAndIsLeftOut)
     EXPECT_EQ(tfGFxFindCalls("Loader.UnknownLine panel.gfx 3").size(), 1u);
 }
 
+// A movie of many unknown lines (here 524,000 in its megabyte) gives one Error naming the
+// first and counting the others; the lines it knows are read as in a movie without them.
+TEST_F(tfGFxMovieFileTest, ManyUnknownLinesAreOneErrorCountingThem)
+{
+    tfRecordingLog log;
+    std::string text = "movie 100 100\nshape a 1 1 2 2\n";
+    for (u32 i = 0; i < 524000; ++i)
+        text += "z\n";
+    text += "shape b 3 3 4 4\n";
+    GFxMovieDef* def = Load(text, "Hud.gfx");
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->GetShapes().size(), 2u);
+    EXPECT_EQ(log.Count(oxLogType_ERROR), 1u);
+    EXPECT_EQ(log.Count(oxLogType_ERROR, "Hud.gfx(3): unknown line \"z\", left out (... and 523,999 more in Hud.gfx)"),
+              1u);
+    EXPECT_EQ(tfGFxFindCalls("Loader.UnknownLine Hud.gfx").size(), 1u);
+    def->Release();
+}
+
 TEST_F(tfGFxMovieFileTest, LinesPastTheBoundsOrMalformedRefuseTheMovieWithAnError)
 {
     std::string manyShapes = "movie 10 10\n";

@@ -1,7 +1,10 @@
 #include "mpProperty.h"
 
+#include <cstddef>
+#include <string>
 #include <strings.h>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "mpBaseVariable.h"
 #include "mpRestrictionManager.h"
@@ -93,10 +96,71 @@ bool mpSplitPropertyPath(const char* path, oxVString& out)
 }
 
 // ---------------------------------------------------------------------------
-mpProperty::mpPropertyVector::~mpPropertyVector() = default;
+// The first index of each son name (folded as SameName folds it), kept from this many sons on.
+struct mpProperty::mpPropertyVector::NameIndex
+{
+    static constexpr size_t kFrom = 16;
+    std::unordered_map<std::string, u32> m_Names;
+};
+
+namespace
+{
+std::string FoldedName(const char* text)
+{
+    std::string out(text ? text : "");
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c + 32);
+    return out;
+}
+} // namespace
+
+mpProperty::mpPropertyVector::~mpPropertyVector() { OX_DELETE(m_pIndex); }
+
+void mpProperty::mpPropertyVector::IndexFrom(size_t first)
+{
+    for (size_t i = first; i < size(); ++i)
+        if (const mpProperty* son = (*this)[i])
+            m_pIndex->m_Names.emplace(FoldedName(son->GetName().c_str()), (u32)i); // the first one stays
+}
+
+void mpProperty::mpPropertyVector::Append(mpProperty* son)
+{
+    push_back(son);
+    if (m_pIndex)
+        IndexFrom(size() - 1);
+    else if (size() >= NameIndex::kFrom)
+    {
+        void* block = oxMem::Allocate(sizeof(NameIndex), 1, 38, E_ALLOC_OBJECT, __FILE__, __LINE__);
+        if (!block)
+            return; // the sons are found by a search then
+        m_pIndex = new (block) NameIndex();
+        IndexFrom(0);
+    }
+}
+
+void mpProperty::mpPropertyVector::EraseAt(size_t index)
+{
+    erase(begin() + (std::ptrdiff_t)index);
+    // Every later son moved down: the index is built again.
+    if (m_pIndex)
+    {
+        m_pIndex->m_Names.clear();
+        IndexFrom(0);
+    }
+}
 
 mpProperty* mpProperty::mpPropertyVector::FindByName(const char* name, s32* outIndex) const
 {
+    if (m_pIndex)
+    {
+        const auto found = m_pIndex->m_Names.find(FoldedName(name));
+        if (found == m_pIndex->m_Names.end())
+            return nullptr;
+        if (outIndex)
+            *outIndex = (s32)found->second;
+        return (*this)[found->second];
+    }
     for (size_t i = 0; i < size(); ++i)
     {
         mpProperty* son = (*this)[i];
@@ -164,7 +228,7 @@ mpProperty* mpProperty::AddSon(mpProperty* son, const char* name)
             return nullptr;
         m_pvpSon = new (block) mpPropertyVector();
     }
-    m_pvpSon->push_back(son);
+    m_pvpSon->Append(son);
     return son;
 }
 
@@ -197,7 +261,7 @@ mpProperty* mpProperty::AddAggregatedSon(const char* name, mpProperty* sourcePro
         }
         m_pvpSon = new (vectorBlock) mpPropertyVector();
     }
-    m_pvpSon->push_back(son);
+    m_pvpSon->Append(son);
     return son;
 }
 
@@ -230,7 +294,7 @@ mpProperty* mpProperty::AddMissingSon(const char* name)
         return nullptr;
     mpProperty* son = new (block) mpProperty(this, nullptr);
     son->SetName(name);
-    m_pvpSon->push_back(son);
+    m_pvpSon->Append(son);
     return son;
 }
 
@@ -266,7 +330,7 @@ bool mpProperty::RemoveSon(mpProperty* son)
     s32 index = -1;
     if (!IndexOfSon(son, index))
         return false;
-    m_pvpSon->erase(m_pvpSon->begin() + index);
+    m_pvpSon->EraseAt((size_t)index);
     if (m_pvpSon->empty())
     {
         OX_DELETE(m_pvpSon);

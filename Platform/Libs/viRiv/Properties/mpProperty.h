@@ -167,13 +167,26 @@ bool mpSplitPropertyPath(const char* path, oxVString& out);
 class mpProperty
 {
 public:
-    // Sons in insertion order.
+    // Sons in insertion order. Past a few sons an index by name (without case) answers
+    // FindByName, so that a tree read from a file with many sons is built in time linear in
+    // their number; sons join through Append and leave through EraseAt, which keep the index.
     class mpPropertyVector : public oxVector<mpProperty*>
     {
     public:
+        mpPropertyVector() = default;
+        mpPropertyVector(const mpPropertyVector&) = delete;
+        mpPropertyVector& operator=(const mpPropertyVector&) = delete;
         ~mpPropertyVector() override;
         // First son whose name equals name without regard to case; null when none.
         mpProperty* FindByName(const char* name, s32* outIndex) const;
+        void Append(mpProperty* son);
+        void EraseAt(size_t index);
+
+    private:
+        struct NameIndex;
+        void IndexFrom(size_t first);
+
+        NameIndex* m_pIndex = nullptr;
     };
 
     mpProperty(mpProperty* parent, mpProperty* sourceProperty);

@@ -25,6 +25,7 @@
 #include "cmNotification.h"
 #include "cmNotificationIds.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "oxFileUtils.h"
 #include "oxFileWatcher.h"
@@ -733,7 +734,7 @@ void aenEntityManager::OnBuildingDestroyed(const cmeMessage& message)
     }
     lua_pushnumber(state, (lua_Number)GetEntityHandle(entity));
     lua_pushlstring(state, company.data(), company.size());
-    const int status = lua_pcall(state, 2, 0, 0);
+    const int status = csScriptGuard::s_ProtectedCall(state, 2, 0, 0);
     if (status != 0)
         lua->ReportError(status);
     lua_settop(state, top);

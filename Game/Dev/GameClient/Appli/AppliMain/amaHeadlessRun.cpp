@@ -39,6 +39,7 @@
 #include "lndPassRenderer.h"
 #include "ndManager.h"
 #include "oxFileUtils.h"
+#include "oxInterrupt.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxStringMap.h"
@@ -204,7 +205,10 @@ void RemovePartialSavesIn(const std::string& folder, const std::vector<std::stri
         const std::string name = entry.path().filename().string();
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".tmp") != 0 || !entry.is_regular_file(error))
             continue;
-        const std::string saved = name.substr(0, name.size() - 4);
+        std::string saved = name.substr(0, name.size() - 4);
+        // The copy of a previous save cut short on its way to "<save>.bak".
+        if (saved.size() > 4 && saved.compare(saved.size() - 4, 4, ".bak") == 0)
+            saved.resize(saved.size() - 4);
         const bool named = std::find(cities.begin(), cities.end(), saved) != cities.end();
         if (named || (saved.size() > 4 && saved.compare(saved.size() - 4, 4, ".sav") == 0))
             partial.push_back(entry.path());
@@ -576,8 +580,9 @@ void amaHeadlessRun::RunCityScripts()
     }
     oxStringList files;
     oxFileFunc::ListFiles(files, m_sCityScripts, oxString("*.lua"), false, true, false);
+    // A city's scripts come with its data: they run in the scripts' sandbox.
     for (const oxString& file : files)
-        if (!lua->DoFile(file))
+        if (!lua->DoDataFile(file))
             OX_ERROR(kHeadlessModule, "The city script \"%s\" failed", file.c_str());
         else
             OX_INFO(kHeadlessModule, "City script \"%s\" run", file.c_str());
@@ -728,7 +733,32 @@ bool amaHeadlessRun::WriteCommandRecord() const
     OX_INFO(kHeadlessModule, "Game/RecordCommands: %u commands written to \"%s\"", (u32)commands->GetRecord().size(),
             file.c_str());
     std::printf("The commands are recorded in %s\n", file.c_str());
+    m_bRecordWritten = true;
     return true;
+}
+
+std::string amaHeadlessRun::DescribeInterrupt(int signal) const
+{
+    std::string line = std::string("Interrupted by ") + oxInterruptSignalName(signal);
+    if (m_uQuitAfterTurns)
+        line += " after " + std::to_string(m_uTurnsRun) + " of " + std::to_string(m_uQuitAfterTurns) + " months";
+    if (!m_sSaveCity.IsEmpty())
+    {
+        const std::string file = ShownCityFile(m_sSaveCity);
+        std::error_code error;
+        if (m_bSaved)
+            line += ": the city is saved to " + file;
+        else if (std::filesystem::exists(file, error))
+            line += ": the city was not saved, the earlier save " + file + " is as it was";
+        else
+            line += ": the city was not saved (" + file + " was not written)";
+    }
+    else
+        line += ": nothing was saved (the run saves no city)";
+    if (!m_sRecordCommands.IsEmpty())
+        line += m_bRecordWritten ? ", the commands are recorded in " + GetRecordFile()
+                                 : ", the command record " + GetRecordFile() + " was not written";
+    return line;
 }
 
 void amaHeadlessRun::RemovePartialSaves() const
@@ -764,17 +794,26 @@ oxString amaHeadlessRun::GetCityFile(const oxString& name) const
 
 bool amaHeadlessRun::s_KeepPreviousSave(const std::string& file)
 {
+    namespace fs = std::filesystem;
     std::error_code error;
-    if (!std::filesystem::exists(file, error))
+    if (!fs::exists(file, error))
         return true;
     const std::string kept = file + ".bak";
-    // A copy, not a move: a save that then fails leaves the previous one in its place too.
-    if (!std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing, error))
+    // A copy, not a move: a save that then fails leaves the previous one in its place too. The
+    // copy is written under a temporary name and renamed over the ".bak" whole, so that a copy
+    // cut short (a full disk, a killed process) never leaves a partial ".bak".
+    const std::string partial = kept + ".tmp";
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    if (fs::copy_file(file, partial, fs::copy_options::overwrite_existing, error))
+        fs::rename(partial, kept, error);
+    if (error)
     {
+        fs::remove(partial, ignored);
         OX_ERROR(kHeadlessModule,
-                 "Game/SaveCityAtQuit: the previous save \"%s\" could not be kept as \"%s\" (%s); it is not "
-                 "overwritten",
-                 file.c_str(), kept.c_str(), error.message().c_str());
+                 "Game/SaveCityAtQuit: the previous save \"%s\" could not be kept as \"%s\" (%s); the earlier "
+                 "\"%s\" is left as it was and the save is not overwritten",
+                 file.c_str(), kept.c_str(), error.message().c_str(), kept.c_str());
         return false;
     }
     OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the previous save is kept as \"%s\"", kept.c_str());
@@ -957,6 +996,7 @@ void amaHeadlessRun::AfterFrame(amaMainController& controller)
             exitCode = 1;
         else if (controller.SaveScene(file.c_str(), 0, true, nullptr, m_uCityPathKind))
         {
+            m_bSaved = true;
             OX_INFO(kHeadlessModule, "Game/SaveCityAtQuit: the city is saved to \"%s\"", shown.c_str());
             std::printf("The city is saved to %s\n", shown.c_str());
         }

@@ -128,14 +128,19 @@ public:
     // The same file as the player finds it: below the install or the documents folder.
     std::string ShownCityFile(const oxString& name) const;
     // Keeps the save a run is about to overwrite as "<file>.bak" (the previous copy of
-    // that name goes); true when there was none or it is kept, false with an Error
-    // when it could not be copied, and the save is then not overwritten.
+    // that name goes): the copy is made as "<file>.bak.tmp" and renamed over it whole. True
+    // when there was none or it is kept; false with an Error when it could not be copied or
+    // renamed, and then the earlier ".bak" is left as it was and the save is not overwritten.
     static bool s_KeepPreviousSave(const std::string& file);
     // The turns of the played clock played in this process (the city's closed by its budget).
     u32 GetTurnsRun() const { return m_uTurnsRun; }
     // The turns of the played clock begun in this process (the first at the first step).
     u32 GetTurnsBegun() const { return m_uTurnsBegun; }
     bool IsDone() const { return m_bDone; }
+    // The line an interrupted run ends with (SIGINT, SIGTERM): the signal, the months played and
+    // what was and was not saved: "Interrupted by SIGTERM after 3 of 12 months: the city was not
+    // saved, the earlier save /.../Sample.sav is as it was".
+    std::string DescribeInterrupt(int signal) const;
     // True from the posting of the start city's create-scene message until its scene is created.
     bool IsStartCityPending() const { return m_bCityPosted; }
 
@@ -298,7 +303,9 @@ private:
     size_t m_uLiveLinesPrinted = 0;
     std::vector<std::string> m_vReportLines; // not printed yet
     bool m_bDone = false;
-    bool m_bCityPosted = false; // the create-scene message of the start city is sent
+    bool m_bSaved = false;                 // the city is saved to "Game/SaveCityAtQuit"
+    mutable bool m_bRecordWritten = false; // the record of "Game/RecordCommands" is written
+    bool m_bCityPosted = false;            // the create-scene message of the start city is sent
     bool m_bQuitRequested = false;
     bool m_bLoadPosted = false;    // the load-scene message of "Game/LoadCity" is sent
     bool m_bCityRefused = false;   // the city, save or record to play cannot be read: exit code 2

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "ainInputManager.h"
+#include "amaHeadlessRun.h"
 #include "amaCommandLine.h"
 #include "amaLogManager.h"
 #include "amaMainController.h"
@@ -39,6 +41,7 @@
 #include "oxFixedString.h"
 #include "oxGlobals.h"
 #include "oxInstruction.h"
+#include "oxInterrupt.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxMemScopes.h"
@@ -568,6 +571,19 @@ s32 amaMainApplication::Run()
         {
             keepRunning = Frame(true);
         }
+    }
+    // SIGINT or SIGTERM closed the window: one line says so and what was saved, and the run
+    // ends as a shell expects of an interrupted program (128 + the signal: 130, 143).
+    if (const int signal = oxGetInterruptSignal())
+    {
+        const amaHeadlessRun* run = m_pMainController ? m_pMainController->GetHeadlessRun() : nullptr;
+        const std::string line =
+            run ? run->DescribeInterrupt(signal)
+                : std::string("Interrupted by ") + oxInterruptSignalName(signal) + ": the game ends, nothing was saved";
+        OX_WARNING("MAINAPPLICATION", "%s", line.c_str());
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        return 128 + signal;
     }
     return m_pMainController ? m_pMainController->GetExitCode() : 0;
 }

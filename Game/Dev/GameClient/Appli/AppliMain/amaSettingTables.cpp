@@ -47,6 +47,7 @@
 #include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "pesManagerLayer.h"
 #include "pesManagerPathfinding.h"
 #include "pesNewManagerTourist.h"
@@ -88,6 +89,7 @@ const std::vector<amaOwnedSettingTable>& amaAllSettingTables()
         {"ciFileOpener", ciFileOpener::s_GetSettings()},
         {"cloLocalizationManager", cloLocalizationManager::s_GetSettings()},
         {"csLuaState", csLuaState::s_GetSettings()},
+        {"csScriptGuard", csScriptGuard::s_GetSettings()},
         {"dbDisplayManager", dbDisplayManager::s_GetSettings()},
         {"dbCursorManager", dbCursorManager::s_GetSettings()},
         {"dbBuildingDisplayManager", dbBuildingDisplayManager::s_GetSettings()},

@@ -9,7 +9,10 @@
 #include "amaMainApplication.h"
 #include "amaMainController.h"
 #include "amaUGCManager.h"
+#include "LuaPlus.h"
 #include "cbPools.h"
+#include "ccmCommandDesc.h"
+#include "csScriptSandbox.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
@@ -74,8 +77,16 @@ bool ascCommandAPI::Register()
 
 void ascCommandAPI::Post(const char* command, const char* first, const char* second)
 {
-    if (agGameCommandManager* commands = CommandApiCommands("Post"))
-        commands->PostCommand(CommandApiText(command), CommandApiText(first), CommandApiText(second));
+    agGameCommandManager* commands = CommandApiCommands("Post");
+    if (!commands)
+        return;
+    // A console line runs as the game's own script: a script of data posts none.
+    const ccmCommandDesc* desc = commands->FindDesc(CommandApiText(command));
+    if (desc && desc->GetTypeId() == (s32)agGameCommandManager::E_TYPE_CONSOLE)
+        if (const char* refusal = csScriptSandbox::s_RefusalForData("Command:Post of a CONSOLE command",
+                                                                    "a console line runs as the game's own script"))
+            throw LuaPlus::LuaException(refusal);
+    commands->PostCommand(CommandApiText(command), CommandApiText(first), CommandApiText(second));
 }
 
 bool ascCommandAPI::LoadAndReplayFile(const char* file, u32 n)

@@ -4,6 +4,7 @@
 
 #include "ascDisplayCursorCache.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "dbDisplayOptions.h"
 #include "dbRenderPassManager.h"
@@ -130,7 +131,7 @@ void ascDisplayAPI::OnResolutionChanged(u32, u32)
             return;
         }
         callback.Push(L);
-        if (lua_pcall(L, 0, 0, 0) != 0)
+        if (csScriptGuard::s_ProtectedCall(L, 0, 0, 0) != 0)
         {
             const char* message = lua_tostring(L, -1);
             const std::string text = message ? message : "(error with no message)";

@@ -6,6 +6,7 @@
 #include "cbPools.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
+#include "csScriptSandbox.h"
 #include "oxDigest.h"
 #include "oxFile.h"
 #include "oxFilePack.h"
@@ -296,9 +297,15 @@ void ascFileSystemAPI::DoFileEx(const char* path, u32 type)
         OX_ERROR(kModule, "File %s not found ", path);
         return;
     }
+    // Run for a script of data, the file runs as data: in the sandbox.
     if (csScriptManager* scripts = csScriptManager::s_FindInstance())
         if (csLuaState* lua = scripts->GetLuaState())
-            lua->DoFile(file, type);
+        {
+            if (csScriptSandbox::s_IsDataCall())
+                lua->DoDataFile(file);
+            else
+                lua->DoFile(file, type);
+        }
 }
 
 bool ascFileSystemAPI::Extract(const char* function, const char* pack, u32 packType, const char* entry,

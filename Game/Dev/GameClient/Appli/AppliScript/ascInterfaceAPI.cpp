@@ -8,7 +8,9 @@
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
+#include "csScriptSandbox.h"
 #include "dtTransportRouteManager.h"
 #include "ggRenderFlags.h"
 #include "oxFileUtils.h"
@@ -208,9 +210,15 @@ void ascInterfaceAPI::LuaCompileFile(const char* path)
         OX_ERROR(kScriptModule, "File %s not found ", path);
         return;
     }
+    // Run for a script of data, the file runs as data: in the sandbox.
     if (csScriptManager* scripts = csScriptManager::s_FindInstance())
         if (csLuaState* lua = scripts->GetLuaState())
-            lua->DoFile(file, 0);
+        {
+            if (csScriptSandbox::s_IsDataCall())
+                lua->DoDataFile(file);
+            else
+                lua->DoFile(file, 0);
+        }
 }
 
 void ascInterfaceAPI::ExecLuaCmdFromClipboard()
@@ -437,7 +445,7 @@ void ascInterfaceAPI::CallGlobalWithTrue(const char* function)
     if (lua_isfunction(L, -1))
     {
         lua_pushboolean(L, 1);
-        const int status = lua_pcall(L, 1, 0, 0);
+        const int status = csScriptGuard::s_ProtectedCall(L, 1, 0, 0);
         if (status != 0)
             csScriptManager::s_FindInstance()->GetLuaState()->ReportError(status);
     }
@@ -457,7 +465,7 @@ void ascInterfaceAPI::SetGlobalFieldTrue(const char* table, const char* field)
         lua_pushcfunction(L, &SetFieldTrue);
         lua_insert(L, -2);
         lua_pushstring(L, field);
-        const int status = lua_pcall(L, 2, 0, 0);
+        const int status = csScriptGuard::s_ProtectedCall(L, 2, 0, 0);
         if (status != 0)
             csScriptManager::s_FindInstance()->GetLuaState()->ReportError(status);
     }

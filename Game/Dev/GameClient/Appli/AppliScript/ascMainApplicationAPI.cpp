@@ -1,7 +1,9 @@
 #include "ascMainApplicationAPI.h"
 
+#include "LuaPlus.h"
 #include "amaMainController.h"
 #include "cbPools.h"
+#include "csScriptSandbox.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxProcess.h"
@@ -55,10 +57,18 @@ void ascMainApplicationAPI::GetVersion(LuaPlus::LuaObject table)
 
 u32 ascMainApplicationAPI::GetBuildVersion() { return kMainApiBuildVersion; }
 
-bool ascMainApplicationAPI::ProcessKill(const char* name) { return oxProcess::FindByModuleName(name, true); }
+bool ascMainApplicationAPI::ProcessKill(const char* name)
+{
+    if (const char* refusal = csScriptSandbox::s_RefusalForData("Main:ProcessKill", "it ends processes"))
+        throw LuaPlus::LuaException(refusal);
+    return oxProcess::FindByModuleName(name, true);
+}
 
 bool ascMainApplicationAPI::ProcessExec(const char* commandLine, const char* directory, u32 wait)
 {
+    // A script of data runs no command.
+    if (const char* refusal = csScriptSandbox::s_RefusalForData("Main:ProcessExec", "it runs a command"))
+        throw LuaPlus::LuaException(refusal);
     // The answer is inverted, as scripts read it: false means started.
     return oxProcess::Execute(commandLine, directory, wait) != 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "csScriptGuard.h"
 #include "LuaPlus.h"
 #include "amaAchievementManager.h"
 #include "ascAvatar3DAPI.h"
@@ -211,7 +212,7 @@ bool ascScriptManager::ProcessPending()
             if (!process.IsFunction())
                 throw LuaPlus::LuaException("m_functionObj.IsFunction()");
             process.Push(L);
-            if (lua_pcall(L, 0, 1, 0) != 0)
+            if (csScriptGuard::s_ProtectedCall(L, 0, 1, 0) != 0)
             {
                 const char* message = lua_tostring(L, -1);
                 const std::string text = message ? message : "(error with no message)";
@@ -334,9 +335,10 @@ void ascScriptManager::RunPendingLevelScript()
     if (std::char_traits<char>::compare(key.c_str(), kLevels, 11) != 0 || key.GetLength() <= 11 ||
         key.Find(oxString("..")) >= 0)
         return;
+    // It comes with the level's data: it runs in the scripts' sandbox.
     const oxString script = oxFileFunc::ChangeExtension(m_sPendingLevelScript, oxString("lua"));
     if (!script.IsEmpty() && oxFileFunc::FileExist(script) && m_pLuaState)
-        m_pLuaState->DoFile(script);
+        m_pLuaState->DoDataFile(script);
 }
 
 void ascScriptManager::OnNotify(s32 type, s32 param, void* data)

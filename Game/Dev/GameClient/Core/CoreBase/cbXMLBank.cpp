@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "oxCriticalSection.h"
+#include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
@@ -133,16 +135,56 @@ oxXMLPtr cbXMLBank::GetXML(const char* path, bool keep, oxEPathType pathType)
     auto it = m_Documents.find(key);
     if (it != m_Documents.end())
         return it->second;
+    // A file that failed is not read again while it stays the same: a caller asking each frame
+    // (a spawner retrying) would parse it and report its faults every time.
+    const FileStamp stamp = StampOf(key, pathType);
+    if (const auto failed = m_Failed.find(key); failed != m_Failed.end())
+    {
+        if (failed->second == stamp)
+            return oxXMLPtr();
+        m_Failed.erase(failed);
+    }
 
     oxXML* raw = new (oxMemTag{0, s_DocumentSource, s_DocumentLine}) oxXML();
     if (!raw)
         return oxXMLPtr();
     oxXMLPtr document(raw, DocumentDeleter());
     if (!document->LoadFromFile(key.c_str(), &cbXMLBank::IncludeCallback, this, pathType))
+    {
+        if (stamp.m_bThere)
+            m_Failed[key] = stamp;
         return oxXMLPtr();
+    }
     if (keep)
         m_Documents[key] = document; // a nested load of the same file may have stored one meanwhile
     return document;
+}
+
+cbXMLBank::FileStamp cbXMLBank::StampOf(const oxString& key, oxEPathType pathType)
+{
+    FileStamp stamp;
+    std::string disk;
+    struct stat info;
+    if (oxFileFunc::GetDiskPath(key, pathType, disk) && stat(disk.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    {
+        stamp.m_bThere = true;
+        stamp.m_iSize = (s64)info.st_size;
+        stamp.m_iModified = (s64)info.st_mtim.tv_sec * 1000000000 + (s64)info.st_mtim.tv_nsec;
+    }
+    else if (oxFileFunc::IsPacked(key))
+    {
+        // A packed file does not change while the game runs.
+        stamp.m_bThere = true;
+        stamp.m_iSize = (s64)oxFileFunc::GetFileSize(key, pathType);
+    }
+    return stamp;
+}
+
+bool cbXMLBank::IsRememberedAsFailed(const char* path)
+{
+    oxCriticalSectionScope lock(*m_pLock);
+    oxString key;
+    return NormalizePath(path, key) && m_Failed.find(key) != m_Failed.end();
 }
 
 bool cbXMLBank::IsLoaded(const char* path)
@@ -159,6 +201,7 @@ bool cbXMLBank::Remove(const char* path)
     oxString key;
     if (!NormalizePath(path, key))
         return false;
+    m_Failed.erase(key);
     auto it = m_Documents.find(key);
     if (it == m_Documents.end())
         return false;
@@ -171,6 +214,7 @@ void cbXMLBank::Clear()
 {
     oxCriticalSectionScope lock(*m_pLock);
     m_Documents.clear();
+    m_Failed.clear();
 }
 
 u32 cbXMLBank::GetCount()

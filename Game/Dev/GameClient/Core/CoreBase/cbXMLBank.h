@@ -46,10 +46,14 @@ public:
     static void Destroy();
 
     // The document of path: cached, or read (and kept when keep is true). Empty when
-    // the file cannot be read or parsed.
+    // the file cannot be read or parsed; a file there that could not be read or parsed is
+    // remembered as failed, and asked for again it answers empty at once, without reading
+    // (or reporting) it again, until its size or modification time changes.
     oxXMLPtr GetXML(const char* path, bool keep = true, oxEPathType pathType = 0);
+    // Whether the bank remembers the file as one that failed to read or parse.
+    bool IsRememberedAsFailed(const char* path);
     bool IsLoaded(const char* path);
-    // Drops the bank's reference; holders keep their document.
+    // Drops the bank's reference (and a remembered failure); holders keep their document.
     bool Remove(const char* path);
     void Clear();
     u32 GetCount();
@@ -69,8 +73,22 @@ private:
         bool operator()(const oxString& a, const oxString& b) const { return a.LessNoCase(b); }
     };
 
+    // What tells a file's versions apart: whether it is there, its size and modification time.
+    struct FileStamp
+    {
+        bool m_bThere = false;
+        s64 m_iSize = 0;
+        s64 m_iModified = 0; // nanoseconds
+        bool operator==(const FileStamp& other) const
+        {
+            return m_bThere == other.m_bThere && m_iSize == other.m_iSize && m_iModified == other.m_iModified;
+        }
+    };
+    static FileStamp StampOf(const oxString& key, oxEPathType pathType);
+
     oxCriticalSection* m_pLock;
     std::map<oxString, oxXMLPtr, LessNoCase> m_Documents;
+    std::map<oxString, FileStamp, LessNoCase> m_Failed;
     oxXMLNodePool* m_pPools[4];
 
     static cbXMLBank* s_pInstance;

@@ -8,6 +8,7 @@
 #include "ciScaleformManager.h"
 #include "cloLocalizationManager.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
@@ -383,7 +384,7 @@ bool ciTranslator::Translate(const std::u16string& text, std::u16string& result)
         LocVarQuery query;
         query.name = name.c_str();
         const int top = lua_gettop(L);
-        lua_cpcall(L, &ReadLocVar, &query);
+        csScriptGuard::s_ProtectedCCall(L, &ReadLocVar, &query);
         lua_settop(L, top);
         if (query.found)
             AppendUtf8(built, query.value, query.length);

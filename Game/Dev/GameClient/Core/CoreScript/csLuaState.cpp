@@ -7,6 +7,9 @@
 #include "LuaPlus.h"
 #include "cbGlobalSettings.h"
 #include "cbSettingDecl.h"
+#include "csScriptDispatch.h"
+#include "csScriptGuard.h"
+#include "csScriptSandbox.h"
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxStreamBin.h"
@@ -77,16 +80,24 @@ s32 csLuaState::PCall(int arguments)
     const int base = lua_gettop(L) - arguments; // the chunk, below its arguments
     lua_pushcfunction(L, &TracebackHandler);
     lua_insert(L, base);
-    const int status = lua_pcall(L, arguments, LUA_MULTRET, base);
+    const int status = csScriptGuard::s_ProtectedCall(L, arguments, LUA_MULTRET, base);
     lua_remove(L, base);
     if (status != 0)
         lua_gc(L, LUA_GCCOLLECT, 0);
     return status;
 }
 
-s32 csLuaState::RunBuffer(const char* data, size_t size, const char* name)
+s32 csLuaState::RunBuffer(const char* text, size_t size, const char* name, bool data)
 {
-    int status = luaL_loadbuffer(m_pState, data, size, name);
+    int status = luaL_loadbuffer(m_pState, text, size, name);
+    if (status == 0 && data)
+    {
+        csScriptSandbox::s_PushDataEnvironment(m_pState);
+        if (lua_istable(m_pState, -1))
+            lua_setfenv(m_pState, -2);
+        else
+            lua_pop(m_pState, 1);
+    }
     if (status == 0)
         status = PCall();
     return status;
@@ -94,7 +105,11 @@ s32 csLuaState::RunBuffer(const char* data, size_t size, const char* name)
 
 bool csLuaState::DoFile(const oxString& path) { return DoFile(path, 0); }
 
-bool csLuaState::DoFile(const oxString& path, u32 pathType)
+bool csLuaState::DoFile(const oxString& path, u32 pathType) { return RunFile(path, pathType, false); }
+
+bool csLuaState::DoDataFile(const oxString& path) { return RunFile(path, 0, true); }
+
+bool csLuaState::RunFile(const oxString& path, u32 pathType, bool data)
 {
     if (!m_pState)
         return false;
@@ -113,7 +128,8 @@ bool csLuaState::DoFile(const oxString& path, u32 pathType)
             // "@" marks a file: messages then name it in full ("path:line:").
             oxString chunkName("@");
             chunkName += path;
-            status = RunBuffer(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetSize(), chunkName.c_str());
+            status =
+                RunBuffer(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetSize(), chunkName.c_str(), data);
         }
         else
             lua_pushstring(m_pState, path.c_str()); // the report names the file, not a stale value
@@ -224,6 +240,15 @@ bool csLuaState::ReportError(s32 status)
     const char* message = m_pState ? lua_tostring(m_pState, -1) : nullptr;
     if (!message)
         message = "(error with no message)";
+    // A script table's report of the script's bad input was logged as an Error when it was
+    // raised: the entry it ends is not reported again.
+    if (status == LUA_ERRRUN && csScriptDispatch::IsLoggedMessage(message))
+        return false;
+    // A run the script guard stopped (its limit, the memory bound, the interrupt) was reported by
+    // the guard, naming the script and its line.
+    if ((status == LUA_ERRRUN || status == LUA_ERRMEM) &&
+        (csScriptGuard::s_WasStopReported() || csScriptGuard::s_IsStopping()))
+        return false;
     // Script failures are outside input: the statuses that would end the process
     // are logged as errors with the same text.
     switch (status)
@@ -371,7 +396,7 @@ bool csLuaState::vaCallList(LuaPlus::LuaObject* table, LuaPlus::LuaObject* envir
                     environment->Push(L);
                     lua_setfenv(L, fnIndex);
                 }
-                const int status = lua_pcall(L, nargs, nres, 0);
+                const int status = csScriptGuard::s_ProtectedCall(L, nargs, nres, 0);
                 if (status != 0)
                     ReportError(status);
                 else

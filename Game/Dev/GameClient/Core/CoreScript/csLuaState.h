@@ -32,6 +32,9 @@ public:
     // the error is logged and the stack is cut back to its height before the call.
     bool DoFile(const oxString& path);
     bool DoFile(const oxString& path, u32 pathType);
+    // Runs a script file that came with data (a level's, a city's) in the sandbox's data
+    // environment (csScriptSandbox.h); as DoFile otherwise.
+    bool DoDataFile(const oxString& path);
 
     // Runs a chunk of Lua text; as DoFile.
     bool DoString(const char* text);
@@ -64,8 +67,9 @@ public:
 private:
     // Protected call of the chunk on the top of the stack, with a traceback handler.
     s32 PCall(int arguments = 0);
-    // Loads and runs a buffer; the status.
-    s32 RunBuffer(const char* data, size_t size, const char* name);
+    // Loads and runs a buffer (in the data environment when asked); the status.
+    s32 RunBuffer(const char* text, size_t size, const char* name, bool data = false);
+    bool RunFile(const oxString& path, u32 pathType, bool data);
 
     LuaPlus::LuaState* m_pLuaState;
     lua_State* m_pState;

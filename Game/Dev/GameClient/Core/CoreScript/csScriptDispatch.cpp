@@ -13,6 +13,30 @@ void KeepMessage(char* out, size_t size, const char* text)
     out[size - 1] = 0;
 }
 
+namespace
+{
+std::string& LastLoggedMessage()
+{
+    static std::string s_Text;
+    return s_Text;
+}
+} // namespace
+
+void KeepLoggedMessage(char* out, size_t size, const std::string& text)
+{
+    KeepMessage(out, size, text.c_str());
+    LastLoggedMessage() = out;
+}
+
+bool IsLoggedMessage(const char* message)
+{
+    const std::string& last = LastLoggedMessage();
+    if (!message || last.empty())
+        return false;
+    const size_t line = std::strcspn(message, "\n");
+    return line == last.size() && std::strncmp(message, last.c_str(), line) == 0;
+}
+
 csScriptTarget* FindSelf(lua_State* L)
 {
     const void* address = nullptr;

@@ -3,7 +3,8 @@
 // per native signature; the member pointer is the closure's upvalue (all its
 // bytes). Arguments are checked by their exact Lua type before anything runs;
 // every Lua error is raised only once the C++ objects of the call are gone, and
-// a LuaException thrown by the target becomes a Lua error.
+// a LuaException thrown by the target, or an ErrorBuild report it makes for the
+// script's bad input (logged as an Error once), becomes a Lua error of that text.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "LuaPlus.h"
 #include "csScriptTarget.h"
+#include "oxErrorBuildAsError.h"
 
 namespace csScriptDispatch
 {
@@ -229,6 +231,13 @@ struct Traits<R (C::*)(A...) const> : Traits<R (C::*)(A...)>
 
 // The text of an exception that a target threw, copied into the caller's buffer.
 void KeepMessage(char* out, size_t size, const char* text);
+// A target's ErrorBuild report, logged as an Error once: its text is copied into the caller's
+// buffer and remembered, so that the report of the entry the raised error ends does not log the
+// same text again.
+void KeepLoggedMessage(char* out, size_t size, const std::string& text);
+// Whether the message of a failed entry is the text of the last such report (what follows its
+// first line, a traceback, is not compared).
+bool IsLoggedMessage(const char* message);
 
 template <class Ptr, size_t... I>
 int CallWith(lua_State* L, typename Traits<Ptr>::Class* object, Ptr member, int first, std::index_sequence<I...>)
@@ -248,14 +257,19 @@ int CallWith(lua_State* L, typename Traits<Ptr>::Class* object, Ptr member, int 
 }
 
 // Runs the target; its C++ objects (converted arguments, results, exceptions)
-// all end inside this frame. -1 with the message in the buffer on an exception.
+// all end inside this frame. -1 with the message in the buffer on an exception, and on an
+// ErrorBuild report the target made for the script's bad input (logged as an Error instead).
 template <class Ptr>
 [[gnu::noinline]] int Invoke(lua_State* L, typename Traits<Ptr>::Class* object, Ptr member, int first, char* message,
                              size_t size) noexcept
 {
     try
     {
-        return CallWith<Ptr>(L, object, member, first, std::make_index_sequence<Traits<Ptr>::Count>());
+        oxErrorBuildAsError badInput;
+        const int results = CallWith<Ptr>(L, object, member, first, std::make_index_sequence<Traits<Ptr>::Count>());
+        if (!badInput.HasCaught())
+            return results;
+        KeepLoggedMessage(message, size, badInput.GetText());
     }
     catch (const LuaPlus::LuaException& e)
     {

@@ -9,6 +9,7 @@ extern "C"
 }
 
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "oxLog.h"
 
@@ -90,7 +91,7 @@ bool csScriptFunction::CallLua(const csScriptValue* values, u32 count)
         else
             lua_pushnumber(L, (lua_Number)values[i].m_dNumber);
     }
-    const int status = lua_pcall(L, 1 + (int)count, 0, 0);
+    const int status = csScriptGuard::s_ProtectedCall(L, 1 + (int)count, 0, 0);
     luaState->ReportError(status);
     lua_settop(L, top);
     return status == 0;

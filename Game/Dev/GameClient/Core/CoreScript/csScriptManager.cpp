@@ -6,11 +6,13 @@
 #include "csLuaState.h"
 #include "csScriptDispatch.h"
 #include "csScriptDoc.h"
+#include "csScriptGuard.h"
+#include "csScriptPattern.h"
+#include "csScriptSandbox.h"
 #include "netlib_lua.h"
 #include "oxLog.h"
 #include "oxMem.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -59,15 +61,24 @@ csScriptManager::~csScriptManager()
 
 void* csScriptManager::LuaAlloc(void*, void* block, size_t oldSize, size_t newSize)
 {
+    // Lua gives the old size of a block it had (0 for a new one); the guard keeps the total.
+    const size_t had = block ? oldSize : 0;
     if (newSize == 0)
     {
         if (block)
             OX_FREE(block);
+        csScriptGuard::s_Account(had, 0);
         return nullptr;
     }
     if (block && oldSize == newSize)
         return block;
-    return OX_REALLOC(block, newSize, E_POOL_LUA);
+    // Past the scripts' memory bound the running entry gets no more (Lua raises its memory error).
+    if (!csScriptGuard::s_Admit(had, newSize))
+        return nullptr;
+    void* moved = OX_REALLOC(block, newSize, E_POOL_LUA);
+    if (moved)
+        csScriptGuard::s_Account(had, newSize);
+    return moved;
 }
 
 bool csScriptManager::Init()
@@ -83,6 +94,7 @@ bool csScriptManager::Init()
     if (!state)
         return false;
     state->AtPanic(&LuaPanic);
+    csScriptGuard::s_Install(state->GetCState());
     m_pLuaState = OX_NEW(E_POOL_APPLI) csLuaState(state);
     try
     {
@@ -117,13 +129,16 @@ bool csScriptManager::Init()
     if (const cglLinks::NetworkStartupFn startup = cglLinks::s_Get().m_pfnNetworkStartup)
         startup();
     lua_State* L = state->GetCState();
-    if (lua_cpcall(L, &OpenModules, nullptr) != 0)
+    if (csScriptGuard::s_ProtectedCCall(L, &OpenModules, nullptr) != 0)
     {
         m_pLuaState->ReportError(LUA_ERRRUN);
         lua_pop(L, 1);
     }
     if (luaplus_openlxp(L) != 0)
         OX_ERROR("SCRIPT", "%s", "The lxp module could not be opened");
+    // Last: every library function the sandbox wraps is in place.
+    csScriptPattern::s_Install(L);
+    csScriptSandbox::s_Install(L);
     return result;
 }
 
@@ -162,6 +177,8 @@ bool csScriptManager::Stop()
 
 bool csScriptManager::ProcessPending()
 {
+    // Settings changed during the last frame bound the scripts from this one on.
+    csScriptGuard::s_RefreshLimits();
     if (!m_pLuaState)
         return true;
     // Copies: a script may queue more and move the entries.
@@ -275,7 +292,8 @@ void csScriptManager::LogFromLua(lua_State* L, s32 type)
     BuildLogText(L);
     if (type == oxLogType_WARNING)
         return;
-    if (type == oxLogType_ERROR)
+    // A script that came with data reports its build errors as errors: it never ends the game.
+    if (type == oxLogType_ERROR || csScriptSandbox::s_IsDataCall(L))
         OX_ERROR("LUA", "%s", m_sLogText.c_str());
     else
         OX_ERROR_BUILD("LUA", "%s", m_sLogText.c_str());
@@ -331,23 +349,6 @@ const char* const kSandboxBlocked[] = {
     "os",       "io",         "debug", "package", "require", "module",     "dofile",
     "loadfile", "loadstring", "load",  "setfenv", "getfenv", "FileSystem", "MetaFileSystem",
 };
-
-// The budget of a sandboxed run, shared by every coroutine it starts: each hook
-// call spends one step; once it is spent every instruction fails, so neither a
-// pcall inside the chunk nor a new coroutine keeps it alive.
-s64 g_iSandboxBudget = 0;
-int g_iSandboxStep = 1;
-bool g_bSandboxOverLimit = false;
-
-void SandboxCountHook(lua_State* L, lua_Debug*)
-{
-    g_iSandboxBudget -= g_iSandboxStep;
-    if (g_iSandboxBudget > 0 && !g_bSandboxOverLimit)
-        return;
-    g_bSandboxOverLimit = true;
-    lua_sethook(L, &SandboxCountHook, LUA_MASKCOUNT, 1);
-    luaL_error(L, "instruction limit reached");
-}
 
 // __index of a sandbox environment: the real globals minus the blocked names.
 int SandboxIndex(lua_State* L)
@@ -406,28 +407,14 @@ bool csScriptManager::RunSandboxed(const char* text, u32 length, const char* chu
     lua_setfield(L, -2, "_G");
     lua_setfenv(L, -2);
 
-    lua_Hook oldHook = lua_gethook(L);
-    const int oldMask = lua_gethookmask(L);
-    const int oldCount = lua_gethookcount(L);
-    const s64 outerBudget = g_iSandboxBudget;
-    const int outerStep = g_iSandboxStep;
-    const bool outerOverLimit = g_bSandboxOverLimit;
-    g_iSandboxBudget = instructionLimit ? (s64)instructionLimit : 1;
-    g_iSandboxStep = (int)std::min<s64>(g_iSandboxBudget, 1000);
-    g_bSandboxOverLimit = false;
-    lua_sethook(L, &SandboxCountHook, LUA_MASKCOUNT, g_iSandboxStep);
-    const int status = lua_pcall(L, 0, 0, 0);
-    const bool overLimit = g_bSandboxOverLimit;
-    lua_sethook(L, oldHook, oldMask, oldCount);
-    g_iSandboxBudget = outerBudget;
-    g_iSandboxStep = outerStep;
-    g_bSandboxOverLimit = outerOverLimit;
+    csScriptGuard::EStop stop = csScriptGuard::E_STOP_NONE;
+    const int status = csScriptGuard::s_ProtectedCall(L, 0, 0, 0, instructionLimit ? instructionLimit : 1, &stop);
     if (status != 0)
     {
         if (error)
         {
-            if (overLimit)
-                *error = "instruction limit reached";
+            if (stop != csScriptGuard::E_STOP_NONE)
+                *error = csScriptGuard::s_StopText(stop);
             else
                 *error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "error";
         }

@@ -11,6 +11,7 @@
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "oxRepeatedReport.h"
 #include "oxVector.h"
 
 namespace
@@ -268,6 +269,8 @@ bool lsnDBAnimation::LoadMotions()
     OX_ASSERT_TEXT(NULL != m_pCtMotions, kAnimationChannel, "( NULL != m_pCtMotions )",
                    "[lsnDBAnimation] NULL pointer.");
     EmptyTables();
+    // The motion files refused for one reason are one report for the folder.
+    oxRepeatedReportScope once(m_sAnimationFolder.c_str());
     motActorMotionBank* bank = nullptr;
     bool askedBank = false;
     for (const std::string& listed : ListSorted(m_sAnimationFolder, s_szMotionPattern))

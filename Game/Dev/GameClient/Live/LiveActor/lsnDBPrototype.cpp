@@ -20,6 +20,7 @@
 #include "oxFileUtils.h"
 #include "oxLog.h"
 #include "oxPath.h"
+#include "oxRepeatedReport.h"
 #include "oxXML.h"
 #include "oxVector.h"
 
@@ -189,6 +190,8 @@ lsnPrototypePtr lsnDBPrototype::Resolve(const char* name, lsnPrototypePtr* fresh
     if (cached && !freshCopy)
         return cached;
 
+    // What the file's elements refuse one by one is one report a kind for the file.
+    oxRepeatedReportScope once(text.c_str());
     oxXMLPtr document =
         cbXMLBank::s_HasInstance() ? cbXMLBank::s_GetInstance()->GetXML(text.c_str(), false) : oxXMLPtr();
     if (!document)

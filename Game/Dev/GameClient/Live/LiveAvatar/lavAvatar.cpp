@@ -8,6 +8,7 @@
 #include "cbGlobalSettings.h"
 #include "cglTimeDesc.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "dgBalloonManager.h"
 #include "dlActor.h"
@@ -580,6 +581,6 @@ void lavAvatar::s_CallSendPRSToVisitors()
         OX_ERROR("SCRIPT", "Can't find LUA function : %s", s_szSendPRSFunction);
         return;
     }
-    lua->ReportError(lua_pcall(L, 0, 0, 0));
+    lua->ReportError(csScriptGuard::s_ProtectedCall(L, 0, 0, 0));
     lua_settop(L, top);
 }

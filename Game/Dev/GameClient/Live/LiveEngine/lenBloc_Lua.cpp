@@ -3,6 +3,8 @@
 #include "LuaPlus.h"
 #include "cbGlobalSettings.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
+#include "csScriptSandbox.h"
 #include "csScriptManager.h"
 #include "lsnSaynete.h"
 #include "mpIterator.h"
@@ -17,22 +19,6 @@ extern "C"
 
 namespace
 {
-// The budget of the run in progress: each hook call spends one step. Once spent, every
-// further instruction fails, so a pcall inside the chunk cannot keep it running.
-s64 g_iChunkBudget = 0;
-int g_iChunkStep = 1;
-bool g_bChunkOverLimit = false;
-
-void lenChunkCountHook(lua_State* L, lua_Debug*)
-{
-    g_iChunkBudget -= g_iChunkStep;
-    if (g_iChunkBudget > 0 && !g_bChunkOverLimit)
-        return;
-    g_bChunkOverLimit = true;
-    lua_sethook(L, &lenChunkCountHook, LUA_MASKCOUNT, 1);
-    luaL_error(L, "instruction limit reached");
-}
-
 // The table pushed when it is a table of this state; false (nothing pushed) otherwise.
 bool lenPushTable(lua_State* L, const LuaPlus::LuaObject* table)
 {
@@ -95,33 +81,27 @@ bool lenRunChunkIn(const oxString& script, const char* chunkName, lsnSaynete* sc
             lua_settop(L, top);
             return false;
         }
+        // A chunk of a live file runs in its scene's or mission's table, else in the sandbox's
+        // data environment: never with the game's own globals.
         if (lenPushTable(L, environment))
             lua_setfenv(L, -2);
-
-        lua_Hook oldHook = lua_gethook(L);
-        const int oldMask = lua_gethookmask(L);
-        const int oldCount = lua_gethookcount(L);
-        const s64 outerBudget = g_iChunkBudget;
-        const int outerStep = g_iChunkStep;
-        const bool outerOverLimit = g_bChunkOverLimit;
-        g_iChunkBudget = (s64)lenInstructionLimit();
-        g_iChunkStep = (int)(g_iChunkBudget < 1000 ? g_iChunkBudget : 1000);
-        g_bChunkOverLimit = false;
-        lua_sethook(L, &lenChunkCountHook, LUA_MASKCOUNT, g_iChunkStep);
+        else
+        {
+            csScriptSandbox::s_PushDataEnvironment(L);
+            if (lua_istable(L, -1))
+                lua_setfenv(L, -2);
+            else
+                lua_pop(L, 1);
+        }
 
         lsnSaynete* previous = scripts->GetCurrentSaynete();
         scripts->SetCurrentSaynete(scene);
-        const int status = lua_pcall(L, 0, 1, 0);
+        csScriptGuard::EStop stop = csScriptGuard::E_STOP_NONE;
+        const int status = csScriptGuard::s_ProtectedCall(L, 0, 1, 0, lenInstructionLimit(), &stop);
         scripts->SetCurrentSaynete(previous);
-
-        const bool overLimit = g_bChunkOverLimit;
-        lua_sethook(L, oldHook, oldMask, oldCount);
-        g_iChunkBudget = outerBudget;
-        g_iChunkStep = outerStep;
-        g_bChunkOverLimit = outerOverLimit;
         if (status != 0)
         {
-            if (overLimit)
+            if (stop == csScriptGuard::E_STOP_LIMIT)
             {
                 // The chunk name without Lua's "=" (verbatim name) or "@" (file name) mark.
                 const char* shown = chunkName ? chunkName : "";

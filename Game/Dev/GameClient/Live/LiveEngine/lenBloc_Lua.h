@@ -1,8 +1,8 @@
 #pragma once
 // The LUA bloc: runs the chunk written in its definition once and keeps the chunk's answer
 // as a boolean that the IF and WHILE blocs read as their condition. The chunk runs in the
-// game's Lua state, protected and bounded by an instruction limit; in a scene its global
-// names are looked up in the scene's Lua table.
+// game's Lua state, protected, bounded by an instruction limit and in the scripts' sandbox; in
+// a scene its global names are looked up in the scene's Lua table.
 #include "cglTimeDesc.h"
 #include "lenBloc.h"
 #include "lenBlocDefinition.h"
@@ -25,14 +25,15 @@ constexpr u32 kLenDefaultInstructionLimit = 1000000;
 u32 lenInstructionLimit();
 
 // Loads and runs the chunk once with no argument: in the context's Lua table when the context
-// is a scene that has one (else in the globals), with the script manager's current scene set
+// is a scene that has one (else in the scripts' sandbox data environment, csScriptSandbox.h,
+// which reads the globals), with the script manager's current scene set
 // to the context only during the protected call. On success result is the chunk's first
 // answer read as a boolean and true is returned; load and run errors are reported on
 // "SCRIPT" (a stopped run also as a "LIVE" Error naming the chunk) and result is left
 // as it was. The stack height is restored on every path.
 bool lenRunChunk(const oxString& script, const char* chunkName, clSimpleton* context, bool& result);
 // The same run in the given environment: the table when it is a table of the game's state,
-// else the globals; no current scene is set during the call.
+// else the data environment; no current scene is set during the call.
 bool lenRunChunk(const oxString& script, const char* chunkName, const LuaPlus::LuaObject* environment, bool& result);
 
 class lenBlocDefinition_Lua : public lenBlocDefinition

@@ -20,6 +20,7 @@
 #include "mpPropertySet.h"
 #include "oxEnumText.h"
 #include "oxLog.h"
+#include "oxRepeatedReport.h"
 #include "oxXML.h"
 #include "sdbSoundManager.h"
 #include "sdbSoundStreamManager.h"
@@ -204,6 +205,9 @@ u32 lmdReadAmbiances(const oxXMLElement* document, lmdAmbianceLists& lists)
     const oxXMLElement* root = document ? document->FindPath("ambiances") : nullptr;
     if (!root)
         return 0;
+    // The entries dropped for one reason are one report for the file.
+    const oxXML* file = dynamic_cast<const oxXML*>(document);
+    oxRepeatedReportScope once(file && !file->GetFileName().IsEmpty() ? file->GetFileName().c_str() : "ambiances");
     u32 kept = 0;
     for (const oxXMLElement* element = root->GetFirstChild(); element; element = element->GetNextSibling())
     {

@@ -10,6 +10,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
+#include "oxRepeatedReport.h"
 #include "oxXML.h"
 
 namespace
@@ -106,6 +107,8 @@ lsnSayneteDefinitionPtr lsnDBSaynete::Resolve(const char* name)
             if (lsnSayneteDefinitionPtr held = found->second.lock())
                 return held;
 
+    // What the file's elements refuse one by one is one report a kind for the file.
+    oxRepeatedReportScope once(text.c_str());
     oxXMLPtr document =
         cbXMLBank::s_HasInstance() ? cbXMLBank::s_GetInstance()->GetXML(text.c_str(), false, 0) : oxXMLPtr();
     if (!document)

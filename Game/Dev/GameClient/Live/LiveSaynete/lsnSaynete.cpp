@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "csScriptGuard.h"
 #include "LuaPlus.h"
 #include "cbPools.h"
 #include "ceEntity.h"
@@ -767,7 +768,7 @@ void lsnSaynete::CallScript(const char* function, const char* format, ...)
     csScriptManager* scripts = csScriptManager::s_FindInstance();
     lsnSaynete* previous = scripts->GetCurrentSaynete();
     scripts->SetCurrentSaynete(this);
-    const int status = lua_pcall(L, arguments, count, 0);
+    const int status = csScriptGuard::s_ProtectedCall(L, arguments, count, 0);
     scripts->SetCurrentSaynete(previous);
     state->ReportError(status);
     // The results after the separator, into the pointers that follow the arguments: b bool,

@@ -8,6 +8,7 @@
 #include "oxLog.h"
 #include "oxMem.h"
 #include "oxPath.h"
+#include "oxRepeatedReport.h"
 #include "oxXML.h"
 
 namespace
@@ -77,6 +78,8 @@ lsmMissionDefinitionPtr lsmDBMission::Resolve(const char* name)
         if (auto found = m_pCache->find(key); found != m_pCache->end())
             if (lsmMissionDefinitionPtr held = found->second.lock())
                 return held;
+    // What the file's elements refuse one by one is one report a kind for the file.
+    oxRepeatedReportScope once(text.c_str());
     const oxXMLPtr document =
         cbXMLBank::s_HasInstance() ? cbXMLBank::s_GetInstance()->GetXML(text.c_str(), true, 0) : oxXMLPtr();
     if (!document)

@@ -11,6 +11,7 @@
 #include "mpPropertySet.h"
 #include "oxEnumText.h"
 #include "oxLog.h"
+#include "oxRepeatedReport.h"
 #include "oxXML.h"
 #include "rsManager.h"
 #include "slaLayerCombination.h"
@@ -180,18 +181,21 @@ void lsnTraficSampler::ReadConfiguration(const oxXMLElement* document)
         triple.m_fSampling *= sampling;
         triple.m_fAutofill *= autofill;
     }
+    oxRepeatedReport refused(kSamplerModule, oxLogType_ERROR, s_szConfigFile);
+    oxRepeatedReport dropped(kSamplerModule, oxLogType_ERROR, s_szConfigFile);
     u32 index = 0;
     for (const oxXMLElement* child = root->GetFirstChild(); child; child = child->GetNextSibling())
         if (std::strcmp(child->GetName(), "layer") == 0)
-            ReadLayer(*child, index++);
+            ReadLayer(*child, index++, refused, dropped);
 }
 
-void lsnTraficSampler::ReadLayer(const oxXMLElement& element, u32 index)
+void lsnTraficSampler::ReadLayer(const oxXMLElement& element, u32 index, oxRepeatedReport& refused,
+                                 oxRepeatedReport& dropped)
 {
     if (m_pLayers->size() >= s_uMaxLayers)
     {
-        OX_ERROR(kSamplerModule, "[lsnTraficSampler] %s : layer %u refused, at most %u layers are read.",
-                 s_szConfigFile, index, s_uMaxLayers);
+        OX_REPEATED_REPORT(refused, "[lsnTraficSampler] %s : layer %u refused, at most %u layers are read.",
+                           s_szConfigFile, index, s_uMaxLayers);
         return;
     }
     lsnTraficSamplingLayer layer;
@@ -223,8 +227,8 @@ void lsnTraficSampler::ReadLayer(const oxXMLElement& element, u32 index)
         }
     if (reason)
     {
-        OX_ERROR(kSamplerModule, "[lsnTraficSampler] %s : layer %u (\"%s\") dropped: %s.", s_szConfigFile, index,
-                 element.GetData(), reason);
+        OX_REPEATED_REPORT(dropped, "[lsnTraficSampler] %s : layer %u (\"%s\") dropped: %s.", s_szConfigFile, index,
+                           element.GetData(), reason);
         return;
     }
     m_pLayers->push_back(layer);

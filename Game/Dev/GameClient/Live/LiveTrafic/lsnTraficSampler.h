@@ -15,6 +15,7 @@
 #include "strTrackTypes.h"
 
 class mpBasePropertySet;
+class oxRepeatedReport;
 class oxXMLElement;
 class stCoTransportLine;
 
@@ -114,7 +115,9 @@ public:
     }
 
 private:
-    void ReadLayer(const oxXMLElement& element, u32 index);
+    // Refusals past the last layer and drops of bad layers are each logged once per reading,
+    // with the count of the others.
+    void ReadLayer(const oxXMLElement& element, u32 index, oxRepeatedReport& refused, oxRepeatedReport& dropped);
     void RegisterRenderSettings();
     void UnregisterRenderSettings();
 

@@ -3,6 +3,7 @@
 #include <lua.h>
 
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "scCityManager.h"
 
@@ -56,7 +57,7 @@ f32 ReadCitizenBonusValue(const char* key, const scCitizenBonusMessages& message
     scCitizenBonusRead read;
     read.m_szKey = key;
     const int top = lua_gettop(L);
-    const int status = lua_cpcall(L, &ReadCitizenBonus, &read);
+    const int status = csScriptGuard::s_ProtectedCCall(L, &ReadCitizenBonus, &read);
     if (status != 0)
     {
         state->ReportError(status);

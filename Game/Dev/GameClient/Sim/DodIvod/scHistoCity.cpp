@@ -6,6 +6,7 @@
 
 #include "cbSave.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "mpPropertyManager.h"
 #include "oxStreamIO.h"
@@ -278,7 +279,7 @@ void scHistoCity::ExportToLua(lua_State* L, s32 tableIndex)
     const int top = lua_gettop(L);
     lua_pushvalue(L, t);
     scHistoExportCall call{this, luaL_ref(L, LUA_REGISTRYINDEX)};
-    const int status = lua_cpcall(L, &scHistoCity::s_ExportProtected, &call);
+    const int status = csScriptGuard::s_ProtectedCCall(L, &scHistoCity::s_ExportProtected, &call);
     if (status != 0)
     {
         const char* message = lua_tostring(L, -1);

@@ -8,6 +8,7 @@ extern "C"
 #include "cbSave.h"
 #include "cmNotificationIds.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -75,7 +76,7 @@ void scHistoryManager::RunSimMethod(const char* method)
     {
         // Sim itself is the one argument.
         lua_pushvalue(L, -2);
-        lua->ReportError(lua_pcall(L, 1, 0, 0));
+        lua->ReportError(csScriptGuard::s_ProtectedCall(L, 1, 0, 0));
     }
     else
     {

@@ -6,6 +6,7 @@
 #include "ceEntity.h"
 #include "cmeMessage.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "sbSimLinks.h"
 #include "scnCoConstructionState.h"
@@ -45,7 +46,7 @@ void splPlayerManager::OnBuildingStateChanged(const cmeMessage& message)
     }
     lua_pushnumber(L, (lua_Number)handle);
     lua_pushlstring(L, zone.data(), zone.size());
-    const int status = lua_pcall(L, 2, 0, 0);
+    const int status = csScriptGuard::s_ProtectedCall(L, 2, 0, 0);
     if (status != 0)
         lua->ReportError(status);
     lua_settop(L, top);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "csScriptGuard.h"
 #include "Effect.h"
 #include "Shader.h"
 #include "Texture.h"
@@ -351,6 +352,6 @@ void vinPlanetIconManager::CallHandler(const oxString& function, s32 id)
         return;
     }
     lua_pushnumber(L, (lua_Number)id);
-    lua->ReportError(lua_pcall(L, 1, 1, 0));
+    lua->ReportError(csScriptGuard::s_ProtectedCall(L, 1, 1, 0));
     lua_settop(L, top);
 }

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "oxLog.h"
 #include "oxXML.h"
@@ -151,7 +152,7 @@ void vplPlacementLua::OnPlacementSuppr(s32 n)
     {
         lua_pushstring(L, function);
         lua_pushinteger(L, (lua_Integer)n);
-        status = lua_pcall(L, 2, 0, 0);
+        status = csScriptGuard::s_ProtectedCall(L, 2, 0, 0);
     }
     lua->ReportError(status);
     lua_settop(L, top);

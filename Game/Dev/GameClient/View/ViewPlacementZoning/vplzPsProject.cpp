@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "csScriptGuard.h"
 #include "LuaPlus.h"
 #include "cbSave.h"
 #include "csLuaState.h"
@@ -133,7 +134,7 @@ bool ProtectedCall(csLuaState& lua, const LuaPlus::LuaObject& table, const char*
     lua_getfield(L, -1, function);
     lua_remove(L, -2);
     const int count = push(L);
-    const int status = lua_pcall(L, count, 0, 0);
+    const int status = csScriptGuard::s_ProtectedCall(L, count, 0, 0);
     if (status != 0)
     {
         OX_ERROR(kModule, "vplzPsProject : the script function %s failed", function);

@@ -19,6 +19,8 @@
 
 #include "oxDate.h"
 #include "oxDialog.h"
+#include "oxErrorBuildAsError.h"
+#include "oxRepeatedReport.h"
 
 // ---------------------------------------------------------------------------
 // Module-name map: case-insensitive, hashed as h = toupper(c) ^ (h * 2).
@@ -935,9 +937,34 @@ void oxLogReport(const char* module, s32 type, const char* file, s32 line, const
 {
     va_list args;
     va_start(args, format);
+    // An ErrorBuild that a caller answers (a script's bad input) is an Error of that caller's.
+    oxErrorBuildAsError* caught = type == oxLogType_ERROR_BUILD ? oxErrorBuildAsError::s_GetCurrent() : nullptr;
+    if (caught)
+        type = oxLogType_ERROR;
+    // A reader's repeated Errors and Warnings are kept by its scope, logged once when it ends.
+    if (oxRepeatedReportScope* scope =
+            type == oxLogType_ERROR || type == oxLogType_WARNING ? oxRepeatedReportScope::s_GetCurrent() : nullptr)
+    {
+        oxLogMessage message;
+        message.FormatV(format, args);
+        va_end(args);
+        if (caught)
+            caught->Catch(message.m_szText);
+        scope->Keep(module, type, file, line, message.m_szText);
+        return;
+    }
     oxLog* log = oxLog::s_GetInstance();
     if (!log)
     {
+        if (caught)
+        {
+            va_list copy;
+            va_copy(copy, args);
+            oxLogMessage message;
+            message.FormatV(format, copy);
+            va_end(copy);
+            caught->Catch(message.m_szText);
+        }
         FallbackReport(module, type, file, line, format, args);
         va_end(args);
         if (type == oxLogType_ERROR_BUILD)
@@ -947,7 +974,7 @@ void oxLogReport(const char* module, s32 type, const char* file, s32 line, const
     {
         oxCriticalSectionScope guard(log->GetLock());
         const u32 m = log->GetModuleId(module);
-        if (log->IsTypeEnabled(m, type))
+        if (log->IsTypeEnabled(m, type) || caught)
         {
             oxLogMessage message;
             message.m_uModule = m;
@@ -955,7 +982,10 @@ void oxLogReport(const char* module, s32 type, const char* file, s32 line, const
             message.m_pSourceFile = file;
             message.m_iLine = line;
             message.FormatV(format, args);
-            log->Post(message, true);
+            if (caught)
+                caught->Catch(message.m_szText);
+            if (log->IsTypeEnabled(m, type))
+                log->Post(message, true);
         }
     }
     va_end(args);

@@ -441,3 +441,43 @@ TEST_F(mpPropertyNodeTest, SonNamesCompareWithoutCaseForAsciiLetters)
     for (const Case& c : cases)
         EXPECT_EQ(c.found ? son : nullptr, Root()->FindSon(c.name)) << c.name;
 }
+
+// A node with many sons (which finds them through its index by name) answers as a node with few
+// does: each son by its name without case, at its place, the replaced son in the old one's
+// place, and after a son left, the later sons at their new places.
+TEST_F(mpPropertyNodeTest, ManySonsAreFoundByNameAsFewAre)
+{
+    const s32 count = 300;
+    std::vector<mpProperty*> sons;
+    for (s32 i = 0; i < count; ++i)
+    {
+        const std::string name = "Son" + std::to_string(i);
+        sons.push_back(i % 2 ? Root()->AddSon(name.c_str(), nullptr) : Root()->AddMissingSon(name.c_str()));
+    }
+    for (s32 i = 0; i < count; ++i)
+    {
+        s32 index = -1;
+        EXPECT_EQ(sons[(size_t)i], Root()->FindSon(("SON" + std::to_string(i)).c_str(), &index)) << i;
+        EXPECT_EQ(i, index);
+    }
+    EXPECT_EQ(nullptr, Root()->FindSon("Son300"));
+    EXPECT_EQ(nullptr, Root()->FindSon("Son"));
+    EXPECT_EQ(nullptr, Root()->FindSon(nullptr));
+
+    mpProperty* replacement = Root()->AddSon("son57", nullptr);
+    s32 index = -1;
+    EXPECT_EQ(replacement, Root()->FindSon("Son57", &index));
+    EXPECT_EQ(57, index);
+    EXPECT_EQ(count, Root()->GetChildCount());
+
+    ASSERT_TRUE(Root()->RemoveSon(sons[10]));
+    OX_DELETE(sons[10]);
+    EXPECT_EQ(nullptr, Root()->FindSon("Son10"));
+    EXPECT_EQ(sons[11], Root()->FindSon("son11", &index));
+    EXPECT_EQ(10, index);
+    EXPECT_EQ(sons[299], Root()->FindSon("son299", &index));
+    EXPECT_EQ(298, index);
+    mpProperty* again = Root()->AddSon("Son10", nullptr);
+    EXPECT_EQ(again, Root()->FindSon("son10", &index));
+    EXPECT_EQ(count - 1, index);
+}

@@ -170,9 +170,10 @@ INSTANTIATE_TEST_SUITE_P(SampleSave, HostileSaveLoad,
                                            DamagedSave{"Invert35000", nullptr, 35000, false, 64}),
                          [](const ::testing::TestParamInfo<DamagedSave>& info) { return info.param.m_szName; });
 
-// Files named "<save>.tmp" are what a save killed before its rename leaves. The next start
-// removes those of the saves folder and of the city folder, each with an Info line; a
-// ".tmp" of no save, and a folder of that name, stay.
+// Files named "<save>.tmp" are what a save killed before its rename leaves, "<save>.bak.tmp"
+// what a copy of the previous save killed before its rename leaves. The next start removes
+// those of the saves folder and of the city folder, each with an Info line; a ".tmp" of no
+// save, and a folder of that name, stay.
 TEST(HostileSaveRun, PartialSavesAKilledSaveLeftAreRemovedAtTheNextStart)
 {
     ProcessRun run("hostile_save_partial");
@@ -184,6 +185,7 @@ TEST(HostileSaveRun, PartialSavesAKilledSaveLeftAreRemovedAtTheNextStart)
     WriteFile(install / "notes.tmp", "not a save");
     fs::create_directories(install / "Folder.sav.tmp");
     WriteFile(saves / "Menu.sav.tmp", partial);
+    WriteFile(saves / "Menu.sav.bak.tmp", partial);
     WriteFile(saves / "Menu.sav", "an earlier save stays");
     const std::set<std::string> before = FilesBelow(install.parent_path());
 
@@ -192,11 +194,13 @@ TEST(HostileSaveRun, PartialSavesAKilledSaveLeftAreRemovedAtTheNextStart)
     const RunResult result = run.Run(arguments);
     EXPECT_FALSE(fs::exists(install / "Sample.sav.tmp"));
     EXPECT_FALSE(fs::exists(saves / "Menu.sav.tmp"));
+    EXPECT_FALSE(fs::exists(saves / "Menu.sav.bak.tmp"));
     EXPECT_FALSE(fs::exists(install / "Later.city.tmp"));
     EXPECT_TRUE(fs::exists(install / "notes.tmp"));
     EXPECT_TRUE(fs::is_directory(install / "Folder.sav.tmp"));
     EXPECT_EQ("an earlier save stays", ReadFile(saves / "Menu.sav"));
-    for (const fs::path& file : {install / "Sample.sav.tmp", install / "Later.city.tmp", saves / "Menu.sav.tmp"})
+    for (const fs::path& file :
+         {install / "Sample.sav.tmp", install / "Later.city.tmp", saves / "Menu.sav.tmp", saves / "Menu.sav.bak.tmp"})
         EXPECT_NE(std::string::npos, result.m_sLog.find("The partial save \"" + file.lexically_normal().string() +
                                                         "\" that an interrupted save left is removed"))
             << file << "\n"

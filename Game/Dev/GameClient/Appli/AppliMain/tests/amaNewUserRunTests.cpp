@@ -5,12 +5,17 @@
 // told as done only once it is.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "TestSupport/tfFileBytes.h"
 #include "TestSupport/tfGolden.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "amaHeadlessRun.h"
 #include "amaProcessRun.h"
 
@@ -196,6 +201,46 @@ TEST(NewUserRun, TheBackupIsMadeOnlyOfAnEarlierSaveAndGuardsIt)
     fs::create_directories(blocked + ".bak");
     EXPECT_FALSE(amaHeadlessRun::s_KeepPreviousSave(blocked));
     EXPECT_EQ("the earlier save", ReadFile(blocked));
+}
+
+// A copy of the previous save cut short (here by a limit on the size of the files the process
+// writes, as a full disk cuts it) fails, leaves the earlier ".bak" as it was and no partial
+// file, and says so; a copy that is not cut short replaces the ".bak" whole.
+TEST(NewUserRun, ABackupCutShortLeavesTheEarlierBackupAsItWas)
+{
+    const fs::path folder = fs::path(tfTestTempRoot()) / "new_user_backup_cut";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string save = (folder / "City.sav").string();
+    const std::string city(64 * 1024, 's');
+    WriteFile(save, city);
+    WriteFile(save + ".bak", "the earlier backup");
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {20480, 20480};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        tfRecordingLog log;
+        if (amaHeadlessRun::s_KeepPreviousSave(save))
+            _exit(0);
+        const bool said = log.CountIf([](const tfRecordingLog::Record& r) {
+            return r.m_iType == oxLogType_ERROR && r.m_sText.find("is left as it was") != std::string::npos;
+        }) == 1;
+        _exit(said ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ("the earlier backup", ReadFile(save + ".bak"));
+    EXPECT_FALSE(fs::exists(save + ".bak.tmp"));
+    EXPECT_TRUE(city == ReadFile(save));
+
+    EXPECT_TRUE(amaHeadlessRun::s_KeepPreviousSave(save));
+    EXPECT_TRUE(city == ReadFile(save + ".bak"));
+    EXPECT_FALSE(fs::exists(save + ".bak.tmp"));
 }
 
 // Damaged bytes in a save's city data, near its start, in its middle and further on: one

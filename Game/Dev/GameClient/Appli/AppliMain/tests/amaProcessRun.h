@@ -3,6 +3,7 @@
 // configuration files), a home of its own, and the run's exit code, log files and
 // standard error and output. TF_SOURCE_DIR and TF_TOWNFORGE_EXE name the repository and the game.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +105,13 @@ public:
     // The address space the next runs may reserve (0: no limit). A run that would take
     // more fails its allocation instead of taking the machine's memory.
     void SetAddressLimit(size_t bytes) { m_uAddressLimit = bytes; }
+    // The next runs get the signal once their standard error holds the marker (0: none); a run
+    // that has not ended 240 s after that is killed.
+    void SetSignalWhen(int signal, const std::string& marker)
+    {
+        m_iSignal = signal;
+        m_sSignalMarker = marker;
+    }
 
     // The game, or another executable built from its entry (the demo programs).
     RunResult Run(const std::vector<std::string>& arguments, const char* executable = TF_TOWNFORGE_EXE)
@@ -151,8 +159,13 @@ public:
         }
         int status = 0;
         rusage usage{};
-        if (wait4(child, &status, 0, &usage) == child)
-            result.m_uPeakResident = (size_t)usage.ru_maxrss * 1024;
+        if (m_iSignal == 0)
+        {
+            if (wait4(child, &status, 0, &usage) == child)
+                result.m_uPeakResident = (size_t)usage.ru_maxrss * 1024;
+        }
+        else
+            WaitSignalling(child, status, usage, result);
         result.m_iExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 
         const fs::path logs = m_Home / "state/Kestrel Softworks/Townforge/Log";
@@ -174,8 +187,34 @@ public:
     }
 
 private:
+    void WaitSignalling(pid_t child, int& status, rusage& usage, RunResult& result) const
+    {
+        int sentAt = -1;
+        for (int tick = 0;; ++tick)
+        {
+            const pid_t done = wait4(child, &status, WNOHANG, &usage);
+            if (done == child)
+            {
+                result.m_uPeakResident = (size_t)usage.ru_maxrss * 1024;
+                return;
+            }
+            if (done < 0)
+                return;
+            if (sentAt < 0 && ReadFile(m_Root / "console.txt").find(m_sSignalMarker) != std::string::npos)
+            {
+                kill(child, m_iSignal);
+                sentAt = tick;
+            }
+            if (sentAt >= 0 && tick - sentAt > 240 * 50)
+                kill(child, SIGKILL);
+            usleep(20000);
+        }
+    }
+
     fs::path m_Root;
     fs::path m_Install;
     fs::path m_Home;
     size_t m_uAddressLimit = 0;
+    int m_iSignal = 0;
+    std::string m_sSignalMarker;
 };

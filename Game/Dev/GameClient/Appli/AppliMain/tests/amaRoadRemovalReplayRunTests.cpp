@@ -7,6 +7,7 @@
 // sanitizers a finding of the child ends it with another code and fails the case.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -78,15 +79,25 @@ TEST_F(RoadRemovalReplayRun, TheRemovalsOfTheTownHallRoadRunOnForThreeMonthsWith
         if (!row.m_bBulldozer)
             continue;
         // The one piece, at the price the sample's data gives the bulldozer and its roads (none:
-        // the sample's tools cost nothing), so the second month starts with the plain run's cash.
+        // the sample's tools cost nothing), so the click's month closes with the plain run's cash.
         EXPECT_NE(std::string::npos, run.m_sLog.find("vplPlacementBulldozer: 1 removed for $0: "
                                                      "data/design/buildings/construction/road/r_road.class"))
             << run.m_sLog;
         EXPECT_NE(std::string::npos,
                   run.m_sLog.find("stGemRouteManager: line 1 has no way from its stop 2 to its stop 3"))
             << run.m_sLog;
-        EXPECT_NE(std::string::npos, plainMonths[1].find("cash 100000.00 ")) << plainMonths[1];
-        EXPECT_NE(std::string::npos, months[1].find("cash 100000.00 ")) << months[1];
+        // The month's close books its budget and nothing else: the start cash plus its income less
+        // its expenses, to the cent (the line out of service makes the expenses smaller).
+        const auto figure = [](const std::string& line, const char* name) {
+            const size_t at = line.find(std::string(" ") + name + " ");
+            return at == std::string::npos ? -1.0 : std::stod(line.substr(at + std::strlen(name) + 2));
+        };
+        for (const std::string* line : {&plainMonths[0], &months[0]})
+        {
+            ASSERT_GE(figure(*line, "cash"), 0.0) << *line;
+            EXPECT_NEAR(100000.0 + figure(*line, "income") - figure(*line, "expenses"), figure(*line, "cash"), 0.005)
+                << *line;
+        }
         for (size_t month = 1; month < months.size(); ++month)
         {
             SCOPED_TRACE(months[month]);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -139,18 +140,29 @@ TEST_F(XMLBankTest, CachedDocumentIsNotReadAgain)
     EXPECT_STREQ("2", fresh->FindPath("A")->GetData());
 }
 
-TEST_F(XMLBankTest, FailuresAreNotCached)
+// A failed document is not cached; the file that failed to parse is remembered as failed: asked
+// for again it is neither read nor reported again, until it changes.
+TEST_F(XMLBankTest, FailuresAreNotCachedAndAFailedFileIsNotReadAgainUntilItChanges)
 {
     const std::string dir = TempDir("bank-fail");
     const std::string file = dir + "/broken.xml";
     EXPECT_FALSE(m_pBank->GetXML((dir + "/missing.xml").c_str()));
     EXPECT_FALSE(m_pBank->IsLoaded((dir + "/missing.xml").c_str()));
+    EXPECT_FALSE(m_pBank->IsRememberedAsFailed((dir + "/missing.xml").c_str()));
     WriteFile(file, "<A>1</B>");
     EXPECT_FALSE(m_pBank->GetXML(file.c_str()));
     EXPECT_TRUE(Logged(oxLogType_ERROR, "Open tag \"A\" and close tag \"B\" are unrelated"));
     EXPECT_EQ(0u, m_pBank->GetCount());
+    const size_t errors = m_Log.Count(oxLogType_ERROR);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(m_pBank->GetXML(file.c_str(), i % 2 == 0));
+    EXPECT_EQ(errors, m_Log.Count(oxLogType_ERROR));
+    EXPECT_TRUE(m_pBank->IsRememberedAsFailed(Upper(file).c_str()));
     WriteFile(file, "<A>1</A>");
+    // The same size: the modification time tells the new version.
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(2));
     EXPECT_TRUE(m_pBank->GetXML(file.c_str()));
+    EXPECT_FALSE(m_pBank->IsRememberedAsFailed(file.c_str()));
     EXPECT_FALSE(m_pBank->GetXML("../outside.xml"));
     EXPECT_TRUE(Logged(oxLogType_ERROR, "climbs out of its base folder"));
     EXPECT_EQ(1u, m_pBank->GetCount());

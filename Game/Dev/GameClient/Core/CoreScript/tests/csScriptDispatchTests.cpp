@@ -55,6 +55,14 @@ public:
         std::string owned(100, 'x'); // owns memory too
         throw LuaException("raised here");
     }
+    // A target that answers the script's bad input with an ErrorBuild, as some tables do.
+    s32 BadInput(s32 v)
+    {
+        Tracker alive;
+        if (v < 0)
+            OX_ERROR_BUILD("SCRIPTAPI", "BadInput: value %d invalid", v);
+        return v;
+    }
 
     std::string m_sText;
     std::u16string m_sWide;
@@ -92,6 +100,7 @@ protected:
         RegisterMethod(meta, "Fill", &Probe::Fill);
         RegisterMethod(meta, "Same", &Probe::Same);
         RegisterMethod(meta, "Raise", &Probe::Raise);
+        RegisterMethod(meta, "BadInput", &Probe::BadInput);
         m_pScripts->RegisterObject("Other", &m_oOther);
         LuaObject otherMeta = Lua().GetLuaState()->GetGlobal("MetaOther");
         RegisterMethod(otherMeta, "Int", &Other::Int);
@@ -265,6 +274,7 @@ TEST_F(csDispatchTest, TheSurfaceRecordsEachTableAndSignatureInOrder)
         "Probe:Fill(o)>-",
         "Probe:Same(o)>o",
         "Probe:Raise()>-",
+        "Probe:BadInput(i)>i",
         "Other",
         "Other:Int(i)>i",
     };
@@ -290,4 +300,27 @@ TEST_F(csDispatchTest, TheSurfaceRecordsEachTableAndSignatureInOrder)
     LuaObject plain = Lua().GetLuaState()->GetGlobals().CreateTable("Plain");
     csScriptDispatch::RegisterMethod(plain, "Int", &Probe::Int);
     EXPECT_EQ(own, csScriptDispatch::GetSurface());
+}
+
+// An ErrorBuild report a table function makes for the script's bad input is an Error, logged
+// once, and a Lua error of the same text that the script catches; the game goes on.
+TEST_F(csDispatchTest, ABadInputErrorBuildIsALuaErrorTheScriptCatches)
+{
+    EXPECT_EQ("3", Eval("Probe:BadInput(3)"));
+    ASSERT_TRUE(Lua().DoString("Ok, Message = pcall(function() return Probe:BadInput(-4) end)"));
+    EXPECT_EQ("false", Eval("Ok"));
+    EXPECT_EQ("BadInput: value -4 invalid", Eval("Message"));
+    EXPECT_EQ(0, g_iTrackers);
+    EXPECT_EQ(0u, m_oLog.Count(oxLogType_ERROR_BUILD));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "BadInput: value -4 invalid"));
+    // Not caught, it ends the chunk, whose report does not say it again.
+    m_oLog.Clear();
+    EXPECT_FALSE(Lua().DoString("Probe:BadInput(-5) After = true"));
+    EXPECT_EQ("nil", Eval("After"));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR, "BadInput: value -5 invalid"));
+    // Outside a script's call the report stays an ErrorBuild.
+    m_oLog.Clear();
+    EXPECT_EQ(-6, m_oProbe.BadInput(-6));
+    EXPECT_EQ(1u, m_oLog.Count(oxLogType_ERROR_BUILD));
 }

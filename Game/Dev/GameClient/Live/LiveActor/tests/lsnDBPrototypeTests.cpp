@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "TestSupport/tfFileBytes.h"
 #include "TestSupport/tfGolden.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
@@ -138,6 +140,29 @@ TEST_F(ActorPrototypes, FilesWithoutAUsableClassAreReportedAndNotCached)
     EXPECT_TRUE(log.Has(oxLogType_ERROR, "[lsnDBPrototype] Corruption! Invalid actor class in file '" + missing + "'"));
     EXPECT_EQ(nullptr, m_Database.Resolve("data/design/actor/absent.actor"));
     EXPECT_EQ(0u, m_Database.GetCount());
+}
+
+// A truncated actor file is read and reported once: asked for again and again (a scene that
+// retries its spawn every frame) it is not read again until it changes, and then it resolves.
+TEST_F(ActorPrototypes, ATruncatedFileIsReportedOnceAndReadAgainOnlyOnceItChanged)
+{
+    const std::string path = Write("clerk.actor", "PEDESTRIAN", "<type>clerk</type>");
+    const std::string whole = tfReadBytes((m_Folder / path).string());
+    std::ofstream((m_Folder / path).string(), std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    tfRecordingLog log;
+    EXPECT_EQ(nullptr, m_Database.Resolve(path.c_str()));
+    const size_t errors = log.Count(oxLogType_ERROR);
+    EXPECT_GE(errors, 1u);
+    for (int i = 0; i < 229; ++i)
+        EXPECT_EQ(nullptr, m_Database.Resolve(path.c_str()));
+    EXPECT_EQ(errors, log.Count(oxLogType_ERROR));
+
+    std::ofstream((m_Folder / path).string(), std::ios::binary | std::ios::trunc) << whole;
+    std::filesystem::last_write_time(m_Folder / path,
+                                     std::filesystem::last_write_time(m_Folder / path) + std::chrono::seconds(2));
+    lsnPrototypePtr clerk = m_Database.Resolve(path.c_str());
+    ASSERT_NE(nullptr, clerk);
+    EXPECT_EQ(lsnEActorClass_PEDESTRIAN, clerk->GetClass());
 }
 
 TEST_F(ActorPrototypes, QueriesTestTheCastingKeysOfALoadedDatabase)

@@ -179,8 +179,13 @@ TEST_F(AmbianceTest, TheFileKeepsItsGoodEntriesInOrderAndDropsTheOthersWithAnErr
     EXPECT_TRUE(lists.m_vTrafficSounds[3].empty());
     ASSERT_EQ(1u, lists.m_vTrafficAmbiances[0].size());
     EXPECT_EQ(0.5f, lists.m_vTrafficAmbiances[0][0].m_fThresholdMin);
-    EXPECT_EQ(2u, m_Log.CountIf([](const auto& r) { return r.m_iType == oxLogType_ERROR; }))
-        << "the unknown kind and the kind 4";
+    // The unknown kind and the kind 4 are dropped by one rule: one Error for the file, which
+    // counts the second.
+    EXPECT_EQ(1u, m_Log.CountIf([](const auto& r) {
+        return r.m_iType == oxLogType_ERROR &&
+               r.m_sText.find("that is no behaviour kind dropped. (... and 1 more in ") != std::string::npos;
+    }));
+    EXPECT_EQ(1u, m_Log.CountIf([](const auto& r) { return r.m_iType == oxLogType_ERROR; }));
 
     struct Row
     {

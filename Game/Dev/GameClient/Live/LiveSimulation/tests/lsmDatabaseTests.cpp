@@ -122,6 +122,23 @@ TEST_F(MissionDatabase, ACorruptedFileIsTwoErrorsAndLeavesTheCache)
     EXPECT_EQ(0u, m_Log.CountFrom(oxLogType_ERROR, "LIVE"));
 }
 
+// A mission of thousands of blocs of no known type: each is refused, and the refusals are one
+// Error for the file, which counts them.
+TEST_F(MissionDatabase, BlocsRefusedOneByOneAreOneErrorForTheFile)
+{
+    std::string blocs;
+    for (int i = 0; i < 5000; ++i)
+        blocs += "<bloc><type>NOSUCHTYPE" + std::to_string(i % 3) + "</type></bloc>";
+    Write("data/design/mission/many.mission", "<mission><bloc><type>OBJECTIVE</type>" + blocs + "</bloc></mission>");
+    m_Log.Clear();
+    m_Database.Resolve("data/design/mission/many.mission");
+    EXPECT_EQ(1u, m_Log.CountIf([](const tfRecordingLog::Record& r) {
+        return r.m_iType == oxLogType_ERROR &&
+               r.m_sText.find("(... and 4,999 more in data/design/mission/many.mission)") != std::string::npos;
+    })) << m_Log.Count(oxLogType_ERROR);
+    EXPECT_GE(3u, m_Log.Count(oxLogType_ERROR));
+}
+
 TEST_F(MissionDatabase, AChangeDropsOnlyTheNormalisedKeyAndTheNextResolveReadsTheNewFile)
 {
     StartWatching(true);

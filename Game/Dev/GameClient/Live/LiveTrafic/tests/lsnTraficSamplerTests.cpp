@@ -188,15 +188,47 @@ TEST_F(TraficSampler, MalformedLayersAreDroppedWithTheirError)
     }
 }
 
-TEST_F(TraficSampler, LayersPastTheSixtyFourthAreRefused)
+// The layers past the sixty-fourth are refused, and so are the bad ones before them: each kind
+// of refusal is one Error for the whole file, which counts the others.
+TEST_F(TraficSampler, LayersPastTheSixtyFourthAreRefusedInOneErrorForTheFile)
 {
-    std::string body;
-    for (u32 i = 0; i < 66; ++i)
-        body += Layer("pop", ("L" + std::to_string(i)).c_str(), "1");
-    Configure(body);
-    EXPECT_EQ(64u, m_pSampler->GetLayers()->size());
-    EXPECT_EQ(2u, m_Log.Count(oxLogType_ERROR));
-    EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR, "layer 65 refused, at most 64 layers are read."));
+    struct Case
+    {
+        u32 layers;          // good layers
+        u32 bad;             // layers without a type, among the first
+        const char* refused; // null: no refusal
+        const char* dropped; // null: no drop
+    };
+    const Case cases[] = {
+        {64, 0, nullptr, nullptr},
+        {65, 0, "layer 64 refused, at most 64 layers are read.", nullptr},
+        {66, 0, "layer 64 refused, at most 64 layers are read. (... and 1 more in data/config/sampler.cfg)", nullptr},
+        {100064, 3, "layer 67 refused, at most 64 layers are read. (... and 99,999 more in data/config/sampler.cfg)",
+         "layer 0 (\"Bad0\") dropped: no \"type\". (... and 2 more in data/config/sampler.cfg)"},
+        {10, 1, nullptr, "layer 0 (\"Bad0\") dropped: no \"type\"."},
+    };
+    for (const Case& c : cases)
+    {
+        m_pSampler->Shutdown();
+        m_Log.Clear();
+        std::string body;
+        for (u32 i = 0; i < c.bad; ++i)
+            body += Layer(nullptr, ("Bad" + std::to_string(i)).c_str(), "1");
+        for (u32 i = 0; i < c.layers; ++i)
+            body += Layer("pop", ("L" + std::to_string(i)).c_str(), "1");
+        Configure(body);
+        EXPECT_EQ(std::min(64u, c.layers), m_pSampler->GetLayers()->size()) << c.layers;
+        EXPECT_EQ((c.refused ? 1u : 0u) + (c.dropped ? 1u : 0u), m_Log.Count(oxLogType_ERROR)) << c.layers;
+        for (const char* text : {c.refused, c.dropped})
+        {
+            if (text)
+            {
+                EXPECT_TRUE(m_Log.Contains(oxLogType_ERROR,
+                                           std::string("[lsnTraficSampler] data/config/sampler.cfg : ") + text))
+                    << text;
+            }
+        }
+    }
 }
 
 TEST_F(TraficSampler, ModifiersMultiplyTheTriplesOncePerStart)

@@ -13,6 +13,7 @@
 #include "cglTimerSignal.h"
 #include "cmNotificationIds.h"
 #include "csLuaState.h"
+#include "csScriptGuard.h"
 #include "csScriptManager.h"
 #include "gtbPsRecords.h"
 #include "mpPropertyManager.h"
@@ -444,7 +445,7 @@ bool pesNewManagerTourist::RunScript(const char* name)
     bool ok = false;
     if (!lua_isfunction(L, -1))
         OX_ERROR("SCRIPT", "pesNewManagerTourist::RunScript : %s.%s is no function", m_DomainName.c_str(), name);
-    else if (lua_pcall(L, 0, 0, 0) != 0)
+    else if (csScriptGuard::s_ProtectedCall(L, 0, 0, 0) != 0)
         OX_ERROR("SCRIPT", "pesNewManagerTourist::RunScript : %s", lua_tostring(L, -1));
     else
         ok = true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ceEntity.h"
+#include "csScriptGuard.h"
 #include "gtTouristAction.h"
 #include "oxLog.h"
 #include "pesCoGemTourismBuilding.h"
@@ -242,7 +243,7 @@ bool pesNewManagerTourist::SelectConnector(s32 data, s32& index, f32& score)
     }
     lua_pushvalue(L, domain);
     lua_pushvalue(L, data);
-    if (lua_pcall(L, 2, 0, 0) != 0)
+    if (csScriptGuard::s_ProtectedCall(L, 2, 0, 0) != 0)
     {
         OX_ERROR("PluginEngineSim", "pesNewManagerTourist::PlanPaths : DomainConnectorSelection failed: %s",
                  lua_isstring(L, -1) ? lua_tostring(L, -1) : "(no message)");

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ceEntity.h"
+#include "csScriptGuard.h"
 #include "gtTouristAction.h"
 #include "gtbPsRecords.h"
 #include "oxLog.h"
@@ -38,7 +39,8 @@ bool pesNewManagerTourist::Guarded(const char* what, const std::function<void(lu
     if (!L)
         return false;
     const s32 top = lua_gettop(L);
-    const int status = lua_cpcall(L, &StepRunSection, const_cast<void*>(static_cast<const void*>(&section)));
+    const int status =
+        csScriptGuard::s_ProtectedCCall(L, &StepRunSection, const_cast<void*>(static_cast<const void*>(&section)));
     if (status != 0)
         OX_ERROR("SCRIPT", "pesNewManagerTourist::%s : %s", what,
                  lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error with no message)");
@@ -63,7 +65,7 @@ bool pesNewManagerTourist::CallDomainMethod(const char* method, const char* cons
             lua_getfield(L, domain, fields[i]);
         if (withPhase)
             lua_pushinteger(L, (lua_Integer)m_iTurnPhase + 1);
-        if (lua_pcall(L, (s32)count + 1 + (withPhase ? 1 : 0), 0, 0) != 0)
+        if (csScriptGuard::s_ProtectedCall(L, (s32)count + 1 + (withPhase ? 1 : 0), 0, 0) != 0)
             OX_ERROR("SCRIPT", "pesNewManagerTourist::%s : %s", method,
                      lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error with no message)");
         else

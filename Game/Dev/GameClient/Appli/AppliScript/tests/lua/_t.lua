@@ -65,6 +65,29 @@ function log.expect(text, fn, logType)
 	error("expected a report containing " .. show(text), 2)
 end
 
+-- Runs fn and expects the error a table function raises for a script's bad input: an error
+-- whose text is the text of one new Error report holding the plain text, taken off the log.
+-- Returns the error's text.
+function log.raises(text, fn)
+	local before = Test:LogCount()
+	local err = raises(text, fn)
+	local found
+	for i = Test:LogCount(), before + 1, -1 do
+		local t = Test:LogText(i)
+		if t and string.find(t, text, 1, true) then
+			if found or Test:LogType(i) ~= 1 then
+				error("expected one Error report containing " .. show(text) .. ", got " .. show(t), 2)
+			end
+			found = t
+			Test:ForgetLog(i)
+		end
+	end
+	if found ~= err then
+		error("expected the error " .. show(err) .. " to be the report " .. show(found), 2)
+	end
+	return err
+end
+
 -- Reports made by fn, each taken off the log.
 function log.during(fn)
 	local before = Test:LogCount()

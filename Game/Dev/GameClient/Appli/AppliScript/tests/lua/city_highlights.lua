@@ -24,12 +24,15 @@ case("the_level_tag_waits_and_the_current_tag_takes_over", function()
 	eq("", tags.level, "setting the current tag clears the level tag")
 end)
 
-case("an_undeclared_tag_is_reported_by_both_setters_and_changes_nothing", function()
+-- An undeclared tag is the script's bad input: an Error and an error of the same text, which the
+-- script catches.
+case("an_undeclared_tag_is_raised_by_both_setters_and_changes_nothing", function()
 	City:SetCurrentLocaleChoiceTag("Locale")
 	City:SetLevelLocaleChoiceTag("LocaleChoice_Default")
-	local first = log.expect(MISSING, function() City:SetLevelLocaleChoiceTag("NoSuchTag") end)
-	local second = log.expect(MISSING, function() City:SetCurrentLocaleChoiceTag("NoSuchTag") end)
+	local first = log.raises(MISSING, function() City:SetLevelLocaleChoiceTag("NoSuchTag") end)
+	local second = log.raises(MISSING, function() City:SetCurrentLocaleChoiceTag("NoSuchTag") end)
 	eq(first, second, "the very same text")
+	eq(MISSING, first)
 	local tags = Test:LocaleTags()
 	eq("Locale", tags.current)
 	eq("LocaleChoice_Default", tags.level)

@@ -95,10 +95,14 @@ case("service_satisfaction_of_one_population", function()
 	log.expect("ascCityAPI::GetSatisfactionServiceOnePop: service does not exists : <nothing>",
 		function() got = City:GetSatisfactionServiceOnePop("nothing", 2) end)
 	eq(0, got)
-	log.expect("parametre _Richness = 0 [1-4] in City:GetSatisfactionServiceOnePop", function()
-		log.expect("service does not exists", function() got = City:GetSatisfactionServiceOnePop("police", 0) end)
+	-- A richness out of range is the script's bad input: an Error and an error of the same text.
+	got = nil
+	log.expect("service does not exists", function()
+		log.raises("parametre _Richness = 0 [1-4] in City:GetSatisfactionServiceOnePop", function()
+			got = City:GetSatisfactionServiceOnePop("police", 0)
+		end)
 	end)
-	eq(0, got, "no record of richness 0")
+	eq(nil, got, "the call raised")
 end)
 
 case("no_city_history_gives_50", function()

@@ -31,9 +31,9 @@ case("a_missing_component_or_path_reads_the_prototype", function()
 	eq("42", Entity:GetPrototypeString(PARK, "View/NameKey"))
 	eq(0, Entity:GetValue(park, POSITION, "No/Such/Path"))
 	eq("", Entity:GetString(park, POSITION, "No/Such/Path"))
-	log.expect("GetEntityPrototypeValue: entity invalid", function()
-		eq(0, Entity:GetProtoValue(null(), "View/NameKey"))
-	end)
+	-- No entity is the script's bad input: an Error and an error of the same text.
+	log.raises("GetEntityPrototypeValue: entity invalid", function() Entity:GetProtoValue(null(), "View/NameKey") end)
+	log.raises("GetEntityPrototypeString: entity invalid", function() Entity:GetProtoString(null(), "View/NameKey") end)
 end)
 
 cases("a_number_is_written_as_ten_digits_of_its_float", {

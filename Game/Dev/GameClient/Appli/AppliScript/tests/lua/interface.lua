@@ -201,19 +201,20 @@ end)
 
 -- The two switches are read when the table registers: on, the bridge's failures are
 -- build errors of the module LUA2AS.
-case("with_the_switches_on_the_bridge_reports_build_errors", function()
-	local BUILD = 16
+-- A build error a script's call makes is the script's bad input: an Error and an error of the
+-- same text, which the script catches.
+case("with_the_switches_on_the_bridges_build_errors_are_errors_of_the_script", function()
 	Test:Setting("Errors/LUA/ConsiderUnknownActionScriptFunctionAsBuildError", "1")
 	Test:Setting("Errors/LUA/ConsiderUnknownMoviePanelAsBuildError", "1")
 	Test:Reignite()
-	log.expect("Unknown action script function : Nope(a b) in panel HUD", function()
-		eq(false, Interface:DoActionScriptWithArg(PANEL, "Nope", "a b"))
-	end, BUILD)
-	log.expect("Unknown action script function : Nope() in panel HUD", function()
-		eq(false, Interface:DoActionScript(PANEL, "Nope"))
-	end, BUILD)
+	log.raises("Unknown action script function : Nope(a b) in panel HUD", function()
+		Interface:DoActionScriptWithArg(PANEL, "Nope", "a b")
+	end)
+	log.raises("Unknown action script function : Nope() in panel HUD", function()
+		Interface:DoActionScript(PANEL, "Nope")
+	end)
 	local texts = log.during(function()
-		eq(false, Interface:DoActionScript("NoPanel", "F"))
+		raises("OpenPanel: Panel <NoPanel> not found", function() Interface:DoActionScript("NoPanel", "F") end)
 	end)
 	eq(2, #texts, "the lookup's report and the bridge's")
 	eq(true, string.find(texts[1], "OpenPanel: Panel <NoPanel> not found", 1, true) ~= nil, texts[1])

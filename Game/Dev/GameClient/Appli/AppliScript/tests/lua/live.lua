@@ -197,9 +197,10 @@ cases("switch_case_from_inside_a_case_changes_the_case", {
 	eq(row[3], live_switch_second == true)
 end)
 
-case("switch_case_outside_a_switch_is_reported", function()
+-- Outside a switch the case is the script's bad input: an Error and an error of the same text.
+case("switch_case_outside_a_switch_is_raised", function()
 	SwitchCase("")
-	log.expect("no matching switch bloc found in expression '#1'", function() SwitchCase("#1") end)
+	log.raises("no matching switch bloc found in expression '#1'", function() SwitchCase("#1") end)
 end)
 
 -- Every live function with the values a careless or hostile script may pass: no crash, a
