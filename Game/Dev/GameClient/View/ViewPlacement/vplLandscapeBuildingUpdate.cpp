@@ -7,6 +7,7 @@
 #include "oxVector.h"
 #include "sclCollisionShape.h"
 #include "slvLevelManager.h"
+#include "ssfSurface.h"
 #include "vplLandscapeTerraformingManager.h"
 
 namespace
@@ -16,7 +17,8 @@ namespace
 constexpr u64 kParallelGridPoints = 4096;
 } // namespace
 
-vplLandscapeBuildingUpdate::vplLandscapeBuildingUpdate(const vplTerraformingParams& params) : vplLandscapeUpdate(params)
+vplLandscapeBuildingUpdate::vplLandscapeBuildingUpdate(const vplTerraformingParams& params)
+    : vplLandscapePlaneUpdate(params)
 {}
 
 vplLandscapeBuildingUpdate::~vplLandscapeBuildingUpdate() = default;
@@ -53,13 +55,87 @@ bool vplLandscapeBuildingUpdate::BuildFromBox(const P2f& min, const P2f& max, f3
         return false;
     if (!SetArea((s32)x0, (s32)y0, (u32)(x1 - x0) + 1u, (u32)(y1 - y0) + 1u))
         return false;
-    m_oFootprint.SetFromBox(P3f(min.x, min.y, 0.0f), P3f(max.x, max.y, 0.0f), 0.0f);
+    ssfOrientedRect footprint;
+    footprint.SetFromBox(P3f(min.x, min.y, 0.0f), P3f(max.x, max.y, 0.0f), 0.0f);
+    KeepFootprint(footprint, baseHeight);
+    KeepLevelPlane();
+    return true;
+}
+
+void vplLandscapeBuildingUpdate::KeepFootprint(const ssfOrientedRect& footprint, f32 baseHeight)
+{
+    m_oFootprintRect = footprint;
+    P2f min, max;
+    footprint.GetBoundingBox(min, max, 0.0f);
+    const f32 widen = m_oParams.m_fLevelWidth > 0.0f ? m_oParams.m_fLevelWidth : 0.0f;
+    m_oMin = P2f(min.x - widen, min.y - widen);
+    m_oMax = P2f(max.x + widen, max.y + widen);
     m_vKept.clear();
-    m_oMin = low;
-    m_oMax = high;
     m_fBaseHeight = baseHeight;
     m_fVolume = 0.0f;
     m_bBuilt = true;
+}
+
+void vplLandscapeBuildingUpdate::KeepLevelPlane()
+{
+    const P2f centre = m_oFootprintRect.GetCentre();
+    m_oPoint = P3f(centre.x, centre.y, m_fBaseHeight);
+    m_oNormal = P3f(0.0f, 0.0f, 1.0f);
+    P2f corners[4];
+    m_oFootprintRect.GetCorners(corners);
+    m_oFootprint.SetPoints(oxVector<P2f>(corners, corners + 4));
+    m_fLowest = m_fBaseHeight - s_fPlaneMargin;
+    m_fHighest = m_fBaseHeight + s_fPlaneMargin;
+}
+
+bool vplLandscapeBuildingUpdate::BuildFromBuilding(ssfSurface& surface)
+{
+    m_bBuilt = false;
+    m_bOutOfTolerance = false;
+    const oxVector<P3f>& outline = surface.GetVertices();
+    if (outline.size() < 3)
+        return false;
+    f64 sx = 0.0, sy = 0.0, sz = 0.0;
+    for (const P3f& point : outline)
+    {
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+            return false;
+        sx += point.x;
+        sy += point.y;
+        sz += point.z;
+    }
+    const f64 count = (f64)outline.size();
+    const P3f centre((f32)(sx / count), (f32)(sy / count), (f32)(sz / count));
+    // The rectangle along the outline's first edge that holds every outline point.
+    P2f axis(0.0f, 0.0f);
+    for (size_t i = 1; i < outline.size() && axis.x == 0.0f && axis.y == 0.0f; ++i)
+    {
+        const f32 dx = outline[i].x - outline[0].x, dy = outline[i].y - outline[0].y;
+        const f32 length = std::sqrt(dx * dx + dy * dy);
+        if (length > 0.0f)
+            axis = P2f(dx / length, dy / length);
+    }
+    if (axis.x == 0.0f && axis.y == 0.0f)
+        return false;
+    const P2f normal(-axis.y, axis.x);
+    f32 lowAlong = 0.0f, highAlong = 0.0f, lowAcross = 0.0f, highAcross = 0.0f;
+    for (const P3f& point : outline)
+    {
+        const f32 rx = point.x - outline[0].x, ry = point.y - outline[0].y;
+        const f32 along = rx * axis.x + ry * axis.y, across = rx * normal.x + ry * normal.y;
+        lowAlong = std::min(lowAlong, along);
+        highAlong = std::max(highAlong, along);
+        lowAcross = std::min(lowAcross, across);
+        highAcross = std::max(highAcross, across);
+    }
+    const f32 midAlong = 0.5f * (lowAlong + highAlong), midAcross = 0.5f * (lowAcross + highAcross);
+    ssfOrientedRect footprint;
+    footprint.SetFromCentreAndAxis(P2f(outline[0].x + midAlong * axis.x + midAcross * normal.x,
+                                       outline[0].y + midAlong * axis.y + midAcross * normal.y),
+                                   axis, highAlong - lowAlong, highAcross - lowAcross, 0.0f);
+    if (!BuildFromSurface(centre, P3f(0.0f, 0.0f, 1.0f), surface))
+        return false;
+    KeepFootprint(footprint, centre.z);
     return true;
 }
 
@@ -71,8 +147,9 @@ void vplLandscapeBuildingUpdate::KeepGroundUnder(const sclCollisionShape& shape)
         return;
     m_vKept.resize((size_t)m_uWidth * m_uHeight, 0);
     const P2f cell = landscape->GetCellSize();
-    const P2f origin = m_oFootprint.GetOrigin(), axis = m_oFootprint.GetAxis(), normal = m_oFootprint.GetNormal();
-    const f32 length = m_oFootprint.GetLength(), width = m_oFootprint.GetWidth();
+    const P2f origin = m_oFootprintRect.GetOrigin(), axis = m_oFootprintRect.GetAxis(),
+              normal = m_oFootprintRect.GetNormal();
+    const f32 length = m_oFootprintRect.GetLength(), width = m_oFootprintRect.GetWidth();
     constexpr f32 kEdge = 1e-3f;
     for (u32 j = 0; j < m_uHeight; ++j)
         for (u32 i = 0; i < m_uWidth; ++i)
@@ -140,10 +217,11 @@ void vplLandscapeBuildingUpdate::Compute()
     if (FindInfluenceCell(x, y) && HasHeight(x, y))
     {
         const P2f point = landscape->GridToWorld((u32)x, (u32)y);
-        const P2f origin = m_oFootprint.GetOrigin(), axis = m_oFootprint.GetAxis(), normal = m_oFootprint.GetNormal();
+        const P2f origin = m_oFootprintRect.GetOrigin(), axis = m_oFootprintRect.GetAxis(),
+                  normal = m_oFootprintRect.GetNormal();
         const f32 rx = point.x - origin.x, ry = point.y - origin.y;
-        const f32 along = std::clamp(rx * axis.x + ry * axis.y, 0.0f, m_oFootprint.GetLength());
-        const f32 across = std::clamp(rx * normal.x + ry * normal.y, 0.0f, m_oFootprint.GetWidth());
+        const f32 along = std::clamp(rx * axis.x + ry * axis.y, 0.0f, m_oFootprintRect.GetLength());
+        const f32 across = std::clamp(rx * normal.x + ry * normal.y, 0.0f, m_oFootprintRect.GetWidth());
         const P2f from(origin.x + along * axis.x + across * normal.x, origin.y + along * axis.y + across * normal.y);
         m_vInfluence.push_back(vplInfluenceSegment{P3f(from.x, from.y, base), P3f(point.x, point.y, GetHeight(x, y))});
     }
@@ -155,7 +233,8 @@ bool vplLandscapeBuildingUpdate::BuildFromFootprint(const ssfOrientedRect& footp
     footprint.GetBoundingBox(min, max, 0.0f);
     if (!BuildFromBox(min, max, baseHeight))
         return false;
-    m_oFootprint = footprint;
+    m_oFootprintRect = footprint;
+    KeepLevelPlane();
     return true;
 }
 
@@ -173,8 +252,9 @@ void vplLandscapeBuildingUpdate::CheckTolerance(u32 step)
     const bool parallel = manager->GetUpdateBuildingOMP() && (u64)columns * (u64)rows >= kParallelGridPoints;
     const f32 band = m_oParams.m_fLevelWidth;
     const f32 tolerance = m_oParams.m_fHeightMax, base = m_fBaseHeight;
-    const P2f origin = m_oFootprint.GetOrigin(), axis = m_oFootprint.GetAxis(), normal = m_oFootprint.GetNormal();
-    const f32 length = m_oFootprint.GetLength(), width = m_oFootprint.GetWidth();
+    const P2f origin = m_oFootprintRect.GetOrigin(), axis = m_oFootprintRect.GetAxis(),
+              normal = m_oFootprintRect.GetNormal();
+    const f32 length = m_oFootprintRect.GetLength(), width = m_oFootprintRect.GetWidth();
     const u32 x0 = (u32)m_iX, y0 = (u32)m_iY;
     // Each thread keeps its own flag and count; the reduction joins them.
     bool out = false;

@@ -14,13 +14,14 @@
 #include "ssfSurfaceOperation.h"
 #include "ssfSurfacePart.h"
 #include "vplLandscapePlaneUpdate.h"
+#include "vplLandscapeRoadUpdate.h"
 
 vplLandscapeSurfaceUpdate::vplLandscapeSurfaceUpdate(const vplTerraformingParams& params) : vplLandscapeUpdates(params)
 {}
 
 vplLandscapeSurfaceUpdate::~vplLandscapeSurfaceUpdate() = default;
 
-bool vplLandscapeSurfaceUpdate::Build(ssfCoSurfacePosition& surfacePosition)
+bool vplLandscapeSurfaceUpdate::Build(ssfCoSurfacePosition& surfacePosition, bool asRoad)
 {
     oxVector<ssfSurfacePart*> parts;
     for (ssfSurfaceOperation* surface : surfacePosition.GetSurfaces())
@@ -31,7 +32,7 @@ bool vplLandscapeSurfaceUpdate::Build(ssfCoSurfacePosition& surfacePosition)
             if (part)
                 parts.push_back(part);
     }
-    return BuildParts(parts, surfacePosition.GetCollisionShape());
+    return BuildParts(parts, surfacePosition.GetCollisionShape(), asRoad);
 }
 
 bool vplLandscapeSurfaceUpdate::Init(ssfCoSurfacePosition& surfacePosition, bool useShape)
@@ -51,7 +52,7 @@ bool vplLandscapeSurfaceUpdate::Init(ssfCoSurfacePosition& surfacePosition, bool
     m_vWidened.clear();
     m_vpImpacted.clear();
     const u32 before = (u32)GetChildren().size();
-    BuildParts(parts, surfacePosition.GetCollisionShape());
+    BuildParts(parts, surfacePosition.GetCollisionShape(), false);
     const f32 widening = std::max(0.0f, m_oParams.m_fLevelWidth + m_oParams.m_fCutWidth);
     for (ssfSurfacePart* part : parts)
     {
@@ -124,7 +125,8 @@ void vplLandscapeSurfaceUpdate::CollectImpactedEntities(oxVector<ceEntity*>& out
     }
 }
 
-bool vplLandscapeSurfaceUpdate::BuildParts(const oxVector<ssfSurfacePart*>& parts, const sclCollisionShape* own)
+bool vplLandscapeSurfaceUpdate::BuildParts(const oxVector<ssfSurfacePart*>& parts, const sclCollisionShape* own,
+                                           bool asRoad)
 {
     const f32 widening = m_oParams.m_fLevelWidth + m_oParams.m_fCutWidth;
     oxVector<ssfPolygon> inflated(parts.size());
@@ -144,8 +146,23 @@ bool vplLandscapeSurfaceUpdate::BuildParts(const oxVector<ssfSurfacePart*>& part
         const f32 slope = std::sqrt(normal.x * normal.x + normal.y * normal.y) / normal.z;
         if (std::fabs(slope) - tanMax > 0.01f)
             continue;
-        auto* child = OX_NEW(E_POOL_VIEW) vplLandscapePlaneUpdate(m_oParams);
         // The object levels its own ground: its shape is no obstacle of its parts.
+        if (asRoad)
+        {
+            // The road child keeps its part's outline inflated as its shape.
+            auto* road = OX_NEW(E_POOL_VIEW) vplLandscapeRoadShapeUpdate(m_oParams);
+            road->SetExcludedObstacle(own);
+            const ssfPolygon& shape = inflated[i].GetPointCount() >= 3 ? inflated[i] : parts[i]->GetOutline();
+            if (road->SetShape(shape, parts[i]->GetCentroid(), normal, parts[i]->GetOutline()))
+                AddUpdate(road);
+            else
+            {
+                road->Clear();
+                OX_DELETE(road);
+            }
+            continue;
+        }
+        auto* child = OX_NEW(E_POOL_VIEW) vplLandscapePlaneUpdate(m_oParams);
         child->SetExcludedObstacle(own);
         if (!child->Build(parts[i]->GetCentroid(), normal, parts[i]->GetOutline()))
         {

@@ -1,8 +1,9 @@
 #pragma once
-// The landscape updates of an object with surfaces: one plane update per
+// The landscape updates of an object with surfaces: one child update per
 // surface part of its active surfaces that is neither vertical nor steeper
-// than the descriptor's AngleMax, each told the inflated footprints of the
-// other parts it meets.
+// than the descriptor's AngleMax. A plane child is told the inflated
+// footprints of the other parts it meets; a road child levels its part to the
+// part's own road plane out to its inflated footprint, neighbours or not.
 #include <vector>
 
 #include "ssfPolygon.h"
@@ -22,7 +23,8 @@ public:
 
     // True when the object has at least one part on an active surface, whether
     // or not any child could be built (a child whose Build fails is destroyed).
-    bool Build(ssfCoSurfacePosition& surfacePosition);
+    // With asRoad the children are road shape updates, else plane updates.
+    bool Build(ssfCoSurfacePosition& surfacePosition, bool asRoad);
 
     // The brush form: the parts of the active surface operations, or those of
     // the position's own surface when useShape is set or no operation has a
@@ -41,7 +43,7 @@ public:
     const std::vector<sclCollisionShape*>& GetImpactedShapes() const { return m_vpImpacted; }
 
 private:
-    bool BuildParts(const oxVector<ssfSurfacePart*>& parts, const sclCollisionShape* own);
+    bool BuildParts(const oxVector<ssfSurfacePart*>& parts, const sclCollisionShape* own, bool asRoad);
 
     oxVector<ssfPolygon> m_vWidened;
     std::vector<sclCollisionShape*> m_vpImpacted;

@@ -26,6 +26,7 @@
 #include "sbSceneManager.h"
 #include "sbSimMessenger.h"
 #include "scCoBudgetAgent.h"
+#include "scCompanyAccount.h"
 #include "scPsBudgetAgent.h"
 #include "sclCollisionShape.h"
 #include "sclTransportLineShape.h"
@@ -37,8 +38,11 @@
 #include "scnFeedback.h"
 #include "scnFeedbackManager.h"
 #include "scnPsConstruction.h"
+#include "sgmCityGemsManager.h"
 #include "sgmCoCompanyAgent.h"
 #include "sgmCompany.h"
+#include "sgmGemManager.h"
+#include "sgmPsCompany.h"
 #include "splPsMenuCondition.h"
 #include "ssfCoSurfacePosition.h"
 #include "ssfOrientedRect.h"
@@ -93,6 +97,12 @@ const splPsMenuCondition* BuildingConditionsOf(ceEntity* entity)
 {
     return entity ? dynamic_cast<const splPsMenuCondition*>(
                         entity->GetPrototypeSection(sbEPrototypeSection_CONDITIONS, false))
+                  : nullptr;
+}
+
+sgmCoCompanyAgent* BuildingAgentOf(ceEntity* entity)
+{
+    return entity ? dynamic_cast<sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
                   : nullptr;
 }
 
@@ -228,7 +238,57 @@ bool vplPlacementBuilding::Open(vplPlacementState* state)
     }
     // One click places a building.
     state->m_bComplete = true;
+    s_FillCompany(state);
     return true;
+}
+
+void vplPlacementBuilding::s_FillCompany(vplPlacementState* state)
+{
+    sgmCoCompanyAgent* agent = BuildingAgentOf(state->m_pEntity);
+    if (!agent)
+        return;
+    auto* company = static_cast<sgmCompany*>(state->m_pOwner);
+    if (!company)
+    {
+        // An entity the state was given (a zone's building, a building of the
+        // city) keeps the company its zone or the city gives it.
+        ceEntityPrototype* prototype = state->m_pEntity->GetPrototype();
+        const auto* section =
+            state->OwnsEntity() && prototype
+                ? dynamic_cast<const sgmPsCompany*>(prototype->GetSection(sgmPsCompany::E_SECTION_TYPE, false))
+                : nullptr;
+        sgmCityGemsManager* gems = section ? sgmCityGemsManager::s_FindInstance() : nullptr;
+        if (!gems)
+            return;
+        sgmGemManager* gem = gems->FindGemManagerByGemName(section->GetGemType());
+        company = gem ? gem->CreateCompany(false) : gems->CreateCityCompany();
+        if (!company)
+        {
+            OX_WARNING("VIEWPLACEMENT", "vplPlacementBuilding: the gem <%s> made no company for <%s>",
+                       section->GetGemType().c_str(), prototype->GetFilename().c_str());
+            return;
+        }
+        state->m_pOwner = company;
+    }
+    agent->SetCompany(company);
+    // The manager prices against and debits the state's account as a budget account.
+    state->m_pAccount = static_cast<scBudgetAccount*>(company->GetAccount());
+}
+
+void vplPlacementBuilding::s_DropCompany(vplPlacementState* state)
+{
+    auto* company = static_cast<sgmCompany*>(state->m_pOwner);
+    if (!company || !state->OwnsEntity())
+        return;
+    if (sgmCoCompanyAgent* agent = BuildingAgentOf(state->m_pEntity))
+        if (agent->GetCompany() == company)
+            agent->SetCompany(nullptr);
+    state->m_pOwner = nullptr;
+    state->m_pAccount = nullptr;
+    if (sgmGemManager* gem = company->GetGemManager())
+        gem->DestroyCompany(company);
+    else if (sgmCityGemsManager* gems = sgmCityGemsManager::s_FindInstance())
+        gems->DestroyCityCompany(company);
 }
 
 void vplPlacementBuilding::Close(vplPlacementState* state)
@@ -243,6 +303,7 @@ void vplPlacementBuilding::Close(vplPlacementState* state)
         plugin->m_bListedHighlighted = false;
         s_ReleaseListedHighlights(*plugin);
     }
+    s_DropCompany(state);
     state->m_bComplete = false;
 }
 
@@ -653,8 +714,12 @@ bool vplPlacementBuilding::CheckTerraforming(vplPlacementState* state, sbCoEntit
     const P3f size = position.GetShapeSize();
     ssfOrientedRect footprint;
     footprint.SetFromCentreAndAxis(P2f(at.x, at.y), position.GetDirection(), size.x, size.y, 0.0f);
+    // A building a zone lays is levelled from the surface it lies on.
+    const vplBuildingPlugin* plugin = s_GetPlugin(state);
+    ssfSurface* surface = plugin ? plugin->m_pLevelSurface : nullptr;
     vplLandscapeBuildingUpdate* update = OX_NEW(E_POOL_VIEW) vplLandscapeBuildingUpdate(params);
-    if (!BuildingShapeOf(position) || !update->BuildFromFootprint(footprint, at.z))
+    if (!BuildingShapeOf(position) ||
+        !(surface ? update->BuildFromBuilding(*surface) : update->BuildFromFootprint(footprint, at.z)))
     {
         OX_DELETE(update);
         return false;
@@ -769,9 +834,16 @@ bool vplPlacementBuilding::OnPointAdded(vplPlacementState* state)
             construction->SetState(vplPlacementEntityDestructor::s_IsFreeBuild() ? scnEConstructionState_NORMAL
                                                                                  : scnEConstructionState_CONSTRUCTING);
     }
+    // The building joins the company made for it as the city takes it.
+    auto* company = static_cast<sgmCompany*>(state->m_pOwner);
+    sgmCoCompanyAgent* agent = company ? BuildingAgentOf(entity) : nullptr;
+    if (agent)
+        agent->SetCompany(company);
     if (!entity->IsEnabled())
         if (ceEntityManager* entities = ceEntityManager::s_FindInstance())
             entities->EnableEntity(entity);
+    if (agent)
+        company->AddMember(agent);
     // The network layers hear of the new building (their hook may be unset).
     if (slaLayerTransportManager* layers = slaLayerTransportManager::s_FindInstance())
         if (const slaLayerTransportManager::MarkEntityLayersFn& placed = layers->GetMarkEntityLayersFunction())

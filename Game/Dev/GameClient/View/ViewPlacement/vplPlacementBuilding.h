@@ -4,7 +4,8 @@
 // grid), on a free road end by its plug, or on the build grid inside the
 // playable square, at the altitude its ground and placement dummies give;
 // checks collisions, dummies, ground and terraforming, prices the building with
-// what it removes, and on the click hands it to the city under construction.
+// what it removes, and on the click hands it to the city under construction,
+// a building of a company prototype in the company made for it at the opening.
 // It also prices, destroys and upgrades existing buildings.
 #include "vplPlacement.h"
 #include "vplPlacementEntityDestructor.h"
@@ -14,6 +15,7 @@ class sbCoEntityPosition;
 class scnFeedbackDefinition;
 class sltLayoutDefinition;
 class ssfOrientedRect;
+class ssfSurface;
 class vplPSPlacement;
 
 // Decides which overlapped entities stop a building: an enabled entity without
@@ -46,6 +48,9 @@ public:
     // The listed entities shown highlighted, all still in the destructor's list:
     // their highlight is taken back before the list is emptied.
     oxVector<ceEntity*> m_vpHighlighted;
+    // The surface a zone lays the building on (its outline the footprint): the
+    // building's levelling is built from it. Null for a building of the cursor.
+    ssfSurface* m_pLevelSurface = nullptr;
 };
 
 // The preview's tints: valid, invalid, and the removed entities' highlight.
@@ -110,6 +115,17 @@ public:
     void AlignToPlugs(vplPlacementState* state);
 
     vplBuildingDestructor& GetDestructor() { return m_Destructor; }
+
+    // The company of a preview of a company prototype: when the state made the
+    // preview itself, the entity has a company agent and its prototype has a
+    // COMPANY section of its own, a company of the section's gem (a city company
+    // for a gem the city does not run) is made once per state, kept as the
+    // state's owner and given to the agent, and the state's account becomes the
+    // company's: the building is priced against and paid from that account.
+    static void s_FillCompany(vplPlacementState* state);
+    // A company made for a preview that is not placed goes with the preview:
+    // the agent forgets it and its manager destroys it with its account.
+    static void s_DropCompany(vplPlacementState* state);
 
     // The building's layout when it holds placement dummies; null otherwise.
     static const sltLayoutDefinition* s_GetDummyLayout(const sbCoEntityPosition& position);

@@ -332,7 +332,8 @@ bool vplPlacementPlaza::Validate(vplPlacementState* state)
     params.InitFromPrototype(state->m_pPrototype ? state->m_pPrototype : entity->GetPrototype(), manager->GetRuler());
     vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
     auto* update = OX_NEW(E_POOL_VIEW) vplLandscapeSurfaceUpdate(params);
-    if (!terraforming || !update->Build(*position))
+    // The plaza's parts are levelled as pieces of road, each to its own plane.
+    if (!terraforming || !update->Build(*position, true))
     {
         OX_DELETE(update);
         return true;

@@ -300,7 +300,8 @@ ssfCoSurfacePosition* vplzEntitySelector::UpdateEntity(ceEntity* entity, bool pr
             vplTerraformingParams params;
             params.InitFromPrototype(entity->GetPrototype(), placement->GetRuler());
             auto* update = OX_NEW(E_POOL_VIEW) vplLandscapeSurfaceUpdate(params);
-            if (terraforming && update->Build(*position))
+            // Each part of the zone entity's surface is levelled as a piece of road.
+            if (terraforming && update->Build(*position, true))
             {
                 update->SetActive(true);
                 terraforming->AddUpdate(update, true);

@@ -41,7 +41,13 @@ vplzPlacementBuilding::vplzPlacementBuilding(void* owner) : vplzPlacementSurface
     m_vpShapes.push_back(&m_Shape);
 }
 
-vplzPlacementBuilding::~vplzPlacementBuilding() = default;
+vplzPlacementBuilding::~vplzPlacementBuilding()
+{
+    // A copy of the state shares its tool data: it must not level from a surface that is gone.
+    if (vplBuildingPlugin* plugin = vplPlacementBuilding::s_GetPlugin(&GetState()))
+        if (plugin->m_pLevelSurface == this)
+            plugin->m_pLevelSurface = nullptr;
+}
 
 s32 vplzPlacementBuilding::GetPlacementType() const { return vplEPlacementType_BUILDING; }
 
@@ -175,6 +181,8 @@ bool vplzPlacementBuilding::UpdateBuilding(const oxVector<P3f>& points)
         plugin->m_bDestroyListed = false;
         plugin->m_bTakeOverlapped = false;
         plugin->m_bCheckCollisions = m_bCheckCollisions;
+        // The ground under the building is levelled from this surface's footprint.
+        plugin->m_pLevelSurface = this;
     }
     state.m_bShowFeedbacks = !m_bHideInvalid;
     vplPlacement* tool = GetTool();
@@ -246,6 +254,7 @@ bool vplzPlacementBuilding::PlaceAlongPoints(const oxVector<P3f>& points)
     {
         plugin->m_bDestroyListed = false;
         plugin->m_bTakeOverlapped = false;
+        plugin->m_pLevelSurface = this;
         // Without the border snap the building keeps the path's direction.
         if (!snapped)
         {

@@ -37,6 +37,8 @@
 #include "v3CursorManager.h"
 #include "v3CursorPlacement.h"
 #include "vbViewMessenger.h"
+#include "vplLandscapePlaneUpdate.h"
+#include "vplLandscapeUpdate.h"
 #include "vplPsPlacingZone.h"
 #include "vplzCoBuildingMapZone.h"
 #include "vplzCoRoadmapZone.h"
@@ -529,6 +531,64 @@ TEST_F(ZoningEndToEnd, AZoneCommitsItsPreviewOnceAndACancelledOneLeavesNothing)
         ExpectSameCity(start, Snapshot());
         ExpectNothingLent();
     }
+}
+
+// While a box zone is drawn, the ground under each of its valid preview houses is levelled from
+// the house's building surface: the terraforming manager holds for each house a level plane
+// update through the house's base whose footprint is the surface's outline, over the rectangle
+// of a plane update around it.
+TEST_F(ZoningEndToEnd, EachPreviewHouseIsLevelledFromItsBuildingSurface)
+{
+    ASSERT_TRUE(DrawZone(kObbZone, kBoxClicks));
+    std::vector<vplzPlacementSurface*> houses;
+    ceEntity* entity = city->placement->GetState().GetEntity();
+    auto* zone = entity ? static_cast<vplzCoZone*>(entity->GetComponent(vplzCoZone::E_COMPONENT_TYPE)) : nullptr;
+    vplzZoneTool* tool = zone ? zone->GetZoneTool() : nullptr;
+    for (vplzPlacementSurface* child : tool ? tool->GetSurfaces() : oxVector<vplzPlacementSurface*>())
+    {
+        vplzZoneTool* nested = child->GetType() == ssfESurfaceType_PLACEMENTZONE
+                                   ? static_cast<vplzPlacementZone*>(child)->GetNestedZone()
+                                   : nullptr;
+        for (vplzPlacementSurface* building : nested ? nested->GetSurfaces() : oxVector<vplzPlacementSurface*>())
+            if (building->GetType() == ssfESurfaceType_PLACEMENTBUILDING && building->GetState().IsValid() &&
+                building->GetState().GetEntity())
+                houses.push_back(building);
+    }
+    ASSERT_LT(0u, houses.size()) << "the box zone previews houses";
+    std::vector<const vplLandscapePlaneUpdate*> planes;
+    for (const vplLandscapeUpdate* update : city->placement->GetTerraformingManager()->GetUpdates())
+        if (const auto* plane = dynamic_cast<const vplLandscapePlaneUpdate*>(update))
+            planes.push_back(plane);
+    for (vplzPlacementSurface* house : houses)
+    {
+        const oxVector<P3f>& outline = house->GetVertices();
+        ASSERT_EQ(4u, outline.size());
+        const P3f at = agPlacementCity::Position(house->GetState().GetEntity())->GetPosition();
+        const auto levels = [&](const vplLandscapePlaneUpdate* plane) {
+            if (plane->GetFootprint().GetPointCount() != 4 || plane->GetNormal().z != 1.f ||
+                std::fabs(plane->GetPoint().z - at.z) > 1e-3f)
+                return false;
+            for (u32 i = 0; i < 4; ++i)
+                if (plane->GetFootprint().GetPoint(i).x != outline[i].x ||
+                    plane->GetFootprint().GetPoint(i).y != outline[i].y)
+                    return false;
+            // The plane update's rectangle around the outline: its box widened by LevelWidth
+            // and CutWidth (and a cell), not by LevelWidth alone as a box's levelling.
+            P2f low, high;
+            if (!plane->GetWorldRect(low, high))
+                return false;
+            const f32 reach = plane->GetParams().m_fLevelWidth + plane->GetParams().m_fCutWidth - 0.5f;
+            for (const P3f& corner : outline)
+                if (corner.x - reach < low.x || corner.x + reach > high.x || corner.y - reach < low.y ||
+                    corner.y + reach > high.y)
+                    return false;
+            return true;
+        };
+        EXPECT_LE(1, std::count_if(planes.begin(), planes.end(), levels))
+            << "the house at " << at.x << ", " << at.y << " is levelled from its surface";
+    }
+    CloseByRightClicks();
+    ExpectNothingLent();
 }
 
 // A class that does not load: the placement cursor logs it, no placement opens, no entity is made.

@@ -21,6 +21,7 @@
 #include "ssfSurfacePart.h"
 #include "vplLandscapeBuildingUpdate.h"
 #include "vplLandscapePlaneUpdate.h"
+#include "vplLandscapeRoadUpdate.h"
 #include "vplLandscapeSurfaceUpdate.h"
 #include "vplLandscapeTerraformUpdate.h"
 #include "vplLandscapeUpdates.h"
@@ -563,6 +564,144 @@ TEST_F(LandscapeUpdates, OnlyCellsNearTheFootprintCountAndStepZeroSamplesOne)
     EXPECT_FALSE(OutOfTolerance(turned, 1, true, 4));
 }
 
+namespace
+{
+// A surface that is only its outline points, as a zone's building placement surface is.
+class vplOutlineSurface : public ssfSurface
+{
+public:
+    explicit vplOutlineSurface(const oxVector<P3f>& points) : m_vPoints(points) {}
+    bool Create(const oxVector<P3f>& points) override
+    {
+        m_vPoints = points;
+        return true;
+    }
+    const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
+    const ssfPolygon& GetOutline() override { return m_Outline; }
+    const oxVector<P3f>& GetVertices() override { return m_vPoints; }
+    ssfESurfaceType GetType() const override { return ssfESurfaceType_PLACEMENTBUILDING; }
+    bool IsKindOf(s32 type) const override { return type == ssfESurfaceType_PLACEMENTBUILDING; }
+    bool Serialize(oxStreamIO&, cbSave*) override { return true; }
+
+private:
+    oxVector<P3f> m_vPoints;
+    oxVector<ssfSurfacePart*> m_vpParts;
+    ssfPolygon m_Outline;
+};
+
+// The corners of a rectangle of length x width centred at (x, y, z), its length along the angle.
+oxVector<P3f> TurnedRectangle(const P3f& centre, f32 length, f32 width, f32 angle)
+{
+    const P2f u(std::cos(angle), std::sin(angle)), n(-u.y, u.x);
+    oxVector<P3f> corners;
+    for (const P2f& k : {P2f(-1.0f, -1.0f), P2f(-1.0f, 1.0f), P2f(1.0f, 1.0f), P2f(1.0f, -1.0f)})
+        corners.push_back(P3f(centre.x + 0.5f * (k.x * length * u.x + k.y * width * n.x),
+                              centre.y + 0.5f * (k.x * length * u.y + k.y * width * n.y), centre.z));
+    return corners;
+}
+} // namespace
+
+TEST_F(LandscapeUpdates, ABuildingSurfaceGivesTheLevelPlaneAndTheFootprintOfItsOutline)
+{
+    // Ground at 1 m; a 20 x 10 building at 3 m turned by 30 degrees.
+    vplTerraformingParams params;
+    params.m_fLevelWidth = 2.0f;
+    params.m_fCutWidth = 3.0f;
+    params.m_fHeightMax = 20.0f;
+    const P3f centre(4.0f, -6.0f, 3.0f);
+    const f32 angle = 0.523598776f;
+    const oxVector<P3f> corners = TurnedRectangle(centre, 20.0f, 10.0f, angle);
+    const oxVector<P3f> turned = {corners[1], corners[2], corners[3], corners[0]};
+    const struct
+    {
+        const char* label;
+        oxVector<P3f> outline;
+        f32 length, width;
+    } rows[] = {
+        // The rectangle runs along the outline's first edge: across the building here.
+        {"the surface's corners", corners, 10.0f, 20.0f},
+        {"from the next corner on: along the building", turned, 20.0f, 10.0f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        vplOutlineSurface surface(row.outline);
+        vplLandscapeBuildingUpdate update(params);
+        ASSERT_TRUE(update.BuildFromBuilding(surface));
+        // A plane update, level, through the outline's centre at the building's height.
+        const vplLandscapePlaneUpdate& plane = update;
+        EXPECT_NEAR(centre.x, plane.GetPoint().x, 1e-4f);
+        EXPECT_NEAR(centre.y, plane.GetPoint().y, 1e-4f);
+        EXPECT_EQ(3.0f, plane.GetPoint().z);
+        EXPECT_EQ(1.0f, plane.GetNormal().z);
+        EXPECT_EQ(0.0f, plane.GetNormal().x);
+        EXPECT_EQ(0.0f, plane.GetNormal().y);
+        ASSERT_EQ(4u, plane.GetFootprint().GetPointCount());
+        for (u32 i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(row.outline[i].x, plane.GetFootprint().GetPoint(i).x) << i;
+            EXPECT_EQ(row.outline[i].y, plane.GetFootprint().GetPoint(i).y) << i;
+        }
+        EXPECT_EQ(3.0f, plane.GetPlaneHeight(-40.0f, 60.0f));
+        // The footprint rectangle holds the outline.
+        const ssfOrientedRect& rect = update.GetFootprintRect();
+        EXPECT_NEAR(row.length, rect.GetLength(), 1e-3f);
+        EXPECT_NEAR(row.width, rect.GetWidth(), 1e-3f);
+        EXPECT_NEAR(centre.x, rect.GetCentre().x, 1e-3f);
+        EXPECT_NEAR(centre.y, rect.GetCentre().y, 1e-3f);
+        EXPECT_EQ(3.0f, update.GetBaseHeight());
+        // The plane update's rectangle: the outline's box and LevelWidth + CutWidth + a cell each way.
+        f32 low = 1e9f, high = -1e9f;
+        for (const P3f& p : row.outline)
+        {
+            low = std::min(low, p.x);
+            high = std::max(high, p.x);
+        }
+        EXPECT_NEAR((f32)world.CellOf(low - 6.0f, 0.0f).x, (f32)update.GetOrigin().x, 1.0f);
+        EXPECT_NEAR((f32)(high - low) + 12.0f, (f32)update.GetSize().x, 2.0f);
+        // Levelled: the footprint at the base height, ground beyond LevelWidth of its box untouched.
+        update.SwitchOn();
+        update.Compute();
+        update.CheckTolerance(1);
+        EXPECT_TRUE(update.IsValid());
+        const P2u32 middle = world.CellOf(centre.x, centre.y);
+        EXPECT_EQ(3.0f, update.GetHeight((s32)middle.x, (s32)middle.y));
+        const P2u32 beyond = world.CellOf(high + 4.0f, centre.y);
+        EXPECT_EQ(vplLandscapeUpdate::s_fNoHeight, update.GetHeight((s32)beyond.x, (s32)beyond.y));
+        EXPECT_GT(update.GetVolume(), 0.0f);
+        // Ground 25 m up beside the footprint: out of tolerance against the plane's height.
+        Raise(centre.x, centre.y, 28.5f);
+        update.CheckTolerance(1);
+        EXPECT_FALSE(update.IsValid());
+        Raise(centre.x, centre.y, 1.0f);
+    }
+    // Refused: fewer than three points, points that give no edge, a point that is no
+    // number, a descriptor switched off.
+    const f32 nan = std::nanf("");
+    const struct
+    {
+        const char* label;
+        oxVector<P3f> outline;
+        bool enabled;
+    } refusals[] = {
+        {"two points", {P3f(0.0f, 0.0f, 1.0f), P3f(5.0f, 0.0f, 1.0f)}, true},
+        {"one place three times", {P3f(2.0f, 2.0f, 1.0f), P3f(2.0f, 2.0f, 1.0f), P3f(2.0f, 2.0f, 1.0f)}, true},
+        {"no number", {P3f(0.0f, 0.0f, 1.0f), P3f(5.0f, 0.0f, nan), P3f(5.0f, 5.0f, 1.0f)}, true},
+        {"switched off", corners, false},
+    };
+    for (const auto& row : refusals)
+    {
+        SCOPED_TRACE(row.label);
+        vplTerraformingParams off = params;
+        off.m_bEnabled = row.enabled;
+        vplOutlineSurface surface(row.outline);
+        vplLandscapeBuildingUpdate update(off);
+        EXPECT_FALSE(update.BuildFromBuilding(surface));
+        update.SwitchOn();
+        EXPECT_FALSE(update.IsValid());
+    }
+}
+
 TEST_F(LandscapeUpdates, ShoreProbeTurnsTowardsTheWater)
 {
     const P3f centre(100.0f, -40.0f, 0.0f);
@@ -707,14 +846,14 @@ TEST_F(LandscapeUpdates, SurfaceUpdateMakesOnePlaneChildPerUsablePart)
         ssfCoSurfacePosition position;
         position.GetSurfaces().push_back(surface.get());
         vplLandscapeSurfaceUpdate update(params);
-        EXPECT_EQ(row.built, update.Build(position));
+        EXPECT_EQ(row.built, update.Build(position, false));
         EXPECT_EQ(row.children, update.GetChildren().size());
         position.GetSurfaces().clear();
         update.Clear();
     }
 }
 
-TEST_F(LandscapeUpdates, PlaneChildrenMeetingKeepEachOthersInflatedFootprints)
+TEST_F(LandscapeUpdates, PlaneChildrenMeetingKeepEachOthersInflatedFootprintsAndRoadChildrenTheirOwn)
 {
     vplTerraformingParams params;
     params.m_fLevelWidth = 2.0f;
@@ -726,21 +865,45 @@ TEST_F(LandscapeUpdates, PlaneChildrenMeetingKeepEachOthersInflatedFootprints)
     surface.Add(P3f(85.0f, 5.0f, 1.0f), P3f(0.0f, 0.0f, 1.0f), ParamsSquare(80.0f, 0.0f, 10.0f));
     ssfCoSurfacePosition position;
     position.GetSurfaces().push_back(&surface);
-    vplLandscapeSurfaceUpdate update(params);
-    ASSERT_TRUE(update.Build(position));
-    position.GetSurfaces().clear();
-    ASSERT_EQ(3u, update.GetChildren().size());
-    const size_t expected[] = {1, 1, 0};
-    for (size_t i = 0; i < 3; ++i)
+    const struct
     {
-        auto* child = static_cast<vplLandscapePlaneUpdate*>(update.GetChildren()[i]);
-        EXPECT_EQ(expected[i], child->GetNeighbourFootprints().size()) << i;
+        bool asRoad;
+        size_t neighbours[3];
+    } rows[] = {{false, {1, 1, 0}}, {true, {0, 0, 0}}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.asRoad ? "road children" : "plane children");
+        vplLandscapeSurfaceUpdate update(params);
+        ASSERT_TRUE(update.Build(position, row.asRoad));
+        ASSERT_EQ(3u, update.GetChildren().size());
+        for (size_t i = 0; i < 3; ++i)
+        {
+            auto* child = dynamic_cast<vplLandscapePlaneUpdate*>(update.GetChildren()[i]);
+            ASSERT_NE(nullptr, child) << i;
+            const auto* road = dynamic_cast<const vplLandscapeRoadShapeUpdate*>(child);
+            EXPECT_EQ(row.asRoad, road != nullptr) << i;
+            EXPECT_EQ(row.neighbours[i], child->GetNeighbourFootprints().size()) << i;
+            // Every child levels its own part's plane over the part's outline.
+            EXPECT_EQ(1.0f, child->GetPoint().z) << i;
+            EXPECT_EQ(4u, child->GetFootprint().GetPointCount()) << i;
+            // A road child's shape is its part inflated by LevelWidth + CutWidth.
+            if (road)
+            {
+                const f32 x0 = child->GetFootprint().GetPoint(0).x;
+                EXPECT_TRUE(road->GetWidenedOutline().Contains(P2f(x0 - 4.9f, 5.0f))) << i;
+                EXPECT_FALSE(road->GetWidenedOutline().Contains(P2f(x0 - 5.1f, 5.0f))) << i;
+            }
+        }
+        if (!row.asRoad)
+        {
+            // The inflated neighbour of the first reaches 5 m to the left of the second square.
+            auto* first = static_cast<vplLandscapePlaneUpdate*>(update.GetChildren()[0]);
+            EXPECT_TRUE(first->GetNeighbourFootprints()[0].Contains(P2f(11.5f, 5.0f)));
+            EXPECT_FALSE(first->GetNeighbourFootprints()[0].Contains(P2f(10.5f, 5.0f)));
+        }
+        update.Clear();
     }
-    // The inflated neighbour of the first reaches 5 m to the left of the second square.
-    auto* first = static_cast<vplLandscapePlaneUpdate*>(update.GetChildren()[0]);
-    EXPECT_TRUE(first->GetNeighbourFootprints()[0].Contains(P2f(11.5f, 5.0f)));
-    EXPECT_FALSE(first->GetNeighbourFootprints()[0].Contains(P2f(10.5f, 5.0f)));
-    update.Clear();
+    position.GetSurfaces().clear();
 }
 
 TEST_F(LandscapeUpdates, PlaneUpdateLevelsTheBandAndBlendsBeyondIt)

@@ -25,10 +25,14 @@
 #include "ssfSurfaceOperation.h"
 #include "vbStateManager.h"
 #include "vplGroundPicker.h"
+#include "vplLandscapeRoadUpdate.h"
+#include "vplLandscapeSurfaceUpdate.h"
+#include "vplLandscapeTerraformingManager.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementPlaza.h"
 #include "vplPlacementTestRoad.h"
 #include "vplPlacementWorld.h"
+#include "vplTestHeightMap.h"
 
 namespace
 {
@@ -354,6 +358,45 @@ TEST_F(PlazaPlacement, PricesByAreaAndExposesItsThresholds)
         EXPECT_TRUE(variable->FromString(oxString("0.375"))) << row.path;
         EXPECT_FLOAT_EQ(0.375f, *row.member) << row.path;
     }
+}
+
+// The plaza's ground is levelled as a piece of road: the surface update the tool hands to the
+// terraforming manager has a road shape child for the brush's part, on the part's plane, its shape
+// the part's outline widened by LevelWidth + CutWidth.
+TEST_F(PlazaPlacement, TheGroundUnderThePlazaIsLevelledAsAPieceOfRoad)
+{
+    oxRefPtr<lndHeightMap> ground = vplTestHeightMap(256);
+    vplLandscapeTerraformingManager* terraforming = manager->GetTerraformingManager();
+    ASSERT_NE(nullptr, terraforming);
+    ASSERT_TRUE(OpenPlaza(false, true));
+    terraforming->SetLandscape(ground.Get());
+    Frame(10.f, 10.f);
+    terraforming->Clear();
+    EXPECT_TRUE(tool->Validate(&State()));
+    // The checks in a call of their own: a failed one still leaves the cleanup below to run.
+    [&] {
+        const vplLandscapeSurfaceUpdate* update = nullptr;
+        for (vplLandscapeUpdate* pending : terraforming->GetUpdates())
+            if (auto* found = dynamic_cast<const vplLandscapeSurfaceUpdate*>(pending))
+                update = found;
+        ASSERT_NE(nullptr, update);
+        ASSERT_EQ(1u, update->GetChildren().size());
+        auto* road = dynamic_cast<vplLandscapeRoadShapeUpdate*>(update->GetChildren()[0]);
+        ASSERT_NE(nullptr, road);
+        EXPECT_EQ(0.f, road->GetPoint().z);
+        EXPECT_TRUE(road->GetNeighbourFootprints().empty());
+        f32 right = -1e9f, middle = 0.f;
+        for (const P3f& corner : brush.GetVertices())
+        {
+            right = std::max(right, corner.x);
+            middle += corner.y / (f32)brush.GetVertices().size();
+        }
+        const f32 reach = road->GetParams().m_fLevelWidth + road->GetParams().m_fCutWidth;
+        EXPECT_TRUE(road->GetWidenedOutline().Contains(P2f(right + reach - 0.1f, middle)));
+        EXPECT_FALSE(road->GetWidenedOutline().Contains(P2f(right + reach + 0.1f, middle)));
+    }();
+    terraforming->Clear();
+    terraforming->SetLandscape(nullptr);
 }
 
 TEST_F(PlazaPlacement, AnEntityWithoutSurfacePositionIsRefused)

@@ -1,10 +1,17 @@
 // The refresh of a zone piece's entities while the player edits: the company building alone when
 // there is one, else every zone entity with a surface position component, each queued with the
-// placement manager.
+// placement manager, the ground under its surface levelled as pieces of road.
 #include <gtest/gtest.h>
 
+#include "../../ViewPlacement/tests/vplTestHeightMap.h"
 #include "ssfCoSurfacePosition.h"
+#include "ssfPolygon.h"
 #include "ssfSOExpand.h"
+#include "ssfSurfaceOperation.h"
+#include "ssfSurfacePart.h"
+#include "vplLandscapeRoadUpdate.h"
+#include "vplLandscapeSurfaceUpdate.h"
+#include "vplLandscapeTerraformingManager.h"
 #include "vplzEntitySelector.h"
 #include "vplzLayoutsProbe.h"
 #include "vplzSurfaceWorld.h"
@@ -141,4 +148,88 @@ TEST_F(EntitySelectorRefresh, PreviewsExpandQuicklyAndShowFurnitureOnlyWhenAsked
     Surface(entity)->GetSurfaces().pop_back();
     zoning->SetPreviewCarpet(false);
     zoning->SetPreviewFurnitures(false);
+}
+
+namespace
+{
+// A flat piece of a zone entity's surface.
+class vplzRefreshPart : public ssfSurfacePart
+{
+public:
+    vplzRefreshPart(const P3f& centroid, const oxVector<P2f>& outline) : m_Centroid(centroid)
+    {
+        m_Outline.SetPoints(outline);
+    }
+    const oxVector<P3f>& GetVertices() override { return m_vVertices; }
+    const P3f& GetCentroid() override { return m_Centroid; }
+    const P3f& GetNormal() override { return m_Normal; }
+    bool GetHeight(P3f&, const P2f&, P3f&) override { return false; }
+    const ssfPolygon& GetOutline() override { return m_Outline; }
+    f32 ComputeArea() override { return m_Outline.GetArea(); }
+
+private:
+    oxVector<P3f> m_vVertices;
+    P3f m_Centroid;
+    P3f m_Normal{0.f, 0.f, 1.f};
+    ssfPolygon m_Outline;
+};
+
+// An active surface operation made of the given parts.
+class vplzRefreshSurface : public ssfSurfaceOperation
+{
+public:
+    bool Create(const oxVector<P3f>&) override { return true; }
+    const oxVector<ssfSurfacePart*>& GetParts() override { return m_vpParts; }
+    const ssfPolygon& GetOutline() override { return m_Outline; }
+    const oxVector<P3f>& GetVertices() override { return m_vVertices; }
+    ssfESurfaceType GetType() const override { return ssfESurfaceType_SURFACEOPERATION; }
+    bool Serialize(oxStreamIO&, cbSave*) override { return true; }
+    bool IsActive() const override { return true; }
+    void Add(vplzRefreshPart& part) { m_vpParts.push_back(&part); }
+
+private:
+    oxVector<ssfSurfacePart*> m_vpParts;
+    ssfPolygon m_Outline;
+    oxVector<P3f> m_vVertices;
+};
+} // namespace
+
+// The ground under a zone entity's surface is levelled part by part as pieces of road: the update
+// handed to the terraforming manager has one road shape child per part, each on its part's plane.
+TEST_F(EntitySelectorRefresh, AZoneEntitysSurfaceIsLevelledAsPiecesOfRoad)
+{
+    oxRefPtr<lndHeightMap> ground = vplTestHeightMap(128);
+    vplLandscapeTerraformingManager* terraforming = placement->GetTerraformingManager();
+    ASSERT_NE(nullptr, terraforming);
+    terraforming->SetLandscape(ground.Get());
+    ceEntity* entity = Make(plot);
+    vplzRefreshPart near(P3f(5.f, 5.f, 1.f), {P2f(0.f, 0.f), P2f(10.f, 0.f), P2f(10.f, 10.f), P2f(0.f, 10.f)});
+    vplzRefreshPart beside(P3f(21.f, 5.f, 2.f), {P2f(16.f, 0.f), P2f(26.f, 0.f), P2f(26.f, 10.f), P2f(16.f, 10.f)});
+    vplzRefreshSurface surface;
+    surface.Add(near);
+    surface.Add(beside);
+    Surface(entity)->GetSurfaces().push_back(&surface);
+    placement->Reset(0);
+    vplzEntitySelector selector;
+    EXPECT_EQ(Surface(entity), selector.UpdateEntity(entity, false, false));
+    // The checks in a call of their own: a failed one still leaves the cleanup below to run.
+    [&] {
+        const vplLandscapeSurfaceUpdate* update = nullptr;
+        for (vplLandscapeUpdate* pending : terraforming->GetUpdates())
+            if (auto* found = dynamic_cast<const vplLandscapeSurfaceUpdate*>(pending))
+                update = found;
+        ASSERT_NE(nullptr, update);
+        ASSERT_EQ(2u, update->GetChildren().size());
+        const f32 heights[] = {1.f, 2.f};
+        for (size_t i = 0; i < 2; ++i)
+        {
+            auto* road = dynamic_cast<vplLandscapeRoadShapeUpdate*>(update->GetChildren()[i]);
+            ASSERT_NE(nullptr, road) << i;
+            EXPECT_EQ(heights[i], road->GetPoint().z) << i;
+            EXPECT_TRUE(road->GetNeighbourFootprints().empty()) << i;
+        }
+    }();
+    terraforming->Clear();
+    Surface(entity)->GetSurfaces().pop_back();
+    terraforming->SetLandscape(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "ascTestLayers.h"
 
+#include <algorithm>
 #include <string>
 
 #include "aenEntityManager.h"
@@ -15,6 +16,10 @@
 #include "oxFixedString.h"
 #include "oxString.h"
 #include "oxVector.h"
+#include "scCompanyAccount.h"
+#include "sgmCoCompanyAgent.h"
+#include "sgmCompany.h"
+#include "sgmGemManager.h"
 #include "slaCoLayer.h"
 #include "slaLayerArray.h"
 #include "slaLayerBitmap.h"
@@ -394,6 +399,52 @@ int RefusePlacement(lua_State* L)
     lua_pushwstring(L, summary.GetCostText().c_str());
     return 5;
 }
+
+// Test:ClickPlacement(x, y): the placement's ray comes straight down over (x, y) and the
+// manager takes the click there; the handle of the entity the click placed into the city,
+// 0 when it placed none.
+int ClickPlacement(lua_State* L)
+{
+    vplPlacementManager& placement = ProbePlacement(L);
+    vplPlacementRay ray;
+    ray.m_Origin = P3f(f32(lua_tonumber(L, 2)), f32(lua_tonumber(L, 3)), 1000.0f);
+    ray.m_Direction = P3f(0.0f, 0.0f, -1.0f);
+    ceEntity* preview = placement.GetState().GetEntity();
+    placement.Click(&ray);
+    auto* entities = dynamic_cast<aenEntityManager*>(ceEntityManager::s_FindInstance());
+    const bool placed = preview && entities && entities->HasEntity(preview) && preview->IsEnabled() &&
+                        placement.GetState().GetEntity() != preview;
+    lua_pushinteger(L, placed ? (lua_Integer)entities->GetEntityHandle(preview) : 0);
+    return 1;
+}
+
+// Test:CompanyOf(entity): the company the entity's company agent holds, given the entity's
+// handle or the entity itself (light userdata): its gem's name ("" for a company of the
+// city), whether the entity is one of its members, whether it is its gem's top-level
+// company and its account's cash (nil without an account); nil without a company.
+int CompanyOf(lua_State* L)
+{
+    ceEntity* entity = lua_islightuserdata(L, 2) ? static_cast<ceEntity*>(lua_touserdata(L, 2)) : ProbeEntity(L, 2);
+    const auto* agent =
+        entity ? dynamic_cast<const sgmCoCompanyAgent*>(entity->GetComponent(sgmCoCompanyAgent::E_COMPONENT_TYPE))
+               : nullptr;
+    const sgmCompany* company = agent ? agent->GetCompany() : nullptr;
+    if (!company)
+    {
+        lua_pushnil(L);
+        return 1;
+    }
+    const sgmGemManager* gem = company->GetGemManager();
+    lua_pushstring(L, gem ? gem->GetGemName().c_str() : "");
+    const oxVector<sgmCoCompanyAgent*>& members = company->GetMembers();
+    lua_pushboolean(L, std::find(members.begin(), members.end(), agent) != members.end());
+    lua_pushboolean(L, company->IsTopLevel());
+    if (const scCompanyAccount* account = company->GetAccount())
+        lua_pushnumber(L, account->GetMoney());
+    else
+        lua_pushnil(L);
+    return 4;
+}
 } // namespace
 
 void ascRegisterLayerProbes(LuaPlus::LuaObject& meta)
@@ -424,4 +475,6 @@ void ascRegisterLayerProbes(LuaPlus::LuaObject& meta)
     meta.Register("ValidatePlacement", &ValidatePlacement);
     meta.Register("SetPlacementOutline", &SetPlacementOutline);
     meta.Register("RefusePlacement", &RefusePlacement);
+    meta.Register("ClickPlacement", &ClickPlacement);
+    meta.Register("CompanyOf", &CompanyOf);
 }
