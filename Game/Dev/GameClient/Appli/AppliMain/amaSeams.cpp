@@ -53,6 +53,8 @@ const std::vector<amaSetterSeam> kSetters = {
      "Game/Dev/GameClient/View/ViewBase/vbStateAvatarEditor.cpp"},
     {"SetCallback", "Platform/Libs/viRiv/Graph3D/Tools/mgScreenShooter.h", amaESeamState_FILLED,
      "Game/Dev/GameClient/View/ViewBase/vbStateAvatarEditor.cpp"},
+    {"SetCallback", "Game/Dev/GameGraphics/Avatar/ggAvatarHeadRefItem.h", amaESeamState_FILLED,
+     "Game/Dev/GameGraphics/Avatar/ggAvatarHeadManager.cpp"},
     {"SetCommandSink", "Game/Dev/GameClient/Core/CoreInterface/ciScaleformManager.h", amaESeamState_FILLED,
      "Game/Dev/GameClient/View/ViewInterface/vinInterfaceManager.cpp"},
     {"SetDrawSink", "Game/Dev/GameClient/Core/CoreInterface/ciScaleformManager.h", amaESeamState_FILLED,
