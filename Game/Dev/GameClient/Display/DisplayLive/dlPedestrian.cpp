@@ -4,12 +4,14 @@
 #include "doObjectDesc.h"
 #include "dsSceneManager.h"
 #include "ggLodActor.h"
+#include "ggRenderFlags.h"
 #include "ggMiniquadsManager.h"
 #include "mgCamera.h"
 #include "mmMatrix44.h"
 #include "oxLog.h"
 #include "oxMem.h"
 #include "sgGraphEngine.h"
+#include "shManager.h"
 
 namespace
 {
@@ -46,6 +48,19 @@ bool dlPedestrian::Setup(const doObjectDesc& desc)
     if (ggCharacter* character = CharacterOf(m_ptrNode))
         character->SetQuadColor(desc.m_oDefaultColor);
     return result;
+}
+
+void dlPedestrian::Update(const cglTimeDesc& time)
+{
+    dlStatic::Update(time);
+    shManager* shapes = shManager::s_GetInstance();
+    if (!shapes || !m_ptrNode || !ggRenderFlagOn(ggERenderFlag_DebugLiveContext, false))
+        return;
+    const mgColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
+    if (const ggCharacter* character = CharacterOf(m_ptrNode))
+        if (const sgNodePtr& motion = character->GetMotionNode())
+            shapes->AddAxes(motion->GetWorldMatrix(), red, green, blue);
+    shapes->AddAxes(m_ptrNode->GetWorldMatrix(), red, green, blue);
 }
 
 void dlPedestrian::GetActor(sgActorPtr& out) const

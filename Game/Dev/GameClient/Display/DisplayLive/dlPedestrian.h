@@ -1,13 +1,18 @@
 #pragma once
 // The display of a pedestrian: its node is a character node. It is not seen while pedestrians
 // are drawn as quads or stand beyond the pedestrian distance, so its motions wait; it can stand
-// on a motion anchor under its parent and step off it where its motion took it.
+// on a motion anchor under its parent and step off it where its motion took it. While the live
+// debug view is on, its axes and its motion node's are drawn every frame.
 #include "dlPawn.h"
 
 class dlPedestrian : public dlPawn
 {
 public:
     bool Setup(const doObjectDesc& desc) override;
+    // The static update; then, while the shape manager exists and the render flag
+    // DebugLiveContext is on, the axes of the character node's motion node (when it has one)
+    // and of the display node queued on the shape manager in red, green and blue.
+    void Update(const cglTimeDesc& time) override;
     bool SetNode(const sgNodePtr& node) override;
     bool IsActorClass(s32 id) const override { return id == E_CLASS_PEDESTRIAN || dlPawn::IsActorClass(id); }
     void OnAttached() override;

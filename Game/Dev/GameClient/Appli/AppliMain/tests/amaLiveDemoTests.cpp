@@ -211,6 +211,28 @@ bool Near(const Rgb& a, const Rgb& b, unsigned tolerance)
     return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
 }
 
+// The colours of the picture within `radius` pixels of the point (a square), those inside it.
+std::vector<Rgb> ColoursAround(const fs::path& file, std::pair<unsigned, unsigned> point, unsigned radius)
+{
+    std::vector<std::pair<unsigned, unsigned>> points;
+    for (unsigned y = point.second >= radius ? point.second - radius : 0; y <= point.second + radius; ++y)
+        for (unsigned x = point.first >= radius ? point.first - radius : 0; x <= point.first + radius; ++x)
+            points.emplace_back(x, y);
+    std::vector<Rgb> out;
+    for (const std::array<int, 3>& colour : amaDecodedPixels(file, points))
+        if (colour[0] >= 0)
+            out.push_back({(unsigned)colour[0], (unsigned)colour[1], (unsigned)colour[2]});
+    return out;
+}
+
+bool AnyNear(const std::vector<Rgb>& colours, const Rgb& wanted, unsigned tolerance)
+{
+    for (const Rgb& colour : colours)
+        if (Near(colour, wanted, tolerance))
+            return true;
+    return false;
+}
+
 struct Demo
 {
     RunResult result;
@@ -297,8 +319,10 @@ TEST_F(LiveDemo, TheShopsActorsGoBackToThePoolAwayAndComeOutOfItOnTheWayBack)
 // The picture, 512 x 512, shows each of the five people and props at its projected centre in its
 // model's colour. Their models are drawn by the placeholder effect, whose colour is the material's
 // diffuse value as it stands (no light term enters it), so the scene's light leaves it as the
-// model script writes it. The scene's own actor stands hidden between the two people: its
-// centre shows what lies behind it, not its orange.
+// model script writes it. The demo's shot has the live debug view on, which draws each walker's
+// axes (x red, y green, z blue) through it: the walkers' colour is looked for beside the lines,
+// within 3 pixels of the centre, and their blue z axis is there too. The scene's own actor stands
+// hidden between the two people: its centre shows what lies behind it, not its orange.
 TEST_F(LiveDemo, ThePictureShowsThePeopleAndPropsInTheirColoursAndNotTheHiddenClerk)
 {
     EXPECT_EQ(k_Side, First().size.first);
@@ -323,10 +347,16 @@ TEST_F(LiveDemo, ThePictureShowsThePeopleAndPropsInTheirColoursAndNotTheHiddenCl
         const std::pair<unsigned, unsigned> pixel = PixelOf(shot.viewProj, centre[0], centre[1], centre[2]);
         Rgb colour;
         ASSERT_TRUE(PixelAt(picture, pixel, colour)) << pixel.first << ", " << pixel.second;
-        EXPECT_TRUE(Near(model.colour, colour, 2))
+        const bool walker = std::string(file) == "Walker.sgbin";
+        const std::vector<Rgb> around = ColoursAround(picture, pixel, walker ? 3 : 0);
+        EXPECT_TRUE(AnyNear(around, model.colour, 2))
             << "pixel " << pixel.first << ", " << pixel.second << ": " << colour.red << ", " << colour.green << ", "
             << colour.blue << "; the model's " << model.colour.red << ", " << model.colour.green << ", "
             << model.colour.blue;
+        if (walker)
+        {
+            EXPECT_TRUE(AnyNear(around, Rgb{0, 0, 255}, 8)) << "no z axis drawn through the walker";
+        }
     }
     ASSERT_TRUE(shot.hasSceneActor) << First().result.m_sLog;
     EXPECT_FALSE(shot.sceneActor.shown);

@@ -1,7 +1,8 @@
 // A vehicle with two wheels and a hidden pedestrian, made by their live displays from models
 // written through the graph engine's model writer, drawn by the display frame on the GL back end
 // and seen from the side: the body and the wheels show their flat materials' colours where the
-// model puts them, the hidden pedestrian's place the clear colour.
+// model puts them, the hidden pedestrian's place the clear colour; a pedestrian's debug axes
+// while the live debug view is on.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "oxFileSystem.h"
 #include "sgGraphEngine.h"
 #include "sgMesh.h"
+#include "shManager.h"
 #include "shdStdmat.h"
 
 namespace
@@ -31,6 +33,9 @@ namespace
 const u8 k_Body[3] = {200, 40, 40};
 const u8 k_Wheel[3] = {30, 30, 200};
 const u8 k_Walker[3] = {40, 200, 60};
+// The debug axes' colours: x red, z blue.
+const u8 k_AxisRed[3] = {255, 0, 0};
+const u8 k_AxisBlue[3] = {0, 0, 255};
 
 // The box's corners appended to the triangles, its indices shifted past the ones there.
 void ActorPixelAppendBox(mgTriMeshData& into, const P3f& low, const P3f& high)
@@ -257,4 +262,87 @@ TEST_F(ActorDisplayPixels, TheVehiclesBodyAndWheelsShowTheirColoursAndTheHiddenP
 
     m_pDisplay->GetActorManager()->DestroyObject<dlPedestrian>(pedestrian);
     m_pDisplay->GetActorManager()->DestroyObject<dlVehicle>(vehicle);
+}
+
+// While the live debug view is on, the pedestrian's update queues its axes and its motion
+// node's on the shape manager, which the frame draws after its passes: x red, z blue, seen from
+// the side; with the view off nothing of them is drawn.
+TEST_F(ActorDisplayPixels, ThePedestriansDebugAxesAreDrawnWhileTheLiveDebugViewIsOn)
+{
+    if (!m_bGl)
+        return;
+    m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
+    ASSERT_TRUE(m_pDisplay->Init());
+    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+    ggRenderFlags& flags = m_pDisplay->GetGraphicsManager()->GetRenderFlags();
+    flags.Set(ggERenderFlag_ShowSky, false);
+    m_pDisplay->SetDomainLinks(nullptr, nullptr);
+    m_pDisplay->GetSceneManager()->SetCurrentScene(sbESceneType_GAME);
+    const mshMeshPtr walker =
+        ActorPixelMesh("walker_L1.msh", {{k_Walker, {{P3f(-0.4f, -0.4f, 0.f), P3f(0.4f, 0.4f, 1.8f)}}}});
+    ASSERT_TRUE(walker);
+    {
+        sgNodePtr holder = sgNode::s_Create();
+        holder->AddChild(Level("walker_L1", walker));
+        holder->AddChild(Bone("Bip01", P3f(0.f, 0.f, 1.f)));
+        Save("models/walker.sgbin", holder);
+    }
+    doObjectDesc desc;
+    desc.m_strResourceFile = "models/walker.sgbin";
+    desc.m_strPlaceholderFile = desc.m_strResourceFile;
+    desc.m_iScene = 0;
+    // Both nodes stand on pixel centres (8 pixels a metre) so that each axis covers whole pixels.
+    desc.m_oTransform.m_Position = P3f(3.0625f, 0.f, -0.0625f);
+    desc.m_oTransform.m_Scale = P3f(1.f, 1.f, 1.f);
+    dlPedestrian* pedestrian = m_pDisplay->GetActorManager()->CreateObject<dlPedestrian>(desc);
+    ASSERT_NE(nullptr, pedestrian);
+    // The motion node stands apart, up and to the left.
+    const sgNodePtr motion = Bone("Motion", P3f(-5.9375f, 0.f, 3.9375f));
+    pedestrian->SetMotionNode(motion);
+    shManager* shapes = shManager::s_GetInstance();
+    ASSERT_NE(nullptr, shapes);
+    shapes->SetAxisLength(3.f);
+    LookFromTheSide();
+    cglTimeDesc time;
+    // The first frames load the pedestrian's level.
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    for (const bool on : {false, true, false})
+    {
+        SCOPED_TRACE(on ? "debug view on" : "debug view off");
+        flags.Set(ggERenderFlag_DebugLiveContext, on);
+        m_pDisplay->GetActorManager()->Update(time);
+        m_pDisplay->OnFrame(time);
+        ASSERT_EQ(128u, m_Rows.size());
+        const std::string clear = m_Rows[2][2];
+        // The display node's x axis 3 m long to the right, its z axis 3 m up; the motion
+        // node's the same from its own place.
+        const struct
+        {
+            f32 m_fX, m_fZ;
+            const u8* m_pColour;
+        } points[] = {{5.f, -0.0625f, k_AxisRed},
+                      {3.0625f, 2.5f, k_AxisBlue},
+                      {-4.f, 3.9375f, k_AxisRed},
+                      {-5.9375f, 6.f, k_AxisBlue}};
+        for (const auto& point : points)
+        {
+            const std::string& pixel = SidePixel(point.m_fX, point.m_fZ);
+            if (on)
+            {
+                ExpectColour(point.m_pColour, pixel);
+            }
+            else
+            {
+                EXPECT_EQ(clear, pixel) << point.m_fX << ", " << point.m_fZ;
+            }
+        }
+        ExpectColour(k_Walker, SidePixel(3.3f, 1.f));
+        EXPECT_EQ(0u, shapes->GetQueuedCount()) << "the frame drew and dropped them";
+        if (on)
+        {
+            ASSERT_TRUE(ThroughPng("PedestrianDebugAxes.png"));
+        }
+    }
+    m_pDisplay->GetActorManager()->DestroyObject<dlPedestrian>(pedestrian);
 }
