@@ -271,26 +271,10 @@ TEST_F(ActorDisplayPixels, ThePedestriansDebugAxesAreDrawnWhileTheLiveDebugViewI
 {
     if (!m_bGl)
         return;
-    m_pDisplay = OX_NEW(2) dbTestDisplay(&m_Journal);
-    ASSERT_TRUE(m_pDisplay->Init());
-    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
+    ASSERT_NO_FATAL_FAILURE(StartDisplay());
     ggRenderFlags& flags = m_pDisplay->GetGraphicsManager()->GetRenderFlags();
-    flags.Set(ggERenderFlag_ShowSky, false);
-    m_pDisplay->SetDomainLinks(nullptr, nullptr);
-    m_pDisplay->GetSceneManager()->SetCurrentScene(sbESceneType_GAME);
-    const mshMeshPtr walker =
-        ActorPixelMesh("walker_L1.msh", {{k_Walker, {{P3f(-0.4f, -0.4f, 0.f), P3f(0.4f, 0.4f, 1.8f)}}}});
-    ASSERT_TRUE(walker);
-    {
-        sgNodePtr holder = sgNode::s_Create();
-        holder->AddChild(Level("walker_L1", walker));
-        holder->AddChild(Bone("Bip01", P3f(0.f, 0.f, 1.f)));
-        Save("models/walker.sgbin", holder);
-    }
-    doObjectDesc desc;
-    desc.m_strResourceFile = "models/walker.sgbin";
-    desc.m_strPlaceholderFile = desc.m_strResourceFile;
-    desc.m_iScene = 0;
+    ASSERT_NO_FATAL_FAILURE(SaveWalker());
+    doObjectDesc desc = ActorDesc("models/walker.sgbin");
     // Both nodes stand on pixel centres (8 pixels a metre) so that each axis covers whole pixels.
     desc.m_oTransform.m_Position = P3f(3.0625f, 0.f, -0.0625f);
     desc.m_oTransform.m_Scale = P3f(1.f, 1.f, 1.f);
