@@ -219,6 +219,7 @@ bool vplPlacementBulldozer::UpdateFromRay(vplPlacementState* state)
         // A stroke off the level removes nothing.
         if (!GetGroundHit(state->m_Ray, state->m_RayHit, false, true, true) || !OnTheLevel(state->m_RayHit.m_Position))
             return true;
+        state->m_CursorHit = state->m_RayHit;
         const P3f& p = state->m_RayHit.m_Position;
         surface->SetOutline(oxVector<P3f>{p, P3f(p.x + brush.m_fShapeWidth, p.y, p.z)});
         // The trees under this frame's outline (the brush has no base-position shape to mark
@@ -232,7 +233,11 @@ bool vplPlacementBulldozer::UpdateFromRay(vplPlacementState* state)
     {
         // A click off the level removes nothing, whatever the ray meets there.
         if (GetGroundHit(state->m_Ray, state->m_RayHit, false, false, true) && OnTheLevel(state->m_RayHit.m_Position))
+        {
+            // The cursor hit is the tool's centre, where its feedback balloon stands.
+            state->m_CursorHit = state->m_RayHit;
             CollectPicked(state, destructor);
+        }
     }
     return true;
 }

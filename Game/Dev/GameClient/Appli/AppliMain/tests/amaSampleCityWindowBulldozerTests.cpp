@@ -76,6 +76,11 @@ TEST_F(SampleCityWindowBulldozer, TheBulldozerRemovesTheRoadPieceClickedWithItsP
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+        // The tool's cursor marker follows the mouse: the mouse rests on the bar's date, off the
+        // piece, for the frames the run ends with.
+        mouse.MoveTo(screenX(400), screenY(22));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        d.ReadScreen(screen, &sw, &sh);
         if (const char* keep = std::getenv("TF_KEEP_BULLDOZER_SHOT"); keep && *keep)
         {
             tfXvfbDisplay::s_WritePng(keep, screen, sw, sh);

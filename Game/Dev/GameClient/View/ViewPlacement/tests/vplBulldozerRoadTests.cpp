@@ -149,6 +149,10 @@ TEST_F(BulldozerOnRoads, AClickOnAPieceRemovesItForItsPriceAndNothingBesideTheRe
     m_pPicker->PointAt(clicked);
     const vplPlacementRay ray = RayAt(-60.f, 0.f);
     ASSERT_TRUE(m_pPlacements->UpdatePlacement(&ray));
+    // The tool's centre, where its feedback balloon stands, is where the ray meets the piece.
+    const P3f& centre = m_pPlacements->GetState().m_CursorHit.m_Position;
+    EXPECT_NEAR(-60.f, centre.x, 0.5f);
+    EXPECT_NEAR(0.f, centre.y, 0.5f);
     // The price: the bulldozer's use and the piece's destruction.
     EXPECT_EQ(5u + 7u, m_pPlacements->GetState().m_uPrice);
     ASSERT_TRUE(m_pPlacements->Click(&ray));
