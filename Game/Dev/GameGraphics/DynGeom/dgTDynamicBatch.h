@@ -96,6 +96,20 @@ public:
         SetVisibleChecked(_handle, visible);
     }
 
+    // The usual show of SetVisible alone, handing out the shown record: the handle's record
+    // stands at the first invisible position of this batch, so the range grows over it and the
+    // record is returned; null (nothing changed) for any other handle, which SetVisible serves.
+    TGeometry* ShowNextInOrder(const dgGeometryHandle& _handle)
+    {
+        const s32 index = _handle.GetGeometryIndex();
+        const size_t position = (size_t)index;
+        if (index != m_VisibleGeometryRange || position >= m_geomHandles.size() || position >= m_batch.size() ||
+            m_geomHandles[position] != &_handle)
+            return nullptr;
+        m_VisibleGeometryRange = index + 1;
+        return &m_batch[position];
+    }
+
 private:
     [[gnu::noinline]] void SetVisibleChecked(dgGeometryHandle& _handle, bool visible)
     {

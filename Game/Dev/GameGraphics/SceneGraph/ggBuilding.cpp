@@ -201,13 +201,11 @@ bool ggBuilding::UpdateInstances()
         if (state && state->m_bDirt)
             main.m[3] = state->m_fDirtIntensity;
         main.m[7] = offset;
-        m_MainInstance.SetVisible(true);
-        m_MainInstance.SetWorldMatrix(main);
+        m_MainInstance.ShowWithWorldMatrix(main);
     }
     mmMatrix44 shadow = world;
     shadow.m[7] = offset;
-    m_ShadowInstance.SetVisible(true);
-    m_ShadowInstance.SetWorldMatrix(shadow);
+    m_ShadowInstance.ShowWithWorldMatrix(shadow);
     SetShadowCast(false);
     return !highlighted;
 }

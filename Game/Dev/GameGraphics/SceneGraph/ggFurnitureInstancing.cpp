@@ -378,12 +378,10 @@ bool ggFurniture::UpdateInstances(sgCullContext& context)
     {
         context.m_bAccepted = false;
         const mmMatrix44& world = GetWorldMatrix();
-        m_MainInstance.SetVisible(true);
-        m_MainInstance.SetWorldMatrix(world);
+        m_MainInstance.ShowWithWorldMatrix(world);
         if (m_ShadowInstance.IsBatchable())
         {
-            m_ShadowInstance.SetVisible(true);
-            m_ShadowInstance.SetWorldMatrix(world);
+            m_ShadowInstance.ShowWithWorldMatrix(world);
         }
         if (context.m_pObjectList)
             context.m_pObjectList->push_back(sgNodePtr(this));

@@ -111,9 +111,10 @@ struct dgBenchWorld
         for (u32 i = 0; i < k_uInstanceCount; ++i)
         {
             dgBenchNode& node = m_pNodes[i];
-            node.m_Instance.SetVisible(node.m_bVisible);
             if (node.m_bVisible)
-                node.m_Instance.SetWorldMatrix(node.m_World);
+                node.m_Instance.ShowWithWorldMatrix(node.m_World);
+            else
+                node.m_Instance.SetVisible(false);
         }
         dgInstancingCtrl::s_GetInstance()->Render(&m_Context);
         dgInstancingCtrl::s_GetInstance()->ClearBatches();

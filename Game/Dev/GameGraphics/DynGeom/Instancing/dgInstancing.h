@@ -33,6 +33,20 @@ public:
         else
             SetHiddenWorldMatrix(matrix);
     }
+    // SetVisible(true) then SetWorldMatrix(matrix), the usual show (the record already first
+    // among the invisible ones, as when a frame shows its instances in the order of the frame
+    // before) in one look at the batch.
+    void ShowWithWorldMatrix(const mmMatrix44& matrix)
+    {
+        dgInstancingBatch* batch = GetBatch();
+        if (dgInstanceRecord* record = batch ? batch->ShowNextInOrder(GetHandle()) : nullptr)
+        {
+            std::memcpy(record->m_afMatrix, &matrix, sizeof(record->m_afMatrix));
+            return;
+        }
+        SetVisible(true);
+        SetWorldMatrix(matrix);
+    }
     bool IsBatchable() const { return GetBatch() != nullptr; }
     bool IsShadow() const { return m_bShadow != 0; }
 

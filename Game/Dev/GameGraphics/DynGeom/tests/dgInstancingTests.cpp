@@ -3,6 +3,8 @@
 // their instances, handles that outlive the controller, and the instanced draws read from the
 // call log and the engine statistics.
 #include <atomic>
+#include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "Effect.h"
@@ -226,6 +228,54 @@ TEST_F(DynInstancingTest, StaticInstancesSurviveTheClearAndDynamicOnesVanish)
     EXPECT_FALSE(dynamicOne.IsVisible());
     EXPECT_TRUE(staticOne.IsVisible());
     EXPECT_EQ(0u, m_Log.CountAsserts());
+}
+
+// Showing with the matrix in one call leaves every batch as the show and the matrix apart do,
+// whether a frame shows its instances in the order of the frame before, in another order, or
+// leaves some hidden.
+TEST_F(DynInstancingTest, ShowingWithTheMatrixActsAsTheShowAndTheMatrixApart)
+{
+    MakeController(dgInstancingSettingsXml("HARDWARE").c_str());
+    constexpr s32 k_iCount = 6;
+    dgInstancing together[k_iCount], apart[k_iCount];
+    for (s32 i = 0; i < k_iCount; ++i)
+    {
+        ASSERT_TRUE(together[i].Connect(oxString("together"), Quad("Data/t.msh"), false));
+        ASSERT_TRUE(apart[i].Connect(oxString("apart"), Quad("Data/p.msh"), false));
+    }
+    // Each frame's order of shows; -1 ends the frame's list, instances left out stay hidden.
+    const s32 frames[][k_iCount + 1] = {
+        {0, 1, 2, 3, 4, 5, -1}, {0, 1, 2, 3, 4, 5, -1}, {5, 3, 1, -1}, {4, 0, 2, 5, 1, 3, -1}, {3, 4, -1}};
+    for (size_t frame = 0; frame < std::size(frames); ++frame)
+    {
+        SCOPED_TRACE(frame);
+        for (const s32* shown = frames[frame]; *shown >= 0; ++shown)
+        {
+            const mmMatrix44 world = Placed((f32)*shown, (f32)frame, 1.f + (f32)*shown);
+            together[*shown].ShowWithWorldMatrix(world);
+            apart[*shown].SetVisible(true);
+            apart[*shown].SetWorldMatrix(world);
+        }
+        dgInstancingBatch& a = *together[0].GetBatch();
+        dgInstancingBatch& b = *apart[0].GetBatch();
+        ASSERT_EQ(b.GetVisibleGeometryRange(), a.GetVisibleGeometryRange());
+        for (s32 i = 0; i < k_iCount; ++i)
+        {
+            EXPECT_EQ(apart[i].GetHandle().GetGeometryIndex(), together[i].GetHandle().GetGeometryIndex()) << i;
+            EXPECT_EQ(apart[i].IsVisible(), together[i].IsVisible()) << i;
+        }
+        for (s32 r = 0; r < b.GetVisibleGeometryRange(); ++r)
+            EXPECT_EQ(0, std::memcmp(b.GetRecords()[(size_t)r].m_afMatrix, a.GetRecords()[(size_t)r].m_afMatrix,
+                                     sizeof(dgInstanceRecord)))
+                << r;
+        Ctrl().ClearBatches();
+    }
+    EXPECT_EQ(0u, m_Log.CountAsserts());
+    // A handle that holds no record stays hidden and is reported, as SetWorldMatrix reports it.
+    dgInstancing unconnected;
+    unconnected.ShowWithWorldMatrix(Placed(1, 1, 1));
+    EXPECT_FALSE(unconnected.IsVisible());
+    EXPECT_TRUE(m_Log.Has(oxLogType_ASSERT, "call will fail...", "IsVisible()"));
 }
 
 TEST_F(DynInstancingTest, AnInvisibleInstanceIsReportedAndStillGetsItsMatrix)
