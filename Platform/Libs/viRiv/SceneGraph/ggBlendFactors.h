@@ -1,6 +1,8 @@
 #pragma once
 // The fade state of a graphic node: two opacity factors set by the layers that fade it. The
 // node is transparent while either is below 1; its opacity is their product.
+// Named for the fading layers of GameGraphics that set it, it stands in the scene graph below them
+// because every graphic node (sgGraphic) holds one.
 #include "oxRefCounted.h"
 #include "oxTypes.h"
 

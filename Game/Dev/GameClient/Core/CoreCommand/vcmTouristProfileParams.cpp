@@ -1,3 +1,4 @@
+// The tourist profile record's saving; named for ViewCommand, kept in the core (see the header).
 #include "vcmTouristProfileParams.h"
 
 #include "cbSave.h"

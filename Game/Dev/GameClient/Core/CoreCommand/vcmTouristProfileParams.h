@@ -1,6 +1,8 @@
 #pragma once
 // The tourist profile the player asks for through the gem tourism command: six
 // unsigned values, kept by the tourism sets.
+// Named for the view commands of ViewCommand, which post it, and kept here in the core so that the
+// tourism sets of the simulation below the view read the same record.
 #include "oxTypes.h"
 
 class oxStreamIO;

@@ -1,3 +1,5 @@
+// The live group of a camera's properties; named for the live rooms (LiveSaynete), kept in the core
+// (see the header).
 #include "lsnCameraData.h"
 
 #include "mpPropertyManager.h"

@@ -4,6 +4,8 @@
 // reaches and which ambiance plays. A plain record with a class property set; the
 // camera data aggregates it under "LIVE". Kept beside the live controller so that
 // the view's camera data can hold one.
+// It carries the prefix of the live rooms (LiveSaynete, LiveActor, LiveTrafic) whose scenes and
+// traffic it chooses, and stands in the core below both the live layer and the view.
 #include "mpPropertySet.h"
 #include "oxEnumText.h"
 #include "oxString.h"

@@ -1,3 +1,5 @@
+// The plug-in records' entry-point look-up; named for AppliPlugin, kept in the core (see the
+// header).
 #include "apPluginInfo.h"
 
 #include <strings.h>

@@ -3,6 +3,8 @@
 // descriptions its creation entry points fill, the entry points' forms and the
 // row of entry points a built-in module hands to the plug-in manager. Plain
 // records, so a module needs nothing of the application layer.
+// Named for the plug-in manager of AppliPlugin, and kept here in the core so that the simulation
+// plug-in, below the application, fills the same records.
 #include <vector>
 
 #include "cbVersion.h"

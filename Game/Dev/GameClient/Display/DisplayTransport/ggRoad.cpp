@@ -1,3 +1,5 @@
+// The road network's scene nodes; named as those of GameGraphics, kept with the transport display
+// they call (see the header).
 #include "ggRoad.h"
 
 #include "dtTransportManager.h"

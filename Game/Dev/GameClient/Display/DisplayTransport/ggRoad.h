@@ -6,6 +6,8 @@
 // component. Their cull and pick handlers are the transport display's (registered when it
 // starts): the cull runs the plain graphic cull and lets only a Visible node be collected; the
 // pick hands the node to the transport display's pick test and reports no hit of its own.
+// Named as the scene-node kinds of GameGraphics are, but it stands with the transport display: its
+// cull and pick handlers reach dtTransportManager, which the graphics library below cannot include.
 #include "ggNodeKinds.h"
 
 class sgAction;

@@ -2,6 +2,7 @@
 // The view states by number, with their text table ("PLAY" ...). Declared with the live
 // layer's missions, which name the states they run in, so that both the missions and the
 // view's state manager above them read the one enumeration.
+// It keeps the prefix of the view's state manager (ViewBase) that numbers the states.
 #include "oxEnumText.h"
 
 OX_ENUM(vbEStateType, vbEStateType_UNKNOWN = -1, vbEStateType_PLAY = 0, vbEStateType_SCREENGENERIC = 1,

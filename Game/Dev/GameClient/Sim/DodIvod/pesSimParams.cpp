@@ -1,3 +1,5 @@
+// The simulation's tuning values; named for PluginEngineSim, kept in the simulation its managers
+// share (see the header).
 #include "pesSimParams.h"
 
 #include <lua.h>

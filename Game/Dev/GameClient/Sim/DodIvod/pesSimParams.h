@@ -2,6 +2,9 @@
 // The city simulation's tuning values: built-in defaults, overridden by the
 // element "sim" of Data/Config/Sim.cfg at each Ignite. Readers take the fields
 // directly; ExportToLua copies them all into a Lua table.
+// Named for the city rules of PluginEngineSim, the first readers, it stands in the city economy
+// because the budget, citizen and resource managers of the simulation below the plug-in read it
+// too.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "oxString.h"

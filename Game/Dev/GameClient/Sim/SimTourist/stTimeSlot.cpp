@@ -1,3 +1,5 @@
+// An activity's opening slot; it carries the prefix of SimTransport but serves the tourist
+// activities (see the header).
 #include "stTimeSlot.h"
 
 #include "cbSave.h"

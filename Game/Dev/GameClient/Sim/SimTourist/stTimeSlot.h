@@ -1,6 +1,8 @@
 #pragma once
 // One opening slot of an activity: its hours of the day, what unlocking it and
 // keeping it open cost, and whether it is unlocked, closed or never available.
+// Its prefix is that of SimTransport, but it belongs with the tourist activities of this room,
+// which hold and save it; nothing of the transport reads it.
 #include "oxTypes.h"
 
 class mpIterator;

@@ -1,3 +1,5 @@
+// A surface filled by a placement; named for SimSurface, kept with the placement state it holds
+// (see the header).
 #include "ssfPlacementSurface.h"
 
 #include "vplPlacement.h"

@@ -2,6 +2,8 @@
 // A surface whose content a placement of its own produces: it embeds a whole
 // placement state that the tool of the derived class fills. Zoning surfaces
 // derive from it and supply the tool and the remaining surface operations.
+// Named for the surfaces of SimSurface it extends, it stands with the placement tools because it
+// holds a placement state, which the simulation below the view cannot include.
 #include "ctTagContainer.h"
 #include "oxVector.h"
 #include "ssfSurface.h"

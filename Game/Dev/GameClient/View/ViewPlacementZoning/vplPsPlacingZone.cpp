@@ -1,3 +1,5 @@
+// The PLACINGZONE section; named for ViewPlacement, kept with the zoning result lists it is built
+// on (see the header).
 #include "vplPsPlacingZone.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #pragma once
 // The mesh loader's worker jobs: reading one mesh file into its indirection, and telling a
 // listener once an indirection already being loaded holds its mesh.
+// Named as the jobs of the SceneGraph library are, it stands with the engine's mesh loader that
+// queues it: the scene graph lies above the engine.
 #include "mshMeshIndirect.h"
 #include "oxString.h"
 #include "oxThreadPool.h"

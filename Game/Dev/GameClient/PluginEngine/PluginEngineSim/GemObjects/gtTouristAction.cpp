@@ -1,3 +1,5 @@
+// A gem tourist's need gauge and action; the prefix is the gem tourists', not that of
+// GameGraphics/Text (see the header).
 #include "gtTouristAction.h"
 
 #include <lua.h>

@@ -1,6 +1,8 @@
 #pragma once
 // A gem tourist's need gauge and its current action, chosen by the domain
 // script among the entries of the active timer's "ActionTable".
+// Its prefix is the gem tourists' and has nothing of the 3D text of GameGraphics/Text: the gem
+// tourists of this room are its only users.
 #include "oxFixedString.h"
 #include "oxTypes.h"
 

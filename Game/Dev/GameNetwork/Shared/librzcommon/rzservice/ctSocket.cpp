@@ -1,3 +1,4 @@
+// A server connection's TCP socket; its prefix only looks like that of CoreTag (see the header).
 #include "ctSocket.h"
 
 #include <arpa/inet.h>

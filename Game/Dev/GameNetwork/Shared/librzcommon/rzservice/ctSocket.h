@@ -7,6 +7,8 @@
 // Every wait is a poll of at most 100 ms, so an owner's stop flag is seen
 // quickly; connecting gives up after the connect limit and a send or receive
 // that makes no progress for the stall limit throws.
+// Its prefix (the connection transport's) only looks like that of CoreTag, which the network
+// library below the game knows nothing of.
 #include <atomic>
 #include <string>
 
