@@ -6,7 +6,9 @@
 # placeholder model writer. Sizes come from the
 # footprint (16 by 16 m, what fits between the sample's plots 30 m apart): the body stands 1 m
 # inside it, the roof covers all of it, 1.5 m thick; the richer the level, the taller the body.
-# And ResidencePlaceholder.sgbin, the grey box the classes name for a model that is missing or damaged.
+# And ResidencePlaceholder.sgbin, the grey box the classes name for a model that is missing or damaged,
+# and House.sgbin, the house the Build menu places and the box zones fill their plots with
+# (Data/Design/Buildings/Residence/House.class), from that class's collision shape.
 # Run from the repository root after configuring the build folder:
 #     sh tools/make_sample_residences.sh [build folder]
 set -e
@@ -32,3 +34,6 @@ house R3 8 40 120 210
 house R4 10 150 60 190
 # The box drawn when a residence's model is missing or damaged: grey, the body's size, 5 m high.
 "$tool" Data/Gfx/Buildings/Sample/ResidencePlaceholder.sgbin 128 128 128 -7 -7 0 7 7 5
+# The house of House.class, its collision shape's 10 by 10 m and 8 m high: the body 0.5 m inside the
+# footprint, 6.5 m high, and a roof over all of it up to 8 m.
+"$tool" Data/Gfx/Buildings/Sample/House.sgbin 210 150 90 -4.5 -4.5 0 4.5 4.5 6.5 -5 -5 6.5 5 5 8
