@@ -91,7 +91,6 @@ TEST_F(tfGFxMovieFileTest, ManyUnknownLinesAreOneErrorCountingThem)
     EXPECT_EQ(log.Count(oxLogType_ERROR, "Hud.gfx(3): unknown line \"z\", left out (... and 523,999 more in Hud.gfx)"),
               1u);
     EXPECT_EQ(tfGFxFindCalls("Loader.UnknownLine Hud.gfx").size(), 1u);
-    def->Release();
 }
 
 TEST_F(tfGFxMovieFileTest, LinesPastTheBoundsOrMalformedRefuseTheMovieWithAnError)
