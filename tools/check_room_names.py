@@ -14,8 +14,8 @@ prefix is the run of lower-case letters and digits its name starts with
 must, to pass:
   - open with a first comment that names a room whose prefix it carries (the
     last folder name of that room's row), saying why it stands here, and
-  - be listed in the same section, one item "- `path/stem`: reason" for its
-    header and source together (the path without its extension).
+  - be listed in the same section, one item "- `path/stem.h`: reason" (or the
+    path without its extension) for its header and source together.
 A listed stem with no such file left fails as well, as does a room with no row.
 
     check_room_names.py [--root DIR]
@@ -55,7 +55,8 @@ def read_layout(path):
                 continue
             m = ITEM.match(line)
             if m:
-                listed.add(m.group(1))
+                # The item may name the header ("path/stem.h"): it stands for the stem.
+                listed.add(re.sub(r"\.(h|hpp|cpp)$", "", m.group(1)))
     return rows, listed
 
 
