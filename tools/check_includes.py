@@ -19,6 +19,23 @@ a submission's commits, on CI's fresh clone as on a developer's tree, without
 a list kept by hand. Files the build does not compile (fuzz harnesses of a
 build without TF_FUZZ, generated code) are left out and counted. Exits 1
 naming each file that does not compile alone, with the compiler's first lines.
+
+Before compiling, and alone with --rooms (no build needed), it checks the order
+of rooms over the whole tree. docs/layout.md, section "Room order", gives for
+some libraries the order of their rooms (the library's sub-folders), bottom to
+top, one item each:
+
+    - `Game/Dev/GameClient/View`: `ViewBase`, `ViewCommand`, ...
+
+A file of a room may include headers of its own room and of the rooms before
+it, never one of a room after it: such an include climbs, and fails. Headers
+are included by file name, so a header name given to two rooms of one library
+fails too, as does a room with sources that the order leaves out or a named
+room with none. Test programs are left out (the folders tests/, bench/,
+tools/, TestSupport/ and fuzz/ anywhere): they may reach any room they
+exercise.
+
+    check_includes.py --rooms [--root DIR]
 """
 
 import argparse
@@ -158,6 +175,80 @@ def changed_files(hours):
     return sorted(files)
 
 
+ROOM_SECTION = "## Room order"
+ROOM_ITEM = re.compile(r"^-\s+`([^`]+)`\s*:(.*)$")
+ROOM_LEFT_OUT = {"tests", "bench", "tools", "TestSupport", "fuzz"}
+
+
+def read_room_orders(layout):
+    """{library folder: [room, ...] bottom to top} from docs/layout.md."""
+    orders = {}
+    inside = False
+    with open(layout, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("## "):
+                inside = line.strip() == ROOM_SECTION
+                continue
+            m = ROOM_ITEM.match(line) if inside else None
+            if m:
+                orders[m.group(1).rstrip("/")] = re.findall(r"`([^`]+)`", m.group(2))
+    return orders
+
+
+def room_failures(root):
+    """Each include that climbs a room, and each fault of the order itself."""
+    layout = os.path.join(root, "docs", "layout.md")
+    if not os.path.isfile(layout):
+        return []
+    orders = read_room_orders(layout)
+    listed = subprocess.run(["git", "ls-files", "-z"], cwd=root, capture_output=True, text=True,
+                            check=False).stdout.split("\0")
+    include_line = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+    failures = []
+    for library, rooms in sorted(orders.items()):
+        rank = {room: i for i, room in enumerate(rooms)}
+        if len(rank) != len(rooms):
+            failures.append("%s: a room is named twice in the order" % library)
+        files = []  # (room, path)
+        for name in listed:
+            if not name.startswith(library + "/") or not name.endswith(SOURCE_EXTS + HEADER_EXTS + (".inl",)):
+                continue
+            parts = name[len(library) + 1:].split("/")
+            if len(parts) < 2 or ROOM_LEFT_OUT.intersection(parts[:-1]):
+                continue
+            files.append((parts[0], name))
+        present = {room for room, _ in files}
+        for room in sorted(present - set(rank)):
+            failures.append("%s: the room %s has sources but no place in the order" % (library, room))
+        for room in rooms:
+            if room not in present:
+                failures.append("%s: the order names %s, which has no sources" % (library, room))
+        homes = {}
+        for room, name in files:
+            if name.endswith(HEADER_EXTS + (".inl",)):
+                homes.setdefault(os.path.basename(name), set()).add(room)
+        for header, where in sorted(homes.items()):
+            if len(where) > 1:
+                failures.append("%s: the header name %s stands in %s" % (library, header, ", ".join(sorted(where))))
+        for room, name in files:
+            if room not in rank:
+                continue
+            try:
+                with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
+                    lines = f.readlines()
+            except OSError:
+                continue
+            for number, line in enumerate(lines, 1):
+                m = include_line.match(line)
+                if not m:
+                    continue
+                for target in sorted(homes.get(os.path.basename(m.group(1)), ())):
+                    if target in rank and rank[target] > rank[room]:
+                        failures.append("climbs a room: %s:%d includes %s of %s, above %s" %
+                                        (name, number, m.group(1), target, room))
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -165,8 +256,17 @@ def main():
     group = parser.add_mutually_exclusive_group()
     group.add_argument("--all", action="store_true")
     group.add_argument("--changed", nargs="?", const=4.0, type=float, metavar="HOURS")
+    group.add_argument("--rooms", action="store_true", help="check only the order of rooms")
+    parser.add_argument("--root", default=ROOT, help="the tree whose rooms --rooms checks")
     parser.add_argument("files", nargs="*")
     options = parser.parse_args()
+
+    rooms = room_failures(os.path.realpath(options.root))
+    for line in rooms:
+        print(line)
+    print("room order: %d fault(s)" % len(rooms))
+    if options.rooms:
+        return 1 if rooms else 0
 
     commands = load_commands(options.build)
     folders = folder_commands(commands)
@@ -206,7 +306,7 @@ def main():
             print("    " + line)
     print("include check: %d file(s) compiled alone, %d failed, %d not in the build" %
           (len(items), len(failures), left_out))
-    return 1 if failures else 0
+    return 1 if failures or rooms else 0
 
 
 if __name__ == "__main__":
