@@ -50,9 +50,9 @@ const std::vector<amaSetterSeam> kSetters = {
      "Game/Dev/GameClient/Appli/AppliGame/agGameCommandManager.cpp"},
     // The owners inside their libraries.
     {"SetAvatarEditorSceneCallback", "Game/Dev/GameGraphics/ggManager.h", amaESeamState_FILLED,
-     "Game/Dev/GameClient/View/ViewBase/vbStateAvatarEditor.cpp"},
+     "Game/Dev/GameClient/View/ViewDomain/vbStateAvatarEditor.cpp"},
     {"SetCallback", "Platform/Libs/viRiv/Graph3D/Tools/mgScreenShooter.h", amaESeamState_FILLED,
-     "Game/Dev/GameClient/View/ViewBase/vbStateAvatarEditor.cpp"},
+     "Game/Dev/GameClient/View/ViewDomain/vbStateAvatarEditor.cpp"},
     {"SetCallback", "Game/Dev/GameGraphics/Avatar/ggAvatarHeadRefItem.h", amaESeamState_FILLED,
      "Game/Dev/GameGraphics/Avatar/ggAvatarHeadManager.cpp"},
     {"SetCommandSink", "Game/Dev/GameClient/Core/CoreInterface/ciScaleformManager.h", amaESeamState_FILLED,

@@ -56,7 +56,7 @@
 #include "vplPsPlacingZone.h"
 #include "vbViewLinks.h"
 #include "vplTerraformingParams.h"
-#include "vplzZoningManager.h"
+#include "vplZoningAccess.h"
 
 namespace
 {
@@ -415,8 +415,7 @@ void vplPlacementBuilding::ApplyOptionTags(const ctTagSearch& options, ceEntity*
     for (const ctTagRequest& request : options.GetRequests())
         if (request.m_pTag && request.m_eMode != ctTagRequest::ctETagMode_EXCLUDE && !tags.HasTag(request.m_pTag))
             tags.AddTag(request.m_pTag);
-    if (const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
-        zoning->ApplyAdditionalTags(tags);
+    vplZoningApplyAdditionalTags(tags);
     if (auto* layouts =
             entity ? dynamic_cast<sltCoLayouts*>(entity->GetComponent(sltCoLayouts::E_COMPONENT_TYPE)) : nullptr)
         layouts->SetTags(tags, true, false);

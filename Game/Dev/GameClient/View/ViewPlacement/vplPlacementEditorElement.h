@@ -8,7 +8,7 @@
 #include "mmMatrix44.h"
 #include "oxString.h"
 #include "oxVector.h"
-#include "vcmEditionTransform.h"
+#include "vplEditionTransform.h"
 #include "vplEditorMoveTransform.h"
 #include "vplEditorSnap.h"
 #include "vplPlacement.h"
@@ -51,7 +51,7 @@ public:
     ceEntity* GetTarget() const { return m_pTarget; }
     bool IsNewElement() const { return m_bNewElement; }
     ceEntity* GetLastPlaced() const { return m_pLastPlaced; }
-    vcmEditionTransform& GetTransform() { return m_Transform; }
+    vplEditionTransform& GetTransform() { return m_Transform; }
     // The move of the drag under way (or the last one): set up from the group frame
     // when a drag of placed elements starts, rebased on every new frame; the move
     // command keeps a copy.
@@ -95,7 +95,7 @@ private:
     ceEntityPrototype* m_pLinkPrototype = nullptr;
     vplPlacementRay m_DragRay;
     vplEditorSnap m_Snap;
-    vcmEditionTransform m_Transform;
+    vplEditionTransform m_Transform;
     vplEditorMoveTransform m_MoveTransform;
     oxVector<ceEntity*> m_vMovable;
     vplPlacementHit m_DragStart;

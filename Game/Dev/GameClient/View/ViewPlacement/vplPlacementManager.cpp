@@ -34,7 +34,7 @@
 #include "vplGroundPicker.h"
 #include "vplHubManager.h"
 #include "vplLandscapeTerraformingManager.h"
-#include "vplzZoningManager.h"
+#include "vplZoningAccess.h"
 #include "vplPSPlacement.h"
 #include "vplPlacement.h"
 #include "vplPlacementBuilding.h"
@@ -611,11 +611,7 @@ void vplPlacementManager::ClosePlacement()
     ResetPreview();
     if (lua)
         m_pLuaRules->OnPlacementClose();
-    if (vplzZoningManager* zoning = vplzZoningManager::s_FindInstance())
-    {
-        zoning->ResetPlacement();
-        zoning->PurgeEntityPools();
-    }
+    vplZoningReleasePlacement();
     if (m_pHubManager)
         m_pHubManager->ClearHubPreview();
     m_FeedbackSummary.Refresh(*this);

@@ -27,7 +27,7 @@
 #include "vplPlacementCollisionHandler.h"
 #include "vplPlacementManager.h"
 #include "vplPlacementRoad.h"
-#include "vplzZoningManager.h"
+#include "vplZoningAccess.h"
 
 namespace
 {
@@ -77,8 +77,7 @@ bool RoadCheckIsPlacementPreview(vplPlacementManager* manager, const ceEntity* e
         return false;
     if (manager && manager->GetState().GetEntity() == entity)
         return true;
-    const vplzZoningManager* zoning = vplzZoningManager::s_FindInstance();
-    return zoning && zoning->IsPreviewInUse(entity);
+    return vplZoningIsPreviewInUse(entity);
 }
 
 bool RoadSegmentsCross(const P2f& a, const P2f& b, const P2f& c, const P2f& d)

@@ -1,3 +1,5 @@
+// A prototype category of ViewPlacementZoning, kept in ViewPlacement with its header
+// (vplzCoZonePrototypeResult.h).
 #include "vplzCoZonePrototypeResult.h"
 
 #include <strings.h>

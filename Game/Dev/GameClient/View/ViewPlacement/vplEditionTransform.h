@@ -11,7 +11,7 @@
 
 class ceEntity;
 
-class vcmEditionTransform
+class vplEditionTransform
 {
 public:
     // False (and unbound) when the entity is null or has no editor position; the

@@ -1,3 +1,5 @@
+// A source of ViewPlacement in the zoning room: the snapshot describes the zone tools'
+// plots and surfaces.
 // The placement as the placement cursor display reads it each frame, described from the
 // placement manager, its tools' states and the terraforming manager into the display's snapshot.
 #include "vplPlacementSnapshot.h"

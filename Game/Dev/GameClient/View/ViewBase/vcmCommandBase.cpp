@@ -1,3 +1,4 @@
+// ViewCommand's command base, kept in ViewBase with its header (vcmCommandBase.h).
 #include "vcmCommandBase.h"
 
 #include "cmeMessage.h"

@@ -1,4 +1,6 @@
 #pragma once
+// ViewPlacementZoning's result lists, kept in ViewPlacement: the PLACINGZONE section the
+// placement tools read holds them.
 // The categories of a zone with their prototypes. The first entry is the default
 // category: names are looked up from the second entry on, and a name that is not
 // found stands for the first entry.

@@ -4,8 +4,8 @@
 // parameters for the zone tools. Also the working object of the placement
 // options and of a zone's merged section (a merged section's parameters refer
 // to its sources' parameters: it must not outlive them).
-// Named for the placement tools of ViewPlacement, which read it, it stands with the zoning because
-// its categories are built on the zoning's result lists (vplzResultList).
+// Its categories are the zoning's result lists (vplzResultList), which stand here
+// with it.
 #include <memory>
 
 #include "cePrototypeSection.h"

@@ -1,3 +1,5 @@
+// The source of ViewPlacement's project tool, in the zoning room: a project is a zone
+// whose elements it opens and closes.
 #include "vplPlacementProject.h"
 
 #include "ceEntity.h"

@@ -1,3 +1,5 @@
+// The source of ViewPlacement's editor element tool, standing in View3D: it drives the
+// building editor's cursor and reads the active camera.
 #include "vplPlacementEditorElement.h"
 
 #include <algorithm>

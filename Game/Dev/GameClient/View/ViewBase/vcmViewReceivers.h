@@ -1,4 +1,6 @@
 #pragma once
+// ViewCommand's receivers, kept in ViewBase: the cursors below the commands and the
+// view manager above them reach and fill them.
 // What the view commands ask of the view's cursors, states, placement tools,
 // picking, layer display and edited prototype. Those managers plug in their
 // own receiver when they exist; this base answers as when nothing exists or

@@ -1,4 +1,6 @@
 #pragma once
+// ViewCommand's command base, kept in ViewBase: the view manager's header holds its
+// context record, and the cursors and cameras below the commands post through it.
 // Base of every view command. It adds no field; a class static holds the view
 // context through which the commands reach the view's and the display's
 // managers. Commands are allocated from pool 4 ("_VIEW").

@@ -1,3 +1,5 @@
+// ViewPlacement's placement manager, in the zoning room for this part: it refreshes the
+// previews of projects and checks the parts of zones through the zone tools.
 // The placement manager's frame: the update of the open placement, its price,
 // clicks, the commit, and the destruction and upgrade of existing entities.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// ViewCommand's receivers, kept in ViewBase with their header (vcmViewReceivers.h).
 #include "vcmViewReceivers.h"
 
 #include "dbRenderPassManager.h"

@@ -1,4 +1,6 @@
 #pragma once
+// ViewCommand's command types, kept in ViewBase: the cursors below the commands post
+// by them.
 // The built-in command types. A type's name is its value name without the
 // prefix: the name under which it is posted and recorded.
 #include "oxEnumText.h"

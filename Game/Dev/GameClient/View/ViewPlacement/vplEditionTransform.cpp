@@ -1,4 +1,4 @@
-#include "vcmEditionTransform.h"
+#include "vplEditionTransform.h"
 
 #include "ceEntity.h"
 #include "sbCoEditorPosition.h"
@@ -21,7 +21,7 @@ void vcmStartMatrix(const sbCoEditorPosition& position, mmMatrix44& out)
 }
 } // namespace
 
-bool vcmEditionTransform::Bind(ceEntity* entity, const oxVector<ceEntity*>& followers)
+bool vplEditionTransform::Bind(ceEntity* entity, const oxVector<ceEntity*>& followers)
 {
     Unbind();
     const sbCoEditorPosition* position = vcmPositionOf(entity);
@@ -51,13 +51,13 @@ bool vcmEditionTransform::Bind(ceEntity* entity, const oxVector<ceEntity*>& foll
     return true;
 }
 
-void vcmEditionTransform::Unbind()
+void vplEditionTransform::Unbind()
 {
     m_pEntity = nullptr;
     m_vMembers.clear();
 }
 
-void vcmEditionTransform::Apply()
+void vplEditionTransform::Apply()
 {
     for (const Member& member : m_vMembers)
         if (sbCoEditorPosition* position = vcmPositionOf(member.m_pEntity))

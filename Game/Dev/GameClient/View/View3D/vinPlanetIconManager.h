@@ -1,4 +1,6 @@
 #pragma once
+// ViewInterface's planet icons, declared in View3D: the earth-view cursor hovers and
+// clicks them.
 // Clickable icons on the planet of the planet view, placed by the Lua panels
 // through the script table "PlanetMgr": every frame the icon nearest the mouse
 // (among those facing the camera) is hovered, and the panels' handlers hear of

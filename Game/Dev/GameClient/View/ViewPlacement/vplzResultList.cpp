@@ -1,3 +1,4 @@
+// ViewPlacementZoning's result lists, kept in ViewPlacement with their header (vplzResultList.h).
 #include "vplzResultList.h"
 
 #include "ceEntityManager.h"

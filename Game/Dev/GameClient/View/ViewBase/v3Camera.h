@@ -1,4 +1,6 @@
 #pragma once
+// View3D's view camera, declared in ViewBase: the placement tools below the cursors
+// read the active camera's eye.
 // The one view camera: orbits the pivot that follows the current cursor camera,
 // blends pitch, distance and yaw toward their goals as its camera data ask, keeps
 // above the ground, and writes the engine camera the renderer draws with. The six

@@ -1,3 +1,5 @@
+// The source of ViewPlacement's surface tool, in the zoning room: it closes zones and
+// reads their corners through the zone tools.
 #include "vplPlacementSurface.h"
 
 #include "ceEntity.h"

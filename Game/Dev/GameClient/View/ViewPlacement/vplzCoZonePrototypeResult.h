@@ -1,4 +1,6 @@
 #pragma once
+// A prototype category of ViewPlacementZoning, kept in ViewPlacement under the result
+// lists of the PLACINGZONE section the placement tools read.
 // One category of a zone's building prototypes: its name (empty for the default category),
 // how many buildings of it a zone needs at least and may hold at most (0xFFFFFFFF for no
 // limit), its pick priority (0xFFFFFFFF: never picked), whether a derived zone's

@@ -1,4 +1,6 @@
 #pragma once
+// View3D's camera manager, declared in ViewBase: the placement tools below the cursors
+// find the active camera through it.
 // The view's cameras: the camera data of the camera file (one per camera name, in
 // file order), the one view camera, and the zoom lists of the camera-list file
 // through which the player steps from camera to camera. Keeps the current camera
