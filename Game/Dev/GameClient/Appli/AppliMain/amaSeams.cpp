@@ -24,7 +24,7 @@ const char* const kSeamsModule = "APPLIMAIN";
 // test seams.
 const std::vector<amaSetterSeam> kSetters = {
     // The composition root.
-    {"SetFrameSteps", "Game/Dev/GameClient/Display/DisplayBase/dbDisplayManager.h", amaESeamState_FILLED,
+    {"SetFrameSteps", "Game/Dev/GameClient/Display/DisplayMain/dbDisplayManager.h", amaESeamState_FILLED,
      "Game/Dev/GameClient/Appli/AppliMain/amaFrameSteps.cpp"},
     {"s_SetKeyToggledSource", "Game/Dev/GameClient/Appli/AppliInput/ainInputManager.h", amaESeamState_FILLED,
      "Game/Dev/GameClient/Appli/AppliMain/amaWireLinks.cpp"},
@@ -104,7 +104,7 @@ const std::vector<amaSetterSeam> kSetters = {
     {"SetCallback", "Game/Dev/GameClient/Core/CoreActionMap/camActionMapper.h", amaESeamState_FILLED,
      "Game/Dev/GameClient/Display/DisplayBase/dbScreenshotManager.cpp"},
     {"SetMachineSource", "Platform/Libs/viRiv/Benchmark/mbBenchmark.h", amaESeamState_FILLED,
-     "Game/Dev/GameClient/Display/DisplayBase/dbDisplayManager.cpp"},
+     "Game/Dev/GameClient/Display/DisplayMain/dbDisplayManager.cpp"},
     {"SetHandler", "Game/Dev/GameGraphics/SceneGraph/ggVehicle.h", amaESeamState_FILLED,
      "Game/Dev/GameClient/Display/DisplayLive/dlVehicle.cpp"},
     {"SetCallback", "Platform/Libs/viRiv/SceneGraph/sgActor.h", amaESeamState_FILLED,

@@ -41,7 +41,13 @@ cbSettingTable dlaLayerDisplayManager::s_GetSettings() { return cbMakeSettingTab
 
 const cbSettingDecl& dlaLayerDisplayManager::s_GetShowValuesSetting() { return kLayerDisplaySettings[0]; }
 
-dlaLayerDisplayManager::dlaLayerDisplayManager() { m_sName = "dlaLayerDisplayManager"; }
+dlaLayerDisplayManager::dlaLayerDisplayManager()
+{
+    m_sName = "dlaLayerDisplayManager";
+    // The traffic filter switches the layer displays of the instance.
+    if (s_FindInstance() == this)
+        s_Hold(this);
+}
 
 dlaLayerDisplayManager::~dlaLayerDisplayManager()
 {

@@ -10,6 +10,7 @@
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "dlaELayerDisplayStrategy.h"
+#include "dtrLayerDisplayTarget.h"
 #include "mmAABB.h"
 #include "oxString.h"
 #include "oxVector.h"
@@ -23,7 +24,9 @@ class lgManager;
 class mgCamera;
 class slaLayerBase;
 
-class dlaLayerDisplayManager : public cmBaseManager, public cmManagerInstance<dlaLayerDisplayManager>
+class dlaLayerDisplayManager : public cmBaseManager,
+                               public cmManagerInstance<dlaLayerDisplayManager>,
+                               public dtrLayerDisplayTarget
 {
 public:
     static constexpr const char* s_szInstanceName = "dlaLayerDisplayManager";
@@ -54,7 +57,7 @@ public:
 
     // Shows or hides the display of that name for the layer; a null layer is reported and
     // changes nothing.
-    void SetLayerDisplay(slaLayerBase* layer, const oxString& name, bool show);
+    void SetLayerDisplay(slaLayerBase* layer, const oxString& name, bool show) override;
     // The display of the layer whose name equals that one without case; null when none.
     dlaLayerDisplayStrategy* FindDisplay(const slaLayerBase* layer, const oxString& name) const;
     bool HasDisplay(const slaLayerBase* layer, const oxString& name) const { return FindDisplay(layer, name); }
@@ -76,7 +79,7 @@ public:
 
     dlaLayerDisplayFactory* GetFactory() const { return m_pFactory; }
     dlaLayerRenderTarget* GetRenderTarget() const { return m_pRenderTarget; }
-    void SetGradient(const f32* gradient);
+    void SetGradient(const f32* gradient) override;
     const f32* GetGradient() const { return &m_fGradient; }
     void SetRichness(const s32* richness);
     s32 GetRichness() const { return m_iRichness; }

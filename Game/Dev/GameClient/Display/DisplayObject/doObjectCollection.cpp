@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "doObject.h"
-#include "doObjectManager.h"
+#include "doSceneRoots.h"
 #include "dsSceneManager.h"
 #include "oxMem.h"
 
@@ -30,9 +30,8 @@ bool doObjectCollection::Init()
         m_pList = OX_NEW(10) List();
     m_oCtNodes.clear();
     m_oCtNodes.reserve(k_SceneRoots);
-    doObjectManager* manager = doObjectManager::s_FindInstance();
     for (s32 i = 0; i < k_SceneRoots; ++i)
-        m_oCtNodes.push_back(manager ? manager->GetSceneNode(i) : sgNodePtr());
+        m_oCtNodes.push_back(doSceneRoots::s_GetSceneNode(i));
     return result;
 }
 

@@ -1,6 +1,6 @@
 #include "dsSceneUtils.h"
 
-#include "dbDisplayManager.h"
+#include "dsDisplayMode.h"
 #include "dsNodeUserData.h"
 #include "dsSceneManager.h"
 #include "oxLog.h"
@@ -48,8 +48,7 @@ bool dsSceneUtils::s_LoadGraphicObject(const sgNodePtr& parent, const oxString& 
                  resourceFile.c_str());
         return false;
     }
-    const dbDisplayManager* display = dbDisplayManager::s_FindInstance();
-    const dbEDisplayMode mode = display ? display->GetDisplayMode() : dbEDisplayMode_NORMAL;
+    const dbEDisplayMode mode = dsDisplayMode::s_Current();
 
     const bool resourceConfined = Confined(resourceFile);
     const bool placeholderConfined = Confined(placeholderFile);

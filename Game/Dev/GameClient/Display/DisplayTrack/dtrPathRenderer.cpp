@@ -7,7 +7,7 @@
 #include "dbCursorManager.h"
 #include "dbCursorSelectionDisplay.h"
 #include "dgInstancingCtrl.h"
-#include "dtrLineBatch.h"
+#include "dtLineBatch.h"
 #include "dtrPathDraw.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
@@ -84,7 +84,7 @@ bool dtrPathRenderer::Ignite(const cmIgniteContext& context)
         settings->GetBool("Render/LineFlowPath", m_bLineFlowPath);
     }
     for (u32 i = 0; i < 3; ++i)
-        m_apFlowLines[i] = std::make_unique<dtrLineBatch>(s_szFlowEffect, kPathFlowTechniques[i], s_szFlowTexture);
+        m_apFlowLines[i] = std::make_unique<dtLineBatch>(s_szFlowEffect, kPathFlowTechniques[i], s_szFlowTexture);
     // Without a device there is nothing to draw the ribbons on; the records are still counted.
     const dgInstancingCtrl* instancing = dgInstancingCtrl::s_GetInstance();
     const bool hardware = instancing && instancing->GetPolicy() == dgEInstancingPolicy_HARDWARE;
@@ -288,7 +288,7 @@ u32 dtrPathRenderer::DrawFlowLines(const mgRenderContext* context)
     oxVector<P3f> samples;
     auto draw = [&](const smtMetaTrack& track, const f32* range, u32 count, f32 offset, u32 directed) {
         SampleTrack(track, range[0], range[1], samples);
-        dtrLineBatch* lines = m_apFlowLines[m_bShowDirections ? directed : kPathFlowBothWays].get();
+        dtLineBatch* lines = m_apFlowLines[m_bShowDirections ? directed : kPathFlowBothWays].get();
         if (!lines)
             return;
         const mgColor color = s_FlowColor(count);

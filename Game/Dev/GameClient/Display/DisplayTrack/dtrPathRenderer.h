@@ -15,7 +15,7 @@
 #include "oxVector.h"
 
 class ceEntity;
-class dtrLineBatch;
+class dtLineBatch;
 class dtrPathDraw;
 class mgRenderContext;
 class smtMetaJunction;
@@ -129,7 +129,7 @@ public:
     u32 GetInstancesDrawn() const { return m_uInstancesDrawn; }
     // The flow lines of the frame's flow records; the chunks drawn.
     u32 DrawFlowLines(const mgRenderContext* context);
-    dtrLineBatch* GetFlowLines(u32 which) const { return which < 3 ? m_apFlowLines[which].get() : nullptr; }
+    dtLineBatch* GetFlowLines(u32 which) const { return which < 3 ? m_apFlowLines[which].get() : nullptr; }
     // The instanced ribbons ("RoadPath" effect); null before Ignite and without a device.
     const dtrPathDraw* GetRibbons() const { return m_pRibbons.get(); }
 
@@ -160,6 +160,6 @@ private:
     u32 m_uInstancesDrawn = 0;
     std::unordered_map<const smtMetaTrack*, dtrFlowRecord> m_oFlowMap;
     // Forward, reversed, both ways.
-    std::unique_ptr<dtrLineBatch> m_apFlowLines[3];
+    std::unique_ptr<dtLineBatch> m_apFlowLines[3];
     std::unique_ptr<dtrPathDraw> m_pRibbons;
 };

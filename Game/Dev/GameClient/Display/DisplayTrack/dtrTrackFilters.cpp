@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dlaLayerDisplayManager.h"
+#include "dtrLayerDisplayTarget.h"
 #include "dtrTrackRenderer.h"
 #include "oxLog.h"
 #include "slaLayerTransport.h"
@@ -27,7 +27,7 @@ void dtrTrackFilterTraffic::Update()
     {
         slaLayerTransportManager* layers = slaLayerTransportManager::s_FindInstance();
         slaLayerTransport* layer = layers ? layers->GetComputationLayer(s_iTransportLayer) : nullptr;
-        dlaLayerDisplayManager* display = dlaLayerDisplayManager::s_FindInstance();
+        dtrLayerDisplayTarget* display = dtrLayerDisplayTarget::s_FindTarget();
         if (layer && display)
         {
             display->SetLayerDisplay(layer, oxString(s_szLayerDisplay), !m_bDisplayTrafficTrack);

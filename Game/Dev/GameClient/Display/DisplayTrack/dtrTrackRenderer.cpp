@@ -1,6 +1,6 @@
 #include "dtrTrackRenderer.h"
 
-#include "dtrLineBatch.h"
+#include "dtLineBatch.h"
 
 dtrTrackRenderer::dtrTrackRenderer() = default;
 
@@ -36,7 +36,7 @@ u32 dtrTrackRenderer::Render(mgRenderContext* context)
     if (!m_bEnabled || m_vSegments.empty())
         return 0;
     if (!m_pLines)
-        m_pLines = std::make_unique<dtrLineBatch>(s_szEffect, s_szTechnique, s_szLineTexture);
+        m_pLines = std::make_unique<dtLineBatch>(s_szEffect, s_szTechnique, s_szLineTexture);
     for (const dtrTrackSegment& s : m_vSegments)
         if (!m_pLines->AddLine(s.m_vFirst, s.m_vSecond, s.m_fFirstWidth, s.m_FirstColor, s.m_SecondColor, 0.f,
                                s.m_fTextureV))

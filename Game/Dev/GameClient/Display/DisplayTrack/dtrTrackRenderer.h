@@ -10,7 +10,7 @@
 #include "mmPnt.h"
 #include "mpColor.h"
 
-class dtrLineBatch;
+class dtLineBatch;
 class mgRenderContext;
 
 struct dtrTrackSegment
@@ -60,5 +60,5 @@ private:
     bool m_bEnabled = true;
     const char* m_szTexture = "";
     std::vector<dtrTrackSegment> m_vSegments;
-    std::unique_ptr<dtrLineBatch> m_pLines;
+    std::unique_ptr<dtLineBatch> m_pLines;
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Surface.h"
+#include "dtHighlightState.h"
+#include "dtTransportManager.h"
 #include "mgTextureUtils.h"
 #include "oxLog.h"
 #include "taAtlas.h"
@@ -111,4 +113,20 @@ mgColor dtHighlight::GetRampColor(f32 u) const
         u = 1.0f;
     const size_t index = (size_t)std::floor(u * (f32)(n - 1) + 0.5f);
     return m_vRamp[index < n ? index : n - 1];
+}
+
+// The highlight state's place on the strip: the state stands in the display's base room, below the
+// transport display whose strip it reads.
+f32 dtHighlightState::GetRampCoordinate() const
+{
+    dtTransportManager* manager = dtTransportManager::s_FindInstance();
+    dtHighlight* highlight = manager ? manager->GetHighlight() : nullptr;
+    return highlight ? highlight->GetCoordinate(GetColor(), GetOpacity()) : 0.0f;
+}
+
+void dtHighlightState::GetRampColor(mgColor& out) const
+{
+    dtTransportManager* manager = dtTransportManager::s_FindInstance();
+    dtHighlight* highlight = manager ? manager->GetHighlight() : nullptr;
+    out = highlight ? highlight->GetRampColor(GetRampCoordinate()) : mgColor(255, 255, 255, 255);
 }

@@ -10,8 +10,6 @@
 #include "ceComponent.h"
 #include "ceComponentPool.h"
 #include "ceEntity.h"
-#include "dbCoEditorDisplay.h"
-#include "deRoadMesh.h"
 #include "dsNodeUserData.h"
 #include "dtCoTransportJunction.h"
 #include "dtCoTransportLine.h"
@@ -25,6 +23,7 @@
 #include "dtRoadInstancer.h"
 #include "dtRoadMeshInstance.h"
 #include "dtRoadMeshModel.h"
+#include "dtRoadPieceOwner.h"
 #include "dtRoadSectionSet.h"
 #include "dtRoadSubmitList.h"
 #include "dtTransportManager.h"
@@ -87,9 +86,8 @@ void FrameTrailEntries(const dtRoadSubmitList& list, const void** blocks)
 // piece that was laid.
 dtRoadMeshInstance* FrameEditorPiece(ceComponent* component)
 {
-    auto* display = dynamic_cast<dbCoEditorDisplay*>(component);
-    auto* road = display ? dynamic_cast<deRoadMesh*>(display->GetDisplayObject()) : nullptr;
-    return road ? road->GetPiece() : nullptr;
+    auto* owner = dynamic_cast<dtRoadPieceOwner*>(component);
+    return owner ? owner->GetRoadPiece() : nullptr;
 }
 
 bool FrameIsFinite(const P3f& point)

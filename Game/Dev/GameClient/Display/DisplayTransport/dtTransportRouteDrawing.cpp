@@ -10,7 +10,7 @@
 #include "diBusIconManager.h"
 #include "dtRouteMarker.h"
 #include "dtTransportRouteManager.h"
-#include "dtrLineBatch.h"
+#include "dtLineBatch.h"
 #include "sbCoBasePosition.h"
 #include "sltLayoutMarker.h"
 #include "smtMetaJunction.h"
@@ -231,7 +231,7 @@ void dtTransportRouteManager::AddQuad(const P3f& start, const P3f& end, f32 widt
     quad.m_EndColor = second;
     quad.m_uRenderer = renderer < 3 ? renderer : (u8)dtTransportRouteQuad::E_BOTH_WAYS;
     m_vFrameQuads.push_back(quad);
-    if (dtrLineBatch* lines = m_apLines[quad.m_uRenderer].get())
+    if (dtLineBatch* lines = m_apLines[quad.m_uRenderer].get())
         lines->AddLine(start, end, width, first, second, 0.0f, 0.0f);
 }
 

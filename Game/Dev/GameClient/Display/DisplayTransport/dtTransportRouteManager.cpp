@@ -15,7 +15,7 @@
 #include "dbHighlightDesc.h"
 #include "diBusIconManager.h"
 #include "dtCoTransportRoute.h"
-#include "dtrLineBatch.h"
+#include "dtLineBatch.h"
 #include "oxLog.h"
 #include "stCoTransportRoute.h"
 #include "stGemRouteManager.h"
@@ -64,7 +64,7 @@ bool dtTransportRouteManager::Ignite(const cmIgniteContext& context)
 {
     const bool result = ceComponentManager::Ignite(context);
     for (u32 i = 0; i < 3; ++i)
-        m_apLines[i] = std::make_unique<dtrLineBatch>(s_szLineEffect, kTechniques[i], s_szLineTexture);
+        m_apLines[i] = std::make_unique<dtLineBatch>(s_szLineEffect, kTechniques[i], s_szLineTexture);
     return result;
 }
 

@@ -20,7 +20,7 @@
 class ceComponent;
 class cglTimeDesc;
 class dtCoTransportRoute;
-class dtrLineBatch;
+class dtLineBatch;
 class mgRenderContext;
 class stCoTransportRoute;
 class stGemRouteManager;
@@ -242,7 +242,7 @@ public:
     }
     // Draws the draw list as it stands (the drawing passes of Render).
     void DrawList();
-    dtrLineBatch* GetLineBatch(u32 which) const { return which < 3 ? m_apLines[which].get() : nullptr; }
+    dtLineBatch* GetLineBatch(u32 which) const { return which < 3 ? m_apLines[which].get() : nullptr; }
 
     // The entity goes: its served-building keys are dropped.
     void ForgetEntity(const ceEntity* entity);
@@ -278,7 +278,7 @@ private:
     u8 GetDirectedRenderer(bool reversed) const;
 
     dtTransportRouteDrawList m_DrawList;
-    std::unique_ptr<dtrLineBatch> m_apLines[3];
+    std::unique_ptr<dtLineBatch> m_apLines[3];
     ceComponent* m_pActiveRoute = nullptr;
     f32 m_fBlinkPeriod = 2.0f;
     f32 m_fBlinkTimeLeft = 0.0f;

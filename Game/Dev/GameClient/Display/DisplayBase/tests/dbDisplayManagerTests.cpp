@@ -8,6 +8,7 @@
 #include "TestSupport/sbChunkBytes.h"
 #include "TestSupport/tfGolden.h"
 #include "oxStreamBin.h"
+#include "dsDisplayMode.h"
 
 namespace
 {
@@ -204,7 +205,10 @@ TEST_F(DisplayManager, DisplayModeIsReadAtIgniteAndShownAsAProperty)
         EXPECT_TRUE(settings->GetEnum("Render/DisplayMode", stored)); // created when missing
         EXPECT_EQ(c.m_eExpected, stored);
         EXPECT_NE(display.GetProperty("Render/DisplayMode"), nullptr);
+        // The scene's model loader, below the display manager, reads the instance's mode.
+        EXPECT_EQ(c.m_eExpected, dsDisplayMode::s_Current());
         m_pDisplay.reset();
+        EXPECT_EQ(dbEDisplayMode_NORMAL, dsDisplayMode::s_Current()) << "the mode goes with the manager";
     }
 }
 

@@ -43,6 +43,7 @@
 #include "sbPsEntityPosition.h"
 #include "slaLayerTransportManager.h"
 #include "sczCitizenManager.h"
+#include "dtrLayerDisplayTarget.h"
 
 namespace
 {
@@ -621,6 +622,31 @@ TEST_F(LayerTransport, WithLayerValuesOnEachSectionShowsItsValueWithTwoDecimals)
                                         "20,100:2.50", "0,200:0.13", "10,200:0.33", "20,200:2.50"}),
               Texts());
     EXPECT_EQ(0u, (u32)m_Log.CountAsserts());
+}
+
+// The traffic filter of the tracks, below the layer display, switches the displays through the
+// target the layer display manager is while it is the instance.
+TEST_F(LayerTransport, TheLayerDisplayManagerIsTheTrafficFiltersTarget)
+{
+    dtrLayerDisplayTarget* target = dtrLayerDisplayTarget::s_FindTarget();
+    ASSERT_EQ(static_cast<dtrLayerDisplayTarget*>(&m_Layers), target);
+    const f32 gradient = 0.75f;
+    target->SetGradient(&gradient);
+    EXPECT_EQ(0.75f, *m_Layers.GetGradient());
+    target->SetLayerDisplay(&m_Layer, oxString("LayerTransport"), true);
+    EXPECT_TRUE(m_Layers.IsLayerDisplayed(&m_Layer));
+    EXPECT_NE(nullptr, m_Layers.FindDisplayOfStrategy(dlaELayerDisplayStrategy_Transport));
+    target->SetLayerDisplay(&m_Layer, oxString("LayerTransport"), false);
+    EXPECT_FALSE(m_Layers.IsLayerDisplayed(&m_Layer));
+}
+
+TEST(LayerDisplayTarget, NoneOnceTheManagerIsGone)
+{
+    {
+        dlaLayerDisplayManager layers;
+        EXPECT_EQ(static_cast<dtrLayerDisplayTarget*>(&layers), dtrLayerDisplayTarget::s_FindTarget());
+    }
+    EXPECT_EQ(nullptr, dtrLayerDisplayTarget::s_FindTarget());
 }
 
 TEST_F(LayerTransport, ByDefaultNoValueIsWritten)

@@ -20,6 +20,7 @@
 #include "doTreeCollection.h"
 #include "dsSceneManager.h"
 #include "sgGraphic.h"
+#include "doSceneRoots.h"
 
 namespace
 {
@@ -55,6 +56,7 @@ protected:
     {
         m_pManager->Exit();
         m_pManager.reset();
+        EXPECT_FALSE(doSceneRoots::s_GetSceneNode(0)) << "the roots go with the manager";
         m_pRegistry.reset();
     }
     void Frame() { m_Signal.GetSignal()(cglTimeDesc()); }
@@ -82,8 +84,12 @@ TEST_F(DisplayObjectManager, InitMakesTheEightCollectionsInOrderOverFiveRoots)
     {
         ASSERT_TRUE(m_pManager->GetSceneNode(i));
         EXPECT_EQ(nullptr, m_pManager->GetSceneNode(i)->GetParent());
+        // The collections, below the manager, read the same roots.
+        EXPECT_EQ(m_pManager->GetSceneNode(i), doSceneRoots::s_GetSceneNode(i)) << i;
     }
     EXPECT_FALSE(m_pManager->GetSceneNode(5));
+    EXPECT_FALSE(doSceneRoots::s_GetSceneNode(5));
+    EXPECT_FALSE(doSceneRoots::s_GetSceneNode(-1));
     EXPECT_FALSE(m_pManager->GetCurrentSceneNode());
     EXPECT_TRUE(m_pManager->Reset(0)); // nothing to drop
 }

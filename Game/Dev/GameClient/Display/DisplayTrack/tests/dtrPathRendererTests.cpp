@@ -16,7 +16,7 @@
 #include "cmNameRegistry.h"
 #include "dgInstancingCtrl.h"
 #include "dgLineRendererFactory.h"
-#include "dtrLineBatch.h"
+#include "dtLineBatch.h"
 #include "dtrPathDraw.h"
 #include "dtrPathRenderer.h"
 #include "mgGlPixelFixture.h"

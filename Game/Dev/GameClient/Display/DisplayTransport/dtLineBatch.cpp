@@ -1,21 +1,21 @@
-#include "dtrLineBatch.h"
+#include "dtLineBatch.h"
 
 #include "dgLineRendererFactory.h"
 #include "oxMem.h"
 
-dtrLineBatch::dtrLineBatch(const char* effect, const char* technique, const char* texture)
+dtLineBatch::dtLineBatch(const char* effect, const char* technique, const char* texture)
     : m_szEffect(effect)
     , m_szTechnique(technique)
     , m_szTexture(texture)
 {}
 
-dtrLineBatch::~dtrLineBatch()
+dtLineBatch::~dtLineBatch()
 {
     OX_DELETE(m_pRenderer);
     m_pRenderer = nullptr;
 }
 
-bool dtrLineBatch::Ensure()
+bool dtLineBatch::Ensure()
 {
     if (m_pRenderer)
         return true;
@@ -26,8 +26,8 @@ bool dtrLineBatch::Ensure()
     return m_pRenderer != nullptr;
 }
 
-bool dtrLineBatch::AddLine(const P3f& start, const P3f& end, f32 width, const mgColor& startColor,
-                           const mgColor& endColor, f32 offset, f32 textureV)
+bool dtLineBatch::AddLine(const P3f& start, const P3f& end, f32 width, const mgColor& startColor,
+                          const mgColor& endColor, f32 offset, f32 textureV)
 {
     if (!Ensure())
         return false;
@@ -41,12 +41,12 @@ bool dtrLineBatch::AddLine(const P3f& start, const P3f& end, f32 width, const mg
     return true;
 }
 
-u32 dtrLineBatch::Render(const mgRenderContext* context)
+u32 dtLineBatch::Render(const mgRenderContext* context)
 {
     return m_pRenderer && m_uLines ? m_pRenderer->Render(context) : 0u;
 }
 
-void dtrLineBatch::Reset()
+void dtLineBatch::Reset()
 {
     if (m_pRenderer)
         m_pRenderer->Reset();

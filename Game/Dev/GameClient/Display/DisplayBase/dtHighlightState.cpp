@@ -1,7 +1,7 @@
+// The highlight state's colour and opacity; named for DisplayTransport, kept in the base room with
+// the displays below the transport display that hold it (see the header).
 #include "dtHighlightState.h"
 
-#include "dtHighlight.h"
-#include "dtTransportManager.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 
@@ -22,18 +22,4 @@ void dtHighlightState::SetOpacity(f32 value)
     else if (value > 1.0f)
         value = 1.0f;
     m_uOpacity = (u8)(value * 255.0f);
-}
-
-f32 dtHighlightState::GetRampCoordinate() const
-{
-    dtTransportManager* manager = dtTransportManager::s_FindInstance();
-    dtHighlight* highlight = manager ? manager->GetHighlight() : nullptr;
-    return highlight ? highlight->GetCoordinate(GetColor(), GetOpacity()) : 0.0f;
-}
-
-void dtHighlightState::GetRampColor(mgColor& out) const
-{
-    dtTransportManager* manager = dtTransportManager::s_FindInstance();
-    dtHighlight* highlight = manager ? manager->GetHighlight() : nullptr;
-    out = highlight ? highlight->GetRampColor(GetRampCoordinate()) : mgColor(255, 255, 255, 255);
 }

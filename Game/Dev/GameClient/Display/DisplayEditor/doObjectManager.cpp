@@ -1,3 +1,5 @@
+// The display-object manager; named for DisplayObject, kept above the editor objects' collection
+// it makes (see the header).
 #include "doObjectManager.h"
 
 #include <boost/signals2/shared_connection_block.hpp>
@@ -10,6 +12,7 @@
 #include "doFurnitureCollection.h"
 #include "doGraphNodeCollection.h"
 #include "doPlanetCollection.h"
+#include "doSceneRoots.h"
 #include "doTreeCollection.h"
 #include "dsSceneManager.h"
 #include "oxMem.h"
@@ -30,10 +33,16 @@ constexpr cbSettingDecl kObjectSettings[] = {
 
 cbSettingTable doObjectManager::s_GetSettings() { return cbMakeSettingTable(kObjectSettings); }
 
-doObjectManager::doObjectManager() { m_sName = "doObjectManager"; }
+doObjectManager::doObjectManager()
+{
+    m_sName = "doObjectManager";
+    // The collections read the roots of the instance, which is always the newest manager.
+    doSceneRoots::s_Hold(&m_oCtSceneNodes);
+}
 
 doObjectManager::~doObjectManager()
 {
+    doSceneRoots::s_Hold(nullptr);
     // The frame signal outlives the manager: its handler must not call a deleted one.
     m_pProcessBlock.reset();
     m_oProcessConnection.disconnect();

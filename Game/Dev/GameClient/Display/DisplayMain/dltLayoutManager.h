@@ -3,7 +3,9 @@
 // traversal found visible into candidates (the entity's layouts component and its squared
 // distance from the camera), hands the components to the layout controller as this frame's
 // visible layouts and the candidates to the layout visibility manager, which it owns and to
-// which it forwards its notifications, Ignite, Stop, CanSave, Reset and scene chunk.
+// which it forwards its notifications, Ignite, Stop, CanSave, Reset and scene chunk. Named for
+// DisplayLayout, it stands beside the display manager, whose traversal, camera and scene it reads
+// each tick and which creates and updates it.
 #include "cmBaseManager.h"
 #include "cmManagerInstance.h"
 #include "dltLayoutVisibilityTypes.h"

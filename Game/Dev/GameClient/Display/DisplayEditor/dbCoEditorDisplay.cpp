@@ -1,3 +1,5 @@
+// The editor display component; named for DisplayBase, kept with the editor objects it owns (see
+// the header).
 #include "dbCoEditorDisplay.h"
 
 #include "cbSave.h"
@@ -6,6 +8,7 @@
 #include "dbEditorDisplayManager.h"
 #include "deObjectBase.h"
 #include "deObjectBaseCollection.h"
+#include "deRoadMesh.h"
 #include "mmAABB.h"
 #include "mmMatrix44.h"
 #include "oxStreamIO.h"
@@ -167,3 +170,9 @@ bool dbCoEditorDisplay::GetSelectionInfo(deObjectPickInfo& out) const
 void dbCoEditorDisplay::OnEditableDataAdded(sltCoEditableData*) {}
 
 void dbCoEditorDisplay::OnEditableDataRemoved(sltCoEditableData*) {}
+
+dtRoadMeshInstance* dbCoEditorDisplay::GetRoadPiece() const
+{
+    auto* road = dynamic_cast<deRoadMesh*>(m_pDisplayObject);
+    return road ? road->GetPiece() : nullptr;
+}

@@ -168,10 +168,14 @@ dbDisplayManager::dbDisplayManager() : m_WorkerPool("dbDisplayManager", 1)
 {
     m_sName = "dbDisplayManager";
     cglFrameSlots::s_SetSlot(cglEFrameSlot_DISPLAY, &DisplayFrameHandler);
+    // The scene's model loader reads the mode of the instance.
+    if (s_FindInstance() == this)
+        dsDisplayMode::s_Hold(&m_eDisplayMode);
 }
 
 dbDisplayManager::~dbDisplayManager()
 {
+    dsDisplayMode::s_Release(&m_eDisplayMode);
     if (cglFrameSlots::s_GetSlot(cglEFrameSlot_DISPLAY) == &DisplayFrameHandler)
         cglFrameSlots::s_SetSlot(cglEFrameSlot_DISPLAY, nullptr);
     m_WorkerPool.Stop();

@@ -3,7 +3,8 @@
 // objects' nodes below them, so a scene switch moves one root), the collections it owns and
 // drives once a frame, and the entries that create an object through the collection of its type
 // (made on first use) and destroy one wherever it is held. Its one instance is the live actor
-// display manager.
+// display manager. Named for DisplayObject, it stands in the editor objects' room because it makes
+// their collection with the built-in ones; the collections below read its roots from doSceneRoots.
 #include <memory>
 
 #include <boost/signals2/connection.hpp>

@@ -1,7 +1,9 @@
 #pragma once
 // How an object is highlighted: a named colour of the road highlight atlas and an opacity.
 // Placement tools, scripts and layer strategies fill it in; the road displays turn it into a
-// coordinate of the highlight strip.
+// coordinate of the highlight strip. Named for DisplayTransport, it stands in the base room because
+// the object, surface and editor displays below the transport display hold it; its two members that
+// read the strip are defined beside the strip, in dtHighlight.cpp.
 #include "mpColor.h"
 #include "mpPropertySet.h"
 #include "oxEnumText.h"

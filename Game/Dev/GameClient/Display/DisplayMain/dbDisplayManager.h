@@ -19,6 +19,7 @@
 #include "dbDisplayLinks.h"
 #include "dbFrameSteps.h"
 #include "dispContext.h"
+#include "dsDisplayMode.h"
 #include "ggManager.h"
 #include "mgCamera.h"
 #include "oxEnumText.h"
@@ -58,9 +59,6 @@ class dbTerraformDisplayManager;
 struct dbPickHit;
 struct mgRay;
 class mgShape3D;
-
-OX_ENUM(dbEDisplayMode, dbEDisplayMode_NORMAL = 0, dbEDisplayMode_PLACEHOLDER, dbEDisplayMode_NULLVIEW,
-        dbEDisplayMode_COUNT)
 
 // What a frame without a window on a display draws ("Render/HeadlessDraw"): only the frames a
 // picture is taken of (ONDEMAND), or every frame as with a window (ALWAYS).

@@ -1,3 +1,5 @@
+// The layout display manager; named for DisplayLayout, kept beside the display manager it reads
+// (see the header).
 #include "dltLayoutManager.h"
 
 #include "cbContainerBank.h"

@@ -1,9 +1,11 @@
 #pragma once
 // The editor display component of an editable entity: it owns the editor display object that
 // draws the element (made by the editor object collection, handed back to it), keeps it at the
-// entity's editor position and shows or hides it with the component.
+// entity's editor position and shows or hides it with the component. Named for DisplayBase, it
+// stands with the editor objects it owns and is owned by.
 #include "ceComponent.h"
 #include "dtHighlightState.h"
+#include "dtRoadPieceOwner.h"
 
 class ceEntity;
 class deObjectBase;
@@ -12,7 +14,7 @@ class sltCoEditableData;
 struct deObjectPickInfo;
 struct mmAABB;
 
-class dbCoEditorDisplay : public ceComponent
+class dbCoEditorDisplay : public ceComponent, public dtRoadPieceOwner
 {
 public:
     enum : s32
@@ -60,6 +62,8 @@ public:
     // The object's selection record; false without an object or a valid record.
     virtual bool GetSelectionInfo(deObjectPickInfo& out) const;
     const dtHighlightState& GetHighlight() const { return m_Highlight; }
+    // The piece of the object when it is a road piece that was laid; null otherwise.
+    dtRoadMeshInstance* GetRoadPiece() const override;
 
     // Told by the editor display manager when the entity's editable data arrives or leaves; the
     // derived displays that show the data's elements answer them.

@@ -1,3 +1,5 @@
+// The editor display manager; named for DisplayBase, kept with the editor objects it drives (see
+// the header).
 #include "dbEditorDisplayManager.h"
 
 #include <boost/signals2/connection.hpp>

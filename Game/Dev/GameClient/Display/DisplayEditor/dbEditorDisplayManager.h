@@ -3,6 +3,7 @@
 // It reads the marker size and colour of every kind of editor object from "Data/Config/Editor.cfg",
 // keeps the editor display components in step with their entities' moves, and enables or disables
 // the entities an editable data brings along when that data arrives at or leaves its entity.
+// Named for DisplayBase, it stands with the editor objects and their display component it drives.
 #include <memory>
 
 #include "ceComponentManager.h"

@@ -8,13 +8,13 @@
 class dgChunkRendererBase;
 class mgRenderContext;
 
-class dtrLineBatch
+class dtLineBatch
 {
 public:
-    dtrLineBatch(const char* effect, const char* technique, const char* texture);
-    ~dtrLineBatch();
-    dtrLineBatch(const dtrLineBatch&) = delete;
-    dtrLineBatch& operator=(const dtrLineBatch&) = delete;
+    dtLineBatch(const char* effect, const char* technique, const char* texture);
+    ~dtLineBatch();
+    dtLineBatch(const dtLineBatch&) = delete;
+    dtLineBatch& operator=(const dtLineBatch&) = delete;
 
     // A quad from start to end of that width, moved sideways by offset, its texture moved by
     // textureV along the line; false when no renderer can be made.
