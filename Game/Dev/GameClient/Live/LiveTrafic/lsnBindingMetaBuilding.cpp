@@ -1,6 +1,7 @@
 #include "lsnBindingMetaBuilding.h"
 
 #include "cglTimeDesc.h"
+#include "lsnLaneCamera.h"
 #include "oxLog.h"
 #include "smtMetaJunction.h"
 #include "stConnectorBase.h"
@@ -62,7 +63,13 @@ void lsnBindingMetaBuilding::Update(const cglTimeDesc& time)
         StepPassages();
         m_fStepTimer = m_fStepPeriod;
     }
-    for (const lsnMetaLanePtr& lane : m_vLanes)
-        if (lane)
+    const lsnLaneCamera::FrameScope camera;
+    // The lanes lie apart in memory: the next one is fetched while this one moves.
+    for (size_t i = 0; i < m_vLanes.size(); ++i)
+    {
+        if (i + 1 < m_vLanes.size())
+            __builtin_prefetch(m_vLanes[i + 1].get());
+        if (const lsnMetaLanePtr& lane = m_vLanes[i])
             lane->Update(time);
+    }
 }

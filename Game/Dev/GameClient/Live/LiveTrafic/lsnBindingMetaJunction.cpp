@@ -2,6 +2,7 @@
 
 #include "ceEntity.h"
 #include "cglTimeDesc.h"
+#include "lsnLaneCamera.h"
 #include "oxLog.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
@@ -143,6 +144,7 @@ void lsnBindingMetaJunction::Update(const cglTimeDesc& time)
 {
     if (!IsEnabled())
         return;
+    const lsnLaneCamera::FrameScope camera;
     for (lsnTrackOverflow* overflow : m_vTrackOverflow)
         for (const lsnMetaLanePtr& lane : overflow->m_vLanes)
             if (lane)

@@ -4,6 +4,7 @@
 
 #include "ceEntity.h"
 #include "cglTimeDesc.h"
+#include "lsnLaneCamera.h"
 #include "lsnTraficSampler.h"
 #include "lsnTraficSampling.h"
 #include "oxLog.h"
@@ -66,9 +67,15 @@ void lsnBindingMetaTrack::Update(const cglTimeDesc& time)
         ComputeSampling();
         m_fStepTimer = m_fStepPeriod;
     }
-    for (const lsnMetaLanePtr& lane : m_vLanes)
-        if (lane)
+    const lsnLaneCamera::FrameScope camera;
+    // The lanes lie apart in memory: the next one is fetched while this one moves.
+    for (size_t i = 0; i < m_vLanes.size(); ++i)
+    {
+        if (i + 1 < m_vLanes.size())
+            __builtin_prefetch(m_vLanes[i + 1].get());
+        if (const lsnMetaLanePtr& lane = m_vLanes[i])
             lane->Update(time);
+    }
 }
 
 bool lsnBindingMetaTrack::IsSampled(const oxString& service) const

@@ -14,6 +14,7 @@
 #include "lsnBusSpawnController.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
+#include "lsnLaneCamera.h"
 #include "lsnMetaBehaviour_Metro.h"
 #include "lsnMetaBehaviour_P.h"
 #include "lsnMetaBehaviour_VTugging.h"
@@ -220,10 +221,8 @@ void lsnMetaLane::ReportAmbiance(const cglTimeDesc& time) const
     if (!metaLane)
         return;
     f32 height = 1.0f;
-    const lbLiveLinks& links = lbLiveLinks::s_Get();
-    lbLiveCameraData camera;
-    if (links.m_pfnCameraData && links.m_pfnCameraData(camera))
-        height = camera.m_fHeight;
+    if (const lbLiveCameraData* camera = lsnLaneCamera::s_Read())
+        height = camera->m_fHeight;
     if (!(height >= 1.0f))
         height = 1.0f;
     const f32 factor = std::min(1.0f, GetSoundHeight() / height);
@@ -257,6 +256,18 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
     s32 leader = -1;
     u32 i = 0;
     const f32 length = GetLength();
+    struct PassLength
+    {
+        lsnMetaLane& m_Lane;
+        PassLength(lsnMetaLane& lane, f32 value) : m_Lane(lane)
+        {
+            m_Lane.m_fPassLength = value;
+            m_Lane.m_bInPass = true;
+        }
+        ~PassLength() { m_Lane.m_bInPass = false; }
+        PassLength(const PassLength&) = delete;
+        PassLength& operator=(const PassLength&) = delete;
+    } pass(*this, length);
     while (i < m_vBehaviours.size())
     {
         lsnMetaBehaviour* current = m_vBehaviours[i].get();

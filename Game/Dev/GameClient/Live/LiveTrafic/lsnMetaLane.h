@@ -121,8 +121,13 @@ public:
     // --- the lane's geometry
     // The metatrack's lane of the index; null without a metatrack.
     smtMetaLane* GetMetaLane() const { return m_pMetaTrack ? m_pMetaTrack->GetLane(m_uLaneIndex) : nullptr; }
+    // During the lane's pass over its behaviours, the length read when the pass began: the
+    // metatracks do not change while the traffic moves, and each vehicle asks it several times a
+    // step.
     f32 GetLength() const
     {
+        if (m_bInPass)
+            return m_fPassLength;
         const smtMetaLane* lane = GetMetaLane();
         return lane ? lane->GetLength() : 0.0f;
     }
@@ -196,6 +201,9 @@ protected:
     bool m_bMayPass = false;
 
 private:
+    // Set while UpdateBehaviours runs; m_fPassLength is the length then.
+    bool m_bInPass = false;
+    f32 m_fPassLength = 0.0f;
     // The ambiance manager told of the lane's traffic (not for metro tracks).
     void ReportAmbiance(const cglTimeDesc& time) const;
     void RunSpawnTimer(const cglTimeDesc& time);

@@ -7,6 +7,7 @@
 #include "lsnActor.h"
 #include "lsnBindingMeta.h"
 #include "lsnFactory.h"
+#include "lsnLaneCamera.h"
 #include "lsnMetaBehaviour_C.h"
 #include "lsnMetaBehaviour_G.h"
 #include "lsnMetaBehaviour_P.h"
@@ -30,11 +31,10 @@ constexpr f32 kGroomerSpacing = 1000.0f;
 // "VehicleVisible" or "PedestrianVisible" of the current camera's live data.
 bool KindLaneCameraShows(bool vehicles)
 {
-    const lbLiveLinks& links = lbLiveLinks::s_Get();
-    lbLiveCameraData camera;
-    if (!links.m_pfnCameraData || !links.m_pfnCameraData(camera))
+    const lbLiveCameraData* camera = lsnLaneCamera::s_Read();
+    if (!camera)
         return false;
-    return vehicles ? camera.m_LiveData.m_bVehicleVisible : camera.m_LiveData.m_bPedestrianVisible;
+    return vehicles ? camera->m_LiveData.m_bVehicleVisible : camera->m_LiveData.m_bPedestrianVisible;
 }
 
 f32 KindLaneDraw() { return lmdLiveRandom::s_HasInstance() ? lmdLiveRandom::s_GetInstance()->RandomFloat(1.0f) : 0.0f; }

@@ -14,6 +14,7 @@
 #include "lsnBusSpawnController.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
+#include "lsnLaneCamera.h"
 #include "lsnMetaBehaviour_Metro.h"
 #include "lsnMetaBehaviour_V.h"
 #include "lsnMetaBehaviour_VBus.h"
@@ -110,9 +111,8 @@ u32 VehicleLaneAvailableActors()
 
 bool lsnMetaLane_V::IsVisible() const
 {
-    const lbLiveLinks& links = lbLiveLinks::s_Get();
-    lbLiveCameraData camera;
-    return links.m_pfnCameraData && links.m_pfnCameraData(camera) && camera.m_LiveData.m_bVehicleVisible;
+    const lbLiveCameraData* camera = lsnLaneCamera::s_Read();
+    return camera && camera->m_LiveData.m_bVehicleVisible;
 }
 
 f32 lsnMetaLane_V::CapacityShare(bool& drawn) const

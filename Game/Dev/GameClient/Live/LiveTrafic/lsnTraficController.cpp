@@ -14,6 +14,7 @@
 #include "lsnCoContext.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
+#include "lsnLaneCamera.h"
 #include "lsnMetaBehaviour.h"
 #include "lsnMetaLane.h"
 #include "lsnMetroRegistry.h"
@@ -141,6 +142,8 @@ void lsnTraficController::FrameUpdate(const cglTimeDesc& time)
     sltLayoutManager* layouts = sltLayoutManager::s_FindInstance();
     sltLayoutController* store = layouts ? layouts->GetController() : nullptr;
     sltLayoutController::StoreLock lock = store ? store->LockStore() : sltLayoutController::StoreLock();
+    // The camera is asked once for the lanes of every binding.
+    const lsnLaneCamera::FrameScope camera;
     // Index walk: a binding's update does not add or remove bindings, the index stays valid all
     // the same if one ever does.
     for (size_t i = 0; i < m_pFreeBindings->size(); ++i)

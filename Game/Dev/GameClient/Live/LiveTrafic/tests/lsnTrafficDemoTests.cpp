@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "TestSupport/tfGolden.h"
+#include "lbLiveLinks.h"
 #include "lsnBindingMetaJunction.h"
 #include "lsnBindingMetaTrack.h"
 #include "lsnJunctionGate.h"
+#include "lsnLaneCamera.h"
 #include "lsnMetaBehaviour_V.h"
 #include "lsnTraficController.h"
 #include "lsnTrafficKit.h"
@@ -193,4 +195,78 @@ TEST_F(TrafficDemo, NineHundredFramesFollowTheTraceAndKeepTheInvariants)
     ReleaseBindings();
     EXPECT_GT(m_Database.GetPoolActorCount(), used);
     EXPECT_EQ(m_Database.GetPoolActorCount(), m_Database.GetPoolFreeSlots());
+}
+
+namespace
+{
+u32 g_uCameraQuestions = 0;
+bool CountedCameraData(lbLiveCameraData& out)
+{
+    ++g_uCameraQuestions;
+    out = lbLiveCameraData();
+    out.m_fHeight = 50.0f;
+    out.m_LiveData.m_bVehicleVisible = true;
+    out.m_LiveData.m_bPedestrianVisible = true;
+    return true;
+}
+} // namespace
+
+// A binding's frame asks the camera once for all its lanes (each lane asked it for its visibility,
+// then again for its traffic sound), the traffic controller's frame once for all its bindings, and
+// a camera that changes between frames is seen in the next one.
+TEST_F(TrafficDemo, ABindingFrameAsksTheCameraOnceForAllItsLanes)
+{
+    ASSERT_FALSE(m_vDemoBindings.empty());
+    lsnBindingMeta& road = *m_vDemoBindings.front();
+    ASSERT_GT(road.m_vLanes.size(), 2u);
+    lbLiveLinks::s_Get().m_pfnCameraData = &CountedCameraData;
+    g_uCameraQuestions = 0;
+    road.Update(Frame(1.0f / 30.0f));
+    EXPECT_EQ(1u, g_uCameraQuestions);
+    g_uCameraQuestions = 0;
+    {
+        const lsnLaneCamera::FrameScope frame;
+        for (const std::unique_ptr<lsnBindingMeta>& binding : m_vDemoBindings)
+            binding->Update(Frame(1.0f / 30.0f));
+    }
+    EXPECT_EQ(1u, g_uCameraQuestions);
+    // Outside a frame every read asks again.
+    g_uCameraQuestions = 0;
+    lsnLaneCamera::s_Read();
+    lsnLaneCamera::s_Read();
+    EXPECT_EQ(2u, g_uCameraQuestions);
+    // The vehicles hidden: the next frame's lanes see it and move nothing.
+    lbLiveLinks::s_Get().m_pfnCameraData = &s_CameraData;
+    const auto vehicles = [](const lsnBindingMeta& binding) {
+        for (const lsnMetaLanePtr& lane : binding.m_vLanes)
+            if (lane->GetBehaviourType() == stETrafficBehaviour_VEHICLE && !lane->GetBehaviours().empty())
+                return true;
+        return false;
+    };
+    lsnBindingMeta* driven = nullptr;
+    for (u32 frame = 0; frame < 300 && !driven; ++frame)
+        for (const std::unique_ptr<lsnBindingMeta>& binding : m_vDemoBindings)
+        {
+            binding->Update(Frame(1.0f / 30.0f));
+            if (!driven && binding->GetKind() == 1 && vehicles(*binding))
+                driven = binding.get();
+        }
+    ASSERT_NE(nullptr, driven);
+    const auto distances = [driven]() {
+        std::vector<f32> out;
+        for (const lsnMetaLanePtr& lane : driven->m_vLanes)
+            if (lane->GetBehaviourType() == stETrafficBehaviour_VEHICLE)
+                for (const lsnMetaBehaviourPtr& b : lane->GetBehaviours())
+                    out.push_back(b->m_fDistance);
+        return out;
+    };
+    const std::vector<f32> before = distances();
+    ASSERT_FALSE(before.empty());
+    s_Camera.m_LiveData.m_bVehicleVisible = false;
+    driven->Update(Frame(1.0f / 30.0f));
+    EXPECT_EQ(before, distances());
+    // Shown again, the next frame moves them.
+    s_Camera.m_LiveData.m_bVehicleVisible = true;
+    driven->Update(Frame(1.0f / 30.0f));
+    EXPECT_NE(before, distances());
 }
