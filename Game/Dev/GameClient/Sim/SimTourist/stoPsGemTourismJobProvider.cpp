@@ -4,6 +4,7 @@
 
 #include "mmText.h"
 #include "mpIterator.h"
+#include "mpProperty.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -26,20 +27,6 @@ bool JobChildNumber(const oxXMLElement& node, const char* key, s32& out)
 }
 } // namespace
 
-// The index-th job type of a job provider section; null past the last.
-class stoJobTypeProtoAccess : public mpAggregationAccessMethod<stoPsGemTourismJobProvider, stoGemTourismJobType>
-{
-public:
-    explicit stoJobTypeProtoAccess(u32 index) : m_uIndex(index) {}
-    stoGemTourismJobType* GetMember(stoPsGemTourismJobProvider* section) const override
-    {
-        return section && m_uIndex < section->m_voJobs.size() ? &section->m_voJobs[m_uIndex] : nullptr;
-    }
-
-private:
-    u32 m_uIndex;
-};
-
 MP_IMPLEMENT_PROPERTY_SET(stoGemTourismJobType)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(stoGemTourismJobType, GetProperties)
 
@@ -58,7 +45,11 @@ void stoPsGemTourismJobProvider::s_FillPropertySet(mpPropertySet<stoPsGemTourism
     {
         char path[48];
         std::snprintf(path, sizeof(path), "GemTourismJobProviderProto/Type%u", n);
-        set.Aggregate(stoGemTourismJobType::s_GetPropertySet(), mpMakeAccessMethod<stoJobTypeProtoAccess>(n - 1), path);
+        set.Aggregate(
+            stoGemTourismJobType::s_GetPropertySet(),
+            mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<stoPsGemTourismJobProvider, stoGemTourismJobType>>(
+                &stoPsGemTourismJobProvider::m_voJobs, n - 1),
+            path);
     }
 }
 

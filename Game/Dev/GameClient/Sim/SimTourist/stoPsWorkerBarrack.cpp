@@ -4,6 +4,7 @@
 
 #include "mmText.h"
 #include "mpIterator.h"
+#include "mpProperty.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"
@@ -15,20 +16,6 @@ namespace
 // The least bytes of a type record's chunk: its header and version.
 constexpr u32 kBarrackTypeChunkBytes = 6;
 } // namespace
-
-// The index-th type of a barrack section; null past the last.
-class stoBarrackProtoAccess : public mpAggregationAccessMethod<stoPsWorkerBarrack, stoBarrackTypeProto>
-{
-public:
-    explicit stoBarrackProtoAccess(u32 index) : m_uIndex(index) {}
-    stoBarrackTypeProto* GetMember(stoPsWorkerBarrack* section) const override
-    {
-        return section && m_uIndex < section->m_vTypes.size() ? &section->m_vTypes[m_uIndex] : nullptr;
-    }
-
-private:
-    u32 m_uIndex;
-};
 
 MP_IMPLEMENT_PROPERTY_SET(stoBarrackTypeProto)
 MP_IMPLEMENT_PROPERTY_ACCESSORS(stoBarrackTypeProto, GetProperties)
@@ -49,7 +36,10 @@ void stoPsWorkerBarrack::s_FillPropertySet(mpPropertySet<stoPsWorkerBarrack>& se
     {
         char path[32];
         std::snprintf(path, sizeof(path), "BarrackProto/Type%u", n);
-        set.Aggregate(stoBarrackTypeProto::s_GetPropertySet(), mpMakeAccessMethod<stoBarrackProtoAccess>(n - 1), path);
+        set.Aggregate(stoBarrackTypeProto::s_GetPropertySet(),
+                      mpMakeAccessMethod<mpObjectVectorMemberAccessMethod<stoPsWorkerBarrack, stoBarrackTypeProto>>(
+                          &stoPsWorkerBarrack::m_vTypes, n - 1),
+                      path);
     }
 }
 
