@@ -8,15 +8,14 @@
 #include "dbCoBuildingDisplay.h"
 #include "ggManager.h"
 #include "lenBlocDefinition.h"
+#include "lenBlocFactoryScene.h"
 #include "lenBlocFactoryTraffic.h"
+#include "lenBlocScene.h"
 #include "lenBlocStatusMessage.h"
 #include "lenBloc_Action.h"
 #include "lenBloc_Animation.h"
 #include "lenBloc_Attach.h"
 #include "lenBloc_Bubble.h"
-#include "lenBloc_Goto.h"
-#include "lenBloc_MultAnimation.h"
-#include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
 #include "lenBloc_Lua.h"
@@ -25,7 +24,6 @@
 #include "lgManager.h"
 #include "lndLandscape.h"
 #include "lsnActor.h"
-#include "lsnSaynete.h"
 #include "lsmBloc_Objective.h"
 #include "lsnPlaybackNotifier.h"
 #include "oxLog.h"
@@ -62,7 +60,7 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_TIMER, &lenMakeBloc<lenBloc_Timer>},
     {lenEBlocType_SOUND2D, &lenMakeBloc<lenBloc_Sound2D>},
     {lenEBlocType_LUA, &lenMakeBloc<lenBloc_Lua>},
-    {lenEBlocType_CALL, &lenMakeBloc<lenBloc_Call>},
+    {lenEBlocType_CALL, &lenCreateCallBloc},
     {lenEBlocType_OBJECTIVE, &lenMakeBloc<lsmBloc_Objective>},
     {lenEBlocType_SHOW, &lenMakeBloc<lenBloc_Show>},
     {lenEBlocType_EMITTER, &lenMakeBloc<lenBloc_Emitter>},
@@ -75,8 +73,8 @@ constexpr lenBlocCreatorEntry kBlocCreators[] = {
     {lenEBlocType_LOOKAT, &lenMakeBloc<lenBloc_LookAt>},
     {lenEBlocType_SCALE, &lenMakeBloc<lenBloc_Scale>},
     {lenEBlocType_ANIMATION, &lenMakeBloc<lenBloc_Animation>},
-    {lenEBlocType_GOTO, &lenMakeBloc<lenBloc_Goto>},
-    {lenEBlocType_MULT_ANIMATION, &lenMakeBloc<lenBloc_MultAnimation>},
+    {lenEBlocType_GOTO, &lenCreateGotoBloc},
+    {lenEBlocType_MULT_ANIMATION, &lenCreateMultAnimationBloc},
 };
 
 constexpr bool lenBlocCreatorsAreSound()
@@ -101,7 +99,7 @@ constexpr s32 lenLayoutsSectionType = 8;
 // actors to be set down on it; null otherwise.
 const dbCoBuildingDisplay* lenBuildingDisplay(const clSimpleton* context)
 {
-    const lsnSaynete* scene = dynamic_cast<const lsnSaynete*>(context);
+    const lenBlocScene* scene = dynamic_cast<const lenBlocScene*>(context);
     const ceEntity* entity = scene ? scene->GetEntity() : nullptr;
     if (!entity)
         return nullptr;

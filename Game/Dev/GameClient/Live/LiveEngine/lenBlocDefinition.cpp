@@ -6,6 +6,7 @@
 
 #include "cbPools.h"
 #include "lenBlocDefinition_Animation.h"
+#include "lenBlocDefinition_Call.h"
 #include "lenBlocDefinition_Goto.h"
 #include "lenBlocDefinition_MultAnimation.h"
 #include "lenBlocDefinition_Transform.h"
@@ -13,7 +14,6 @@
 #include "lenBloc_Action.h"
 #include "lenBloc_Attach.h"
 #include "lenBloc_Bubble.h"
-#include "lenBloc_Call.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Function.h"
 #include "lenBloc_Lua.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "dlActor.h"
+#include "lenBlocScene.h"
 #include "lsnActor.h"
 #include "lsnActorEmitter.h"
-#include "lsnSaynete.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "sgNode.h"
@@ -56,7 +56,7 @@ lenBlocDefinition_Spawn::lenBlocDefinition_Spawn() { m_eType = lenEBlocType_SPAW
 
 lsnActorPtr lenBloc_Actor::Resolve(const oxString& reference) const
 {
-    const lsnSaynete* scene = dynamic_cast<const lsnSaynete*>(m_pContext);
+    const lenBlocScene* scene = dynamic_cast<const lenBlocScene*>(m_pContext);
     return scene ? scene->GetActor(reference.c_str()) : lsnActorPtr();
 }
 

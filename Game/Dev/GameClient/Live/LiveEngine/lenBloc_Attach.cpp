@@ -5,8 +5,8 @@
 #include "dbDisplayManager.h"
 #include "dlActor.h"
 #include "ggNodeKinds.h"
+#include "lenBlocScene.h"
 #include "lsnActor.h"
-#include "lsnSaynete.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxFileUtils.h"
@@ -101,7 +101,7 @@ sgNodePtr lenBloc_Attach::FindBoneNode() const
         scene->FindNodeByName(ptrNodeBone, definition->GetBone(), actorNode);
     if (ptrNodeBone)
         return ptrNodeBone;
-    const lsnSaynete* saynete = dynamic_cast<const lsnSaynete*>(m_pContext);
+    const lenBlocScene* saynete = dynamic_cast<const lenBlocScene*>(m_pContext);
     const ceEntity* entity = saynete ? saynete->GetEntity() : nullptr;
     const ceEntityPrototype* prototype = entity ? entity->GetPrototype() : nullptr;
     OX_ASSERT_TEXT(false, "LIVE", "ptrNodeBone", "Could not find bone '%s' in saynete on entity '%s'! Go tell Tavrel!",

@@ -1,12 +1,12 @@
 #include "lenBloc_Lua.h"
 
+#include "lenBlocScene.h"
 #include "LuaPlus.h"
 #include "cbGlobalSettings.h"
 #include "csLuaState.h"
 #include "csScriptGuard.h"
 #include "csScriptSandbox.h"
 #include "csScriptManager.h"
-#include "lsnSaynete.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 #include "oxLog.h"
@@ -31,7 +31,7 @@ bool lenPushTable(lua_State* L, const LuaPlus::LuaObject* table)
 // The scene's Lua table, when the context is a scene with one; else null.
 const LuaPlus::LuaObject* lenContextTable(clSimpleton* context)
 {
-    lsnSaynete* scene = dynamic_cast<lsnSaynete*>(context);
+    lenBlocScene* scene = dynamic_cast<lenBlocScene*>(context);
     return scene ? scene->GetLuaObject() : nullptr;
 }
 
@@ -50,7 +50,9 @@ u32 lenInstructionLimit()
 
 bool lenRunChunk(const oxString& script, const char* chunkName, clSimpleton* context, bool& result)
 {
-    return lenRunChunkIn(script, chunkName, dynamic_cast<lsnSaynete*>(context), lenContextTable(context), result);
+    lenBlocScene* scene = dynamic_cast<lenBlocScene*>(context);
+    return lenRunChunkIn(script, chunkName, scene ? scene->GetScriptScene() : nullptr, lenContextTable(context),
+                         result);
 }
 
 bool lenRunChunk(const oxString& script, const char* chunkName, const LuaPlus::LuaObject* environment, bool& result)

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "lenBlocDefinition_Transform.h"
+#include "lenBlocScene.h"
 #include "lsnActor.h"
-#include "lsnSaynete.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
 
@@ -16,7 +16,7 @@ constexpr f32 lenTransformHalfPi = 1.5707964f;
 
 lsnActorPtr lenResolve(const clSimpleton* context, const oxString& reference)
 {
-    const lsnSaynete* scene = dynamic_cast<const lsnSaynete*>(context);
+    const lenBlocScene* scene = dynamic_cast<const lenBlocScene*>(context);
     return scene ? scene->GetActor(reference.c_str()) : lsnActorPtr();
 }
 

@@ -10,15 +10,14 @@
 #include "dbScreenshotManager.h"
 #include "lbLiveLinks.h"
 #include "lsnActorPool.h"
-#include "lsnBeaconController.h"
 #include "lsnBinding.h"
 #include "lsnCoContext.h"
+#include "lsnContextTraffic.h"
 #include "lsnDBPrototype.h"
 #include "lsnDecorationController.h"
 #include "lsnMessageManager.h"
 #include "lsnOrphanController.h"
 #include "lsnSayneteController.h"
-#include "lsnTraficController.h"
 #include "oxLog.h"
 #include "sbSimMessenger.h"
 #include "sltCoLayouts.h"
@@ -117,11 +116,11 @@ bool lsnContextManager::Init()
         return result;
     m_pControllers = new std::vector<lsnContextController*>();
     m_pControllers->reserve(8);
-    m_pControllers->push_back(new lsnTraficController());
+    m_pControllers->push_back(lsnNewTraficController());
     m_pControllers->push_back(new lsnDecorationController());
     m_pControllers->push_back(new lsnSayneteController());
     m_pControllers->push_back(new lsnOrphanController());
-    m_pControllers->push_back(new lsnBeaconController());
+    m_pControllers->push_back(lsnNewBeaconController());
     for (lsnContextController* controller : *m_pControllers)
         controller->Init();
     m_pRegistry = new lsnContextRegistry();
@@ -226,7 +225,7 @@ void lsnContextManager::OnMessage(const cmeMessage& message)
     lsnCoContext* context = ContextOf(static_cast<const ceEntity*>(message.GetData()));
     if (!context || !m_pControllers)
         return;
-    static_cast<lsnTraficController*>((*m_pControllers)[E_TRAFIC])->RebuildContext(context);
+    lsnRebuildTrafficContext((*m_pControllers)[E_TRAFIC], context);
 }
 
 bool lsnContextManager::s_CurrentLiveData(lsnCameraData& out)
@@ -451,7 +450,7 @@ void lsnContextManager::FrameUpdate(const cglTimeDesc& time)
     }
     if (!ms_bEnabled)
     {
-        static_cast<lsnTraficController*>((*m_pControllers)[E_TRAFIC])->ClearBindings();
+        lsnClearTrafficBindings((*m_pControllers)[E_TRAFIC]);
         for (lsnContextController* controller : *m_pControllers)
             controller->RemoveAllBindings();
         m_uFlags &= ~E_FLAG_ENABLED;

@@ -12,6 +12,7 @@
 
 #include "cglTimeDesc.h"
 #include "clSimpleton.h"
+#include "lenBlocScene.h"
 #include "lsnActorAttachements.h"
 #include "mmTransform.h"
 #include "oxCriticalSection.h"
@@ -32,7 +33,7 @@ class sltLayoutInstance;
 
 typedef std::shared_ptr<lsnSayneteDefinition> lsnSayneteDefinitionPtr;
 
-class lsnSaynete : public clSimpleton
+class lsnSaynete : public clSimpleton, public lenBlocScene
 {
 public:
     enum EState : s32
@@ -92,9 +93,9 @@ public:
     bool Destroy() override;
 
     void SetTransform(const mmTransform& transform) { m_Transform = transform; }
-    const mmTransform& GetTransform() const { return m_Transform; }
+    const mmTransform& GetTransform() const override { return m_Transform; }
     void SetEntity(ceEntity* entity) { m_pEntity = entity; }
-    ceEntity* GetEntity() const { return m_pEntity; }
+    ceEntity* GetEntity() const override { return m_pEntity; }
     // The actor bound to the first slot whose id equals slotId without case; nothing for an
     // empty or unknown id.
     void SetBinding(const char* slotId, const lsnActorPtr& actor);
@@ -106,7 +107,7 @@ public:
     // Each remapped slot takes the source scene's actor of the named slot, or "[NULLACTOR]";
     // an id naming no slot here is an Error.
     void ReMap(const lsnReMapDefinition* remap, const lsnSaynete* source);
-    virtual lsnActorPtr GetActor(const char* slotId) const;
+    lsnActorPtr GetActor(const char* slotId) const override;
     lsnSayneteDefinitionPtr GetDefinition() const { return m_pDefinition; }
     // The current state kept as the previous one, then the given one.
     void SetState(EState state);
@@ -143,7 +144,8 @@ public:
     // d/f f32, i/n s32, u u32, s/z oxString), a nil result leaving its output unchanged. Nothing
     // without a Lua state, a table or such a function. Lua errors are logged.
     void CallScript(const char* function, const char* format, ...);
-    LuaPlus::LuaObject* GetLuaObject() const { return m_pLuaObject; }
+    LuaPlus::LuaObject* GetLuaObject() const override { return m_pLuaObject; }
+    lsnSaynete* GetScriptScene() override { return this; }
 
     // The richness level of a weight list and a draw r in [0, 1 + sum - 1]: the number (from 1)
     // of the first level whose running sum of weights exceeds r; 0 when none does (r the last

@@ -1,5 +1,7 @@
 #include "lsnBloc.h"
 
+#include <algorithm>
+
 #include "cbPools.h"
 #include "csLuaState.h"
 #include "csScriptManager.h"
@@ -11,8 +13,10 @@
 #include "lsnBloc_P.h"
 #include "lsnBloc_S.h"
 #include "lsnBloc_V.h"
+#include "lsnTrackAttachement.h"
 #include "oxLog.h"
 #include "oxMem.h"
+#include "strTrackBase.h"
 
 lenBloc* lsnBloc::s_Create(lenEBlocType type, const lenBlocDefinition*)
 {
@@ -186,4 +190,38 @@ bool lsnBloc_S_Init::OnExecute(cglTimeDesc)
 {
     lenBloc_Switch::s_SwitchCase("s_ski");
     return false;
+}
+
+const strTrackBase* lsnBloc::s_PassOntoNextAttachement(lsnBehaviour_P& behaviour,
+                                                       const std::shared_ptr<lsnTrackAttachement>& current,
+                                                       std::shared_ptr<lsnTrackAttachement>& next, bool& moved)
+{
+    moved = false;
+    const strTrackBase* track = current ? current->GetTrack() : nullptr;
+    if (!track)
+        return nullptr;
+    const f32 length = track->GetLength();
+    next = behaviour.PopAttachement();
+    moved = next && behaviour.MoveTo(next);
+    if (moved)
+    {
+        behaviour.m_aMobiles[1].m_fDistance -= length;
+        behaviour.m_aMobiles[0].m_fDistance -= length;
+        behaviour.m_fHeadOffset -= length;
+    }
+    return track;
+}
+
+bool lsnBloc::s_TakeAheadAttachement(lsnBehaviour_P& behaviour, const std::shared_ptr<lsnTrackAttachement>& next,
+                                     const strTrackBase*& headTrack, std::vector<const lsnTrackAttachement*>& taken,
+                                     u32 bound)
+{
+    if (taken.size() > bound || std::find(taken.begin(), taken.end(), next.get()) != taken.end() ||
+        !behaviour.AttachTo(next))
+        return false;
+    behaviour.m_fHeadOffset += headTrack->GetLength();
+    behaviour.m_ptrHead = next;
+    headTrack = next->GetTrack();
+    taken.push_back(next.get());
+    return true;
 }

@@ -2,12 +2,18 @@
 // The runtime traffic blocs. Their context is the traffic behaviour that runs the program; a
 // kind base binds the bloc to the actor its definition's reference names in that behaviour.
 // An INIT bloc prepares the behaviour and hands over to the kind's next case by name.
+#include <memory>
+#include <vector>
+
 #include "cglTimeDesc.h"
 #include "lenBloc.h"
 #include "lsnActorAttachements.h"
 #include "lsnBlocDefinition.h"
 
 class lsnBehaviour;
+class lsnBehaviour_P;
+class lsnTrackAttachement;
+class strTrackBase;
 
 class lsnBloc : public lenBloc
 {
@@ -55,6 +61,23 @@ protected:
         BindActorToScript();
         return current;
     }
+    // One step along the attachments a person (a pedestrian or a skier) registered this frame,
+    // from current, the attachment it stands on (as its own behaviour class answers it): next
+    // becomes the one popped after it, and moved tells whether the person passed onto next,
+    // when both its mobiles' distances and its head offset went back by the length of the
+    // track left. Answers that track, or null (nothing popped, moved false) when current is
+    // on no track.
+    static const strTrackBase* s_PassOntoNextAttachement(lsnBehaviour_P& behaviour,
+                                                         const std::shared_ptr<lsnTrackAttachement>& current,
+                                                         std::shared_ptr<lsnTrackAttachement>& next, bool& moved);
+    // Takes next as the new head of a person's chain in the frame's look-ahead. Refused (false)
+    // when next was taken already this frame, when the frame took more than bound attachments
+    // or when the behaviour does not attach to it; else the head offset grows by the length of
+    // headTrack (the old head's track), next becomes the head and is listed in taken, and
+    // headTrack becomes its track.
+    static bool s_TakeAheadAttachement(lsnBehaviour_P& behaviour, const std::shared_ptr<lsnTrackAttachement>& next,
+                                       const strTrackBase*& headTrack, std::vector<const lsnTrackAttachement*>& taken,
+                                       u32 bound);
     // The actor bound to the script; without a Lua state there is nothing to bind to.
     void BindActorToScript();
 

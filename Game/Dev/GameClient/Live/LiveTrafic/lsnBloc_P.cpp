@@ -204,18 +204,13 @@ bool lsnBloc_P_Walk::OnExecute(cglTimeDesc time)
                 break;
             }
             // Taken already this frame, past the frame's bound, or refused: no further look-ahead.
-            if (taken.size() > s_uMaxLookAhead || std::find(taken.begin(), taken.end(), next.get()) != taken.end() ||
-                !behaviour->AttachTo(next))
+            if (!s_TakeAheadAttachement(*behaviour, next, headTrack, taken, s_uMaxLookAhead))
             {
                 step = std::min(step, end - target.m_fDistance);
                 break;
             }
-            behaviour->m_fHeadOffset += headTrack->GetLength();
-            behaviour->m_ptrHead = next;
             remembered |= lsnBehaviour_P::E_FLAG_REGISTERED;
-            headTrack = next->GetTrack();
             end = headTrack->GetLength() - target.m_fArrivalRadius + behaviour->m_fHeadOffset;
-            taken.push_back(next.get());
         }
         flags |= remembered;
         target.m_fDistance += step;
@@ -226,16 +221,13 @@ bool lsnBloc_P_Walk::OnExecute(cglTimeDesc time)
     while (flags & lsnBehaviour_P::E_FLAG_REGISTERED)
     {
         const lsnBehaviour::AttachementPtr current = behaviour->GetAttachement();
-        const strTrackBase* track = current ? current->GetTrack() : nullptr;
+        lsnBehaviour::AttachementPtr next;
+        bool moved = false;
+        const strTrackBase* track = s_PassOntoNextAttachement(*behaviour, current, next, moved);
         if (!track)
             return false;
-        const f32 length = track->GetLength();
-        const lsnBehaviour::AttachementPtr next = behaviour->PopAttachement();
-        if (next && behaviour->MoveTo(next))
+        if (moved)
         {
-            target.m_fDistance -= length;
-            own.m_fDistance -= length;
-            behaviour->m_fHeadOffset -= length;
             const strTrackBase* nextTrack = next->GetTrack();
             const strETrackOrientation before = track->GetOrientation();
             const strETrackOrientation after = nextTrack ? nextTrack->GetOrientation() : before;

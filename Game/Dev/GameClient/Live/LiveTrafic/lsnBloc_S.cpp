@@ -177,18 +177,13 @@ bool lsnBloc_S_Ski::OnExecute(cglTimeDesc time)
                 break;
             }
             // Taken already this frame, past the frame's bound, or refused: no further look-ahead.
-            if (taken.size() > s_uMaxLookAhead || std::find(taken.begin(), taken.end(), next.get()) != taken.end() ||
-                !behaviour->AttachTo(next))
+            if (!s_TakeAheadAttachement(*behaviour, next, headTrack, taken, s_uMaxLookAhead))
             {
                 step = std::min(step, end - target.m_fDistance);
                 break;
             }
-            behaviour->m_fHeadOffset += headTrack->GetLength();
-            behaviour->m_ptrHead = next;
             remembered |= lsnBehaviour_P::E_FLAG_REGISTERED;
-            headTrack = next->GetTrack();
             end = behaviour->m_fHeadOffset + headTrack->GetLength();
-            taken.push_back(next.get());
             const bool meet = target.m_fSign > 0.0f ? firstHead->GetEnd(1) == next->GetEnd(0)
                                                     : firstHead->GetEnd(0) == next->GetEnd(1);
             if (!meet)
@@ -204,16 +199,13 @@ bool lsnBloc_S_Ski::OnExecute(cglTimeDesc time)
     while (flags & lsnBehaviour_P::E_FLAG_REGISTERED)
     {
         const lsnBehaviour::AttachementPtr current = behaviour->GetAttachement();
-        const strTrackBase* track = current ? current->GetTrack() : nullptr;
+        lsnBehaviour::AttachementPtr next;
+        bool moved = false;
+        const strTrackBase* track = s_PassOntoNextAttachement(*behaviour, current, next, moved);
         if (!track)
             return false;
-        const f32 length = track->GetLength();
-        const lsnBehaviour::AttachementPtr next = behaviour->PopAttachement();
-        if (next && behaviour->MoveTo(next))
+        if (moved)
         {
-            target.m_fDistance -= length;
-            own.m_fDistance -= length;
-            behaviour->m_fHeadOffset -= length;
             const f32 before = lsnSkiWidth(*current);
             const f32 after = lsnSkiWidth(*next);
             // A track without width gives no scale: the offset stays.

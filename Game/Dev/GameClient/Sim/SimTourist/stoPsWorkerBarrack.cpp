@@ -4,6 +4,7 @@
 
 #include "mmText.h"
 #include "mpIterator.h"
+#include "mpProperty.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
 #include "oxLog.h"

@@ -1,4 +1,7 @@
 #pragma once
+// A bloc of LiveEngine's bloc types that stands with the avatars because it walks the player's
+// avatar too; its definition stays in LiveEngine (lenBlocDefinition_Goto.h) and the bloc
+// factory makes it through lenBlocFactoryScene.h.
 // The GOTO bloc: moves a pawn of the running scene (pedestrian, vehicle, the player's avatar)
 // to a target place along a path, at "speed", playing its move motion. The path is the straight
 // line or one found on the scene entity's walk network (the avatar's given path comes first

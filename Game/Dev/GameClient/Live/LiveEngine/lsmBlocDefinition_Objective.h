@@ -1,4 +1,6 @@
 #pragma once
+// The missions' objective definition of LiveSimulation, kept with the bloc engine, which alone
+// it builds on, so that the definition factory below the missions makes it.
 // The definition of an objective bloc (type OBJECTIVE): a Lua check ("fncheck") telling whether
 // the objective is met, a Lua chunk run when it becomes met ("fnrealize"), the rule combining
 // its sub-objectives ("realisation") and its flag words ("flags"). The root bloc of every

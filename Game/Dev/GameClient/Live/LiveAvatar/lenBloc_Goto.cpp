@@ -1,9 +1,11 @@
+// The GOTO bloc of LiveEngine's bloc types, kept with the avatars it walks (see lenBloc_Goto.h).
 #include "lenBloc_Goto.h"
 
 #include <cmath>
 
 #include <boost/shared_ptr.hpp>
 
+#include "cbPools.h"
 #include "ceComponent.h"
 #include "ceEntity.h"
 #include "dbDisplayManager.h"
@@ -15,6 +17,7 @@
 #include "lavAvatar.h"
 #include "lavAvatarManager.h"
 #include "lenBlocDefinition_Goto.h"
+#include "lenBlocFactoryScene.h"
 #include "lgManager.h"
 #include "lndLandscape.h"
 #include "lsnActor.h"
@@ -22,11 +25,12 @@
 #include "lsnPrototype.h"
 #include "lsnSaynete.h"
 #include "mmUtils.h"
+#include "oxMem.h"
 #include "sgGraphEngine.h"
 #include "sgNode.h"
 #include "smtMetaTrack.h"
-#include "stPPSearchParams.h"
 #include "stPathfinder.h"
+#include "stPPSearchParams.h"
 
 namespace
 {
@@ -373,3 +377,5 @@ bool lenBloc_Goto::OnStop()
         SnapActorToBuilding(*m_ptrActor);
     return lenBloc::OnStop();
 }
+
+lenBloc* lenCreateGotoBloc() { return OX_NEW(E_POOL_LIVE) lenBloc_Goto(); }

@@ -1,43 +1,16 @@
 #pragma once
+// A bloc of LiveEngine's bloc types that stands with the scenes because it runs one; its
+// definition stays in LiveEngine (lenBlocDefinition_Call.h) and the bloc factory makes it
+// through lenBlocFactoryScene.h.
 // CALL: runs another scene, named by its file, as a sub-scene of the calling one, placed at an
 // actor of the calling scene ("positionReference") and with some of its actor slots filled
 // by the calling scene's actors (the remap list). The bloc lasts as long as the sub-scene.
 #include "cglTimeDesc.h"
 #include "lenBloc.h"
-#include "lenBlocDefinition.h"
-#include "lsnReMapDefinition.h"
-#include "mpPropertySet.h"
-#include "oxString.h"
+#include "lenBlocDefinition_Call.h"
 
 class lsnSaynete;
-class mpIterator;
-class mpProperty;
-class oxXMLElement;
 struct mmTransform;
-
-class lenBlocDefinition_Call : public lenBlocDefinition
-{
-    MP_DECLARE_PROPERTY_SET(lenBlocDefinition_Call)
-
-public:
-    lenBlocDefinition_Call();
-    mpIterator& GetProperties(mpIterator& out) override;
-    mpProperty* GetProperty(const char* path) override;
-    // The base form, then the remap list on the same element; true when both are.
-    bool SerializeXML(oxXMLElement* element, bool write) override;
-
-    const oxString& GetSaynete() const { return m_strSaynete; }
-    void SetSaynete(const char* path) { m_strSaynete = path; }
-    const oxString& GetPositionReference() const { return m_strPositionReference; }
-    void SetPositionReference(const char* name) { m_strPositionReference = name; }
-    const lsnReMapDefinition& GetReMap() const { return m_ReMap; }
-    lsnReMapDefinition& GetReMap() { return m_ReMap; }
-
-private:
-    oxString m_strSaynete;
-    oxString m_strPositionReference;
-    lsnReMapDefinition m_ReMap;
-};
 
 class lenBloc_Call : public lenBloc
 {

@@ -1,3 +1,5 @@
+// The missions' objective bloc of LiveSimulation, kept with the bloc engine (see
+// lsmBloc_Objective.h).
 #include "lsmBloc_Objective.h"
 
 #include "cbSave.h"

@@ -1,3 +1,5 @@
+// The missions' objective definition of LiveSimulation, kept with the bloc engine (see
+// lsmBlocDefinition_Objective.h).
 #include "lsmBlocDefinition_Objective.h"
 
 #include <cctype>

@@ -1,4 +1,6 @@
 #pragma once
+// The links record of LiveBase's live controller, kept in LiveMedia, the library's lowest room,
+// so that every room of the library reads it.
 // What gc_live asks of the view layer above it (the view states, the camera manager), in one
 // record. amaWireLinks (gc_appli) fills every entry at start-up; tests fill the entries they
 // need. Each caller treats an empty entry as "no provider" and behaves as its comment says;

@@ -1,4 +1,8 @@
 #pragma once
+// A bloc of LiveEngine's bloc types that stands with the avatars because it walks its actors
+// with GOTO blocs (lenBloc_Goto.h) first; its definition stays in LiveEngine
+// (lenBlocDefinition_MultAnimation.h) and the bloc factory makes it through
+// lenBlocFactoryScene.h.
 // The MULT_ANIMATION bloc: one motion with a biped per actor ("Bip01" drives the first actor,
 // "Bip02" the second, ...) played on several pedestrians of the scene at once, in a common frame
 // (the placement of the "animReference" actor, else the scene's). Actors standing more than 0.33

@@ -1,20 +1,25 @@
+// The MULT_ANIMATION bloc of LiveEngine's bloc types, kept with the GOTO bloc it drives (see
+// lenBloc_MultAnimation.h).
 #include "lenBloc_MultAnimation.h"
 
 #include <algorithm>
 
+#include "cbPools.h"
 #include "dlActor.h"
 #include "ggNodeKinds.h"
-#include "lenBlocDefinition_Goto.h"
-#include "lenBlocDefinition_MultAnimation.h"
 #include "lenBloc_Animation.h"
 #include "lenBloc_Flow.h"
 #include "lenBloc_Goto.h"
+#include "lenBlocDefinition_Goto.h"
+#include "lenBlocDefinition_MultAnimation.h"
+#include "lenBlocFactoryScene.h"
 #include "lsnActor.h"
 #include "lsnActorStatic.h"
 #include "lsnSaynete.h"
 #include "mgEngineDx.h"
 #include "motActorMotionBank.h"
 #include "oxLog.h"
+#include "oxMem.h"
 #include "sgNode.h"
 #include "sgTypes.h"
 
@@ -294,3 +299,5 @@ void lenBloc_MultAnimation::CollectAnimations(oxVString& list)
         lenCollectAnimationName(list, definition->GetAnimation());
     lenBloc::CollectAnimations(list);
 }
+
+lenBloc* lenCreateMultAnimationBloc() { return OX_NEW(E_POOL_LIVE) lenBloc_MultAnimation(); }

@@ -1,36 +1,13 @@
+// The CALL bloc of LiveEngine's bloc types, kept with the scenes it runs (see lenBloc_Call.h).
 #include "lenBloc_Call.h"
 
 #include "cbPools.h"
+#include "lenBlocFactoryScene.h"
 #include "lsnActor.h"
 #include "lsnSaynete.h"
 #include "mmTransform.h"
-#include "mpBaseVariable.h"
-#include "mpIterator.h"
-#include "mpPropertyManager.h"
-#include "mpRestriction.h"
 #include "oxLog.h"
 #include "oxMem.h"
-
-MP_IMPLEMENT_DERIVED_PROPERTY_SET(lenBlocDefinition_Call, lenBlocDefinition)
-MP_IMPLEMENT_PROPERTY_ACCESSORS(lenBlocDefinition_Call, GetProperties)
-
-void lenBlocDefinition_Call::s_FillPropertySet(mpPropertySet<lenBlocDefinition_Call>& set)
-{
-    // The file choice serves editors; the path reaches only the saynete database.
-    mpProperty* node = set.AddVariable("saynete", &lenBlocDefinition_Call::m_strSaynete, mpEFlag_NONE, "");
-    if (mpBaseVariable* variable = node ? node->GetRawVariable() : nullptr)
-        variable->SetRestriction(mpRestriction<oxString>::MakeFileFilter(oxString("./"), "*.saynete"));
-    set.AddVariable("positionReference", &lenBlocDefinition_Call::m_strPositionReference, mpEFlag_NONE, "");
-}
-
-lenBlocDefinition_Call::lenBlocDefinition_Call() : lenBlocDefinition(lenEBlocType_CALL) {}
-
-bool lenBlocDefinition_Call::SerializeXML(oxXMLElement* element, bool write)
-{
-    const bool base = lenBlocDefinition::SerializeXML(element, write);
-    const bool remap = element && m_ReMap.SerializeXML(element, write);
-    return base && remap;
-}
 
 lenBloc_Call::~lenBloc_Call()
 {
@@ -100,3 +77,5 @@ bool lenBloc_Call::OnExecute(cglTimeDesc time)
         return false;
     return m_pSubScene->FrameUpdate(time) != lsnSaynete::EState_DEAD;
 }
+
+lenBloc* lenCreateCallBloc() { return OX_NEW(E_POOL_LIVE) lenBloc_Call(); }

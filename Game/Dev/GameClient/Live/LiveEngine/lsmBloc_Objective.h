@@ -1,4 +1,6 @@
 #pragma once
+// The missions' objective bloc of LiveSimulation, kept with the bloc engine, which alone it
+// builds on, so that the bloc factories below the missions make it.
 // The runtime objective: pending once started, realised once its check holds (its own "fncheck"
 // without sub-objectives, else its rule over the sub-objectives' states), when its "fnrealize"
 // runs. A realised objective stays realised and its sub-objectives are no longer updated,

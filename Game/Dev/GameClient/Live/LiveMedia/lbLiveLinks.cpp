@@ -1,3 +1,5 @@
+// The links record of LiveBase's live controller, kept with its header in LiveMedia, the
+// library's lowest room (see lbLiveLinks.h).
 #include "lbLiveLinks.h"
 
 namespace
