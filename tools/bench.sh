@@ -286,6 +286,7 @@ video_bench cpu BM_FrameIntoTexture BM_Memcpy max 2
 walk_search_bench counter BM_WalkAndPositionDijkstraInTurn ratio max 2
 walk_search_bench cpu BM_PPSearchGrid BM_BoostDijkstraWalkPositions - -
 walk_search_bench cpu BM_PPSearchGrid BM_BoostDijkstraWalkGrid - -
+zone_house_ground_bench counter BM_ZoneHouseGroundInTurn ratio max 2.5
 zoning_factory_bench counter BM_ZoningFactoryInTurn ratio max 1.5
 zoning_factory_bench cpu BM_ZoningFactoryElements BM_SynchronizedPoolElements max 1.5
 """

@@ -89,6 +89,9 @@ public:
     // Emptied, then the bounding box; shapes made of pieces give one box a piece.
     virtual void GetBoxes(std::vector<sclBox2D>& out, f32 margin) const;
     virtual bool IntersectsPolygon(const ssfPolygon& polygon) const = 0;
+    // The outline IntersectsPolygon tests polygons against, where that is all it
+    // does; none otherwise.
+    virtual const ssfPolygon* GetIntersectionOutline() const { return nullptr; }
     virtual bool IntersectsRect(const ssfOrientedRect& rect) const = 0;
     virtual bool ContainsPoint(const P2f& point) const = 0;
     virtual bool IsType(sclECollisionType type) const = 0;

@@ -41,6 +41,12 @@ public:
     // One box per box of the template named after the road width, mapped onto the
     // section; none when the section has no width.
     void BuildFromTemplate(s32 section, const stCoTransportLine& line);
+    // The same with the template already found (s_FindTemplate): a line's sections
+    // all share the one of its width.
+    void BuildFromTemplate(s32 section, const stCoTransportLine& line, const sclCollisionTemplate* found);
+    // The collision manager's template named after the line's road width (20 without
+    // a prototype), or none.
+    static const sclCollisionTemplate* s_FindTemplate(const stCoTransportLine& line);
 
     // footprint is raised by any overlap of footprints met on the way.
     bool Intersects(const sclSectionVolume& other, u8* footprint) const;

@@ -282,8 +282,10 @@ void sclTransportLineShape::BuildVolumes()
     m_aCrossEdges.clear();
     // Collision-box entries come with the layout placements; until then every
     // section takes the template of its road width.
+    const sclCollisionTemplate* found =
+        first < last && first < (s32)n ? sclSectionVolume::s_FindTemplate(*m_pLine) : nullptr;
     for (s32 i = first; i < last && i < (s32)n; ++i)
-        m_aVolumes[i].BuildFromTemplate(i, *m_pLine);
+        m_aVolumes[i].BuildFromTemplate(i, *m_pLine, found);
     ComputeCrossEdges();
 }
 
@@ -485,7 +487,37 @@ bool sclTransportLineShape::Serialize(cbSave& save, void* context)
 
 // ---- volumes built from templates
 
+namespace
+{
+// The template name of a line's road width: the width in whole units.
+void TemplateNameOf(const stCoTransportLine& line, char (&name)[32])
+{
+    const f32 width = line.GetPrototypeSection() ? line.GetPrototypeSection()->GetDimension().y : 20.0f;
+    std::snprintf(name, sizeof(name), "%d", (s32)width);
+}
+} // namespace
+
+const sclCollisionTemplate* sclSectionVolume::s_FindTemplate(const stCoTransportLine& line)
+{
+    char name[32];
+    TemplateNameOf(line, name);
+    sclCollisionManager* collisions = sclCollisionManager::s_FindInstance();
+    return collisions ? collisions->GetNamedTemplate(oxString(name)) : nullptr;
+}
+
 void sclSectionVolume::BuildFromTemplate(s32 section, const stCoTransportLine& line)
+{
+    if (section < 0 || !line.GetSection((u32)section))
+        return;
+    char name[32];
+    TemplateNameOf(line, name);
+    const sclCollisionTemplate* found = m_pTemplate;
+    if (!found || strcasecmp(found->GetName().c_str(), name) != 0)
+        found = s_FindTemplate(line);
+    BuildFromTemplate(section, line, found);
+}
+
+void sclSectionVolume::BuildFromTemplate(s32 section, const stCoTransportLine& line, const sclCollisionTemplate* found)
 {
     const stTransportSection* s = line.GetSection((u32)section);
     if (section < 0 || !s)
@@ -493,14 +525,7 @@ void sclSectionVolume::BuildFromTemplate(s32 section, const stCoTransportLine& l
     UpdateIntersectionFlag(*s);
     m_aBoxes.clear();
     m_oBounds.Reset();
-    const f32 width = line.GetPrototypeSection() ? line.GetPrototypeSection()->GetDimension().y : 20.0f;
-    char name[32];
-    std::snprintf(name, sizeof(name), "%d", (s32)width);
-    if (!m_pTemplate || strcasecmp(m_pTemplate->GetName().c_str(), name) != 0)
-    {
-        sclCollisionManager* collisions = sclCollisionManager::s_FindInstance();
-        m_pTemplate = collisions ? collisions->GetNamedTemplate(oxString(name)) : nullptr;
-    }
+    m_pTemplate = found;
     if (!m_pTemplate || !(s->GetBorderScale() >= 1.1920929e-7f))
         return;
     for (const mmAABB& templateBox : m_pTemplate->GetBoxes())

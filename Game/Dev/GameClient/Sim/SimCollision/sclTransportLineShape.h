@@ -26,6 +26,7 @@ public:
     // Rebuilds the outline and the volumes first; inverted without volumes.
     void GetBoundingBox(sclBox2D& out, f32 margin) const override;
     bool IntersectsPolygon(const ssfPolygon& polygon) const override;
+    const ssfPolygon* GetIntersectionOutline() const override { return &m_oOutline; }
     bool IntersectsRect(const ssfOrientedRect& rect) const override;
     bool ContainsPoint(const P2f& point) const override;
     bool IsType(sclECollisionType type) const override { return type == sclECollisionType_TRANSPORTLINE; }

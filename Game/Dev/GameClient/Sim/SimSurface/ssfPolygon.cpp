@@ -14,7 +14,7 @@
 namespace
 {
 const char* const kPolygonModule = "SIM";
-constexpr f32 kPolygonParallelCross = 0.001f;
+constexpr f32 kPolygonParallelCross = ssfPolygon::s_fParallelCross;
 constexpr f32 kPolygonTinyEdge = 0.0001f;
 constexpr f32 kRibbonStep = 0.01f;
 

@@ -23,6 +23,10 @@ public:
 
     ssfPolygon() = default;
 
+    // Under this cross product of unit directions a piece and an edge are parallel
+    // and do not cross.
+    static constexpr f32 s_fParallelCross = 0.001f;
+
     // Copies the points and resets the height range to every height.
     void SetPoints(const oxVector<P2f>& points);
     // The same from the x and y of 3-D points, in the room the points already have.

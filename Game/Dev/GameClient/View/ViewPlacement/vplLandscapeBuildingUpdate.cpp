@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "lndHeightMap.h"
 #include "oxVector.h"
 #include "sclCollisionShape.h"
 #include "slvLevelManager.h"
+#include "ssfPolygonWindow.h"
 #include "ssfSurface.h"
 #include "vplLandscapeTerraformingManager.h"
 
@@ -151,6 +153,23 @@ void vplLandscapeBuildingUpdate::KeepGroundUnder(const sclCollisionShape& shape)
               normal = m_oFootprintRect.GetNormal();
     const f32 length = m_oFootprintRect.GetLength(), width = m_oFootprintRect.GetWidth();
     constexpr f32 kEdge = 1e-3f;
+    // The shape's box is taken at the first point outside the footprint (a line's box
+    // rebuilds its outline); the squares around the grid points all lie in the window
+    // of that outline over the grid's rectangle grown by a cell.
+    bool measured = false;
+    sclBox2D box;
+    std::optional<ssfPolygonWindow> window;
+    const auto measure = [&]() {
+        measured = true;
+        shape.GetBoundingBox(box, 0.0f);
+        if (const ssfPolygon* outline = shape.GetIntersectionOutline())
+        {
+            const P2f first = landscape->GridToWorld((u32)m_iX, (u32)m_iY);
+            const P2f last = landscape->GridToWorld((u32)m_iX + m_uWidth - 1, (u32)m_iY + m_uHeight - 1);
+            window.emplace(*outline, P2f(std::min(first.x, last.x) - cell.x, std::min(first.y, last.y) - cell.y),
+                           P2f(std::max(first.x, last.x) + cell.x, std::max(first.y, last.y) + cell.y));
+        }
+    };
     for (u32 j = 0; j < m_uHeight; ++j)
         for (u32 i = 0; i < m_uWidth; ++i)
         {
@@ -163,7 +182,9 @@ void vplLandscapeBuildingUpdate::KeepGroundUnder(const sclCollisionShape& shape)
             const f32 along = rx * axis.x + ry * axis.y, across = rx * normal.x + ry * normal.y;
             if (along >= -kEdge && along <= length + kEdge && across >= -kEdge && across <= width + kEdge)
                 continue;
-            if (vplLandscapeTerraformingManager::s_StandsOn(shape, point, cell))
+            if (!measured)
+                measure();
+            if (vplLandscapeTerraformingManager::s_StandsOn(shape, box, point, cell, window ? &*window : nullptr))
                 kept = 1;
         }
 }

@@ -14,6 +14,7 @@
 #include "scnFeedbackManager.h"
 #include "slvLevelManager.h"
 #include "ssfPolygon.h"
+#include "ssfPolygonWindow.h"
 #include "sbCoBasePosition.h"
 #include "sbEPrototypeSection.h"
 #include "sclCollisionShape.h"
@@ -231,6 +232,7 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched, const 
     oxVector<vplTerrainRegion> regions;
     std::vector<sclCollisionShape*> shapes;
     std::vector<const sclCollisionShape*> kept;
+    std::vector<sclBox2D> keptBoxes;
     oxVector<ceEntity*> entities;
     lndHeightMap* landscape = GetLandscape();
     if (landscape)
@@ -245,6 +247,7 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched, const 
             update->Compute();
             shapes.clear();
             kept.clear();
+            keptBoxes.clear();
             CollectShapesOnWrittenGround(*update, shapes);
             for (sclCollisionShape* shape : shapes)
             {
@@ -254,7 +257,11 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched, const 
                 if (!entity)
                     continue;
                 if (keeps && keeps(entity))
+                {
                     kept.push_back(shape);
+                    keptBoxes.emplace_back();
+                    shape->GetBoundingBox(keptBoxes.back(), 0.0f);
+                }
                 else if (std::find(entities.begin(), entities.end(), entity) == entities.end())
                     entities.push_back(entity);
             }
@@ -274,10 +281,10 @@ void vplLandscapeTerraformingManager::Apply(oxVector<ceEntity*>* touched, const 
                     if (!kept.empty())
                     {
                         const P2f point = landscape->GridToWorld((u32)x, (u32)y);
-                        const auto under = [&](const sclCollisionShape* shape) {
-                            return s_StandsOn(*shape, point, cell);
-                        };
-                        if (std::any_of(kept.begin(), kept.end(), under))
+                        bool under = false;
+                        for (size_t k = 0; k < kept.size() && !under; ++k)
+                            under = s_StandsOn(*kept[k], keptBoxes[k], point, cell);
+                        if (under)
                             continue;
                     }
                     if (height < water)
@@ -343,7 +350,9 @@ void vplLandscapeTerraformingManager::CollectShapesOnWrittenGround(const vplLand
     {
         if (!shape || std::find(out.begin(), out.end(), shape) != out.end())
             continue;
-        const auto under = [&](const P2f& point) { return s_StandsOn(*shape, point, cell); };
+        sclBox2D box;
+        shape->GetBoundingBox(box, 0.0f);
+        const auto under = [&](const P2f& point) { return s_StandsOn(*shape, box, point, cell); };
         if (std::any_of(written.begin(), written.end(), under))
             out.push_back(shape);
     }
@@ -353,13 +362,19 @@ bool vplLandscapeTerraformingManager::s_StandsOn(const sclCollisionShape& shape,
 {
     sclBox2D box;
     shape.GetBoundingBox(box, 0.0f);
+    return s_StandsOn(shape, box, point, cell);
+}
+
+bool vplLandscapeTerraformingManager::s_StandsOn(const sclCollisionShape& shape, const sclBox2D& box, const P2f& point,
+                                                 const P2f& cell, const ssfPolygonWindow* window)
+{
     if (point.x < box.x0 - cell.x || point.x > box.x1 + cell.x || point.y < box.y0 - cell.y ||
         point.y > box.y1 + cell.y)
         return false;
     ssfPolygon square;
     square.SetPoints({P2f(point.x - cell.x, point.y - cell.y), P2f(point.x + cell.x, point.y - cell.y),
                       P2f(point.x + cell.x, point.y + cell.y), P2f(point.x - cell.x, point.y + cell.y)});
-    return shape.IntersectsPolygon(square);
+    return window ? window->Intersects(square) : shape.IntersectsPolygon(square);
 }
 
 void vplLandscapeTerraformingManager::CollectPreviewPoints(oxVector<P3f>& out) const

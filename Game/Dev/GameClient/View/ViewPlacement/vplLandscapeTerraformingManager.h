@@ -27,6 +27,7 @@ class vplLandscapeUpdate;
 struct vplInfluenceSegment;
 class vplPSPlacement;
 struct sclBox2D;
+class ssfPolygonWindow;
 class scnFeedback;
 class scnFeedbackDefinition;
 
@@ -177,6 +178,11 @@ public:
     // square of one cell each way around the point (so a shape between two grid
     // points stands on both).
     static bool s_StandsOn(const sclCollisionShape& shape, const P2f& point, const P2f& cell);
+    // The same with the shape's bounding box (margin 0) taken once by the caller, for
+    // the many grid points one shape is tested at (a line's box rebuilds its outline),
+    // and, when given, the window of the shape's intersection outline around them.
+    static bool s_StandsOn(const sclCollisionShape& shape, const sclBox2D& box, const P2f& point, const P2f& cell,
+                           const ssfPolygonWindow* window = nullptr);
     // Every grid point with a height of every pending update: world x, y and the height.
     void CollectPreviewPoints(oxVector<P3f>& out) const;
     // The influence segments of every pending update, in their order: what drew the height each
