@@ -159,16 +159,12 @@ struct Direct
                                     mbGPUBenchmark::k_Instances);
         }
         else
-            for (u32 x = 0; x < 4; ++x)
-                for (u32 z = 0; z < 4; ++z)
-                {
-                    mmMatrix44 world(true);
-                    world.SetTranslation(P3f((f32)x, 0.f, (f32)z));
-                    mmMatrix44 worldViewProj;
-                    mmMatrix44::Multiply(worldViewProj, viewProj, world);
-                    glUniformMatrix4fv(m_iMatrix, 1, GL_FALSE, worldViewProj.m);
-                    glDrawElements(GL_TRIANGLES, m_iIndexCount, GL_UNSIGNED_SHORT, nullptr);
-                }
+            for (u32 sphere = 0; sphere < mbGPUBenchmark::k_Spheres; ++sphere)
+            {
+                const mmMatrix44 worldViewProj = mbGPUBenchmark::s_SphereWorldViewProj(viewProj, sphere);
+                glUniformMatrix4fv(m_iMatrix, 1, GL_FALSE, worldViewProj.m);
+                glDrawElements(GL_TRIANGLES, m_iIndexCount, GL_UNSIGNED_SHORT, nullptr);
+            }
         glFinish();
     }
 
