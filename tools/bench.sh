@@ -129,6 +129,7 @@ graph3d_particle_geometry_bench cpu GeometryUnregister VectorErase max 1.5
 graph3d_particle_geometry_bench cpu GeometryDynamicUpdate PlainDynamicLoop max 2
 graph3d_pick_bench cpu HullPick FlatMollerTrumbore max 1.2
 graph3d_shader_bench cpu ShaderApplyParams DirectEffectSets max 1.2
+hardware_benchmark_bench counter BM_VertexTestsOverDirectInTurn ratio max 1.3
 history_export_bench cpu HistoryExportToLua RawPushAndSetField max 2
 landscape_update_bench counter BM_EntityUpdateComputeOverPlainLoop ratio max 3
 landscape_update_bench cpu BM_EntityUpdateComputeWithNewRecords BM_PlainHeightLoop - -

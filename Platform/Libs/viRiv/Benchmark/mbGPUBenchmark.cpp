@@ -93,6 +93,16 @@ void mbGPUBenchmark::s_FillInstances(u8 out[k_Instances * 8])
         }
 }
 
+mmMatrix44 mbGPUBenchmark::s_SphereWorldViewProj(const mmMatrix44& viewProj, u32 sphere)
+{
+    mmMatrix44 world(true);
+    world.SetTranslation(P3f((f32)(sphere / 4), 0.f, (f32)(sphere % 4)));
+    // The world translation first, then the camera's.
+    mmMatrix44 worldViewProj;
+    mmMatrix44::Multiply(worldViewProj, viewProj, world);
+    return worldViewProj;
+}
+
 void mbGPUBenchmark::ResetCamera()
 {
     m_pCamera->SetProjection(k_Pi / 4.f, 1.f, 1.f, 100.f, P3f(0, 0, 1));
@@ -124,22 +134,17 @@ f64 mbGPUBenchmark::Cycle(eTest test)
     {
         if (stats)
             stats->m_Primitives[oxFixedString(k_StatsName)] = mgStatsPrimitives{};
-        for (u32 x = 0; x < 4; ++x)
-            for (u32 z = 0; z < 4; ++z)
+        for (u32 sphere = 0; sphere < k_Spheres; ++sphere)
+        {
+            const mmMatrix44 worldViewProj = s_SphereWorldViewProj(viewProj, sphere);
+            effect->SetMatrix("WorldViewProj", worldViewProj.m);
+            const u32 passes = effect->Begin();
+            for (u32 pass = 0; pass < passes; ++pass)
             {
-                mmMatrix44 world(true);
-                world.SetTranslation(P3f((f32)x, 0.f, (f32)z));
-                // The world translation first, then the camera's.
-                mmMatrix44 worldViewProj;
-                mmMatrix44::Multiply(worldViewProj, viewProj, world);
-                effect->SetMatrix("WorldViewProj", worldViewProj.m);
-                const u32 passes = effect->Begin();
-                for (u32 pass = 0; pass < passes; ++pass)
-                {
-                    effect->BeginPass(pass, m_pDeclaration.Get());
-                    m_pSphere->DrawAll(k_StatsName);
-                }
+                effect->BeginPass(pass, m_pDeclaration.Get());
+                m_pSphere->DrawAll(k_StatsName);
             }
+        }
         amount = stats ? (f64)stats->m_Primitives[oxFixedString(k_StatsName)].m_uTriangles : 0.0;
     }
     else if (test == E_VS30 && m_pLitSphere && m_pInstances)

@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "mbBenchmark.h"
+#include "mmMatrix44.h"
 #include "oxRefCounted.h"
 #include "oxTypes.h"
 
@@ -31,6 +32,7 @@ public:
     {
         k_Tries = 5,
         k_Cycles = 3,
+        k_Spheres = 16, // the vertex test 2.0's, at (x, 0, z) for x, z in 0..3
         k_Instances = 100,
         k_TargetSize = 512,
     };
@@ -49,6 +51,9 @@ public:
     u32 GetSphereTriangles() const { return m_uSphereTriangles; }
     // The instance records (COLOR 0 then COLOR 1, four bytes each) of the 10 x 10 grid.
     static void s_FillInstances(u8 out[k_Instances * 8]);
+    // The vertex test 2.0's sphere number sphere (x = sphere / 4, z = sphere % 4) placed and seen
+    // through the camera's view and projection.
+    static mmMatrix44 s_SphereWorldViewProj(const mmMatrix44& viewProj, u32 sphere);
     mgRenderTextureDx* GetTarget() const { return m_pTarget.get(); }
     sgGraphEngine* GetScene() const { return m_pScene; }
 

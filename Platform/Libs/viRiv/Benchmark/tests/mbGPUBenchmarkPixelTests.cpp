@@ -1,12 +1,15 @@
 // The hardware benchmark's graphics tests drawn for real on the GL back end and read back:
-// the vertex test's spheres over its red clear, and the pixel tests' render texture.
+// the vertex test's spheres over its red clear, the pixel tests' render texture, and the engine's states bound
+// again after each test.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "DeviceContext.h"
 #include "mbBenchmarkTestFixture.h"
 #include "mbGPUBenchmark.h"
+#include "mgEngineDx.h"
 #include "mgGlPixelFixture.h"
 
 namespace
@@ -78,5 +81,43 @@ TEST_F(GPUBenchmarkPixelTest, ThePixelTestsFillTheirRenderTextureWithTheQuadsCol
         for (u32 y = 0; y < mbGPUBenchmark::k_TargetSize; ++y)
             for (u32 x = 0; x < mbGPUBenchmark::k_TargetSize; ++x)
                 ASSERT_EQ(x < 64 && y < 32 ? c.m_sColour : grey, pixels[y][x]) << x << "," << y;
+    }
+}
+
+TEST_F(GPUBenchmarkPixelTest, EachTestLeavesTheEnginesStatesBound)
+{
+    // The vertex tests cull back faces and every test sets its own depth state: whatever is drawn
+    // after the benchmark takes the engine's states, not the benchmark's.
+    mbGPUBenchmark gpu(mbTestStepping(100000000));
+    ID3D11DeviceContext* context = m_pEngine->GetDeviceContext()->GetDX11DeviceContext();
+    struct Case
+    {
+        const char* m_pName;
+        u32 (mbGPUBenchmark::*m_pRun)(u32*);
+    };
+    const Case cases[] = {
+        {"vertex test 2.0", &mbGPUBenchmark::RunVertexShader20},
+        {"vertex test 3.0", &mbGPUBenchmark::RunVertexShader30},
+        {"pixel test 2.0", &mbGPUBenchmark::RunPixelShader20},
+        {"pixel test 3.0", &mbGPUBenchmark::RunPixelShader30},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pName);
+        EXPECT_GT((gpu.*c.m_pRun)(nullptr), 0u);
+        ID3D11RasterizerState* rasterizer = nullptr;
+        ID3D11BlendState* blend = nullptr;
+        ID3D11DepthStencilState* depth = nullptr;
+        f32 factor[4] = {};
+        UINT mask = 0, stencilRef = 0;
+        context->RSGetState(&rasterizer);
+        context->OMGetBlendState(&blend, factor, &mask);
+        context->OMGetDepthStencilState(&depth, &stencilRef);
+        EXPECT_EQ(m_pEngine->GetRasterizerState(), rasterizer);
+        EXPECT_EQ(m_pEngine->GetBlendState(), blend);
+        EXPECT_EQ(m_pEngine->GetDepthStencilState(), depth);
+        for (IUnknown* state : {(IUnknown*)rasterizer, (IUnknown*)blend, (IUnknown*)depth})
+            if (state)
+                state->Release();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The benchmarks' engine: HOME and the XDG folders below a root folder, the string table,
-// a 64x64 window of its own class and a device on the headless stand-in.
+// a window of its own class (64 x 64 unless asked otherwise) and a device on the headless stand-in.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +34,8 @@ inline bool mgBenchCopyShaders(const std::filesystem::path& repository, const st
     return true;
 }
 
-inline mgEngineDx* mgBenchStartEngine(const std::filesystem::path& root, const char16_t* windowClass)
+inline mgEngineDx* mgBenchStartEngine(const std::filesystem::path& root, const char16_t* windowClass, u32 width = 64,
+                                      u32 height = 64)
 {
     std::filesystem::create_directories(root / "home");
     setenv("HOME", (root / "home").c_str(), 1);
@@ -43,5 +44,5 @@ inline mgEngineDx* mgBenchStartEngine(const std::filesystem::path& root, const c
     oxUniFileFunc::StoreApplicationDirName();
     if (!oxFixedStringTable::GetSelf())
         oxGlobals::Register(OX_NEW(0) oxFixedStringTable());
-    return mgStartHeadlessEngine(windowClass, 64, 64);
+    return mgStartHeadlessEngine(windowClass, width, height);
 }
