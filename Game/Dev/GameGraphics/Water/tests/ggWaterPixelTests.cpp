@@ -51,6 +51,17 @@ protected:
         return close(pr, r) && close(pg, g) && close(pb, b);
     }
 
+    // The water made over the fixture's settings, present at 5 m.
+    ggWaterState& StartWater()
+    {
+        m_pWater = ggWaterPtr(OX_NEW(25) ggWater());
+        EXPECT_TRUE(m_pWater->Init(m_pSettings.Get(), nullptr));
+        ggWaterState& water = *m_pSettings->m_pWater;
+        water.m_uPresent = 1;
+        water.m_fHeight = 5.f;
+        return water;
+    }
+
 public:
     void DrawQuadOf(WrapperDx11::Effect& effect, f32 left, f32 bottom, f32 right, f32 top, f32 z)
     {
@@ -338,11 +349,7 @@ mgCamera TopCamera(const P3f& over = P3f(0.f, 0.f, 0.f))
 // furthest the waves move a read (0.04 x the perturbation 0.5 + 0.01 = 0.03 device units).
 TEST_F(WaterPixels, TheRegionTheWaterReadsIsTheGridsRectangleWidenedByTheWavesReach)
 {
-    m_pWater = ggWaterPtr(OX_NEW(25) ggWater());
-    ASSERT_TRUE(m_pWater->Init(m_pSettings.Get(), nullptr));
-    ggWaterState& water = *m_pSettings->m_pWater;
-    water.m_uPresent = 1;
-    water.m_fHeight = 5.f;
+    ggWaterState& water = StartWater();
     struct Case
     {
         const char* what;
@@ -399,11 +406,7 @@ TEST_F(WaterPixels, TheRegionTheWaterReadsIsTheGridsRectangleWidenedByTheWavesRe
 // rectangle and its margin, where the water reads it, and leaves the rest of the red quad out.
 TEST_F(WaterPixels, TheReflectionShadesOnlyTheRectanglesTheWaterCanRead)
 {
-    m_pWater = ggWaterPtr(OX_NEW(25) ggWater());
-    ASSERT_TRUE(m_pWater->Init(m_pSettings.Get(), nullptr));
-    ggWaterState& water = *m_pSettings->m_pWater;
-    water.m_uPresent = 1;
-    water.m_fHeight = 5.f;
+    ggWaterState& water = StartWater();
     water.m_uReflection = 1;
     water.m_afWorldSize[0] = water.m_afWorldSize[1] = 20.f;
     const boost::shared_ptr<mgRenderTextureDx> reflection = water.GetReflectionTarget();
