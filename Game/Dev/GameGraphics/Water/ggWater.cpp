@@ -264,8 +264,13 @@ bool ggWater::ReflectionReadRegion(const mgCamera& camera, std::vector<P4f>& rec
     mgCamera view = camera;
     view.UpdateMatrices();
     // The water shader reads the reflection up to 0.02 x the perturbation of the screen away
-    // on each axis (twice that in device units), and a little more for the point sampling.
-    const f32 margin = 0.04f * std::fabs(m_pState->m_fPerturbation) + 0.01f;
+    // on each axis (twice that in device units), and a point-sampled read takes the texel under
+    // it, whose centre may lie half a texel further: two texels more on each side.
+    const boost::shared_ptr<mgRenderTextureDx> target = m_pState->GetReflectionTarget();
+    if (!target || target->GetWidth() == 0 || target->GetHeight() == 0)
+        return false;
+    const f32 waves = 0.04f * std::fabs(m_pState->m_fPerturbation);
+    const f32 marginX = waves + 4.f / (f32)target->GetWidth(), marginY = waves + 4.f / (f32)target->GetHeight();
     for (const P4f& part : parts)
     {
         const std::vector<P3f> corners = {
@@ -274,8 +279,8 @@ bool ggWater::ReflectionReadRegion(const mgCamera& camera, std::vector<P4f>& rec
         P4f bounds;
         if (!ScreenBounds(corners, view.m_View, view.m_Projection, bounds))
             continue;
-        bounds = P4f(std::max(bounds.x - margin, -1.f), std::max(bounds.y - margin, -1.f),
-                     std::min(bounds.z + margin, 1.f), std::min(bounds.w + margin, 1.f));
+        bounds = P4f(std::max(bounds.x - marginX, -1.f), std::max(bounds.y - marginY, -1.f),
+                     std::min(bounds.z + marginX, 1.f), std::min(bounds.w + marginY, 1.f));
         if (bounds.x < bounds.z && bounds.y < bounds.w)
             rects.push_back(bounds);
     }

@@ -95,10 +95,11 @@ public:
     const sgTraversalList& GetReflectionTraversal() const { return m_ReflectionTraversal; }
     // The parts of the screen (normalised device rectangles x0, y0, x1, y1) where the water seen
     // through the camera can show, each widened by the furthest its waves move a read of the
-    // reflection: the grid beyond the map, and inside it too unless every height of the drawn
+    // reflection and two of the reflection target's texels: the grid beyond the map, and inside it too unless every height of the drawn
     // landscape lies a metre or more above the water (ground above the water hides the water
     // under it from an eye above the water). False when the whole screen is kept: no water
-    // record, no size yet, the projection overridden, or the eye at or under the mirror plane.
+    // record, no size or reflection target yet, the projection overridden, or the eye at or
+    // under the mirror plane.
     // The reflection render draws only the terrain nodes that can reach these parts.
     bool ReflectionReadRegion(const mgCamera& camera, std::vector<P4f>& rects) const;
     // In the main pass: the underwater grid first when the plane extends beyond the map, the

@@ -346,7 +346,8 @@ mgCamera TopCamera(const P3f& over = P3f(0.f, 0.f, 0.f))
 }
 
 // Without a landscape the whole grid can show: its rectangle on the screen, widened by the
-// furthest the waves move a read (0.04 x the perturbation 0.5 + 0.01 = 0.03 device units).
+// furthest the waves move a read (0.04 x the perturbation 0.5 = 0.02 device units) and two texels
+// of the reflection target.
 TEST_F(WaterPixels, TheRegionTheWaterReadsIsTheGridsRectangleWidenedByTheWavesReach)
 {
     ggWaterState& water = StartWater();
@@ -360,10 +361,12 @@ TEST_F(WaterPixels, TheRegionTheWaterReadsIsTheGridsRectangleWidenedByTheWavesRe
         bool kept; // a region at all
         std::vector<P4f> rects;
     };
-    const f32 e = 0.2f + 0.03f;
+    const boost::shared_ptr<mgRenderTextureDx> target = water.GetReflectionTarget();
+    ASSERT_TRUE(target && target->GetWidth() > 0 && target->GetHeight() > 0);
+    const f32 ex = 0.2f + 0.02f + 4.f / (f32)target->GetWidth(), ey = 0.2f + 0.02f + 4.f / (f32)target->GetHeight();
     const Case cases[] = {
         {"no size yet", 0.f, 0, P3f(0.f, 0.f, 0.f), 25.f, false, {}},
-        {"the map alone", 20.f, 0, P3f(0.f, 0.f, 0.f), 25.f, true, {P4f(-e, -e, e, e)}},
+        {"the map alone", 20.f, 0, P3f(0.f, 0.f, 0.f), 25.f, true, {P4f(-ex, -ey, ex, ey)}},
         {"the grid five times the map fills the screen",
          20.f,
          15,
@@ -371,7 +374,7 @@ TEST_F(WaterPixels, TheRegionTheWaterReadsIsTheGridsRectangleWidenedByTheWavesRe
          25.f,
          true,
          {P4f(-1.f, -1.f, 1.f, 1.f)}},
-        {"beyond the map on the high x side", 20.f, 2, P3f(0.f, 0.f, 0.f), 25.f, true, {P4f(-e, -e, 1.f, e)}},
+        {"beyond the map on the high x side", 20.f, 2, P3f(0.f, 0.f, 0.f), 25.f, true, {P4f(-ex, -ey, 1.f, ey)}},
         {"the water off the screen", 20.f, 0, P3f(500.f, 0.f, 0.f), 25.f, true, {}},
         {"the eye on the mirror plane", 20.f, 0, P3f(0.f, 0.f, 0.f), 1.f, false, {}},
     };
@@ -427,7 +430,8 @@ TEST_F(WaterPixels, TheReflectionShadesOnlyTheRectanglesTheWaterCanRead)
     const auto pixels = Read(*reflection);
     ASSERT_FALSE(pixels.empty());
     const size_t h = pixels.size(), w = pixels[0].size();
-    // Device units to pixels: the region reaches 0.23 from the middle, the red quad 0.5.
+    // Device units to pixels: the region reaches 0.2 from the middle and its margin (0.02 and two
+    // texels) beyond, the red quad 0.5.
     u32 inside = 0, outside = 0;
     for (size_t y = 0; y < h; ++y)
         for (size_t x = 0; x < w; ++x)
@@ -439,7 +443,7 @@ TEST_F(WaterPixels, TheReflectionShadesOnlyTheRectanglesTheWaterCanRead)
                 ASSERT_EQ("255,0,0,255", pixels[y][x]) << x << "," << y << " where the water reads";
                 ++inside;
             }
-            else if ((dx > 0.26f || dy > 0.26f) && dx < 0.48f && dy < 0.48f)
+            else if ((dx > 0.22f + 6.f / (f32)w || dy > 0.22f + 6.f / (f32)h) && dx < 0.48f && dy < 0.48f)
             {
                 ASSERT_EQ("0,0,0,255", pixels[y][x]) << x << "," << y << " under the red quad, unread";
                 ++outside;
