@@ -48,6 +48,8 @@ appli_frame_passes_bench counter BM_FramePasses/Low ratio max 3
 appli_frame_passes_bench counter BM_FramePasses/Low fps min 30
 appli_frame_passes_bench counter BM_FramePasses/Medium ratio - -
 appli_frame_passes_bench counter BM_FramePasses/High ratio - -
+appli_frame_passes_bench counter BM_FramePasses/Low floor_ratio - -
+appli_frame_passes_bench counter BM_FramePasses/Low floor_fps - -
 appli_prototypes_db_bench cpu ParseClassFiles ReadFromDatabase min 3
 appli_prototypes_db_bench cpu ParseClassFiles DigestClassFilesFloor - -
 appli_save_scene_bench counter BM_SaveSceneAgainstDeflate ratio max 1.25
@@ -403,6 +405,8 @@ PROGRAM_CPUS = {"building_tolerance_bench": 4, "surface_bench": 2}
 # A row with a target, by program and row label, and the row of the same
 # program that times the floor of the same work against the same peer.
 FLOORS = {
+    ("appli_frame_passes_bench", "BM_FramePasses/Low:ratio"): "BM_FramePasses/Low:floor_ratio",
+    ("appli_frame_passes_bench", "BM_FramePasses/Low:fps"): "BM_FramePasses/Low:floor_fps",
     ("camera_update_bench", "BM_CameraUpdateOverPlainInTurn:ratio"): "BM_CameraFloorOverPlainInTurn:ratio",
     ("display_object_pool_bench", "CollectionCreateDestroy / ObjectPoolCreateDestroy"):
         "FloorChainAndHeldMarks / ObjectPoolCreateDestroy",

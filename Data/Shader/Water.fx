@@ -9,6 +9,10 @@
 // are built so that black gives no reflection, no wave shift and no depth.
 // "tUnderwater": the sea floor beyond the map, a plane WaterTransparency.y metres under the
 // water with UnderwaterTex (or the darkened water colour), drawn before the refraction copy.
+// "tReflectionMask": the depth alone of the rectangle MaskRect (normalised device x0, y0, x1,
+// y1) at MaskDepth, whatever was there, the colour kept: the reflection's depth is set to 0 over the
+// screen and back to the cleared 1 where the water can read it, so that what the reflection
+// draws elsewhere fails its depth test before it is shaded.
 float4x4 ViewProj;
 float3 EyePos = float3(0, 0, 1000);
 float3 SunDir = float3(0, 0, -1);
@@ -101,6 +105,43 @@ float4 FloorPS(WaterOut i) : SV_Target
     float textured = step(0.0001, max(floorColour.r, max(floorColour.g, floorColour.b)));
     float3 colour = lerp(WaterColor.rgb * 0.5, floorColour, textured);
     return float4(colour, 1);
+}
+
+float4 MaskRect = float4(-1, -1, 1, 1);
+float MaskDepth = 1;
+
+DepthStencilState MaskDepthState { DepthEnable = TRUE; DepthWriteMask = ALL; DepthFunc = ALWAYS; };
+// The colour kept as it is: the source weighs nothing and the target all.
+BlendState KeepColour
+{
+    BlendEnable = TRUE;
+    SrcBlend = ZERO;
+    DestBlend = ONE;
+    SrcBlendAlpha = ZERO;
+    DestBlendAlpha = ONE;
+};
+
+// Vertices 0 to 5: the rectangle's two triangles, made from the vertex index (no vertex buffer).
+float4 MaskVS(uint id : SV_VertexID) : SV_Position
+{
+    uint corner = id < 3 ? id : id - 2;
+    float x = (corner & 1) ? MaskRect.z : MaskRect.x;
+    float y = (corner & 2) ? MaskRect.w : MaskRect.y;
+    return float4(x, y, MaskDepth, 1);
+}
+
+float4 MaskPS() : SV_Target { return float4(0, 0, 0, 0); }
+
+technique11 tReflectionMask
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND MaskVS();
+        PS_COMPILE_COMMAND MaskPS();
+        SetRasterizerState(WaterRaster);
+        SetDepthStencilState(MaskDepthState, 0);
+        SetBlendState(KeepColour, float4(0, 0, 0, 0), 0xFFFFFFFF);
+    }
 }
 
 technique11 tWater

@@ -1,6 +1,7 @@
 #include "lndPassRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Effect.h"
 #include "Shader.h"
@@ -29,6 +30,44 @@ void lndPassRenderer::AddNode(lndNode* node)
 }
 
 void lndPassRenderer::ClearNodes() { m_vNodes.clear(); }
+
+void lndPassRenderer::SetDrawnRegion(std::vector<P4f> rects)
+{
+    m_vRegion = std::move(rects);
+    m_bRegion = true;
+}
+
+void lndPassRenderer::ClearDrawnRegion()
+{
+    m_vRegion.clear();
+    m_bRegion = false;
+}
+
+bool lndPassRenderer::s_BoxReachesRegion(const mmAABB& box, const mmMatrix44& view, const mmMatrix44& projection,
+                                         const std::vector<P4f>& rects)
+{
+    f32 x0 = 0.f, y0 = 0.f, x1 = 0.f, y1 = 0.f;
+    for (u32 corner = 0; corner < 8; ++corner)
+    {
+        const P4f world((corner & 1) ? box.p1.x : box.p0.x, (corner & 2) ? box.p1.y : box.p0.y,
+                        (corner & 4) ? box.p1.z : box.p0.z, 1.f);
+        P4f eye, clip;
+        mmMatrix44::Transform(eye, view, world);
+        mmMatrix44::Transform(clip, projection, eye);
+        // A corner at or behind the eye's plane projects anywhere.
+        if (!(clip.w > 1e-4f))
+            return !rects.empty();
+        const f32 x = clip.x / clip.w, y = clip.y / clip.w;
+        x0 = corner ? std::min(x0, x) : x;
+        x1 = corner ? std::max(x1, x) : x;
+        y0 = corner ? std::min(y0, y) : y;
+        y1 = corner ? std::max(y1, y) : y;
+    }
+    for (const P4f& r : rects)
+        if (x1 >= r.x && x0 <= r.z && y1 >= r.y && y0 <= r.w)
+            return true;
+    return false;
+}
 
 void lndPassRenderer::Render(sgRenderContext& context)
 {
@@ -72,14 +111,26 @@ void lndPassRenderer::DrawNodes(sgRenderContext& context)
         return;
     // One declaration serves the whole list: every node is built over the same buffers.
     WrapperDx11::VertexDeclaration* declaration = m_vNodes.front()->GetVertexDeclaration();
+    // The region's test once per node: the terrain is drawn with the identity world matrix.
+    std::vector<u8> drawn(m_vNodes.size(), 1);
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && m_bRegion)
+        for (size_t i = 0; i < m_vNodes.size(); ++i)
+            drawn[i] = s_BoxReachesRegion(m_vNodes[i]->GetBoundingBox(), engine->GetViewMatrix(),
+                                          engine->GetProjMatrix(), m_vRegion)
+                           ? 1
+                           : 0;
     const u32 passes = shader->Begin(&context);
     for (u32 pass = 0; pass < passes; ++pass)
     {
         shader->BeginPass(pass, declaration);
-        for (const lndNodePtr& node : m_vNodes)
-            if (node->GetGeometryCount() != 0)
+        for (size_t i = 0; i < m_vNodes.size(); ++i)
+            if (m_vNodes[i]->GetGeometryCount() == 0)
+                continue;
+            else if (!drawn[i])
+                ++m_uSkippedMeshes;
+            else
             {
-                node->Draw();
+                m_vNodes[i]->Draw();
                 ++m_uDrawnMeshes;
             }
         shader->EndPass();

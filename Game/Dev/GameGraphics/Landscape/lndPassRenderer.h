@@ -4,7 +4,12 @@
 // shader pass, every node with geometry in the order they were added. It also draws the skirt
 // of the landscape and, while the render flag TestLandscapePicking is on, a cube where the
 // camera's line of sight meets the ground.
+#include <vector>
+
+#include "mmPnt.h"
 #include "lndNode.h"
+#include "mmAABB.h"
+#include "mmMatrix44.h"
 #include "oxVector.h"
 
 class lndLandscape;
@@ -40,6 +45,20 @@ public:
     // Node meshes the terrain passes drew since the renderer was made (every pass counts).
     u64 GetDrawnMeshes() const { return m_uDrawnMeshes; }
 
+    // While a region is set, a node is drawn only when its box, seen through the engine's view
+    // and projection at the draw, can reach one of the region's rectangles (normalised device
+    // x0, y0, x1, y1): the water's reflection sets the part of the screen the water reads, and a
+    // node outside it changes no pixel read. An empty region draws no node.
+    void SetDrawnRegion(std::vector<P4f> rects);
+    void ClearDrawnRegion();
+    bool HasDrawnRegion() const { return m_bRegion; }
+    // Nodes left out by the region since the renderer was made (every pass counts).
+    u64 GetSkippedMeshes() const { return m_uSkippedMeshes; }
+    // Whether the box, through view then projection, can reach one of the rectangles: true when
+    // a corner lies on or behind the eye's plane, else when the corners' bounds meet a rectangle.
+    static bool s_BoxReachesRegion(const mmAABB& box, const mmMatrix44& view, const mmMatrix44& projection,
+                                   const std::vector<P4f>& rects);
+
     lndShader* GetShader() const { return m_pShader; }
     void SetShader(lndShader* shader) { m_pShader = shader; }
     // The landscape whose ground the picking ray meets and whose skirt is drawn (the owning
@@ -60,4 +79,7 @@ private:
     oxVector<lndNodePtr> m_vNodes;
     lndLandscape* m_pLandscape = nullptr;
     u64 m_uDrawnMeshes = 0;
+    u64 m_uSkippedMeshes = 0;
+    bool m_bRegion = false;
+    std::vector<P4f> m_vRegion;
 };

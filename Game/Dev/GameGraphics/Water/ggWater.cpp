@@ -1,5 +1,9 @@
 #include "ggWater.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "DeviceContext.h"
 #include "Effect.h"
 #include "Shader.h"
@@ -7,7 +11,9 @@
 #include "ggShaderSettings.h"
 #include "ggWaterFoam.h"
 #include "lndHeightMap.h"
+#include "lndLandscape.h"
 #include "lndManager.h"
+#include "lndPassRenderer.h"
 #include "mgEngineDx.h"
 #include "mgRenderTextureDx.h"
 #include "mgScopedRenderObject.h"
@@ -24,6 +30,80 @@ namespace
 const char* const k_szWaterNormalTexture = "Data/Engine/WavesBump.dds";
 const char* const k_szWaterMeshName = "Water";
 const u32 k_WaterTriangleList = 4;
+
+// The grid's extent in map units (the map covers -0.5 to 0.5 on both axes).
+void GridExtent(u32 flags, f32& x0, f32& x1, f32& y0, f32& y1)
+{
+    x0 = (flags & ggEWaterExtension_LOW_X) ? -2.5f : -0.5f;
+    x1 = (flags & ggEWaterExtension_HIGH_X) ? 2.5f : 0.5f;
+    y0 = (flags & ggEWaterExtension_LOW_Y) ? -2.5f : -0.5f;
+    y1 = (flags & ggEWaterExtension_HIGH_Y) ? 2.5f : 0.5f;
+}
+
+// The normalised device bounds (x0, y0, x1, y1) of the part of a convex polygon of the world
+// that lies inside the view volume seen through view then projection (clipped in front of the
+// near plane and to the four sides); false when no part does.
+bool ScreenBounds(const std::vector<P3f>& polygon, const mmMatrix44& view, const mmMatrix44& projection, P4f& bounds)
+{
+    std::vector<P4f> points, kept;
+    for (const P3f& p : polygon)
+    {
+        P4f eye, c;
+        mmMatrix44::Transform(eye, view, P4f(p.x, p.y, p.z, 1.f));
+        mmMatrix44::Transform(c, projection, eye);
+        points.push_back(c);
+    }
+    // Inside where each is at least 0: depth from 0 to w, then x and y within w.
+    const auto side = [](const P4f& c, int plane) {
+        switch (plane)
+        {
+        case 0:
+            return c.z;
+        case 1:
+            return c.w - c.x;
+        case 2:
+            return c.w + c.x;
+        case 3:
+            return c.w - c.y;
+        default:
+            return c.w + c.y;
+        }
+    };
+    for (int plane = 0; plane < 5 && !points.empty(); ++plane)
+    {
+        kept.clear();
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const P4f& a = points[i];
+            const P4f& b = points[(i + 1) % points.size()];
+            const f32 da = side(a, plane), db = side(b, plane);
+            if (da >= 0.f)
+                kept.push_back(a);
+            if ((da >= 0.f) != (db >= 0.f))
+            {
+                const f32 t = da / (da - db);
+                kept.push_back(
+                    P4f(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t));
+            }
+        }
+        points.swap(kept);
+    }
+    bool any = false;
+    for (const P4f& c : points)
+    {
+        // A point at the eye itself projects anywhere.
+        if (!(c.w > 1e-6f))
+        {
+            bounds = P4f(-1.f, -1.f, 1.f, 1.f);
+            return true;
+        }
+        const f32 x = c.x / c.w, y = c.y / c.w;
+        bounds = any ? P4f(std::min(bounds.x, x), std::min(bounds.y, y), std::max(bounds.z, x), std::max(bounds.w, y))
+                     : P4f(x, y, x, y);
+        any = true;
+    }
+    return any;
+}
 
 mgTextureCtrl* WaterTextureCtrl()
 {
@@ -150,6 +230,63 @@ void ggWater::OnResize()
     m_pResolve = MakeWaterTexture(w, h, format);
 }
 
+bool ggWater::ReflectionReadRegion(const mgCamera& camera, std::vector<P4f>& rects) const
+{
+    rects.clear();
+    if (!m_pState || m_uProjectionOverride)
+        return false;
+    const f32 width = m_pState->m_afWorldSize[0], depth = m_pState->m_afWorldSize[1], h = m_pState->m_fHeight;
+    if (!(width > 0.f) || !(depth > 0.f) || !(camera.m_Position.z > h + 1.f))
+        return false;
+    // The ground hides the water inside the map only where the terrain is drawn over all of it.
+    lndPassRenderer* terrain = m_pLandscape ? m_pLandscape->GetPassRenderer() : nullptr;
+    lndLandscape* landscape = m_pLandscape ? m_pLandscape->GetLandscape() : nullptr;
+    const oxRefPtr<lndHeightMap> map = landscape ? landscape->GetHeightMap() : oxRefPtr<lndHeightMap>();
+    const bool groundHides = terrain && !terrain->GetNodes().empty() && map && map->GetMinHeight() >= h + 1.f &&
+                             ggRenderFlagOn(ggERenderFlag_ShowLandscape, true);
+    f32 x0, x1, y0, y1;
+    GridExtent(m_pState->m_uExtensionFlags, x0, x1, y0, y1);
+    // Parts of the grid, in map units: the whole grid, or the strips beyond the map.
+    std::vector<P4f> parts;
+    if (!groundHides)
+        parts.push_back(P4f(x0, y0, x1, y1));
+    else
+    {
+        if (x0 < -0.5f)
+            parts.push_back(P4f(x0, y0, -0.5f, y1));
+        if (x1 > 0.5f)
+            parts.push_back(P4f(0.5f, y0, x1, y1));
+        if (y0 < -0.5f)
+            parts.push_back(P4f(-0.5f, y0, 0.5f, -0.5f));
+        if (y1 > 0.5f)
+            parts.push_back(P4f(-0.5f, 0.5f, 0.5f, y1));
+    }
+    mgCamera view = camera;
+    view.UpdateMatrices();
+    // The water shader reads the reflection up to 0.02 x the perturbation of the screen away
+    // on each axis (twice that in device units), and a point-sampled read takes the texel under
+    // it, whose centre may lie half a texel further: two texels more on each side.
+    const boost::shared_ptr<mgRenderTextureDx> target = m_pState->GetReflectionTarget();
+    if (!target || target->GetWidth() == 0 || target->GetHeight() == 0)
+        return false;
+    const f32 waves = 0.04f * std::fabs(m_pState->m_fPerturbation);
+    const f32 marginX = waves + 4.f / (f32)target->GetWidth(), marginY = waves + 4.f / (f32)target->GetHeight();
+    for (const P4f& part : parts)
+    {
+        const std::vector<P3f> corners = {
+            P3f(part.x * width, part.y * depth, h), P3f(part.z * width, part.y * depth, h),
+            P3f(part.z * width, part.w * depth, h), P3f(part.x * width, part.w * depth, h)};
+        P4f bounds;
+        if (!ScreenBounds(corners, view.m_View, view.m_Projection, bounds))
+            continue;
+        bounds = P4f(std::max(bounds.x - marginX, -1.f), std::max(bounds.y - marginY, -1.f),
+                     std::min(bounds.z + marginX, 1.f), std::min(bounds.w + marginY, 1.f));
+        if (bounds.x < bounds.z && bounds.y < bounds.w)
+            rects.push_back(bounds);
+    }
+    return true;
+}
+
 void ggWater::RenderReflection(mgCamera& camera, sgGraphEngine& scene, const sgNodePtr& root)
 {
     if (m_pState)
@@ -162,6 +299,8 @@ void ggWater::RenderReflection(mgCamera& camera, sgGraphEngine& scene, const sgN
     mgEngineDx* engine = mgEngineDx::s_GetInstance();
     if (!target || !engine)
         return;
+    std::vector<P4f> region;
+    const bool regionKept = ReflectionReadRegion(camera, region);
     const f32 mirror = m_pState->m_fHeight + 1.f;
     sgCullContext cull;
     camera.ActivateReflected(cull.m_Frustum, P4f(0.f, 0.f, 1.f, -mirror), mmMatrix44(true));
@@ -179,13 +318,47 @@ void ggWater::RenderReflection(mgCamera& camera, sgGraphEngine& scene, const sgN
     description.m_pTarget = target;
     description.m_EyePosition = cull.m_CameraWorld.GetTranslation();
     description.BeginTarget();
+    if (regionKept)
+        DrawReflectionMask(region);
+    lndPassRenderer* terrain = m_pLandscape ? m_pLandscape->GetPassRenderer() : nullptr;
+    if (terrain && regionKept)
+        terrain->SetDrawnRegion(std::move(region));
     scene.RenderPasses(m_ReflectionContext, m_vPasses, &m_ReflectionTraversal, root ? root : scene.GetRoot());
+    if (terrain)
+        terrain->ClearDrawnRegion();
     description.EndTarget();
     m_pState->m_uReflectionActive = 0;
     ++m_uReflectionRenders;
     if (DeviceContext* device = engine->GetDeviceContext())
         if (const mgViewport* full = engine->GetFullViewport())
             device->SetViewport(*full);
+}
+
+void ggWater::DrawReflectionMask(const std::vector<P4f>& region)
+{
+    boost::shared_ptr<WrapperDx11::Effect> effect = m_pShader ? m_pShader->GetEffect() : nullptr;
+    DeviceContext* device = mgDevCtx();
+    if (!effect || !effect->GetFX() || !device || effect->SetTechnique("tReflectionMask") != S_OK)
+        return;
+    // The whole screen at depth 0, then each rectangle back at the cleared 1.
+    std::vector<std::pair<P4f, f32>> quads = {{P4f(-1.f, -1.f, 1.f, 1.f), 0.f}};
+    for (const P4f& rect : region)
+        quads.emplace_back(rect, 1.f);
+    for (const auto& [rect, depth] : quads)
+    {
+        effect->SetFloatVector("MaskRect", &rect.x, 4);
+        effect->SetFloat("MaskDepth", depth);
+        const u32 passes = effect->Begin();
+        for (u32 pass = 0; pass < passes; ++pass)
+        {
+            effect->BeginPass(pass, nullptr);
+            device->SetInputLayout(nullptr);
+            device->SetPrimitiveTopology(k_WaterTriangleList);
+            device->Draw(6, 0);
+        }
+        effect->SetCurrentPass(-1);
+    }
+    ++m_uReflectionMasks;
 }
 
 void ggWater::DrawMesh(const char* technique)
@@ -293,10 +466,8 @@ bool ggWater::RebuildFoam()
 
 void ggWater::BuildGrid(u32 flags, std::vector<f32>& vertices, std::vector<u16>& indices)
 {
-    const f32 x0 = (flags & ggEWaterExtension_LOW_X) ? -2.5f : -0.5f;
-    const f32 x1 = (flags & ggEWaterExtension_HIGH_X) ? 2.5f : 0.5f;
-    const f32 y0 = (flags & ggEWaterExtension_LOW_Y) ? -2.5f : -0.5f;
-    const f32 y1 = (flags & ggEWaterExtension_HIGH_Y) ? 2.5f : 0.5f;
+    f32 x0, x1, y0, y1;
+    GridExtent(flags, x0, x1, y0, y1);
     const u32 n = k_GridSide;
     vertices.resize((size_t)n * n * k_FloatsPerVertex);
     f32* out = vertices.data();

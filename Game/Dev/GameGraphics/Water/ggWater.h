@@ -19,6 +19,7 @@
 #include "ggWaterState.h"
 #include "mgCamera.h"
 #include "mmMatrix44.h"
+#include "mmPnt.h"
 #include "oxRefCounted.h"
 #include "oxVector.h"
 #include "sgRenderContext.h"
@@ -92,6 +93,15 @@ public:
     void RenderReflection(mgCamera& camera, sgGraphEngine& scene, const sgNodePtr& root);
     // The nodes the last reflection render drew.
     const sgTraversalList& GetReflectionTraversal() const { return m_ReflectionTraversal; }
+    // The parts of the screen (normalised device rectangles x0, y0, x1, y1) where the water seen
+    // through the camera can show, each widened by the furthest its waves move a read of the
+    // reflection and two of the reflection target's texels: the grid beyond the map, and inside it too unless every height of the drawn
+    // landscape lies a metre or more above the water (ground above the water hides the water
+    // under it from an eye above the water). False when the whole screen is kept: no water
+    // record, no size or reflection target yet, the projection overridden, or the eye at or
+    // under the mirror plane.
+    // The reflection render draws only the terrain nodes that can reach these parts.
+    bool ReflectionReadRegion(const mgCamera& camera, std::vector<P4f>& rects) const;
     // In the main pass: the underwater grid first when the plane extends beyond the map, the
     // refraction copy, then the water grid and the foam, with the depth-biased projection.
     void Render(sgRenderContext& context);
@@ -130,8 +140,13 @@ public:
     u32 GetReflectionRenders() const { return m_uReflectionRenders; }
     const std::vector<oxString>& GetLastTechniques() const { return m_vLastTechniques; }
 
+    // How often the reflection was limited to the region the water reads.
+    u32 GetReflectionMasks() const { return m_uReflectionMasks; }
+
 private:
     void DrawMesh(const char* technique);
+    // The reflection target's depth set to 0 outside the region's rectangles.
+    void DrawReflectionMask(const std::vector<P4f>& region);
 
     boost::signals2::scoped_connection m_LostDevice;
     boost::signals2::scoped_connection m_ResetDevice;
@@ -158,6 +173,7 @@ private:
     mgCamera m_ViewCamera;
     bool m_bHasViewCamera = false;
     u32 m_uReflectionRenders = 0;
+    u32 m_uReflectionMasks = 0;
     std::vector<oxString> m_vLastTechniques;
 };
 typedef oxRefPtr<ggWater> ggWaterPtr;

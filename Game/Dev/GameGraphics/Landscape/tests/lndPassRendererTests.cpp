@@ -440,3 +440,94 @@ TEST_F(LndPassRenderer, GameLandscapeManagerMakesTheGameRenderer)
     manager->Exit();
 }
 } // namespace
+
+namespace
+{
+// A region of the screen draws only the nodes whose boxes can reach it: the four quadrants of the
+// map seen straight down through an orthographic camera 1200 m high over (10, -20).
+TEST_F(LndPassRenderer, ARegionDrawsOnlyTheNodesWhoseBoxesCanReachOneOfItsRectangles)
+{
+    Build(true);
+    const std::vector<lndNode*> leaves = Leaves();
+    ASSERT_EQ(4u, leaves.size());
+    for (lndNode* leaf : leaves)
+        m_Renderer.AddNode(leaf);
+    mgCamera camera;
+    camera.m_Position = P3f(10.f, -20.f, 800.f);
+    camera.m_Target = P3f(10.f, -20.f, 0.f);
+    camera.m_Up = P3f(0.f, 1.f, 0.f);
+    camera.m_bOrtho = true;
+    camera.m_fOrthoHeight = 1200.f;
+    camera.SetProjection(1.f, 1.f, 1.f, 2000.f);
+    camera.UpdateMatrices();
+    m_pEngine->SetViewMatrix(camera.m_View);
+    m_pEngine->SetProjMatrix(camera.m_Projection);
+    struct Case
+    {
+        const char* what;
+        bool region;
+        std::vector<P4f> rects;
+        size_t drawn; // nodes a pass draws
+    };
+    const Case cases[] = {
+        {"no region", false, {}, 4},
+        {"a small rectangle inside one quadrant", true, {P4f(0.5f, 0.5f, 0.6f, 0.6f)}, 1},
+        {"two in opposite quadrants", true, {P4f(0.5f, 0.5f, 0.6f, 0.6f), P4f(-0.6f, -0.6f, -0.5f, -0.5f)}, 2},
+        {"across the middle", true, {P4f(-0.1f, -0.1f, 0.1f, 0.1f)}, 4},
+        {"beyond the map's edge", true, {P4f(0.95f, -1.f, 1.f, 1.f)}, 0},
+        {"an empty region", true, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.region)
+            m_Renderer.SetDrawnRegion(c.rects);
+        else
+            m_Renderer.ClearDrawnRegion();
+        EXPECT_EQ(c.region, m_Renderer.HasDrawnRegion());
+        tfD3D11ClearCallLog();
+        const u64 drawnBefore = m_Renderer.GetDrawnMeshes(), skippedBefore = m_Renderer.GetSkippedMeshes();
+        sgRenderContext context;
+        context.SetPassMask(2048);
+        m_Renderer.Render(context);
+        EXPECT_EQ(2 * c.drawn, Draws().size()) << "both passes";
+        EXPECT_EQ(2 * c.drawn, m_Renderer.GetDrawnMeshes() - drawnBefore);
+        EXPECT_EQ(2 * (4 - c.drawn), m_Renderer.GetSkippedMeshes() - skippedBefore);
+        EXPECT_EQ(4u, m_Renderer.GetNodes().size()) << "the list is kept as it was";
+    }
+    m_Renderer.ClearDrawnRegion();
+}
+
+// The box test alone: a box with a corner at or behind the eye's plane reaches any region that
+// has a rectangle, the others by their projected corners' bounds.
+TEST(LndPassRendererRegion, ABoxReachesARegionByItsCornersBoundsOrWhenItStraddlesTheEye)
+{
+    mgCamera camera;
+    camera.m_Position = P3f(0.f, 0.f, 100.f);
+    camera.m_Target = P3f(0.f, 0.f, 0.f);
+    camera.m_Up = P3f(0.f, 1.f, 0.f);
+    camera.SetProjection(1.2f, 1.f, 1.f, 1000.f);
+    camera.UpdateMatrices();
+    const std::vector<P4f> corner = {P4f(0.5f, 0.5f, 1.f, 1.f)};
+    struct Case
+    {
+        const char* what;
+        mmAABB box;
+        std::vector<P4f> rects;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"a box in the middle misses the corner", mmAABB(P3f(-5.f, -5.f, 0.f), P3f(5.f, 5.f, 1.f)), corner, false},
+        {"a box under the corner", mmAABB(P3f(40.f, 40.f, 0.f), P3f(45.f, 45.f, 1.f)), corner, true},
+        {"a box that spans the middle and the corner", mmAABB(P3f(-5.f, -5.f, 0.f), P3f(45.f, 45.f, 1.f)), corner,
+         true},
+        {"a box around the eye", mmAABB(P3f(-5.f, -5.f, 90.f), P3f(5.f, 5.f, 110.f)), corner, true},
+        {"a box behind the eye", mmAABB(P3f(-5.f, -5.f, 150.f), P3f(5.f, 5.f, 160.f)), corner, true},
+        {"no rectangle", mmAABB(P3f(40.f, 40.f, 0.f), P3f(45.f, 45.f, 1.f)), {}, false},
+        {"a box behind the eye and no rectangle", mmAABB(P3f(-5.f, -5.f, 150.f), P3f(5.f, 5.f, 160.f)), {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.reaches, lndPassRenderer::s_BoxReachesRegion(c.box, camera.m_View, camera.m_Projection, c.rects))
+            << c.what;
+}
+} // namespace

@@ -51,6 +51,17 @@ protected:
         return close(pr, r) && close(pg, g) && close(pb, b);
     }
 
+    // The water made over the fixture's settings, present at 5 m.
+    ggWaterState& StartWater()
+    {
+        m_pWater = ggWaterPtr(OX_NEW(25) ggWater());
+        EXPECT_TRUE(m_pWater->Init(m_pSettings.Get(), nullptr));
+        ggWaterState& water = *m_pSettings->m_pWater;
+        water.m_uPresent = 1;
+        water.m_fHeight = 5.f;
+        return water;
+    }
+
 public:
     void DrawQuadOf(WrapperDx11::Effect& effect, f32 left, f32 bottom, f32 right, f32 top, f32 z)
     {
@@ -314,5 +325,131 @@ TEST_F(WaterTerrainPixels, TheTerrainsWaterIsTheWaterColourOverTheGreenAndARaise
             ++checked;
         }
     EXPECT_GT(checked, 14000u);
+}
+} // namespace
+
+namespace
+{
+// The camera of the mirror test: straight down from 30 m, orthographic, 100 m high, so that a
+// device unit is 50 m.
+mgCamera TopCamera(const P3f& over = P3f(0.f, 0.f, 0.f))
+{
+    mgCamera camera;
+    camera.m_Position = over + P3f(0.f, 0.f, 30.f);
+    camera.m_Target = over;
+    camera.m_Up = P3f(0.f, 1.f, 0.f);
+    camera.m_bOrtho = true;
+    camera.m_fOrthoHeight = 100.f;
+    camera.SetProjection(1.f, 1.f, 1.f, 200.f);
+    camera.UpdateMatrices();
+    return camera;
+}
+
+// Without a landscape the whole grid can show: its rectangle on the screen, widened by the
+// furthest the waves move a read (0.04 x the perturbation 0.5 = 0.02 device units) and two texels
+// of the reflection target.
+TEST_F(WaterPixels, TheRegionTheWaterReadsIsTheGridsRectangleWidenedByTheWavesReach)
+{
+    ggWaterState& water = StartWater();
+    struct Case
+    {
+        const char* what;
+        f32 size;  // the map's width and depth
+        u32 flags; // the extension flags
+        P3f over;  // where the camera looks down
+        f32 eye;   // the camera's height over the water's 5 m
+        bool kept; // a region at all
+        std::vector<P4f> rects;
+    };
+    const boost::shared_ptr<mgRenderTextureDx> target = water.GetReflectionTarget();
+    ASSERT_TRUE(target && target->GetWidth() > 0 && target->GetHeight() > 0);
+    const f32 ex = 0.2f + 0.02f + 4.f / (f32)target->GetWidth(), ey = 0.2f + 0.02f + 4.f / (f32)target->GetHeight();
+    const Case cases[] = {
+        {"no size yet", 0.f, 0, P3f(0.f, 0.f, 0.f), 25.f, false, {}},
+        {"the map alone", 20.f, 0, P3f(0.f, 0.f, 0.f), 25.f, true, {P4f(-ex, -ey, ex, ey)}},
+        {"the grid five times the map fills the screen",
+         20.f,
+         15,
+         P3f(0.f, 0.f, 0.f),
+         25.f,
+         true,
+         {P4f(-1.f, -1.f, 1.f, 1.f)}},
+        {"beyond the map on the high x side", 20.f, 2, P3f(0.f, 0.f, 0.f), 25.f, true, {P4f(-ex, -ey, 1.f, ey)}},
+        {"the water off the screen", 20.f, 0, P3f(500.f, 0.f, 0.f), 25.f, true, {}},
+        {"the eye on the mirror plane", 20.f, 0, P3f(0.f, 0.f, 0.f), 1.f, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        water.m_afWorldSize[0] = water.m_afWorldSize[1] = c.size;
+        water.m_uExtensionFlags = c.flags;
+        mgCamera camera = TopCamera(c.over);
+        camera.m_Position.z = 5.f + c.eye;
+        std::vector<P4f> rects = {P4f(9.f, 9.f, 9.f, 9.f)};
+        EXPECT_EQ(c.kept, m_pWater->ReflectionReadRegion(camera, rects));
+        ASSERT_EQ(c.rects.size(), rects.size());
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            EXPECT_NEAR(c.rects[i].x, rects[i].x, 1e-4f) << i;
+            EXPECT_NEAR(c.rects[i].y, rects[i].y, 1e-4f) << i;
+            EXPECT_NEAR(c.rects[i].z, rects[i].z, 1e-4f) << i;
+            EXPECT_NEAR(c.rects[i].w, rects[i].w, 1e-4f) << i;
+        }
+    }
+    // An overridden projection (a tile of a large shot) keeps the whole screen.
+    water.m_afWorldSize[0] = water.m_afWorldSize[1] = 20.f;
+    water.m_uExtensionFlags = 0;
+    m_pWater->SetProjectionOverrideEnabled(true);
+    std::vector<P4f> rects;
+    EXPECT_FALSE(m_pWater->ReflectionReadRegion(TopCamera(), rects));
+    EXPECT_TRUE(rects.empty());
+}
+
+// The mirror test's red quad (50 m wide) over a map of 20 m: the reflection shades the map's
+// rectangle and its margin, where the water reads it, and leaves the rest of the red quad out.
+TEST_F(WaterPixels, TheReflectionShadesOnlyTheRectanglesTheWaterCanRead)
+{
+    ggWaterState& water = StartWater();
+    water.m_uReflection = 1;
+    water.m_afWorldSize[0] = water.m_afWorldSize[1] = 20.f;
+    const boost::shared_ptr<mgRenderTextureDx> reflection = water.GetReflectionTarget();
+    ASSERT_TRUE(reflection);
+    WrapperDx11::EffectPtr flat = LoadPixelEffect("ggWaterMirrorRegion", std::string(kFxPixelCommon) + kFxTerrain);
+    ASSERT_TRUE(flat && flat->GetFX());
+    const f32 red[4] = {1.f, 0.f, 0.f, 1.f};
+    oxRefPtr<MirrorPixelNode> above(OX_NEW(2) MirrorPixelNode("above", P3f(0.f, 0.f, 100.f), red, *this, flat));
+    oxRefPtr<sgGraphEngine> graph(OX_NEW(2) sgGraphEngine());
+    ASSERT_TRUE(graph->AddToRoot(sgNodePtr(above.Get())));
+    graph->UpdateNodes(sgNodePtr());
+    mgCamera camera = TopCamera();
+    reflection->SetClearColor(mgColor(0, 0, 0, 255));
+    m_pWater->RenderReflection(camera, *graph, sgNodePtr());
+    EXPECT_EQ(1u, m_pWater->GetReflectionRenders());
+    EXPECT_EQ(1u, m_pWater->GetReflectionMasks());
+    EXPECT_EQ(1u, above->m_uDraws);
+    const auto pixels = Read(*reflection);
+    ASSERT_FALSE(pixels.empty());
+    const size_t h = pixels.size(), w = pixels[0].size();
+    // Device units to pixels: the region reaches 0.2 from the middle and its margin (0.02 and two
+    // texels) beyond, the red quad 0.5.
+    u32 inside = 0, outside = 0;
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x)
+        {
+            const f32 dx = std::fabs(((f32)x + 0.5f) / (f32)w * 2.f - 1.f);
+            const f32 dy = std::fabs(((f32)y + 0.5f) / (f32)h * 2.f - 1.f);
+            if (dx < 0.2f && dy < 0.2f)
+            {
+                ASSERT_EQ("255,0,0,255", pixels[y][x]) << x << "," << y << " where the water reads";
+                ++inside;
+            }
+            else if ((dx > 0.22f + 6.f / (f32)w || dy > 0.22f + 6.f / (f32)h) && dx < 0.48f && dy < 0.48f)
+            {
+                ASSERT_EQ("0,0,0,255", pixels[y][x]) << x << "," << y << " under the red quad, unread";
+                ++outside;
+            }
+        }
+    EXPECT_GT(inside, 0u);
+    EXPECT_GT(outside, inside);
 }
 } // namespace

@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "TestSupport/tfBenchRatio.h"
 #include "amaBenchGameStart.h"
+#include "amaBenchReplay.h"
 #include "amaMainApplication.h"
 #include "dbDisplayLinks.h"
 #include "dbDisplayManager.h"
@@ -144,189 +144,7 @@ size_t PlainCull(const Nodes& nodes, const float (&planes)[6][4], std::vector<fl
     return kept;
 }
 
-struct Replay
-{
-    std::vector<tfD3D11GlDraw> m_vDraws;
-    std::vector<GLuint> m_vVaos;              // per record
-    std::vector<std::vector<GLintptr>> m_vAt; // per record, per uniform entry: offset in m_vBytes
-    std::vector<uint8_t> m_vBytes;            // every constant of the frame, blocks aligned
-    GLuint m_uUniforms = 0;
-    GLuint m_uReadFramebuffer = 0;
-    GLint m_aiReadSize[2] = {};
-    std::vector<uint8_t> m_vPixels;
-};
-Replay g_Replay;
-
-std::string VertexKey(const tfD3D11GlDraw& d)
-{
-    std::string key;
-    auto add = [&](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
-    for (const tfD3D11GlAttribute& a : d.m_vAttributes)
-        add(&a, sizeof(a));
-    for (const tfD3D11GlVertexBinding& b : d.m_vBindings)
-        add(&b, sizeof(b));
-    add(&d.m_uIndexBuffer, sizeof(d.m_uIndexBuffer));
-    return key;
-}
-
-// Vertex arrays and the uniform buffer of the recorded frame, made once.
-void PrepareReplay()
-{
-    Replay& r = g_Replay;
-    GLint align = 256;
-    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
-    std::map<std::string, GLuint> vaos;
-    for (const tfD3D11GlDraw& d : r.m_vDraws)
-    {
-        GLuint vao = 0;
-        if (d.m_eKind == tfD3D11GlDraw::E_DRAW)
-        {
-            GLuint& made = vaos[VertexKey(d)];
-            if (!made)
-            {
-                glCreateVertexArrays(1, &made);
-                for (const tfD3D11GlAttribute& a : d.m_vAttributes)
-                {
-                    if (a.m_bInteger)
-                        glVertexArrayAttribIFormat(made, a.m_uLocation, a.m_iSize, a.m_uType, a.m_uOffset);
-                    else
-                        glVertexArrayAttribFormat(made, a.m_uLocation, a.m_iSize, a.m_uType, a.m_bNormalized,
-                                                  a.m_uOffset);
-                    glVertexArrayAttribBinding(made, a.m_uLocation, a.m_uBinding);
-                    glEnableVertexArrayAttrib(made, a.m_uLocation);
-                }
-                for (const tfD3D11GlVertexBinding& b : d.m_vBindings)
-                {
-                    glVertexArrayVertexBuffer(made, b.m_uSlot, b.m_uBuffer, (GLintptr)b.m_iOffset,
-                                              (GLsizei)b.m_uStride);
-                    glVertexArrayBindingDivisor(made, b.m_uSlot, b.m_uDivisor);
-                }
-                if (d.m_uIndexBuffer)
-                    glVertexArrayElementBuffer(made, d.m_uIndexBuffer);
-            }
-            vao = made;
-        }
-        r.m_vVaos.push_back(vao);
-        std::vector<GLintptr>& at = r.m_vAt.emplace_back();
-        for (const tfD3D11GlUniforms& u : d.m_vUniforms)
-        {
-            const size_t start = (r.m_vBytes.size() + (size_t)align - 1) / (size_t)align * (size_t)align;
-            r.m_vBytes.resize(start);
-            r.m_vBytes.insert(r.m_vBytes.end(), u.m_vBytes.begin(), u.m_vBytes.end());
-            at.push_back((GLintptr)start);
-        }
-        if (d.m_eKind == tfD3D11GlDraw::E_DRAW)
-        {
-            r.m_uReadFramebuffer = d.m_uFramebuffer;
-            r.m_aiReadSize[0] = (GLint)d.m_Fixed.m_afViewport[2];
-            r.m_aiReadSize[1] = (GLint)d.m_Fixed.m_afViewport[3];
-        }
-    }
-    glCreateBuffers(1, &r.m_uUniforms);
-    glNamedBufferStorage(r.m_uUniforms, (GLsizeiptr)std::max<size_t>(r.m_vBytes.size(), 16), nullptr,
-                         GL_DYNAMIC_STORAGE_BIT);
-    r.m_vPixels.resize((size_t)r.m_aiReadSize[0] * (size_t)r.m_aiReadSize[1] * 4);
-}
-
-void ApplyFixed(const tfD3D11GlFixedState& f)
-{
-    auto set = [](GLenum cap, uint32_t on) { on ? glEnable(cap) : glDisable(cap); };
-    glPolygonMode(GL_FRONT_AND_BACK, f.m_uPolygonMode);
-    set(GL_CULL_FACE, f.m_uCull);
-    glCullFace(f.m_uCullFace);
-    glFrontFace(f.m_uFrontFace);
-    set(GL_DEPTH_CLAMP, f.m_uDepthClamp);
-    set(GL_POLYGON_OFFSET_FILL, f.m_uPolygonOffset);
-    glPolygonOffset(f.m_afOffset[0], f.m_afOffset[1]);
-    set(GL_SCISSOR_TEST, f.m_uScissor);
-    glScissor(f.m_aiScissor[0], f.m_aiScissor[1], f.m_aiScissor[2], f.m_aiScissor[3]);
-    set(GL_BLEND, f.m_uBlend);
-    glBlendFuncSeparate(f.m_auBlend[0], f.m_auBlend[1], f.m_auBlend[2], f.m_auBlend[3]);
-    glBlendEquationSeparate(f.m_auBlend[4], f.m_auBlend[5]);
-    glBlendColor(f.m_afBlendColour[0], f.m_afBlendColour[1], f.m_afBlendColour[2], f.m_afBlendColour[3]);
-    glColorMask(f.m_uColourMask & 1, (f.m_uColourMask >> 1) & 1, (f.m_uColourMask >> 2) & 1,
-                (f.m_uColourMask >> 3) & 1);
-    set(GL_SAMPLE_ALPHA_TO_COVERAGE, f.m_uAlphaToCoverage);
-    glEnable(GL_SAMPLE_MASK);
-    glSampleMaski(0, f.m_uSampleMask);
-    set(GL_DEPTH_TEST, f.m_uDepthTest);
-    glDepthFunc(f.m_uDepthFunc);
-    glDepthMask(f.m_uDepthMask ? GL_TRUE : GL_FALSE);
-    glViewportIndexedf(0, f.m_afViewport[0], f.m_afViewport[1], f.m_afViewport[2], f.m_afViewport[3]);
-    glDepthRangeIndexed(0, f.m_afDepthRange[0], f.m_afDepthRange[1]);
-}
-
-// The recorded frame issued again, state set only where it changes, then read back.
-void ReplayFrame()
-{
-    Replay& r = g_Replay;
-    GLint standInVao = 0, standInRead = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &standInVao);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &standInRead);
-    glNamedBufferSubData(r.m_uUniforms, 0, (GLsizeiptr)r.m_vBytes.size(), r.m_vBytes.data());
-    GLuint fbo = ~0u, program = ~0u, vao = ~0u;
-    const tfD3D11GlFixedState* fixed = nullptr;
-    for (size_t i = 0; i < r.m_vDraws.size(); ++i)
-    {
-        const tfD3D11GlDraw& d = r.m_vDraws[i];
-        if (d.m_eKind == tfD3D11GlDraw::E_CLEAR_COLOUR)
-        {
-            glDisable(GL_SCISSOR_TEST);
-            glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glClearNamedFramebufferfv(d.m_uFramebuffer, GL_COLOR, 0, d.m_afClear);
-            fixed = nullptr;
-            continue;
-        }
-        if (d.m_eKind == tfD3D11GlDraw::E_CLEAR_DEPTH)
-        {
-            glDisable(GL_SCISSOR_TEST);
-            glDepthMask(GL_TRUE);
-            glStencilMask(0xFF);
-            const bool depth = d.m_uClearFlags & D3D11_CLEAR_DEPTH, stencil = d.m_uClearFlags & D3D11_CLEAR_STENCIL;
-            if (depth && stencil)
-                glClearNamedFramebufferfi(d.m_uFramebuffer, GL_DEPTH_STENCIL, 0, d.m_afClear[0], (GLint)d.m_afClear[1]);
-            else if (depth)
-                glClearNamedFramebufferfv(d.m_uFramebuffer, GL_DEPTH, 0, d.m_afClear);
-            fixed = nullptr;
-            continue;
-        }
-        if (d.m_uFramebuffer != fbo)
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo = d.m_uFramebuffer);
-        if (d.m_uProgram != program)
-            glUseProgram(program = d.m_uProgram);
-        if (r.m_vVaos[i] != vao)
-            glBindVertexArray(vao = r.m_vVaos[i]);
-        if (!fixed || !(*fixed == d.m_Fixed))
-            ApplyFixed(d.m_Fixed);
-        fixed = &d.m_Fixed;
-        for (size_t u = 0; u < d.m_vUniforms.size(); ++u)
-        {
-            const tfD3D11GlUniforms& values = d.m_vUniforms[u];
-            if (values.m_iBinding >= 0)
-                glBindBufferRange(GL_UNIFORM_BUFFER, (GLuint)values.m_iBinding, r.m_uUniforms, r.m_vAt[i][u],
-                                  (GLsizeiptr)values.m_vBytes.size());
-            else
-                glProgramUniform4fv(d.m_uProgram, values.m_iLocation, (GLsizei)(values.m_vBytes.size() / 16),
-                                    reinterpret_cast<const GLfloat*>(r.m_vBytes.data() + r.m_vAt[i][u]));
-        }
-        for (const tfD3D11GlTexture& t : d.m_vTextures)
-        {
-            glBindTextureUnit(t.m_uUnit, t.m_uTexture);
-            glBindSampler(t.m_uUnit, t.m_uSampler);
-        }
-        if (d.m_uIndexType)
-            glDrawElementsInstancedBaseVertexBaseInstance(d.m_uMode, d.m_iCount, d.m_uIndexType,
-                                                          reinterpret_cast<const void*>((uintptr_t)d.m_iIndexOffset),
-                                                          d.m_iInstances, d.m_iBaseVertex, d.m_uBaseInstance);
-        else
-            glDrawArraysInstancedBaseInstance(d.m_uMode, d.m_iFirst, d.m_iCount, d.m_iInstances, d.m_uBaseInstance);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.m_uReadFramebuffer);
-    glReadPixels(0, 0, r.m_aiReadSize[0], r.m_aiReadSize[1], GL_RGBA, GL_UNSIGNED_BYTE, r.m_vPixels.data());
-    benchmark::DoNotOptimize(r.m_vPixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)standInRead);
-    glBindVertexArray((GLuint)standInVao);
-}
+amaBenchReplay g_Replay;
 
 struct Peer
 {
@@ -345,16 +163,12 @@ bool PreparePeer(std::string& why)
     tfD3D11GlRecordDraws(true);
     GameFrame();
     tfD3D11GlRecordDraws(false);
-    g_Replay.m_vDraws = tfD3D11GlTakeDraws();
-    size_t draws = 0;
-    for (const tfD3D11GlDraw& d : g_Replay.m_vDraws)
-        draws += d.m_eKind == tfD3D11GlDraw::E_DRAW;
-    if (draws == 0)
+    g_Replay.Prepare(tfD3D11GlTakeDraws());
+    if (g_Replay.DrawCount() == 0)
     {
         why = "the game's frame made no GL draw";
         return false;
     }
-    PrepareReplay();
     const dsSceneManager* scenes = g_Game.m_pDisplay->GetSceneManager();
     const gsScenePtr scene = scenes ? scenes->GetScene(g_Game.m_pDisplay->GetCurrentSceneType()) : gsScenePtr();
     if (!scene || !scene->GetRoot())
@@ -382,7 +196,8 @@ void DirectFrame()
     const size_t kept = PlainCull(g_Peer.m_Nodes, g_Peer.m_aPlanes, g_Peer.m_vRecords);
     benchmark::DoNotOptimize(kept);
     benchmark::DoNotOptimize(g_Peer.m_vRecords.data());
-    ReplayFrame();
+    g_Replay.Frame();
+    benchmark::DoNotOptimize(g_Replay.m_vPixels.data());
 }
 
 // A side's thread CPU seconds per frame, as the benchmark's own time.
@@ -394,9 +209,7 @@ void BM_CityFrameAgainstDirectGl(benchmark::State& state)
         state.SkipWithError(why.c_str());
         return;
     }
-    size_t draws = 0;
-    for (const tfD3D11GlDraw& d : g_Replay.m_vDraws)
-        draws += d.m_eKind == tfD3D11GlDraw::E_DRAW;
+    const size_t draws = g_Replay.DrawCount();
     tfD3D11SetCallLogging(false);
     tfD3D11SetPresentReader(&ReadPresent, &g_Game.m_vReadBack);
     tfBenchSidesInTurn(

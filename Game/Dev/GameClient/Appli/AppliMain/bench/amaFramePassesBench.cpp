@@ -19,8 +19,15 @@
 // frame clears a 1280 x 720 colour and depth target, draws all of those triangles with one
 // program (the corners as they are, one colour, depth tested, each draw's face culling kept)
 // and reads the picture back. The two sides take turns; "ratio" is the game frame's process CPU
-// time over the peer's. Run it from the repository root; LP_NUM_THREADS (default 4) sets the
-// rasteriser's threads.
+// time over the peer's.
+//
+// The floor: every clear and draw of one whole game frame (each pass, its targets, the game's
+// own programs, textures and constants: the shading its materials ask for) recorded once and
+// issued again by GL calls alone each frame, without the engine around it (amaBenchReplay), the
+// last target read back. It takes its turn with the two others; "floor_ratio" is its process
+// CPU time over the peer's, "floor_fps" its frames a second, the figures the game frame cannot go
+// below while it draws what the level asks for. Run it from the repository root; LP_NUM_THREADS
+// (default 4) sets the rasteriser's threads.
 #include <benchmark/benchmark.h>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -40,6 +47,7 @@
 #include <vector>
 
 #include "amaBenchGameStart.h"
+#include "amaBenchReplay.h"
 #include "amaMainApplication.h"
 #include "dbDisplayManager.h"
 #include "sgGraphEngine.h"
@@ -66,6 +74,8 @@ struct LevelFigures
     char m_szWhyNot[160] = {};
     double m_dFrameWallMs = 0.0, m_dFrameCpuMs = 0.0;
     double m_dPeerWallMs = 0.0, m_dPeerCpuMs = 0.0;
+    double m_dFloorWallMs = 0.0, m_dFloorCpuMs = 0.0;
+    u32 m_uFloorDraws = 0;
     double m_dPassFrameWallMs = 0.0, m_dPassFrameCpuMs = 0.0;
     u32 m_uTriangles = 0, m_uDraws = 0, m_uPasses = 0;
     PassFigures m_aPasses[kMaxPasses];
@@ -121,6 +131,10 @@ struct Game
     std::map<u32, PassFigures> m_mPasses;
     // The recording of the main passes' draws for the peer, on for one frame.
     bool m_bRecordMain = false;
+    // The reflection target read back at the end of its pass, on for one frame.
+    bool m_bReadReflection = false;
+    std::vector<uint8_t> m_vReflection;
+    GLint m_aReflectionSize[2] = {};
 };
 Game g_Game;
 
@@ -130,6 +144,39 @@ void ReadPresent(void* user, const uint8_t* bytes, UINT width, UINT height, UINT
     out->resize((size_t)width * height * 4);
     for (UINT y = 0; y < height; ++y)
         std::memcpy(out->data() + (size_t)y * width * 4, bytes + (size_t)y * rowPitch, (size_t)width * 4);
+}
+
+// The colour of the target bound for drawing, as rows from the top.
+void ReadBoundTarget(std::vector<uint8_t>& out, GLint (&size)[2])
+{
+    GLint draw = 0, read = 0, viewport[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)draw);
+    size[0] = kWidth;
+    size[1] = kHeight;
+    std::vector<uint8_t> rows((size_t)kWidth * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)read);
+    out.resize(rows.size());
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(out.data() + (size_t)y * kWidth * 4, rows.data() + (size_t)(kHeight - 1 - y) * kWidth * 4,
+                    (size_t)kWidth * 4);
+}
+
+// Writes RGBA rows as a binary PPM (the alpha left out).
+void WritePicture(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
+{
+    if (rgba.size() < (size_t)width * height * 4)
+        return;
+    if (FILE* f = std::fopen(path.c_str(), "wb"))
+    {
+        std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+        for (size_t i = 0; i < (size_t)width * height; ++i)
+            std::fwrite(rgba.data() + i * 4, 1, 3, f);
+        std::fclose(f);
+    }
 }
 
 void OnPassBegin(bool&, sgRenderContext& context)
@@ -149,6 +196,8 @@ void OnPassEnd(sgRenderContext& context)
     const u32 mask = context.GetPassMask();
     if (g_Game.m_bRecordMain && mask == 0x4)
         tfD3D11GlRecordDraws(false);
+    if (g_Game.m_bReadReflection && mask == 0x800)
+        ReadBoundTarget(g_Game.m_vReflection, g_Game.m_aReflectionSize);
     if (!g_Game.m_bTimingPasses)
         return;
     glFinish();
@@ -314,29 +363,6 @@ CaptureProgram MakeCaptureProgram(GLuint original)
     return made;
 }
 
-GLuint VertexArrayOf(const tfD3D11GlDraw& d)
-{
-    GLuint vao = 0;
-    glCreateVertexArrays(1, &vao);
-    for (const tfD3D11GlAttribute& a : d.m_vAttributes)
-    {
-        if (a.m_bInteger)
-            glVertexArrayAttribIFormat(vao, a.m_uLocation, a.m_iSize, a.m_uType, a.m_uOffset);
-        else
-            glVertexArrayAttribFormat(vao, a.m_uLocation, a.m_iSize, a.m_uType, a.m_bNormalized, a.m_uOffset);
-        glVertexArrayAttribBinding(vao, a.m_uLocation, a.m_uBinding);
-        glEnableVertexArrayAttrib(vao, a.m_uLocation);
-    }
-    for (const tfD3D11GlVertexBinding& b : d.m_vBindings)
-    {
-        glVertexArrayVertexBuffer(vao, b.m_uSlot, b.m_uBuffer, (GLintptr)b.m_iOffset, (GLsizei)b.m_uStride);
-        glVertexArrayBindingDivisor(vao, b.m_uSlot, b.m_uDivisor);
-    }
-    if (d.m_uIndexBuffer)
-        glVertexArrayElementBuffer(vao, d.m_uIndexBuffer);
-    return vao;
-}
-
 u32 TrianglesOf(const tfD3D11GlDraw& d)
 {
     const u32 count = (u32)std::max(d.m_iCount, 0), instances = (u32)std::max(d.m_iInstances, 1);
@@ -386,7 +412,7 @@ bool CaptureTriangles(const std::vector<tfD3D11GlDraw>& draws, std::string& why)
         if (!capture.m_uProgram)
             continue;
         glUseProgram(capture.m_uProgram);
-        const GLuint vao = VertexArrayOf(d);
+        const GLuint vao = amaBenchReplay::MakeVertexArray(d);
         glBindVertexArray(vao);
         std::vector<uint8_t> bytes;
         std::vector<GLintptr> at;
@@ -520,6 +546,16 @@ void PeerFrame()
     glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)read);
 }
 
+// ---- The floor (in the child, in the game's GL context) ----
+
+amaBenchReplay g_Floor;
+
+void FloorFrame()
+{
+    g_Floor.Frame();
+    benchmark::DoNotOptimize(g_Floor.m_vPixels.data());
+}
+
 // ---- One level, in the child ----
 
 template <class Work>
@@ -547,27 +583,47 @@ void MeasureLevel(const char* level, const std::string& home, LevelFigures& out)
         tfD3D11SetPresentReader(&ReadPresent, &g_Game.m_vReadBack);
         for (unsigned i = 0; i < kWarmUpFrames; ++i)
             GameFrame();
+        // TF_BENCH_PICTURES names a folder that receives the level's frame and its water
+        // reflection as pictures, to compare the pixels of two builds.
+        if (const char* folder = std::getenv("TF_BENCH_PICTURES"))
+        {
+            g_Game.m_bReadReflection = true;
+            GameFrame();
+            g_Game.m_bReadReflection = false;
+            WritePicture(std::string(folder) + "/" + level + ".ppm", g_Game.m_vReadBack, kWidth, kHeight);
+            WritePicture(std::string(folder) + "/" + level + "-reflection.ppm", g_Game.m_vReflection,
+                         g_Game.m_aReflectionSize[0], g_Game.m_aReflectionSize[1]);
+        }
         // The peer's triangles: the draws of one frame's Opac, Alpha and Add passes.
         g_Game.m_bRecordMain = true;
         GameFrame();
         g_Game.m_bRecordMain = false;
         const std::vector<tfD3D11GlDraw> draws = tfD3D11GlTakeDraws();
-        if (CaptureTriangles(draws, why))
+        // The floor's draws: one whole frame.
+        tfD3D11GlRecordDraws(true);
+        GameFrame();
+        tfD3D11GlRecordDraws(false);
+        g_Floor.Prepare(tfD3D11GlTakeDraws());
+        if (g_Floor.DrawCount() == 0)
+            why = "the game's frame made no GL draw";
+        else if (CaptureTriangles(draws, why))
         {
             PeerFrame();
-            // The two sides in turn, the order swapped every round.
+            FloorFrame();
+            // The three sides in turn, the order turned every round.
+            void (*const sides[3])() = {&GameFrame, &PeerFrame, &FloorFrame};
+            double* const wall[3] = {&out.m_dFrameWallMs, &out.m_dPeerWallMs, &out.m_dFloorWallMs};
+            double* const cpu[3] = {&out.m_dFrameCpuMs, &out.m_dPeerCpuMs, &out.m_dFloorCpuMs};
             for (unsigned i = 0; i < kPlainFrames; ++i)
-            {
-                if (i % 2)
-                    Time(&PeerFrame, out.m_dPeerWallMs, out.m_dPeerCpuMs);
-                Time(&GameFrame, out.m_dFrameWallMs, out.m_dFrameCpuMs);
-                if (i % 2 == 0)
-                    Time(&PeerFrame, out.m_dPeerWallMs, out.m_dPeerCpuMs);
-            }
-            out.m_dFrameWallMs /= kPlainFrames;
-            out.m_dFrameCpuMs /= kPlainFrames;
-            out.m_dPeerWallMs /= kPlainFrames;
-            out.m_dPeerCpuMs /= kPlainFrames;
+                for (unsigned k = 0; k < 3; ++k)
+                {
+                    const unsigned side = (i + k) % 3;
+                    Time(sides[side], *wall[side], *cpu[side]);
+                }
+            for (double* figure : {&out.m_dFrameWallMs, &out.m_dFrameCpuMs, &out.m_dPeerWallMs, &out.m_dPeerCpuMs,
+                                   &out.m_dFloorWallMs, &out.m_dFloorCpuMs})
+                *figure /= kPlainFrames;
+            out.m_uFloorDraws = (u32)g_Floor.DrawCount();
             g_Game.m_bTimingPasses = true;
             for (unsigned i = 0; i < kPassFrames; ++i)
                 Time(&GameFrame, out.m_dPassFrameWallMs, out.m_dPassFrameCpuMs);
@@ -626,6 +682,9 @@ void PrintPassTable(const char* level, const LevelFigures& f)
                  "%u triangles in %u draws\n",
                  level, f.m_dFrameWallMs, f.m_dFrameCpuMs, f.m_dFrameWallMs > 0 ? 1000.0 / f.m_dFrameWallMs : 0.0,
                  f.m_dPeerWallMs, f.m_dPeerCpuMs, f.m_uTriangles, f.m_uDraws);
+    std::fprintf(
+        stderr, "  floor %.1f ms (%.1f ms of CPU, %.1f frames a second): the frame's %u draws without the engine\n",
+        f.m_dFloorWallMs, f.m_dFloorCpuMs, f.m_dFloorWallMs > 0 ? 1000.0 / f.m_dFloorWallMs : 0.0, f.m_uFloorDraws);
     std::fprintf(stderr, "  %-18s %6s %10s %10s\n", "pass", "runs", "wall ms", "CPU ms");
     double wall = 0.0, cpu = 0.0;
     for (u32 i = 0; i < f.m_uPasses; ++i)
@@ -668,6 +727,9 @@ void BM_FramePasses(benchmark::State& state, const char* level)
     state.counters["peer_cpu_ms"] = figures.m_dPeerCpuMs;
     state.counters["ratio"] = figures.m_dPeerCpuMs > 0 ? figures.m_dFrameCpuMs / figures.m_dPeerCpuMs : 0.0;
     state.counters["triangles"] = figures.m_uTriangles;
+    state.counters["floor_cpu_ms"] = figures.m_dFloorCpuMs;
+    state.counters["floor_ratio"] = figures.m_dPeerCpuMs > 0 ? figures.m_dFloorCpuMs / figures.m_dPeerCpuMs : 0.0;
+    state.counters["floor_fps"] = figures.m_dFloorWallMs > 0 ? 1000.0 / figures.m_dFloorWallMs : 0.0;
     for (u32 i = 0; i < figures.m_uPasses; ++i)
         if (const char* name = PassName(figures.m_aPasses[i].m_uMask))
             state.counters[std::string(name) + "_cpu_ms"] = figures.m_aPasses[i].m_dCpuMs;
