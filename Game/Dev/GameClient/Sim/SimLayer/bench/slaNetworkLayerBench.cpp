@@ -175,24 +175,10 @@ void BM_SpreadSearch(benchmark::State& state)
 }
 BENCHMARK(BM_SpreadSearch)->Unit(benchmark::kMillisecond);
 
-// The spread's search alone: no observer, no reset.
-void BM_SpreadNoObserver(benchmark::State& state)
-{
-    slaBenchGrid grid;
-    grid.Build(100);
-    stPathfinder finder;
-    stPFSearchParams params;
-    slaBenchSourceSearch(grid, params, 2000.0f);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(finder.PFSearch(params));
-    grid.Destroy();
-}
-BENCHMARK(BM_SpreadNoObserver)->Unit(benchmark::kMillisecond);
-
-// The same search with an observer that only counts the offers (counter
-// "offers"): what a label observer costs the search by itself, since with one
-// the path finder relaxes every offer through its general step.
-void BM_SpreadCountingObserver(benchmark::State& state)
+// The spread's search alone, no reset: without an observer, or with one that only
+// counts the offers (counter "offers"), what a label observer costs the search by
+// itself, since with one the path finder relaxes every offer through its general step.
+void slaBenchSearchAlone(benchmark::State& state, bool counting)
 {
     slaBenchGrid grid;
     grid.Build(100);
@@ -200,12 +186,19 @@ void BM_SpreadCountingObserver(benchmark::State& state)
     stPFSearchParams params;
     slaBenchSourceSearch(grid, params, 2000.0f);
     u64 offers = 0;
-    params.m_OnLabel = [&offers](smtMetaJunction*, const stPFMetaValue&, bool) { ++offers; };
+    if (counting)
+        params.m_OnLabel = [&offers](smtMetaJunction*, const stPFMetaValue&, bool) { ++offers; };
     for (auto _ : state)
         benchmark::DoNotOptimize(finder.PFSearch(params));
-    state.counters["offers"] = (double)offers / (double)state.iterations();
+    if (counting)
+        state.counters["offers"] = (double)offers / (double)state.iterations();
     grid.Destroy();
 }
+
+void BM_SpreadNoObserver(benchmark::State& state) { slaBenchSearchAlone(state, false); }
+BENCHMARK(BM_SpreadNoObserver)->Unit(benchmark::kMillisecond);
+
+void BM_SpreadCountingObserver(benchmark::State& state) { slaBenchSearchAlone(state, true); }
 BENCHMARK(BM_SpreadCountingObserver)->Unit(benchmark::kMillisecond);
 
 // The slot reset of the spread alone, over the same network.
