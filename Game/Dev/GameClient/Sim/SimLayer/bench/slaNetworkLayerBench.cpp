@@ -4,8 +4,9 @@
 //   layer observer writing the faded costs, against boost::dijkstra_shortest_paths
 //   from the same sources over a BGL adjacency list of the junctions; the counter
 //   "cost_mismatches" counts junctions whose costs differ. BM_SpreadNoObserver
-//   runs the same search without the observer, BM_SpreadReset the slot reset
-//   alone, BM_SpreadBlockWrites one write into every block without a search.
+//   runs the same search without the observer, BM_SpreadCountingObserver with
+//   one that only counts the offers, BM_SpreadReset the slot reset alone,
+//   BM_SpreadBlockWrites one write into every block without a search.
 // - Diffusion: ComputeDiffusion (and the same pass by the walk over the connectors,
 //   BM_ComputeDiffusionWalk) on 50 x 50, 100 x 100 and 200 x 200 grids, against
 //   the same erosion and fourth-power mean written over a
@@ -174,19 +175,31 @@ void BM_SpreadSearch(benchmark::State& state)
 }
 BENCHMARK(BM_SpreadSearch)->Unit(benchmark::kMillisecond);
 
-// The spread's search alone: no observer, no reset.
-void BM_SpreadNoObserver(benchmark::State& state)
+// The spread's search alone, no reset: without an observer, or with one that only
+// counts the offers (counter "offers"), what a label observer costs the search by
+// itself, since with one the path finder relaxes every offer through its general step.
+void slaBenchSearchAlone(benchmark::State& state, bool counting)
 {
     slaBenchGrid grid;
     grid.Build(100);
     stPathfinder finder;
     stPFSearchParams params;
     slaBenchSourceSearch(grid, params, 2000.0f);
+    u64 offers = 0;
+    if (counting)
+        params.m_OnLabel = [&offers](smtMetaJunction*, const stPFMetaValue&, bool) { ++offers; };
     for (auto _ : state)
         benchmark::DoNotOptimize(finder.PFSearch(params));
+    if (counting)
+        state.counters["offers"] = (double)offers / (double)state.iterations();
     grid.Destroy();
 }
+
+void BM_SpreadNoObserver(benchmark::State& state) { slaBenchSearchAlone(state, false); }
 BENCHMARK(BM_SpreadNoObserver)->Unit(benchmark::kMillisecond);
+
+void BM_SpreadCountingObserver(benchmark::State& state) { slaBenchSearchAlone(state, true); }
+BENCHMARK(BM_SpreadCountingObserver)->Unit(benchmark::kMillisecond);
 
 // The slot reset of the spread alone, over the same network.
 void BM_SpreadReset(benchmark::State& state)

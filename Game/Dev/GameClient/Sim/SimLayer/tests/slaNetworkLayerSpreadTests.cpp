@@ -112,6 +112,54 @@ TEST_F(NetworkLayerVisitor, WritesAlongTheLineBetweenTwoLabels)
     }
 }
 
+TEST_F(NetworkLayerVisitor, TwoOffersAlongOneLineAreWrittenInTheOrderMade)
+{
+    // Two labels of one metajunction (two vehicles) offered along the same line: A
+    // from cost 10 to 60 (90, 80, 70, 60, 50, 40 along the sections), B from 19 to
+    // 29 (81, 79, 77, 75, 73, 71). After A, B's walk stops at its second section;
+    // after B, A's stops at its third. So a section's value is not always the
+    // best offer's: sections 2 to 5 keep A's after A then B, where B's is larger.
+    auto layer = Layer("<Range><min>0</min><max>100</max></Range><FadeTimeFactor>0</FadeTimeFactor>");
+    const slaPFLayerContext context{layer.get(), 0, 100.0f, 100.0f};
+    const struct
+    {
+        const char* name;
+        bool bFirst;
+        std::vector<f32> after;
+    } cases[] = {
+        {"A then B", false, {90, 80, 70, 60, 50, 40}},
+        {"B then A", true, {90, 80, 77, 75, 73, 71}},
+    };
+    u32 stamp = 0x52B0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stCoTransportLine& line = Line(6);
+        strJunctionTraffic* from = OnLine(line, 0);
+        strJunctionTraffic* to = OnLine(line, 5);
+        smtMetaTrack* track = Link(line, from, to, 50.0f);
+        ++stamp;
+        stPFMetaValue reached[2];
+        const f32 costs[2][2] = {{10.0f, 60.0f}, {19.0f, 29.0f}};
+        for (u16 label = 0; label < 2; ++label)
+        {
+            stPFMetaValue previous;
+            previous.m_fCost = costs[label][0];
+            previous.m_uVehicle = label;
+            ASSERT_EQ(label, from->StoreLabel(stamp, previous, false));
+            reached[label].m_fCost = costs[label][1];
+            reached[label].m_uVehicle = label;
+            reached[label].m_pPredJunction = from;
+            reached[label].m_uPredIndex = label;
+            reached[label].m_pTrack = track;
+        }
+        for (u32 k = 0; k < 2; ++k)
+            m_oManager.OnMetaJunctionReached(to, reached[c.bFirst ? 1 - k : k], false, &context);
+        for (u32 i = 0; i < 6; ++i)
+            EXPECT_NEAR(c.after[i], ValueAt(line.GetSection(i)->GetLayerValues(), *layer, 0), 0.01f) << i;
+    }
+}
+
 TEST_F(NetworkLayerVisitor, StoredLabelsWriteTheReachedJunction)
 {
     auto layer = Layer("<Range><min>0</min><max>100</max></Range><FadeTimeFactor>0</FadeTimeFactor>");
