@@ -181,9 +181,11 @@ void lsnMetaBehaviour::UpdateFade(const cglTimeDesc& time, f32 speed)
     }
     if (!m_oPosition.m_pNextMetaTrack && speed > 0.1f && m_pLane)
     {
-        const f32 left = (m_pLane->GetLength() - m_fDistance) / speed;
-        if (left < 1.0f)
-            SetAlpha(left);
+        // With a positive speed, the rest's quotient rounds below 1 exactly when the rest is
+        // below the speed: the division is made only for a vehicle within its last second.
+        const f32 rest = m_pLane->GetLength() - m_fDistance;
+        if (rest < speed)
+            SetAlpha(rest / speed);
     }
 }
 

@@ -339,8 +339,9 @@ f32 lsnMetaBehaviour_VBase::LimitStep(f32 step) const
 
 void lsnMetaBehaviour_VBase::ChooseAgainBeforeFullLane(f32 dt)
 {
-    if (GetActorClass() != lsnEActorClass_VEHICLE || m_oPosition.m_pConnection || !m_oPosition.m_pNextMetaTrack ||
-        !m_pLane)
+    // The fields first: most vehicles are in none of these cases, and the class is a virtual call.
+    if (m_oPosition.m_pConnection || !m_oPosition.m_pNextMetaTrack || !m_pLane ||
+        GetActorClass() != lsnEActorClass_VEHICLE)
         return;
     // Once as the vehicle comes within its last second of the lane (so that it fades out over
     // it), then in each frame whose step may take it off the lane.

@@ -251,6 +251,10 @@ void lsnMetaLane::RunSpawnTimer(const cglTimeDesc& time)
 void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
 {
     static const lsnMetaBehaviourPtr s_NoLeader;
+    // An empty lane has nothing to move: its length (two dependent reads through the metatrack)
+    // is not fetched.
+    if (m_vBehaviours.empty())
+        return;
     // The leader is the last entry kept; entries are erased only at or after the current one,
     // so its index stays valid.
     s32 leader = -1;

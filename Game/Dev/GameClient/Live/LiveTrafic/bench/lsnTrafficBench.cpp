@@ -27,6 +27,7 @@
 #include "lsnActor.h"
 #include "lsnActorVehicle.h"
 #include "lsnBindingMetaTrack.h"
+#include "lsnLaneCamera.h"
 #include "lsnMetaBehaviour_V.h"
 #include "lsnMetaLane.h"
 #include "lsnPrototype.h"
@@ -284,6 +285,8 @@ void TrafficInTurn(benchmark::State& state, bool floor)
                 return tfTimeThreadCPU([&]() { plainFrame(true); });
             const u64 before = TrafficAllocations();
             const double seconds = tfTimeThreadCPU([&]() {
+                // As the traffic controller does: the camera asked once for every binding's lanes.
+                const lsnLaneCamera::FrameScope camera;
                 for (const std::unique_ptr<lsnBindingMetaTrack>& binding : bindings)
                     binding->Update(time);
                 for (const lsnMetaLanePtr& lane : lanes)
