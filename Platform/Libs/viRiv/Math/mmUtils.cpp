@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "mmMatrix44.h"
 #include "oxLog.h"
 
@@ -150,7 +154,49 @@ f32* HalfToFloatArray(f32* out, const u16* in, u32 count)
 
 u16* FloatToHalfArray(u16* out, const f32* in, u32 count)
 {
-    FloatToHalfStream(out, 2, in, 4, count);
+    u32 i = 0;
+#if defined(__SSE2__)
+    // Four values a step with the scalar conversion's integer steps, which give the same bits:
+    // too large (NaN and infinity included) the largest half with the sign, below 2^-38 the
+    // signed zero, otherwise the rounded rebiased bits. A step holding a value that becomes a
+    // subnormal half (a shift by its own exponent) is converted one value at a time.
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i largest = _mm_set1_epi32(0x47FFEFFF);
+    const __m128i smallestNormal = _mm_set1_epi32(0x38800000);
+    const __m128i belowSubnormal = _mm_set1_epi32(0x2C800000 - 1);
+    const __m128i rebias = _mm_set1_epi32(0x38000000);
+    const __m128i roundHalf = _mm_set1_epi32(0x0FFF);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i halfMagnitude = _mm_set1_epi32(0x7FFF);
+    const __m128i signBit = _mm_set1_epi32(0x8000);
+    for (; i + 4 <= count; i += 4)
+    {
+        __m128i b;
+        std::memcpy(&b, in + i, sizeof b);
+        const __m128i a = _mm_and_si128(b, magnitude);
+        const __m128i tiny = _mm_cmplt_epi32(a, smallestNormal);
+        if (_mm_movemask_epi8(_mm_and_si128(tiny, _mm_cmpgt_epi32(a, belowSubnormal))) != 0)
+        {
+            for (u32 k = i; k < i + 4; ++k)
+                out[k] = FloatToHalf(in[k]);
+            continue;
+        }
+        const __m128i over = _mm_cmpgt_epi32(a, largest);
+        const __m128i biased = _mm_sub_epi32(a, rebias);
+        const __m128i odd = _mm_and_si128(_mm_srli_epi32(biased, 13), one);
+        __m128i half =
+            _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(biased, roundHalf), odd), 13), halfMagnitude);
+        half = _mm_or_si128(_mm_andnot_si128(over, half), _mm_and_si128(over, halfMagnitude));
+        half = _mm_andnot_si128(tiny, half);
+        half = _mm_or_si128(half, _mm_and_si128(_mm_srli_epi32(b, 16), signBit));
+        // Sign-extended from 16 bits, so that the saturating pack keeps the low 16 bits.
+        half = _mm_srai_epi32(_mm_slli_epi32(half, 16), 16);
+        const __m128i packed = _mm_packs_epi32(half, half);
+        std::memcpy(out + i, &packed, 4 * sizeof(u16));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = FloatToHalf(in[i]);
     return out;
 }
 

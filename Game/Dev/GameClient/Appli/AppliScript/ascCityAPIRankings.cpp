@@ -68,14 +68,18 @@ uint64_t RankFigureBits(double figure)
     return bits;
 }
 
-// Greater figure first; a figure that is no number goes after every number.
-bool RankBefore(const RankedFirm& a, const RankedFirm& b)
+// Greater figure first, equal figures in list order; the figures that are no number go after
+// every number, in list order. The numbers are sorted by an inlined comparison, with no test
+// for a NaN in it: the NaNs, rare, are moved behind them first (the order a comparison taking a
+// NaN after every number gives).
+void RankSort(std::vector<RankedFirm>& firms)
 {
-    if (std::isnan(a.m_dFigure))
-        return false;
-    if (std::isnan(b.m_dFigure))
-        return true;
-    return a.m_dFigure > b.m_dFigure;
+    auto numbers = firms.end();
+    if (std::any_of(firms.begin(), firms.end(), [](const RankedFirm& firm) { return std::isnan(firm.m_dFigure); }))
+        numbers = std::stable_partition(firms.begin(), firms.end(),
+                                        [](const RankedFirm& firm) { return !std::isnan(firm.m_dFigure); });
+    std::stable_sort(firms.begin(), numbers,
+                     [](const RankedFirm& a, const RankedFirm& b) { return a.m_dFigure > b.m_dFigure; });
 }
 
 // The rows of one list: the sorted firms walked from the first or from the last, at most
@@ -168,7 +172,7 @@ void RankCollectSorted(const scBudgetManager* budget, RankingFigure figure, std:
         ceEntity* entity = agent->GetEntity();
         firms.push_back({entity, entity ? entity->GetPrototype() : nullptr, value});
     });
-    std::stable_sort(firms.begin(), firms.end(), &RankBefore);
+    RankSort(firms);
 }
 
 void RankWriteList(LuaPlus::LuaObject table, RankingFigure figure)
@@ -176,7 +180,10 @@ void RankWriteList(LuaPlus::LuaObject table, RankingFigure figure)
     if (!table.IsTable())
         return;
     table.Remove(-1);
-    std::vector<RankedFirm> firms;
+    // The firms' list is kept from one ranking to the next: a city's thousands of firms make it
+    // large enough that freeing it gave its pages back and the next ranking faulted them in again.
+    static std::vector<RankedFirm> s_Firms;
+    std::vector<RankedFirm>& firms = s_Firms;
     RankCollectSorted(scBudgetManager::s_FindInstance(), figure, firms);
     std::vector<std::vector<u32>> rows;
     if (figure == RankingFigure::PUBLIC_SUBSIDY)

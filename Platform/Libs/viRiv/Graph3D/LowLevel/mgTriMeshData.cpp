@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -106,7 +107,30 @@ void PackVectors(const oxVector<P3f>& in, oxVector<u8> out[3])
     u8* x = out[0].data();
     u8* y = out[1].data();
     u8* z = out[2].data();
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four vectors a step, with PackUnit's steps in each lane: the larger of the step and 0
+    // (a NaN gives 0), then the smaller of that and 255, truncated.
+    const f32* xyz = reinterpret_cast<const f32*>(from);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 top = _mm_set1_ps(255.0f);
+    const __m128 zero = _mm_setzero_ps();
+    u8* const to[3] = {x, y, z};
+    for (; i + 4 <= n; i += 4)
+    {
+        const f32* p = xyz + i * 3;
+        for (int c = 0; c < 3; ++c)
+        {
+            const __m128 v = _mm_setr_ps(p[c], p[c + 3], p[c + 6], p[c + 9]);
+            const __m128 step = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(v, half), half), top);
+            const __m128i whole = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(step, zero), top));
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), whole);
+            const int four = _mm_cvtsi128_si32(bytes);
+            std::memcpy(to[c] + i, &four, 4);
+        }
+    }
+#endif
+    for (; i < n; ++i)
     {
         x[i] = PackUnit(from[i].x);
         y[i] = PackUnit(from[i].y);
@@ -122,7 +146,38 @@ void UnpackVectors(const oxVector<u8> in[3], oxVector<P3f>& out)
     const u8* y = in[1].data();
     const u8* z = in[2].data();
     P3f* to = out.data();
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four vectors a step, with UnpackUnit's and the normalisation's steps in each lane in the
+    // same order (the length's sum left to right, a correctly rounded root and three divisions).
+    const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
+    const __m128 two = _mm_set1_ps(2.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128i none = _mm_setzero_si128();
+    auto unit = [&](const u8* bytes) {
+        int four;
+        std::memcpy(&four, bytes, 4);
+        const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), none), none);
+        return _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(wide), scale), two), one);
+    };
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 vx = unit(x + i);
+        const __m128 vy = unit(y + i);
+        const __m128 vz = unit(z + i);
+        const __m128 length =
+            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz)));
+        const __m128 some = _mm_cmpgt_ps(length, zero);
+        alignas(16) f32 ox[4], oy[4], oz[4];
+        _mm_store_ps(ox, _mm_and_ps(some, _mm_div_ps(vx, length)));
+        _mm_store_ps(oy, _mm_and_ps(some, _mm_div_ps(vy, length)));
+        _mm_store_ps(oz, _mm_and_ps(some, _mm_div_ps(vz, length)));
+        for (int k = 0; k < 4; ++k)
+            to[i + k] = P3f(ox[k], oy[k], oz[k]);
+    }
+#endif
+    for (; i < n; ++i)
     {
         P3f v(UnpackUnit(x[i]), UnpackUnit(y[i]), UnpackUnit(z[i]));
         const f32 length = v.Length();

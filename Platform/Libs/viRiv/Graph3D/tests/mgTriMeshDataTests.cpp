@@ -212,6 +212,59 @@ TEST_F(TriMeshTest, StoredStepsAreTheFormulasAtEveryCount)
     }
 }
 
+// The stored bytes of every normal component, and the normals read back, are the formulas' at
+// vertex counts around the four-vector steps of the packer and its scalar rest: the step
+// (v / 2 + 1 / 2) * 255 held to [0, 255] (a NaN gives 0) and truncated; read back, each byte's
+// component over the vector's length, or the zero vector for a zero length.
+TEST_F(TriMeshTest, StoredNormalBytesAndTheNormalsReadBackAreTheFormulasAtEveryCount)
+{
+    const f32 nan = std::nanf("");
+    const f32 strays[] = {nan, -INFINITY, INFINITY, 3.0f, -7.5f, 0.0f, -0.0f, 1.0f, -1.0f, 0.999f, -0.999f, 0.5f};
+    auto step = [](f32 v) {
+        f32 s = (v * 0.5f + 0.5f) * 255.0f;
+        s = !(s >= 0.0f) ? 0.0f : (s > 255.0f ? 255.0f : s);
+        return (u8)s;
+    };
+    auto unit = [](u8 b) { return (f32)b * (1.0f / 255.0f) * 2.0f - 1.0f; };
+    for (u32 n : {1u, 3u, 4u, 5u, 7u, 8u, 203u})
+    {
+        mgTriMeshData m;
+        for (u32 i = 0; i < n; ++i)
+        {
+            m.m_vPositions.push_back(P3f((f32)i, 0.0f, 0.0f));
+            const f32 a = (f32)i * 0.37f;
+            // Every seventh vector packs to the bytes of the zero vector's neighbourhood or a stray.
+            m.m_vNormals.push_back(i % 7 == 3 ? P3f(strays[i % 12], strays[(i + 5) % 12], strays[(i + 7) % 12])
+                                              : P3f(std::sin(a), std::cos(a) * 0.6f, std::cos(a * 2.3f) * 0.8f));
+        }
+        const mgBytes bytes = mgWriteForm([&](oxStreamIO& s) { return m.Serialize(s); });
+        // Header 8, packer code 8, three axes of a count and n steps, the range and the minimum.
+        size_t at = 16 + 3 * (4 + 2 * (size_t)n) + 24;
+        u8 stored[3][203];
+        for (int c = 0; c < 3; ++c)
+        {
+            u32 count = 0;
+            ASSERT_LE(at + 4 + n, bytes.size()) << n;
+            std::memcpy(&count, &bytes[at], 4);
+            ASSERT_EQ(n, count) << n << " component " << c;
+            std::memcpy(stored[c], &bytes[at + 4], n);
+            at += 4 + n;
+            for (u32 i = 0; i < n; ++i)
+                EXPECT_EQ(step((&m.m_vNormals[i].x)[c]), stored[c][i]) << n << " component " << c << " vertex " << i;
+        }
+        mgTriMeshData back;
+        ASSERT_TRUE(mgReadForm(bytes, [&](oxStreamIO& s) { return back.Serialize(s); })) << n;
+        ASSERT_EQ(n, (u32)back.m_vNormals.size());
+        for (u32 i = 0; i < n; ++i)
+        {
+            const P3f v(unit(stored[0][i]), unit(stored[1][i]), unit(stored[2][i]));
+            const f32 length = v.Length();
+            const P3f expected = length > 0.0f ? P3f(v.x / length, v.y / length, v.z / length) : P3f(0, 0, 0);
+            EXPECT_EQ(0, std::memcmp(&expected, &back.m_vNormals[i], sizeof(P3f))) << n << " vertex " << i;
+        }
+    }
+}
+
 // A NaN position (a damaged file's) is kept out of the bounds and stored as step 0, alike in the
 // four-position steps of the packer (vertex 1) and in its scalar rest (vertex 4).
 TEST_F(TriMeshTest, NaNPositionsStoreStepZeroInEveryLane)

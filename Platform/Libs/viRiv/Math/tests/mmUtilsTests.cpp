@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "mmCoreTestLog.h"
 #include "mmUtils.h"
@@ -120,6 +121,55 @@ TEST(mmUtils, EveryHalfSurvivesTheRoundTrip)
 {
     for (u32 h = 0; h < 0x10000; ++h)
         ASSERT_EQ(h, mmUtils::FloatToHalf(mmUtils::HalfToFloat((u16)h))) << std::hex << h;
+}
+
+TEST(mmUtils, AnArrayOfFloatsBecomesTheHalvesEachFloatBecomesAlone)
+{
+    // Bit patterns at every bound of the conversion (the flush to zero, the subnormal halves, the
+    // smallest normal, rounding ties, the largest half, infinities and NaNs), every half's own
+    // float, and a spread of other patterns; each lands in every place of a step of four.
+    const u32 bounds[] = {0x00000000, 0x00000001, 0x2C7FFFFF, 0x2C800000, 0x2C800001, 0x33000000,
+                          0x337FFFFF, 0x387FFFFF, 0x38800000, 0x38800FFF, 0x38801000, 0x38803000,
+                          0x3F801000, 0x3F803000, 0x477FE000, 0x477FF000, 0x47FFEFFF, 0x47FFF000,
+                          0x7F7FFFFF, 0x7F800000, 0x7F800001, 0x7FC00000, 0x7FFFFFFF};
+    std::vector<u32> bits;
+    for (u32 b : bounds)
+    {
+        bits.push_back(b);
+        bits.push_back(b | 0x80000000u);
+    }
+    for (u32 h = 0; h < 0x10000; ++h)
+    {
+        const f32 f = mmUtils::HalfToFloat((u16)h);
+        u32 b;
+        std::memcpy(&b, &f, sizeof b);
+        bits.push_back(b);
+    }
+    u32 state = 12345;
+    for (int k = 0; k < 20000; ++k)
+    {
+        state = state * 1664525u + 1013904223u;
+        bits.push_back(state);
+    }
+    std::vector<f32> floats(bits.size());
+    std::memcpy(floats.data(), bits.data(), bits.size() * sizeof(u32));
+    for (size_t offset = 0; offset < 4; ++offset)
+    {
+        const u32 count = (u32)(floats.size() - offset);
+        std::vector<u16> halves(count, 0xABCD);
+        mmUtils::FloatToHalfArray(halves.data(), floats.data() + offset, count);
+        for (u32 i = 0; i < count; ++i)
+            ASSERT_EQ(mmUtils::FloatToHalf(floats[offset + i]), halves[i])
+                << std::hex << "bits " << bits[offset + i] << " at " << std::dec << i << " offset " << offset;
+    }
+    // Short arrays end where they are asked to.
+    for (u32 count = 0; count <= 9; ++count)
+    {
+        std::vector<u16> halves(10, 0xABCD);
+        mmUtils::FloatToHalfArray(halves.data(), floats.data(), count);
+        for (u32 i = 0; i < 10; ++i)
+            EXPECT_EQ(i < count ? mmUtils::FloatToHalf(floats[i]) : 0xABCD, halves[i]) << count << " " << i;
+    }
 }
 
 TEST(mmUtils, HalfArraysAndStrides)

@@ -115,6 +115,28 @@ case("minus_zero_and_zero_are_one_figure", function()
 	eq("-1x1", shape({ t.TopWorst[1] }, figureOf))
 end)
 
+case("figures_that_are_no_number_go_after_every_number_each_in_a_row_of_its_own", function()
+	clear_city()
+	local nan = 0 / 0
+	local entity = function(id) return Entity:GetEntityByID(id) end
+	local first = entity(spawn(OFFICE, { NetBalance = nan }))
+	local best = entity(spawn(OFFICE, { NetBalance = 5 }))
+	local second = entity(spawn(OFFICE, { NetBalance = nan }))
+	local worst = entity(spawn(firm(1), { NetBalance = -3 }))
+	local t = ranking("GetPrivateFirmSortedByProfit")
+	eq(1, #t.TopBest, "no number is no profit")
+	eq(best, t.TopBest[1].Pointers[1])
+	eq(4, #t.TopWorst)
+	local nans = {}
+	for i = 1, 2 do
+		eq(1, t.TopWorst[i].Number, "a figure that is no number folds with none")
+		nans[t.TopWorst[i].Pointers[1]] = true
+	end
+	eq(true, nans[first] and nans[second], "both come first from the end")
+	eq(worst, t.TopWorst[3].Pointers[1])
+	eq(best, t.TopWorst[4].Pointers[1])
+end)
+
 case("twelve_prototypes_give_ten_rows_a_list", function()
 	clear_city()
 	local list = {}

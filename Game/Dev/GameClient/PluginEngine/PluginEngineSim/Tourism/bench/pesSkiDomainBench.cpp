@@ -101,7 +101,12 @@ public:
             for (const pesPlainEntry& entry : entries)
             {
                 u32& total = entry.m_bProduced ? m_vProduced[entry.m_uSlot] : m_vConsumed[entry.m_uSlot];
-                total = add ? total + entry.m_uQuantity : total - entry.m_uQuantity;
+                // Saturated sums and removals held at 0, as the domain's (a branch each, rarely taken).
+                u32 next = 0;
+                if (add ? __builtin_add_overflow(total, entry.m_uQuantity, &next)
+                        : __builtin_sub_overflow(total, entry.m_uQuantity, &next)) [[unlikely]]
+                    next = add ? 0xFFFFFFFFu : 0u;
+                total = next;
             }
         for (u32 slot = 0; slot < 8; ++slot)
         {
