@@ -150,30 +150,51 @@ void slaBenchReferenceRoads(const slaBenchGrid& grid, tfReferenceGraph<double>& 
         graph.AddEdge(count, source, 0.0);
 }
 
-// The spread as the game runs it (the search logging its offers, then the
-// offers written in the order made), or with the layer observer writing
-// during the search.
-void slaBenchSpread(slaBenchGrid& grid, stPathfinder& finder, stPFSearchParams& params,
-                    const slaPFLayerContext& context, oxVector<stPFOffer>& offers, bool observed)
+// The spread's set-up: the 100 x 100 grid, a layer with its write context,
+// and the search from the 50 sources.
+struct slaBenchSpreadSetUp
 {
-    slaLayerTransportManager::s_ResetSlotOverNetwork(0);
-    if (observed)
+    slaBenchGrid grid;
+    slaLayerTransport layer;
+    const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
+    stPathfinder finder;
+    stPFSearchParams params;
+    oxVector<stPFOffer> offers;
+
+    slaBenchSpreadSetUp()
+    {
+        grid.Build(100);
+        slaBenchSourceSearch(grid, params, context.m_fMaxCost);
+    }
+    ~slaBenchSpreadSetUp() { grid.Destroy(); }
+    // The observer writing during the search.
+    void Observe()
     {
         slaLayerTransportManager& manager = grid.Manager();
-        params.m_OnLabel = [&manager, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
+        params.m_OnLabel = [&manager, this](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
             manager.OnMetaJunctionReached(junction, value, stored, &context);
         };
-        params.m_pOffers = nullptr;
-        benchmark::DoNotOptimize(slaBenchSearch(finder, params));
-        params.m_OnLabel = nullptr;
-        return;
     }
-    offers.clear();
-    params.m_pOffers = &offers;
-    benchmark::DoNotOptimize(slaBenchSearch(finder, params));
-    params.m_pOffers = nullptr;
-    grid.Manager().WriteOffers(offers, &context);
-}
+    // The spread as the game runs it (the search logging its offers, then the
+    // offers written in the order made), or with the layer observer writing
+    // during the search.
+    void Spread(bool observed)
+    {
+        slaLayerTransportManager::s_ResetSlotOverNetwork(0);
+        if (observed)
+        {
+            Observe();
+            benchmark::DoNotOptimize(slaBenchSearch(finder, params));
+            params.m_OnLabel = nullptr;
+            return;
+        }
+        offers.clear();
+        params.m_pOffers = &offers;
+        benchmark::DoNotOptimize(slaBenchSearch(finder, params));
+        params.m_pOffers = nullptr;
+        grid.Manager().WriteOffers(offers, &context);
+    }
+};
 
 // The quantised value of slot 0 of every block, in network order.
 std::vector<u16> slaBenchSlotValues(slaBenchGrid& grid)
@@ -193,20 +214,14 @@ std::vector<u16> slaBenchSlotValues(slaBenchGrid& grid)
 // last spread against the first's ("repeat_mismatches"), all 0.
 void slaBenchSpreadSearch(benchmark::State& state, bool observed)
 {
-    slaBenchGrid grid;
-    grid.Build(100);
-    slaLayerTransport layer;
-    const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
-    stPathfinder finder;
-    stPFSearchParams params;
-    slaBenchSourceSearch(grid, params, context.m_fMaxCost);
-    oxVector<stPFOffer> offers;
-    slaBenchSpread(grid, finder, params, context, offers, observed);
+    slaBenchSpreadSetUp setUp;
+    slaBenchGrid& grid = setUp.grid;
+    setUp.Spread(observed);
     const std::vector<u16> first = slaBenchSlotValues(grid);
     for (auto _ : state)
-        slaBenchSpread(grid, finder, params, context, offers, observed);
+        setUp.Spread(observed);
     const std::vector<u16> values = slaBenchSlotValues(grid);
-    slaBenchSpread(grid, finder, params, context, offers, !observed);
+    setUp.Spread(!observed);
     const std::vector<u16> other = slaBenchSlotValues(grid);
     u32 valueMismatches = 0;
     u32 repeatMismatches = 0;
@@ -215,7 +230,7 @@ void slaBenchSpreadSearch(benchmark::State& state, bool observed)
         valueMismatches += values[i] != other[i];
         repeatMismatches += values[i] != first[i];
     }
-    slaBenchSpread(grid, finder, params, context, offers, observed);
+    setUp.Spread(observed);
     // The costs against the reference's.
     const u32 count = 100 * 100;
     tfReferenceGraph<double> graph(count + 1, tfReferenceGraph<double>::Edges::Undirected);
@@ -226,8 +241,8 @@ void slaBenchSpreadSearch(benchmark::State& state, bool observed)
     for (u32 j = 0; j < count; ++j)
     {
         const stPFMetaValue* label = slaBenchGrid::MetaOf(*grid.m_vpJunctions[j])
-                                         ->FindLabel(finder.GetSearchStamp(), 0, stPFMetaValue::E_NO_ROUTE);
-        if (distance[j] > context.m_fMaxCost)
+                                         ->FindLabel(setUp.finder.GetSearchStamp(), 0, stPFMetaValue::E_NO_ROUTE);
+        if (distance[j] > setUp.context.m_fMaxCost)
             continue;
         if (!label || std::fabs(label->m_fCost - distance[j]) > 1e-3 * std::max(1.0, distance[j]))
             ++mismatches;
@@ -236,8 +251,7 @@ void slaBenchSpreadSearch(benchmark::State& state, bool observed)
     state.counters["value_mismatches"] = valueMismatches;
     state.counters["repeat_mismatches"] = repeatMismatches;
     if (!observed)
-        state.counters["offers"] = (double)offers.size();
-    grid.Destroy();
+        state.counters["offers"] = (double)setUp.offers.size();
 }
 
 void BM_SpreadSearch(benchmark::State& state) { slaBenchSpreadSearch(state, false); }
@@ -250,18 +264,10 @@ BENCHMARK(BM_SpreadObserved)->Unit(benchmark::kMillisecond);
 // logged over the observed.
 void BM_SpreadLoggedAndObservedInTurn(benchmark::State& state)
 {
-    slaBenchGrid grid;
-    grid.Build(100);
-    slaLayerTransport layer;
-    const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
-    stPathfinder finder;
-    stPFSearchParams params;
-    slaBenchSourceSearch(grid, params, context.m_fMaxCost);
-    oxVector<stPFOffer> offers;
+    slaBenchSpreadSetUp setUp;
     tfBenchSidesInTurn(
-        state, [&] { return tfTimeThreadCPU([&] { slaBenchSpread(grid, finder, params, context, offers, false); }); },
-        [&] { return tfTimeThreadCPU([&] { slaBenchSpread(grid, finder, params, context, offers, true); }); });
-    grid.Destroy();
+        state, [&] { return tfTimeThreadCPU([&] { setUp.Spread(false); }); },
+        [&] { return tfTimeThreadCPU([&] { setUp.Spread(true); }); });
 }
 BENCHMARK(BM_SpreadLoggedAndObservedInTurn)->Unit(benchmark::kMillisecond);
 
@@ -374,17 +380,11 @@ u16 slaBenchQuantized(const slaTransportValues& block, u32 slot)
 // this search can reach.
 void BM_SpreadFloorAndDijkstraInTurn(benchmark::State& state)
 {
-    slaBenchGrid grid;
-    grid.Build(100);
-    slaLayerTransport layer;
-    const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
-    stPathfinder finder;
-    stPFSearchParams params;
-    slaBenchSourceSearch(grid, params, context.m_fMaxCost);
-    slaLayerTransportManager& manager = grid.Manager();
-    params.m_OnLabel = [&manager, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
-        manager.OnMetaJunctionReached(junction, value, stored, &context);
-    };
+    slaBenchSpreadSetUp setUp;
+    slaBenchGrid& grid = setUp.grid;
+    stPathfinder& finder = setUp.finder;
+    stPFSearchParams& params = setUp.params;
+    setUp.Observe();
     slaLayerTransportManager::s_ResetSlotOverNetwork(0);
     slaBenchSearch(finder, params);
     params.m_OnLabel = nullptr;
@@ -423,7 +423,6 @@ void BM_SpreadFloorAndDijkstraInTurn(benchmark::State& state)
         });
     state.counters["mismatches"] = mismatches;
     state.counters["writes"] = (double)writes.size();
-    grid.Destroy();
 }
 BENCHMARK(BM_SpreadFloorAndDijkstraInTurn)->Unit(benchmark::kMillisecond);
 
