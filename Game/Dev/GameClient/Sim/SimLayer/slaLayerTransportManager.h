@@ -24,6 +24,7 @@ class stConnectorBuilding;
 class stCoTransportLine;
 struct slaTransportPreviewInfo;
 struct stPFMetaValue;
+struct stPFOffer;
 
 // What one search writes with: the layer whose fade and range apply, the slot
 // written, the influence and the maximum cost.
@@ -98,6 +99,9 @@ public:
     // connector when the label was stored.
     void OnMetaJunctionReached(smtMetaJunction* junction, const stPFMetaValue& value, bool stored,
                                const slaPFLayerContext* context);
+    // A search's offers, logged in the order made, written as the observer
+    // writes each (the values are the same as with the observer on the search).
+    void WriteOffers(const oxVector<stPFOffer>& offers, const slaPFLayerContext* context);
     // One pass over every diffusion layer: seed, erode, diffuse, swap. The
     // neighbourhoods come from the flat form of the network, rebuilt when the
     // network differs from what it was built from.

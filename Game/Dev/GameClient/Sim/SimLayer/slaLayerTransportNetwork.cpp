@@ -28,6 +28,7 @@
 #include "stConnectorLine.h"
 #include "stConnectorPlug.h"
 #include "stPFMetaValue.h"
+#include "stPFSearchParams.h"
 #include "strJunctionTraffic.h"
 #include "strTrackManager.h"
 
@@ -313,6 +314,106 @@ void slaPrefetchResetAhead(stConnectorBase* const* list, s32 i, s32 count)
                 slaPrefetchQuantized(&section.GetLayerValues());
 }
 
+// What the observer writes for one offer: the faded costs along the line of
+// the link, from the section of the previous metajunction (at costBefore) to
+// the section of the reached one (at costAt), stopping after the first later
+// section that was not improved; then, when the label was stored, the reached
+// connector's block at costAt.
+void slaWriteOffer(const slaFadedWrite& write, smtMetaJunction& junction, const smtMetaJunction* previous,
+                   const smtMetaTrack* link, f32 costBefore, f32 costAt, bool stored)
+{
+    stCoTransportLine* line = link ? slaLineOf(link->GetOwner()) : nullptr;
+    const u32 count = line ? line->GetSectionCount() : 0;
+    if (line && count)
+    {
+        stTransportSection* sections = line->GetSections().data();
+        // Indices past the line's sections are held at its last one.
+        const u32 from = std::min(slaSectionAt(previous, *link, link->GetOwner(), count), count - 1);
+        const u32 to = std::min(slaSectionAt(&junction, *link, link->GetOwner(), count), count - 1);
+        const u32 n = from > to ? from - to : to - from;
+        if (n == 0)
+            sections[from].GetLayerValues().WriteFaded(write, std::min(costBefore, costAt));
+        else
+            for (u32 k = 0; k <= n; ++k)
+            {
+                const u32 index = from < to ? from + k : from - k;
+                const f32 cost = costBefore + (costAt - costBefore) * (f32)k / (f32)n;
+                if (!sections[index].GetLayerValues().WriteFaded(write, cost) && k > 0)
+                    break;
+            }
+    }
+    if (!stored)
+        return;
+    stConnectorBase* owner = junction.GetOwner();
+    slaTransportValues* block = nullptr;
+    if (stCoTransportJunction* reached = slaJunctionOf(owner))
+        block = &reached->GetLayerValues();
+    else if (stConnectorBuilding* building = slaBuildingOf(owner))
+        block = building->GetLayerValues();
+    if (block)
+        block->WriteFaded(write, costAt);
+}
+
+// The write pass over a search's offers asks ahead for what each offer
+// writes, one level per stage and kOfferStride offers further per level:
+// metatrack and junctions, their connectors, the components, the section
+// list or junction block, the sections' values. So the misses of many offers
+// overlap instead of each offer's queueing level by level.
+constexpr u32 kOfferStride = 4;
+constexpr u32 kOfferSectionsAhead = 8;
+
+void slaPrefetchOffersAhead(const stPFOffer* list, u32 i, u32 count)
+{
+    if (i + 5 * kOfferStride < count)
+    {
+        const stPFOffer& offer = list[i + 5 * kOfferStride];
+        if (offer.m_pTrack)
+        {
+            __builtin_prefetch(offer.m_pTrack);
+            offer.m_pTrack->PrefetchEnds();
+        }
+        __builtin_prefetch(offer.m_pJunction);
+        __builtin_prefetch(offer.m_pFrom);
+    }
+    if (i + 4 * kOfferStride < count)
+    {
+        const stPFOffer& offer = list[i + 4 * kOfferStride];
+        if (offer.m_pTrack)
+            __builtin_prefetch(offer.m_pTrack->GetOwner());
+        if (offer.m_bStored && offer.m_pJunction)
+            __builtin_prefetch(offer.m_pJunction->GetOwner());
+    }
+    if (i + 3 * kOfferStride < count)
+    {
+        const stPFOffer& offer = list[i + 3 * kOfferStride];
+        if (const stConnectorBase* connector = offer.m_pTrack ? offer.m_pTrack->GetOwner() : nullptr)
+            __builtin_prefetch(connector->GetOwner());
+        if (const stConnectorBase* connector =
+                offer.m_bStored && offer.m_pJunction ? offer.m_pJunction->GetOwner() : nullptr)
+            __builtin_prefetch(connector->GetOwner());
+    }
+    if (i + 2 * kOfferStride < count)
+    {
+        const stPFOffer& offer = list[i + 2 * kOfferStride];
+        if (stCoTransportLine* line = offer.m_pTrack ? slaLineOf(offer.m_pTrack->GetOwner()) : nullptr)
+            __builtin_prefetch(&line->GetSections());
+        if (stCoTransportJunction* junction =
+                offer.m_bStored && offer.m_pJunction ? slaJunctionOf(offer.m_pJunction->GetOwner()) : nullptr)
+            slaPrefetchQuantized(&junction->GetLayerValues());
+    }
+    if (i + kOfferStride < count)
+    {
+        const stPFOffer& offer = list[i + kOfferStride];
+        if (stCoTransportLine* line = offer.m_pTrack ? slaLineOf(offer.m_pTrack->GetOwner()) : nullptr)
+        {
+            const oxVector<stTransportSection>& sections = line->GetSections();
+            const u32 ahead = std::min((u32)sections.size(), kOfferSectionsAhead);
+            for (u32 k = 0; k < ahead; ++k)
+                slaPrefetchQuantized(&sections[k].GetLayerValues());
+        }
+    }
+}
+
 oxVector<stConnectorBase*>* slaNetworkConnectors()
 {
     strTrackManager* tracks = strTrackManager::s_FindInstance();
@@ -395,39 +496,27 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     }
     const stPFMetaValue* previousLabel = previous ? previous->GetLabel(value.m_uPredIndex) : nullptr;
     const f32 costBefore = previousLabel ? previousLabel->m_fCost : costAt;
-    const smtMetaTrack* link = value.m_pTrack;
-    stCoTransportLine* line = link ? slaLineOf(link->GetOwner()) : nullptr;
-    const u32 count = line ? line->GetSectionCount() : 0;
-    if (line && count)
-    {
-        stTransportSection* sections = line->GetSections().data();
-        // Indices past the line's sections are held at its last one.
-        const u32 from = std::min(slaSectionAt(previous, *link, link->GetOwner(), count), count - 1);
-        const u32 to = std::min(slaSectionAt(junction, *link, link->GetOwner(), count), count - 1);
-        const u32 n = from > to ? from - to : to - from;
-        if (n == 0)
-            sections[from].GetLayerValues().WriteFaded(write, std::min(costBefore, costAt));
-        else
-            for (u32 k = 0; k <= n; ++k)
-            {
-                const u32 index = from < to ? from + k : from - k;
-                const f32 cost = costBefore + (costAt - costBefore) * (f32)k / (f32)n;
-                if (!sections[index].GetLayerValues().WriteFaded(write, cost) && k > 0)
-                    break;
-            }
-    }
-    if (!stored)
-        return;
     // The junction's offers are made later, from its lane list.
-    __builtin_prefetch(junction->GetLanes().data());
-    stConnectorBase* owner = junction->GetOwner();
-    slaTransportValues* block = nullptr;
-    if (stCoTransportJunction* reached = slaJunctionOf(owner))
-        block = &reached->GetLayerValues();
-    else if (stConnectorBuilding* building = slaBuildingOf(owner))
-        block = building->GetLayerValues();
-    if (block)
-        block->WriteFaded(write, costAt);
+    if (stored)
+        __builtin_prefetch(junction->GetLanes().data());
+    slaWriteOffer(write, *junction, previous, value.m_pTrack, costBefore, costAt, stored);
+}
+
+void slaLayerTransportManager::WriteOffers(const oxVector<stPFOffer>& offers, const slaPFLayerContext* context)
+{
+    if (!context || !context->m_pLayer)
+        return;
+    const slaFadedWrite write(*context->m_pLayer, context->m_iSlot, context->m_fInfluence, context->m_fMaxCost);
+    const stPFOffer* list = offers.data();
+    const u32 count = (u32)offers.size();
+    for (u32 i = 0; i < count; ++i)
+    {
+        slaPrefetchOffersAhead(list, i, count);
+        const stPFOffer& offer = list[i];
+        if (offer.m_pJunction)
+            slaWriteOffer(write, *offer.m_pJunction, offer.m_pFrom, offer.m_pTrack, offer.m_fFromCost, offer.m_fCost,
+                          offer.m_bStored);
+    }
 }
 
 slaTransportValues* slaLayerTransportBase::FindBlock(sbCoBasePosition* component, void* sectionIndex)

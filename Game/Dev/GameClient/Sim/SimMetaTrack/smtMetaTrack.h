@@ -116,6 +116,9 @@ public:
         smtGraphGeneration::Touch();
     }
     smtMetaJunction* GetEnd(u32 index) const { return index < 2 ? m_apEnd[index] : nullptr; }
+    // The ends' cache line asked for ahead of a reader's visit (they lie apart
+    // from the owner and end sections).
+    void PrefetchEnds() const { __builtin_prefetch(m_apEnd); }
     smtMetaJunction* GetOtherEnd(const smtMetaJunction* junction) const
     {
         return junction == m_apEnd[0] ? m_apEnd[1] : m_apEnd[0];

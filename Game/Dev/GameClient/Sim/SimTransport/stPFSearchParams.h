@@ -14,6 +14,20 @@ class stConnectorBase;
 class stPathfinder;
 struct stCompressedPathNode;
 
+// One offer of a search to a metajunction, as a label observer is told it:
+// the junction, the offered label's cost, metatrack and predecessor, the cost
+// the predecessor's label had when the offer was made (the offered cost
+// without a predecessor or label), and whether the label was stored.
+struct stPFOffer
+{
+    smtMetaJunction* m_pJunction = nullptr;
+    smtMetaJunction* m_pFrom = nullptr;
+    smtMetaTrack* m_pTrack = nullptr;
+    f32 m_fCost = 0.0f;
+    f32 m_fFromCost = 0.0f;
+    bool m_bStored = false;
+};
+
 class stPFSearchParams
 {
 public:
@@ -51,6 +65,10 @@ public:
     bool m_bKeepLowestBest = true;
     AcceptDestinationFn m_AcceptDestination;
     OnLabelFn m_OnLabel;
+    // With a list given, every offer a label observer is told of is appended
+    // to it, in the order made; unlike an observer, the list leaves the search
+    // on its direct step.
+    oxVector<stPFOffer>* m_pOffers = nullptr;
     CrossingCostFn m_CrossingCost;
     smtMetaJunction* m_pSrcJunction = nullptr;
     smtMetaJunction* m_pDstJunction = nullptr;

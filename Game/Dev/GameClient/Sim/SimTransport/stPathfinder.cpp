@@ -444,6 +444,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     const u8 askedBit = vehicle < smtMetaLane::E_CACHED_VEHICLES ? (u8)(1u << vehicle) : 0;
     const u32 load = smtGraphGeneration::GetLoad();
     const f32 maxCost = params ? params->m_fMaxCost : FLT_MAX;
+    oxVector<stPFOffer>* const offers = params ? params->m_pOffers : nullptr;
     // Accepting a destination changes its limit: read again after Relax.
     f32 timeLimit = GetTimeLimit(vehicle);
     ++s_uExpanding;
@@ -547,6 +548,8 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                 if (current && target.m_FirstLabel.m_fCost <= cost)
                 {
                     ++m_Statistics.m_uCandidates;
+                    if (offers)
+                        offers->push_back({target.m_pJunction, node.m_pJunction, track, cost, label->m_fCost, false});
                     continue;
                 }
                 f32 time = label->m_fTime;
@@ -570,6 +573,8 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                     stored.m_pTrack = track;
                     target.m_uLabelCount = 1;
                     ++m_Statistics.m_uStored;
+                    if (offers)
+                        offers->push_back({target.m_pJunction, node.m_pJunction, track, cost, label->m_fCost, true});
                     stPFOpenEntry entry;
                     entry.SetCost(cost);
                     entry.m_uIndex = 0;
@@ -930,6 +935,15 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
     Relax(junction, junction->GetSlot(), label, crossing, arrival);
 }
 
+void stPathfinder::LogOffer(oxVector<stPFOffer>& offers, smtMetaJunction* junction, const stPFMetaValue& next,
+                            bool stored)
+{
+    smtMetaJunction* from = next.m_pPredJunction;
+    const stPFMetaValue* fromLabel = from ? from->GetLabel(next.m_uPredIndex) : nullptr;
+    offers.push_back(
+        {junction, from, next.m_pTrack, next.m_fCost, fromLabel ? fromLabel->m_fCost : next.m_fCost, stored});
+}
+
 void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label,
                          const stPFCrossingCost& crossing, bool arrival)
 {
@@ -1020,6 +1034,8 @@ void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const
         {
             if (params.m_OnLabel)
                 params.m_OnLabel(junction, next, false);
+            if (params.m_pOffers)
+                LogOffer(*params.m_pOffers, junction, next, false);
             return;
         }
 
@@ -1045,6 +1061,8 @@ void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const
     ++m_Statistics.m_uStored;
     if (params.m_OnLabel)
         params.m_OnLabel(junction, next, true);
+    if (params.m_pOffers)
+        LogOffer(*params.m_pOffers, junction, next, true);
 
     if (!m_bExact && over)
         destination = true;

@@ -227,6 +227,9 @@ private:
     void ExpandCompact(const stPFMetaNode& node);
     void Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label,
                const stPFCrossingCost& crossing, bool arrival);
+    // The offer appended as a label observer is told it.
+    static void LogOffer(oxVector<stPFOffer>& offers, smtMetaJunction* junction, const stPFMetaValue& next,
+                         bool stored);
     bool PopLive(stPFMetaNode& node);
     bool Finish();
     bool IsOverLimit(const stPFMetaValue& label) const;

@@ -11,6 +11,7 @@
 #include "cmManagerInstance.h"
 #include "oxFixedString.h"
 #include "oxVector.h"
+#include "stPFSearchParams.h"
 
 class ceEntity;
 class sbCoEntityPosition;
@@ -20,7 +21,6 @@ class slaLayerTransport;
 class slaShape;
 struct cbSettingTable;
 class smtMetaTrack;
-class stPFSearchParams;
 struct slaPFLayerContext;
 struct slaTransportPreviewInfo;
 struct stPFCrossingCost;
@@ -121,10 +121,13 @@ private:
     void WarnOutsideBuckets(slaLayerBase* layer);
     // The search parameters for the layer's shapes led by first (sources cleared).
     void PrepareSearch(slaLayerTransport& layer, slaShape& first, bool useMaximum, slaPFLayerContext& context);
-    bool RunSearch();
+    // The search, then its offers written into the layer's slot as the context says.
+    bool RunSearch(const slaPFLayerContext& context);
 
     oxVector<slaLayerTransport*> m_vpPendingLayers;
     stPFSearchParams* m_pSearchParams = nullptr;
+    // The offers of the search that runs, written into the layer after it.
+    oxVector<stPFOffer> m_vOffers;
     f32 m_fTrafficJamPenalty = 1.0f;
     bool m_bSimulateFullCongestion = false;
     u32 m_uNbUpdateByTurn = 1;

@@ -69,11 +69,9 @@ void pesManagerLayer::PrepareSearch(slaLayerTransport& layer, slaShape& first, b
                                    stPFCrossingCost& out) {
         return CrossingCost(track, from, to, key, flag, value, mask, out);
     };
-    slaLayerTransportManager* transport = pesSpreadTransportLayers();
-    params.m_OnLabel = [transport, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
-        if (transport)
-            transport->OnMetaJunctionReached(junction, value, stored, &context);
-    };
+    // The search logs its offers; they are written after it, in the order made.
+    params.m_OnLabel = nullptr;
+    params.m_pOffers = &m_vOffers;
     params.m_vuStartVehicles.clear();
     for (s32 vehicle : layer.GetRestrictedVehicles())
         params.m_vuStartVehicles.push_back((u32)vehicle);
@@ -85,9 +83,10 @@ void pesManagerLayer::PrepareSearch(slaLayerTransport& layer, slaShape& first, b
     m_sSearchName = layer.GetLayerName().c_str();
 }
 
-bool pesManagerLayer::RunSearch()
+bool pesManagerLayer::RunSearch(const slaPFLayerContext& context)
 {
     stPathfinder* finder = stPathfinder::s_FindInstance();
+    m_vOffers.clear();
     // With statistics on, the search is counted under its layer's name.
     if (finder && finder->GetStatistics().m_bEnabled)
         finder->GetStatistics().m_sCurrentName = m_sSearchName;
@@ -95,8 +94,10 @@ bool pesManagerLayer::RunSearch()
     // A search refused before it ran leaves the name: it must not count another caller's search.
     if (finder && finder->GetStatistics().m_sCurrentName == m_sSearchName)
         finder->GetStatistics().m_sCurrentName.clear();
-    // The context lives on the caller's stack: nothing may reach it after the search.
-    m_pSearchParams->m_OnLabel = nullptr;
+    m_pSearchParams->m_pOffers = nullptr;
+    if (slaLayerTransportManager* transport = pesSpreadTransportLayers())
+        transport->WriteOffers(m_vOffers, &context);
+    m_vOffers.clear();
     return result;
 }
 
@@ -111,7 +112,7 @@ bool pesManagerLayer::SpreadShapeGroup(const oxVector<slaShape*>& shapes, slaLay
     for (const slaShape* shape : shapes)
         if (stConnectorBase* connector = pesBaseConnector(shape))
             m_pSearchParams->m_vpSrcConnectors.push_back(connector);
-    return RunSearch();
+    return RunSearch(context);
 }
 
 bool pesManagerLayer::SpreadPreviewShape(slaShape* shape, sbCoEntityPosition* position, slaLayerTransport* layer,
@@ -123,7 +124,7 @@ bool pesManagerLayer::SpreadPreviewShape(slaShape* shape, sbCoEntityPosition* po
     context.m_iSlot = slot;
     PrepareSearch(*layer, *shape, useMaximum, context);
     m_pSearchParams->m_pSrcConnector = position->GetConnector();
-    RunSearch();
+    RunSearch(context);
     return true;
 }
 

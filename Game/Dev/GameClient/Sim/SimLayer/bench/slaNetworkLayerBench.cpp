@@ -1,9 +1,12 @@
 // Network layers on generated road grids (junctions joined to their right and lower
 // neighbours by roads of three sections):
-// - Spread: one multi-source search of 50 sources over 100 x 100 junctions with the
-//   layer observer writing the faded costs, against boost::dijkstra_shortest_paths
+// - Spread: one multi-source search of 50 sources over 100 x 100 junctions as the
+//   game's layer rules run it (the search logs its offers, the faded costs are
+//   written after it in the order made), against boost::dijkstra_shortest_paths
 //   from the same sources over a BGL adjacency list of the junctions; the counter
-//   "cost_mismatches" counts junctions whose costs differ. BM_SpreadNoObserver
+//   "cost_mismatches" counts junctions whose costs differ. BM_SpreadObserved runs
+//   the spread with the layer observer writing during the search, and
+//   BM_SpreadLoggedAndObservedInTurn both in turn. BM_SpreadNoObserver
 //   runs the same search without the observer, BM_SpreadCountingObserver with
 //   one that only counts the offers, BM_SpreadReset the slot reset alone,
 //   BM_SpreadBlockWrites one write into every block without a search.
@@ -125,6 +128,17 @@ void slaBenchSourceSearch(slaBenchGrid& grid, stPFSearchParams& params, f32 maxC
         params.m_vpSrcConnectors.push_back(grid.m_vpJunctions[source]->GetJunctionConnector());
 }
 
+// One search as the game's spread runs it: the search writes its result (the
+// first destination reached) back into the parameters, and a search given a
+// destination connector is an exact search for it, so each search starts
+// without one, as the game's layer rules clear it before every spread.
+bool slaBenchSearch(stPathfinder& finder, stPFSearchParams& params)
+{
+    params.m_pDstConnector = nullptr;
+    params.m_pDstJunction = nullptr;
+    return finder.PFSearch(params);
+}
+
 // The grid's roads as edges of the reference graph, and an extra node (the last)
 // joined at no cost to the 50 sources.
 void slaBenchReferenceRoads(const slaBenchGrid& grid, tfReferenceGraph<double>& graph)
@@ -136,24 +150,87 @@ void slaBenchReferenceRoads(const slaBenchGrid& grid, tfReferenceGraph<double>& 
         graph.AddEdge(count, source, 0.0);
 }
 
-void BM_SpreadSearch(benchmark::State& state)
+// The spread's set-up: the 100 x 100 grid, a layer with its write context,
+// and the search from the 50 sources.
+struct slaBenchSpreadSetUp
 {
     slaBenchGrid grid;
-    grid.Build(100);
     slaLayerTransport layer;
     const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
     stPathfinder finder;
     stPFSearchParams params;
-    slaBenchSourceSearch(grid, params, context.m_fMaxCost);
-    slaLayerTransportManager& manager = grid.Manager();
-    params.m_OnLabel = [&manager, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
-        manager.OnMetaJunctionReached(junction, value, stored, &context);
-    };
-    for (auto _ : state)
+    oxVector<stPFOffer> offers;
+
+    slaBenchSpreadSetUp()
+    {
+        grid.Build(100);
+        slaBenchSourceSearch(grid, params, context.m_fMaxCost);
+    }
+    ~slaBenchSpreadSetUp() { grid.Destroy(); }
+    // The observer writing during the search.
+    void Observe()
+    {
+        slaLayerTransportManager& manager = grid.Manager();
+        params.m_OnLabel = [&manager, this](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
+            manager.OnMetaJunctionReached(junction, value, stored, &context);
+        };
+    }
+    // The spread as the game runs it (the search logging its offers, then the
+    // offers written in the order made), or with the layer observer writing
+    // during the search.
+    void Spread(bool observed)
     {
         slaLayerTransportManager::s_ResetSlotOverNetwork(0);
-        benchmark::DoNotOptimize(finder.PFSearch(params));
+        if (observed)
+        {
+            Observe();
+            benchmark::DoNotOptimize(slaBenchSearch(finder, params));
+            params.m_OnLabel = nullptr;
+            return;
+        }
+        offers.clear();
+        params.m_pOffers = &offers;
+        benchmark::DoNotOptimize(slaBenchSearch(finder, params));
+        params.m_pOffers = nullptr;
+        grid.Manager().WriteOffers(offers, &context);
     }
+};
+
+// The quantised value of slot 0 of every block, in network order.
+std::vector<u16> slaBenchSlotValues(slaBenchGrid& grid)
+{
+    oxVector<slaTransportValues*> blocks;
+    for (stConnectorBase* connector : grid.m_pTracks->GetConnectors())
+        slaLayerTransportManager::s_CollectBlocks(connector, blocks);
+    std::vector<u16> values;
+    for (slaTransportValues* block : blocks)
+        values.push_back(block->GetQuantized(0));
+    return values;
+}
+
+// The spread timed, the game's way or observed. The costs are checked against
+// the reference's ("cost_mismatches"), the values the logged spread leaves
+// against those of the observed one ("value_mismatches") and those of the
+// last spread against the first's ("repeat_mismatches"), all 0.
+void slaBenchSpreadSearch(benchmark::State& state, bool observed)
+{
+    slaBenchSpreadSetUp setUp;
+    slaBenchGrid& grid = setUp.grid;
+    setUp.Spread(observed);
+    const std::vector<u16> first = slaBenchSlotValues(grid);
+    for (auto _ : state)
+        setUp.Spread(observed);
+    const std::vector<u16> values = slaBenchSlotValues(grid);
+    setUp.Spread(!observed);
+    const std::vector<u16> other = slaBenchSlotValues(grid);
+    u32 valueMismatches = 0;
+    u32 repeatMismatches = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        valueMismatches += values[i] != other[i];
+        repeatMismatches += values[i] != first[i];
+    }
+    setUp.Spread(observed);
     // The costs against the reference's.
     const u32 count = 100 * 100;
     tfReferenceGraph<double> graph(count + 1, tfReferenceGraph<double>::Edges::Undirected);
@@ -164,16 +241,35 @@ void BM_SpreadSearch(benchmark::State& state)
     for (u32 j = 0; j < count; ++j)
     {
         const stPFMetaValue* label = slaBenchGrid::MetaOf(*grid.m_vpJunctions[j])
-                                         ->FindLabel(finder.GetSearchStamp(), 0, stPFMetaValue::E_NO_ROUTE);
-        if (distance[j] > context.m_fMaxCost)
+                                         ->FindLabel(setUp.finder.GetSearchStamp(), 0, stPFMetaValue::E_NO_ROUTE);
+        if (distance[j] > setUp.context.m_fMaxCost)
             continue;
         if (!label || std::fabs(label->m_fCost - distance[j]) > 1e-3 * std::max(1.0, distance[j]))
             ++mismatches;
     }
     state.counters["cost_mismatches"] = mismatches;
-    grid.Destroy();
+    state.counters["value_mismatches"] = valueMismatches;
+    state.counters["repeat_mismatches"] = repeatMismatches;
+    if (!observed)
+        state.counters["offers"] = (double)setUp.offers.size();
 }
+
+void BM_SpreadSearch(benchmark::State& state) { slaBenchSpreadSearch(state, false); }
 BENCHMARK(BM_SpreadSearch)->Unit(benchmark::kMillisecond);
+
+void BM_SpreadObserved(benchmark::State& state) { slaBenchSpreadSearch(state, true); }
+BENCHMARK(BM_SpreadObserved)->Unit(benchmark::kMillisecond);
+
+// The logged spread and the observed one in turn; counter "ratio" is the
+// logged over the observed.
+void BM_SpreadLoggedAndObservedInTurn(benchmark::State& state)
+{
+    slaBenchSpreadSetUp setUp;
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { setUp.Spread(false); }); },
+        [&] { return tfTimeThreadCPU([&] { setUp.Spread(true); }); });
+}
+BENCHMARK(BM_SpreadLoggedAndObservedInTurn)->Unit(benchmark::kMillisecond);
 
 // The spread's search alone, no reset: without an observer, or with one that only
 // counts the offers (counter "offers"), what a label observer costs the search by
@@ -189,7 +285,7 @@ void slaBenchSearchAlone(benchmark::State& state, bool counting)
     if (counting)
         params.m_OnLabel = [&offers](smtMetaJunction*, const stPFMetaValue&, bool) { ++offers; };
     for (auto _ : state)
-        benchmark::DoNotOptimize(finder.PFSearch(params));
+        benchmark::DoNotOptimize(slaBenchSearch(finder, params));
     if (counting)
         state.counters["offers"] = (double)offers / (double)state.iterations();
     grid.Destroy();
@@ -284,19 +380,13 @@ u16 slaBenchQuantized(const slaTransportValues& block, u32 slot)
 // this search can reach.
 void BM_SpreadFloorAndDijkstraInTurn(benchmark::State& state)
 {
-    slaBenchGrid grid;
-    grid.Build(100);
-    slaLayerTransport layer;
-    const slaPFLayerContext context{&layer, 0, 10.0f, 2000.0f};
-    stPathfinder finder;
-    stPFSearchParams params;
-    slaBenchSourceSearch(grid, params, context.m_fMaxCost);
-    slaLayerTransportManager& manager = grid.Manager();
-    params.m_OnLabel = [&manager, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
-        manager.OnMetaJunctionReached(junction, value, stored, &context);
-    };
+    slaBenchSpreadSetUp setUp;
+    slaBenchGrid& grid = setUp.grid;
+    stPathfinder& finder = setUp.finder;
+    stPFSearchParams& params = setUp.params;
+    setUp.Observe();
     slaLayerTransportManager::s_ResetSlotOverNetwork(0);
-    finder.PFSearch(params);
+    slaBenchSearch(finder, params);
     params.m_OnLabel = nullptr;
     oxVector<slaTransportValues*> blocks;
     for (stConnectorBase* connector : grid.m_pTracks->GetConnectors())
@@ -311,7 +401,7 @@ void BM_SpreadFloorAndDijkstraInTurn(benchmark::State& state)
     }
     auto floor = [&] {
         slaLayerTransportManager::s_ResetSlotOverNetwork(0);
-        benchmark::DoNotOptimize(finder.PFSearch(params));
+        benchmark::DoNotOptimize(slaBenchSearch(finder, params));
         for (const auto& [block, value] : writes)
             block->SetQuantized(0, value);
     };
@@ -333,7 +423,6 @@ void BM_SpreadFloorAndDijkstraInTurn(benchmark::State& state)
         });
     state.counters["mismatches"] = mismatches;
     state.counters["writes"] = (double)writes.size();
-    grid.Destroy();
 }
 BENCHMARK(BM_SpreadFloorAndDijkstraInTurn)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // component and at a map point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "slaLayerTransportManager.h"
 #include "slaNetworkTestKit.h"
 #include "slaTransportValues.h"
+#include "stPFSearchParams.h"
 #include "stPathfinder.h"
 
 namespace
@@ -157,6 +159,17 @@ TEST_F(NetworkLayerVisitor, TwoOffersAlongOneLineAreWrittenInTheOrderMade)
             m_oManager.OnMetaJunctionReached(to, reached[c.bFirst ? 1 - k : k], false, &context);
         for (u32 i = 0; i < 6; ++i)
             EXPECT_NEAR(c.after[i], ValueAt(line.GetSection(i)->GetLayerValues(), *layer, 0), 0.01f) << i;
+        // The same offers logged and written after the search, in the order made.
+        slaLayerTransportManager::s_ResetSlotOverNetwork(0);
+        oxVector<stPFOffer> offers;
+        for (u32 k = 0; k < 2; ++k)
+        {
+            const u32 label = c.bFirst ? 1 - k : k;
+            offers.push_back({to, from, track, costs[label][1], costs[label][0], false});
+        }
+        m_oManager.WriteOffers(offers, &context);
+        for (u32 i = 0; i < 6; ++i)
+            EXPECT_NEAR(c.after[i], ValueAt(line.GetSection(i)->GetLayerValues(), *layer, 0), 0.01f) << "logged " << i;
     }
 }
 
@@ -334,6 +347,86 @@ TEST_F(NetworkLayerSpread, GridFromTwoCornersMatchesShortestPaths)
     reference.WriteFaded(*layer, 0, (f32)distance[sectionBase + 5 * kSections + 3], 10.0f, kMaxCost);
     EXPECT_NEAR(ValueAt(reference, *layer, 0), atBuilding, 10.0f / 65535.0f + 1e-5f);
     EXPECT_EQ(layer->GetBlockValue(junctions[4]->GetLayerValues()), layer->GetValue(junctions[4], nullptr));
+}
+
+// The search's offers logged and written after it, in the order made, leave
+// every block as the observer writing during the search does: over roads of
+// one to four sections, with and without a fade plateau, over a slot that
+// holds values before (a later batch of the same group).
+TEST_F(NetworkLayerSpread, OffersWrittenAfterTheSearchLeaveEveryBlockAsTheObserver)
+{
+    constexpr u32 kSize = 4;
+    std::vector<stCoTransportJunction*> junctions;
+    for (u32 i = 0; i < kSize * kSize; ++i)
+        junctions.push_back(&Junction());
+    u32 roads = 0;
+    for (u32 y = 0; y < kSize; ++y)
+        for (u32 x = 0; x < kSize; ++x)
+        {
+            const u32 j = y * kSize + x;
+            for (u32 next : {x + 1 < kSize ? j + 1 : j, y + 1 < kSize ? j + kSize : j})
+                if (next != j)
+                {
+                    slaNetworkTest::Road(*junctions[j], *junctions[next], 1 + roads % 4,
+                                         37.0f + 11.0f * (f32)(roads % 5));
+                    ++roads;
+                }
+        }
+    oxVector<slaTransportValues*> blocks;
+    for (stConnectorBase* connector : m_pTracks->GetConnectors())
+        slaLayerTransportManager::s_CollectBlocks(connector, blocks);
+    const struct
+    {
+        const char* name;
+        const char* fade;
+        f32 maxCost;
+        bool seeded;
+    } cases[] = {
+        {"no plateau", "0", 150.0f, false},
+        {"a plateau to 60 %", "0.6", 150.0f, false},
+        {"a plateau, the slot holding values", "0.6", 150.0f, true},
+        {"no plateau, far, the slot holding values", "0", 400.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto layer = Layer(std::string("<Range><min>0</min><max>10</max></Range><FadeTimeFactor>") + c.fade +
+                           "</FadeTimeFactor>");
+        const slaPFLayerContext context{layer.get(), 1, 7.0f, c.maxCost};
+        auto start = [&] {
+            slaLayerTransportManager::s_ResetSlotOverNetwork(1);
+            if (c.seeded)
+                for (u32 i = 0; i < (u32)blocks.size(); i += 3)
+                    blocks[i]->WriteIfLarger(*layer, 1, 0.5f + (f32)(i % 11) * 0.5f);
+        };
+        auto values = [&] {
+            std::vector<u16> out;
+            for (slaTransportValues* block : blocks)
+                out.push_back(block->GetQuantized(1));
+            return out;
+        };
+        stPathfinder finder;
+        stPFSearchParams params;
+        DistanceSearch(params, c.maxCost);
+        params.m_vpSrcConnectors = {junctions[1]->GetJunctionConnector(), junctions[14]->GetJunctionConnector()};
+        start();
+        params.m_OnLabel = [this, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
+            m_oManager.OnMetaJunctionReached(junction, value, stored, &context);
+        };
+        ASSERT_TRUE(finder.PFSearch(params));
+        const std::vector<u16> observed = values();
+        params.m_OnLabel = nullptr;
+        oxVector<stPFOffer> offers;
+        params.m_pOffers = &offers;
+        // The search wrote its result back: the same search again starts without it.
+        params.m_pDstConnector = nullptr;
+        params.m_pDstJunction = nullptr;
+        start();
+        ASSERT_TRUE(finder.PFSearch(params));
+        m_oManager.WriteOffers(offers, &context);
+        EXPECT_EQ(observed, values());
+        EXPECT_GT(std::count_if(observed.begin(), observed.end(), [](u16 v) { return v != 0; }), 40);
+    }
 }
 
 TEST_F(NetworkLayerSpread, ValueAtAPointIsThatOfTheNearestSectionWithin40)

@@ -375,6 +375,53 @@ TEST(TrafficSearchCompact, LabelObserverHearsEveryOffer)
     EXPECT_GT(refused, 4u);
 }
 
+// An offer log holds every offer a label observer hears, in the same order,
+// with the predecessor's cost as the observer reads it when told; and the
+// search with a log leaves the labels and results of the general walk.
+TEST(TrafficSearchCompact, AnOfferLogHoldsWhatTheObserverHearsInItsOrder)
+{
+    // Junction, predecessor and metatrack as indices, the costs, stored.
+    using Offer = std::tuple<s32, s32, s32, f32, f32, bool>;
+    for (const CompactSearchCase& c : CompactSearchCases())
+    {
+        CompactCaseGraph world;
+        std::vector<Offer> heard;
+        auto observed = [&](stPFSearchParams& params) {
+            c.m_Setup(params, world);
+            params.m_OnLabel = [&world, &heard](smtMetaJunction* junction, const stPFMetaValue& label, bool stored) {
+                const stPFMetaValue* from =
+                    label.m_pPredJunction ? label.m_pPredJunction->GetLabel(label.m_uPredIndex) : nullptr;
+                heard.emplace_back(IndexOfJunction(world.graph, junction),
+                                   IndexOfJunction(world.graph, label.m_pPredJunction),
+                                   IndexOfTrack(world.graph, label.m_pTrack), label.m_fCost,
+                                   from ? from->m_fCost : label.m_fCost, stored);
+            };
+        };
+        RunCompactSearch<stGeneralWalkFinder>(world.graph, observed, c.m_bIgnoreSaturation);
+        const CompactSnapshot general = RunCompactSearch<stGeneralWalkFinder>(
+            world.graph, [&](stPFSearchParams& params) { c.m_Setup(params, world); }, c.m_bIgnoreSaturation);
+        // Twice: the second search reads records built by the first.
+        for (u32 round = 0; round < 2; ++round)
+        {
+            oxVector<stPFOffer> offers;
+            auto logged = [&](stPFSearchParams& params) {
+                c.m_Setup(params, world);
+                params.m_OnLabel = nullptr;
+                params.m_pOffers = &offers;
+            };
+            const CompactSnapshot compact = RunCompactSearch<stPathfinder>(world.graph, logged, c.m_bIgnoreSaturation);
+            EXPECT_TRUE(compact == general) << c.m_szName << ", round " << round;
+            std::vector<Offer> log;
+            for (const stPFOffer& offer : offers)
+                log.emplace_back(IndexOfJunction(world.graph, offer.m_pJunction),
+                                 IndexOfJunction(world.graph, offer.m_pFrom), IndexOfTrack(world.graph, offer.m_pTrack),
+                                 offer.m_fCost, offer.m_fFromCost, offer.m_bStored);
+            EXPECT_EQ(heard, log) << c.m_szName << ", round " << round;
+        }
+        EXPECT_GT(heard.size(), 4u) << c.m_szName;
+    }
+}
+
 TEST(TrafficSearchCompact, DestroyedJunctionLeavesNoLabelsToItsSuccessor)
 {
     stPFMetaValue label;
