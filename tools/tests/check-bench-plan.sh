@@ -127,6 +127,8 @@ on_floor() {
 }
 on_floor "a row whose target is its floor is at floor within 1.3 times it" 205 160 "at floor"
 on_floor "a row whose target is its floor is missed past 1.3 times it" 215 160 missed
+on_floor "a row whose target is its floor is at floor within 1.3 times a floor that meets the target" 192 150 "at floor"
+on_floor "a row whose target is its floor is missed past 1.3 times a floor that meets the target" 200 150 missed
 
 if [ "$failed" != 0 ]; then
 	exit 1

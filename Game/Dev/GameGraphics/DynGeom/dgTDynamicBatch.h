@@ -51,6 +51,8 @@ public:
 
     // Every record has its handle: records come only through AddGeometry.
     TGeometry* AppendGeometry() = delete;
+    template <class... TArgs>
+    TGeometry* EmplaceGeometry(TArgs&&... args) = delete;
 
     // Appends an invisible default record owned by the handle; false (nothing changed) when the
     // visible records already fill the capacity and auto-grow is off.
@@ -99,12 +101,13 @@ public:
     // The usual show of SetVisible alone, handing out the shown record: the handle's record
     // stands at the first invisible position of this batch, so the range grows over it and the
     // record is returned; null (nothing changed) for any other handle, which SetVisible serves.
+    // A position inside the handles is inside the records too: a handle comes and goes only
+    // with its record (AddGeometry, RemoveGeometry), and no record comes without one.
     TGeometry* ShowNextInOrder(const dgGeometryHandle& _handle)
     {
         const s32 index = _handle.GetGeometryIndex();
         const size_t position = (size_t)index;
-        if (index != m_VisibleGeometryRange || position >= m_geomHandles.size() || position >= m_batch.size() ||
-            m_geomHandles[position] != &_handle)
+        if (index != m_VisibleGeometryRange || position >= m_geomHandles.size() || m_geomHandles[position] != &_handle)
             return nullptr;
         m_VisibleGeometryRange = index + 1;
         return &m_batch[position];

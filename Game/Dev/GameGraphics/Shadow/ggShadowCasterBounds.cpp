@@ -7,14 +7,20 @@ bool ggShadowCasterBounds::Visit(const sgNodePtr& node)
     if (!node || !node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
         return false;
     auto* graphic = static_cast<sgGraphic*>(node.Get());
-    if (!graphic->IsShadowCast())
-        return false;
-    const P3f at = graphic->GetWorldPosition();
-    const f32 dx = at.x - m_Centre.x;
-    const f32 dy = at.y - m_Centre.y;
-    if (!(dx * dx + dy * dy < m_fSquaredRadius))
-        return false;
-    m_Bounds.Merge(graphic->GetWorldSphere());
-    ++m_uCasters;
+    if (graphic->IsShadowCast())
+    {
+        const P3f at = graphic->GetWorldPosition();
+        AddCaster(at, graphic->GetWorldSphere());
+    }
     return false;
+}
+
+void ggShadowCasterBounds::AddCaster(const P3f& position, const mmSphere& worldSphere)
+{
+    const f32 dx = position.x - m_Centre.x;
+    const f32 dy = position.y - m_Centre.y;
+    if (!(dx * dx + dy * dy < m_fSquaredRadius))
+        return;
+    m_Bounds.Merge(worldSphere);
+    ++m_uCasters;
 }

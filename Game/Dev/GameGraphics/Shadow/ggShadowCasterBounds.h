@@ -16,6 +16,9 @@ public:
     // in plan has its world sphere merged into the bounds; false for every node (what is below
     // a node is handed over on its own).
     bool Visit(const sgNodePtr& node) override;
+    // The same for a graphic already known to cast shadows (a walk that tests that itself),
+    // given its world position and world sphere.
+    void AddCaster(const P3f& position, const mmSphere& worldSphere);
 
     // Unset (centre and radius 0) while no caster was merged.
     const mmSphere& GetBounds() const { return m_Bounds; }

@@ -312,12 +312,14 @@ void ggShadowManager::Render(const mgCamera& frameCamera, sgRenderContext& conte
     const bool counted = DrawCount(drawsBefore);
     if (m_bDoPSSM)
     {
-        if (scene)
-            AssignCasters(*scene, light);
         // Every slice's light camera stands in one plane across the light above the middle of
-        // the range: far enough that the casters within the range stand in front of it.
+        // the range: far enough that the casters within the range stand in front of it. The
+        // casters near the middle are bounded in the same walk that files them.
         const P3f middle = m_ViewCamera.m_Position + m_ViewCamera.GetDirection() * (m_fMaxDistance * 0.5f);
-        m_fSliceLightDistance = LightDistance(scene, middle, m_fMaxDistance, light, 2.f * m_fMaxDistance);
+        ggShadowCasterBounds bounds(middle, m_fMaxDistance * m_fMaxDistance);
+        if (scene)
+            AssignCasters(*scene, light, bounds);
+        m_fSliceLightDistance = LightDistance(bounds, middle, m_fMaxDistance, light, 2.f * m_fMaxDistance);
         RenderSlices(context, light);
         m_uCurrentSlice = k_uNoSlice;
     }
@@ -339,7 +341,8 @@ bool ggShadowManager::Overlaps(const P3f& centre, f32 radius, f32 k, u32 slice) 
     return m_afSplits[slice] < d + radius + std::max(e, 0.f) && (d - radius) + std::min(e, 0.f) < m_afSplits[slice + 1];
 }
 
-void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const P3f& light)
+void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const P3f& light,
+                                    ggShadowCasterBounds& bounds)
 {
     m_SlicePosition = m_ViewCamera.m_Position;
     m_SliceDirection = m_ViewCamera.GetDirection();
@@ -352,7 +355,12 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
         if (!node || !node->IsClassCompatible(sgEObjectClassID_GRAPHIC))
             continue;
         auto* graphic = static_cast<sgGraphic*>(node);
-        if (!graphic->IsShadowCast() || graphic->GetOpacity() != 1.f)
+        if (!graphic->IsShadowCast())
+            continue;
+        const P3f at = graphic->GetWorldPosition();
+        const mmSphere& sphere = graphic->GetWorldSphere();
+        bounds.AddCaster(at, sphere);
+        if (graphic->GetOpacity() != 1.f)
             continue;
         if (graphic->IsClassCompatible(ggEClassID_FOREST))
         {
@@ -360,7 +368,6 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
                 slice.AddObject(entry.m_pNode);
             continue;
         }
-        const mmSphere& sphere = graphic->GetWorldSphere();
         // The sphere's reach along the view, stretched by the light: [near, far] against each slice.
         const f32 d = (sphere.center - m_SlicePosition).Dot(m_SliceDirection);
         const f32 e = 2.f * sphere.radius * k;
@@ -390,15 +397,9 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
     }
 }
 
-f32 ggShadowManager::LightDistance(const ggTraversalPriorityDepthFirst* scene, const P3f& point, f32 radius,
-                                   const P3f& light, f32 least)
+f32 ggShadowManager::LightDistance(const ggShadowCasterBounds& bounds, const P3f& point, f32 radius, const P3f& light,
+                                   f32 least)
 {
-    m_CasterBounds = mmSphere();
-    if (!scene)
-        return least;
-    ggShadowCasterBounds bounds(point, radius * radius);
-    for (const sgTraversalList::Entry& entry : scene->GetEntries())
-        bounds.Visit(entry.m_pNode);
     m_CasterBounds = bounds.GetBounds();
     if (bounds.GetCasterCount() == 0)
         return least;
@@ -534,7 +535,11 @@ void ggShadowManager::RenderSingle(sgRenderContext& context, ggTraversalPriority
     ComputePickingBound(centre, radius);
     SetupLightCamera(centre, radius);
     SetLightUp(light);
-    m_LightCamera.m_Position = centre + light * LightDistance(scene, centre, radius, light, radius);
+    ggShadowCasterBounds bounds(centre, radius * radius);
+    if (scene)
+        for (const sgTraversalList::Entry& entry : scene->GetEntries())
+            bounds.Visit(entry.m_pNode);
+    m_LightCamera.m_Position = centre + light * LightDistance(bounds, centre, radius, light, radius);
     m_LightCamera.UpdateMatrices();
     if (m_bDoTSM)
         ApplyTsm(centre, radius);

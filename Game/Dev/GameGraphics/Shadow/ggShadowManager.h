@@ -20,6 +20,7 @@
 #include "sgGraphEngine.h"
 #include "sgRenderPass.h"
 
+class ggShadowCasterBounds;
 class ggShadowMap;
 class ggShadowSettings;
 class lndManager;
@@ -130,7 +131,8 @@ public:
 
 private:
     bool SunIsUp(const P3f& light);
-    void AssignCasters(ggTraversalPriorityDepthFirst& scene, const P3f& light);
+    // Files each caster into the slices it reaches, and gives every caster to the bounds.
+    void AssignCasters(ggTraversalPriorityDepthFirst& scene, const P3f& light, ggShadowCasterBounds& bounds);
     bool Overlaps(const P3f& centre, f32 radius, f32 k, u32 slice) const;
     void RenderSlices(sgRenderContext& context, const P3f& light);
     void RenderSingle(sgRenderContext& context, ggTraversalPriorityDepthFirst* scene, const P3f& light);
@@ -142,10 +144,10 @@ private:
     void StoreSplitMatrix(u32 slice);
     void BeginTarget(const mgViewport& viewport, bool clear);
     // How far along the light from the point its light camera stands: at least `least`, and
-    // further when a caster within the radius of the point (in plan) would stand behind the
-    // near plane, yet never so far that the ground two radii below leaves the far plane.
-    f32 LightDistance(const ggTraversalPriorityDepthFirst* scene, const P3f& point, f32 radius, const P3f& light,
-                      f32 least);
+    // further when a caster of the bounds (those within the radius of the point in plan) would
+    // stand behind the near plane, yet never so far that the ground two radii below leaves the
+    // far plane. The bounds are kept as the caster bounds.
+    f32 LightDistance(const ggShadowCasterBounds& bounds, const P3f& point, f32 radius, const P3f& light, f32 least);
     P3f LightDirection() const;
     void RebuildShaders();
 
