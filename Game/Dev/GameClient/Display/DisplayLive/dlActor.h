@@ -45,6 +45,8 @@ public:
     // Remembers the collection and applies the visibility flag to the node.
     void OnLink(doObjectCollection* collection) override;
     sgNodePtr GetNodePtr() const override { return m_ptrNode; }
+    // The same node without a count taken on it, for a look that keeps no hold.
+    const sgNodePtr& GetNode() const { return m_ptrNode; }
 
     // Takes the node; true.
     virtual bool SetNode(const sgNodePtr& node);

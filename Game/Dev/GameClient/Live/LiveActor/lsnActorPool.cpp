@@ -31,8 +31,11 @@ void LinkInCollection(dlActor* display, bool link)
 // A parked pedestrian stands in its prototype's default motion, played from its start.
 void PlayDefaultMotion(lsnActor& actor)
 {
+    // The class first: the pool parks far more actors than pedestrians, and the cast costs more.
+    if (actor.GetActorClass() != lsnEActorClass_PEDESTRIAN)
+        return;
     auto* pedestrian = dynamic_cast<lsnActorStatic*>(&actor);
-    if (!pedestrian || actor.GetActorClass() != lsnEActorClass_PEDESTRIAN)
+    if (!pedestrian)
         return;
     const auto* prototype = dynamic_cast<const lsnPrototype_Static*>(pedestrian->GetPrototype().get());
     if (!prototype)
@@ -45,7 +48,7 @@ void PlayDefaultMotion(lsnActor& actor)
 // node's (avatar heads keep theirs): the cull after its reuse picks the level it is drawn at.
 void ShowWorstLevel(const dlActor& display)
 {
-    const sgNodePtr node = display.GetNodePtr();
+    const sgNodePtr& node = display.GetNode();
     if (!node || !node->IsClassCompatible(ggEClassID_LOD_ACTOR) || node->GetClassID() == ggEClassID_AVATAR_HEAD)
         return;
     if (auto* levels = dynamic_cast<ggLodDynamic*>(node.Get()))

@@ -141,15 +141,22 @@ bool PlainDays(IO& io, oxVector<stoDayHoliday>& days, bool reading)
     u32 count = (u32)days.size();
     if (!io(count))
         return false;
+    // Read into fresh entries, as the chunks' counted-list step does: an older list leaves no field.
     if (reading)
+    {
+        days.clear();
         days.resize(count);
+    }
     for (stoDayHoliday& day : days)
     {
         u32 activities = (u32)day.m_vActivities.size();
         if (!io(activities))
             return false;
         if (reading)
+        {
+            day.m_vActivities.clear();
             day.m_vActivities.resize(activities);
+        }
         for (stoActivity& activity : day.m_vActivities)
             if (!PlainActivity(io, activity))
                 return false;
