@@ -19,27 +19,21 @@
 #include "lndPassRenderer.h"
 #include "lndShader.h"
 #include "lndTerrainShotScene.h"
+#include "lndTestShotScene.h"
 #include "lndTextureContainer.h"
 #include "Texture.h"
 #include "lndLandscape.h"
 #include "lndGeometryManager.h"
-#include "mgEngineTestFixture.h"
-#include "mgGlPixelFixture.h"
 #include "sgRenderContext.h"
 
 namespace
 {
 typedef std::vector<std::vector<std::string>> LndPixels;
 
-class LndShaderVariantPixels : public mgGlPixelTestOn<mgEngineTest>
+class LndShaderVariantPixels : public lndShotScenePixelTest
 {
 protected:
-    LndShaderVariantPixels() : mgGlPixelTestOn<mgEngineTest>(u"LndShaderVariantPixelsTest", 128, 128) {}
-    void TearDown() override
-    {
-        m_pScene.reset();
-        mgGlPixelTestOn<mgEngineTest>::TearDown();
-    }
+    LndShaderVariantPixels() : lndShotScenePixelTest(u"LndShaderVariantPixelsTest") {}
     // A 256 x 256 map of 1024 m (four leaves) whose height in metres at sample (i, j) is f(i, j).
     // With chained, the normal texture is made again from the same image uncompressed, so that
     // each of its levels holds the level above it resampled (the block-compressed one the
@@ -47,13 +41,7 @@ protected:
     template <class F>
     void Build(F f, bool chained = true)
     {
-        lndHeightMap map;
-        map.GetFloatMap().Resize(256, 256);
-        map.SetSize(1024.0f, 1024.0f);
-        map.SetScale(100.0f);
-        for (u32 j = 0; j < 256; ++j)
-            for (u32 i = 0; i < 256; ++i)
-                map.SetRawHeight((s32)i, (s32)j, f(i, j) / 100.0f);
+        const lndHeightMap map = s_Map(256, f);
         m_pScene = std::make_unique<lndLandscapeShotScene>();
         ASSERT_TRUE(m_pScene->Init("DefaultMaterial"));
         ASSERT_TRUE(m_pScene->SetHeights(map));
@@ -122,8 +110,6 @@ protected:
                 count += pixel != "0,0,0,0" ? 1u : 0u;
         return count;
     }
-
-    std::unique_ptr<lndLandscapeShotScene> m_pScene;
 };
 
 const u32 kNoRock = lndShader::E_VARIANT_NO_ROCK;
