@@ -183,9 +183,13 @@ float3 Rock(float3 colour, float3 world, float3 normal)
     return lerp(colour, rock, w);
 }
 
-// The detail textures faded out between the near and far distances of the camera.
-float3 Detail(float3 colour, float3 world, float2 mapUv)
+// The detail textures faded out between the near and far distances of the camera. A draw
+// whose every pixel lies at or beyond a fade's distance leaves that fade's samples out (near:
+// false, or far and near: false): the term they weigh is exactly 0 there.
+float3 DetailTerms(float3 colour, float3 world, float2 mapUv, bool farTerm, bool nearTerm)
 {
+    if (!farTerm && !nearTerm)
+        return colour;
     float distance = length(world - EyePos);
     float farFade = saturate(1 - distance * DetailDistance.x);
     float nearFade = saturate(1 - distance * DetailDistance.y);
@@ -193,25 +197,49 @@ float3 Detail(float3 colour, float3 world, float2 mapUv)
                         DetailTex.Sample(TiledSampler, world.xy * DetailFarTiling.y).g,
                         DetailTex.Sample(TiledSampler, world.xy * DetailFarTiling.z).b,
                         DetailTex.Sample(TiledSampler, world.xy * DetailFarTiling.w).a);
-    float4 near = float4(DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.x).r,
-                         DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.y).g,
-                         DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.z).b,
-                         DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.w).a);
+    float4 near = float4(0, 0, 0, 0);
+    if (nearTerm)
+        near = float4(DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.x).r,
+                      DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.y).g,
+                      DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.z).b,
+                      DetailTex.Sample(TiledSampler, world.xy * DetailNearTiling.w).a);
     float4 mask = DetailMaskTex.Sample(MapSampler, mapUv);
     float4 weights = float4(mask.rgb, saturate(1 - mask.r - mask.g - mask.b)) * mask.a;
-    float amount = dot(far - kNeutralDetail, weights) * farFade + dot(near - kNeutralDetail, weights) * nearFade;
+    float amount = dot(far - kNeutralDetail, weights) * farFade;
+    if (nearTerm)
+        amount = dot(far - kNeutralDetail, weights) * farFade + dot(near - kNeutralDetail, weights) * nearFade;
     return colour * (1 + 2 * amount);
 }
 
-float4 TerrainPS(TerrainOut i) : SV_Target
+// The terrain's colour with the layers, the rock and the detail terms each drawn or left out.
+float4 TerrainShade(TerrainOut i, bool layers, bool rock, bool farDetail, bool nearDetail)
 {
     float3 normal = TerrainNormal(i.MapUv);
     float3 colour = DiffTex.Sample(MapSampler, i.MapUv).rgb;
-    colour = Layers(colour, i.World);
-    colour = Rock(colour, i.World, normal);
-    colour = Detail(colour, i.World, i.MapUv);
+    if (layers)
+        colour = Layers(colour, i.World);
+    if (rock)
+        colour = Rock(colour, i.World, normal);
+    colour = DetailTerms(colour, i.World, i.MapUv, farDetail, nearDetail);
     return float4(colour * Lighting(normal), 1);
 }
+
+float4 TerrainPS(TerrainOut i) : SV_Target { return TerrainShade(i, true, true, true, true); }
+
+// The variants of "t0" the terrain's pass renderer picks per draw: each leaves out only terms
+// whose weight is 0 on every pixel of that draw (no layer reached, no rock, a detail fade past
+// its distance), so each draws the pixels "t0" draws there.
+float4 t0FarDetailPS(TerrainOut i) : SV_Target { return TerrainShade(i, true, true, true, false); }
+float4 t0NoDetailPS(TerrainOut i) : SV_Target { return TerrainShade(i, true, true, false, false); }
+float4 t0NoRockPS(TerrainOut i) : SV_Target { return TerrainShade(i, true, false, true, true); }
+float4 t0NoRockFarDetailPS(TerrainOut i) : SV_Target { return TerrainShade(i, true, false, true, false); }
+float4 t0NoRockNoDetailPS(TerrainOut i) : SV_Target { return TerrainShade(i, true, false, false, false); }
+float4 t0NoLayersPS(TerrainOut i) : SV_Target { return TerrainShade(i, false, true, true, true); }
+float4 t0NoLayersFarDetailPS(TerrainOut i) : SV_Target { return TerrainShade(i, false, true, true, false); }
+float4 t0NoLayersNoDetailPS(TerrainOut i) : SV_Target { return TerrainShade(i, false, true, false, false); }
+float4 t0NoLayersNoRockPS(TerrainOut i) : SV_Target { return TerrainShade(i, false, false, true, true); }
+float4 t0NoLayersNoRockFarDetailPS(TerrainOut i) : SV_Target { return TerrainShade(i, false, false, true, false); }
+float4 t0NoLayersNoRockNoDetailPS(TerrainOut i) : SV_Target { return TerrainShade(i, false, false, false, false); }
 
 float4 WireframePS(TerrainOut i) : SV_Target
 {
@@ -285,6 +313,127 @@ technique11 t0
     {
         VS_COMPILE_COMMAND TerrainVS();
         PS_COMPILE_COMMAND TerrainPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0FarDetail
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0FarDetailPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoDetail
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoDetailPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoRock
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoRockPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoRockFarDetail
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoRockFarDetailPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoRockNoDetail
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoRockNoDetailPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoLayers
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoLayersPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoLayersFarDetail
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoLayersFarDetailPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoLayersNoDetail
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoLayersNoDetailPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoLayersNoRock
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoLayersNoRockPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoLayersNoRockFarDetail
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoLayersNoRockFarDetailPS();
+        SetRasterizerState(TerrainRaster);
+        SetDepthStencilState(TerrainDepth, 0);
+    }
+}
+
+technique11 t0NoLayersNoRockNoDetail
+{
+    pass p0
+    {
+        VS_COMPILE_COMMAND TerrainVS();
+        PS_COMPILE_COMMAND t0NoLayersNoRockNoDetailPS();
         SetRasterizerState(TerrainRaster);
         SetDepthStencilState(TerrainDepth, 0);
     }

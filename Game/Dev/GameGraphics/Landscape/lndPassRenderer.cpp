@@ -79,7 +79,8 @@ void lndPassRenderer::Render(sgRenderContext& context)
         m_pShader->SelectTechnique();
         SetDrawnHeights();
         m_pShader->Commit();
-        DrawNodes(context);
+        if (!m_pShader->PrepareVariants() || !DrawNodeVariants(context))
+            DrawNodes(context);
     }
     DrawPickingMarker();
 }
@@ -111,14 +112,7 @@ void lndPassRenderer::DrawNodes(sgRenderContext& context)
         return;
     // One declaration serves the whole list: every node is built over the same buffers.
     WrapperDx11::VertexDeclaration* declaration = m_vNodes.front()->GetVertexDeclaration();
-    // The region's test once per node: the terrain is drawn with the identity world matrix.
-    std::vector<u8> drawn(m_vNodes.size(), 1);
-    if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && m_bRegion)
-        for (size_t i = 0; i < m_vNodes.size(); ++i)
-            drawn[i] = s_BoxReachesRegion(m_vNodes[i]->GetBoundingBox(), engine->GetViewMatrix(),
-                                          engine->GetProjMatrix(), m_vRegion)
-                           ? 1
-                           : 0;
+    const std::vector<u8> drawn = DrawnByRegion();
     const u32 passes = shader->Begin(&context);
     for (u32 pass = 0; pass < passes; ++pass)
     {
@@ -136,6 +130,76 @@ void lndPassRenderer::DrawNodes(sgRenderContext& context)
         shader->EndPass();
     }
     shader->End();
+}
+
+static_assert(lndShader::E_VARIANT_COUNT == 12, "one counter per variant");
+
+std::vector<u8> lndPassRenderer::DrawnByRegion() const
+{
+    // The region's test once per node: the terrain is drawn with the identity world matrix.
+    std::vector<u8> drawn(m_vNodes.size(), 1);
+    if (mgEngineDx* engine = mgEngineDx::s_GetInstance(); engine && m_bRegion)
+        for (size_t i = 0; i < m_vNodes.size(); ++i)
+            drawn[i] = s_BoxReachesRegion(m_vNodes[i]->GetBoundingBox(), engine->GetViewMatrix(),
+                                          engine->GetProjMatrix(), m_vRegion)
+                           ? 1
+                           : 0;
+    return drawn;
+}
+
+bool lndPassRenderer::DrawNodeVariants(sgRenderContext& context)
+{
+    const boost::shared_ptr<ShaderDx11::Shader>& shader = m_pShader->GetEngineShader();
+    WrapperDx11::Effect* effect = m_pShader->GetEffect();
+    if (m_vNodes.empty() || !shader || !effect)
+        return false;
+    // "t0" begun once puts the frame's parameters in the effect: the eye and the world size the
+    // pixels are shaded with.
+    if (shader->Begin(&context) != 1)
+        return true; // the context's selector refused the shader: nothing is drawn, as before
+    f32 eye[4] = {0.f, 0.f, 0.f, 0.f}, worldSize[4] = {0.f, 0.f, 0.f, 0.f};
+    ID3DX11EffectVectorVariable* eyeVariable = effect->GetVectorVariable("EyePos");
+    ID3DX11EffectVectorVariable* sizeVariable = effect->GetVectorVariable("WorldSize");
+    if (!eyeVariable || !sizeVariable || eyeVariable->GetFloatVector(eye) != S_OK ||
+        sizeVariable->GetFloatVector(worldSize) != S_OK)
+        return false;
+    const std::vector<u8> drawn = DrawnByRegion();
+    WrapperDx11::VertexDeclaration* declaration = m_vNodes.front()->GetVertexDeclaration();
+    f32 frameLayers = 0.f;
+    ID3DX11EffectScalarVariable* layerCount = effect->GetScalarVariable("LayerCount");
+    if (!layerCount || layerCount->GetFloat(&frameLayers) != S_OK)
+        return false;
+    // In list order, one technique begun for each run of nodes that draw the same variant.
+    u32 current = lndShader::E_VARIANT_COUNT;
+    for (size_t i = 0; i < m_vNodes.size(); ++i)
+    {
+        lndNode& node = *m_vNodes[i];
+        if (node.GetGeometryCount() == 0)
+            continue;
+        if (!drawn[i])
+        {
+            ++m_uSkippedMeshes;
+            continue;
+        }
+        const mmAABB& box = node.GetLocalBox();
+        const u32 variant = m_pShader->SelectVariant(box, P3f(eye[0], eye[1], eye[2]), worldSize);
+        if (variant != current)
+        {
+            current = variant;
+            shader->Begin(&context, m_pShader->GetVariantTechnique(variant));
+            shader->BeginPass(0, declaration);
+        }
+        // The layers no height of this node reaches weigh 0 on its every pixel.
+        effect->SetFloat("LayerCount", (f32)m_pShader->CountReachedLayers(box.p0.z, box.p1.z));
+        node.Draw();
+        ++m_uDrawnMeshes;
+        ++m_auVariantDraws[variant];
+    }
+    shader->EndPass();
+    shader->End();
+    effect->SetFloat("LayerCount", frameLayers);
+    effect->SetTechnique(m_pShader->GetVariantTechnique(0));
+    return true;
 }
 
 void lndPassRenderer::RenderShadowMap(sgRenderContext& context)

@@ -27,7 +27,10 @@ public:
     // With a valid shader: world matrix identity, the technique selected, the listed nodes'
     // height range given to the shader and the shader committed, then
     // every pass of the engine shader begun with the first node's declaration and every node
-    // whose geometry exists drawn in list order. Then the picking cube (see above), whether or
+    // whose geometry exists drawn in list order. When the technique is "t0" each node is drawn
+    // with the variant of it the shader selects for the node's box (lndShader::SelectVariant)
+    // and its own layer count (the layers its heights reach), a run of nodes of one variant
+    // under one begun technique, still in list order; "t0" is current again afterwards. Then the picking cube (see above), whether or
     // not the terrain was drawn.
     virtual void Render(sgRenderContext& context);
     // The shadow-map step: the same list drawn with the terrain effect's "tShadowMap" under the
@@ -52,6 +55,8 @@ public:
     void SetDrawnRegion(std::vector<P4f> rects);
     void ClearDrawnRegion();
     bool HasDrawnRegion() const { return m_bRegion; }
+    // Nodes drawn with each variant of "t0" since the renderer was made.
+    u64 GetVariantDraws(u32 variant) const { return variant < 12 ? m_auVariantDraws[variant] : 0; }
     // Nodes left out by the region since the renderer was made (every pass counts).
     u64 GetSkippedMeshes() const { return m_uSkippedMeshes; }
     // Whether the box, through view then projection, can reach one of the rectangles: true when
@@ -71,6 +76,11 @@ protected:
     void SetDrawnHeights();
     // Every pass of the engine shader's current technique over the node list.
     void DrawNodes(sgRenderContext& context);
+    // The node list drawn with the variants (see Render); false, with nothing drawn, when the
+    // effect does not give the eye, the world size or the layer count back.
+    bool DrawNodeVariants(sgRenderContext& context);
+    // 1 for each listed node the drawn region keeps (every node without a region).
+    std::vector<u8> DrawnByRegion() const;
     // The picking cube where the engine camera's line of sight meets the landscape.
     void DrawPickingMarker();
 
@@ -80,6 +90,7 @@ private:
     lndLandscape* m_pLandscape = nullptr;
     u64 m_uDrawnMeshes = 0;
     u64 m_uSkippedMeshes = 0;
+    u64 m_auVariantDraws[12] = {};
     bool m_bRegion = false;
     std::vector<P4f> m_vRegion;
 };

@@ -228,6 +228,9 @@ void lndShader::Commit()
     const WrapperDx11::VolumeTexturePtr noise = m_pMaterial ? m_pMaterial->GetNoiseVolume() : nullptr;
     effect->SetResource("NoiseTex", noise ? noise->GetShaderResourceView() : nullptr);
     SetMapTextures();
+    // Without a material the variants know nothing: every term is drawn.
+    m_afDetailDistance[0] = m_afDetailDistance[1] = 0.0f;
+    m_afSlope[0] = m_afSlope[1] = std::nanf("");
     if (!m_pMaterial)
         return;
     for (u32 k = 0; k < lndRockTextureManager::E_ROCK_COUNT; ++k)
@@ -238,6 +241,9 @@ void lndShader::Commit()
         }
     const P2f slope(m_pMaterial->GetRockSlope(), 1.0f / m_pMaterial->GetRockSlopeBlending());
     effect->SetVector("Slope", slope);
+    m_afSlope[0] = slope.x;
+    m_afSlope[1] = slope.y;
+    m_NormalTilt.Update(m_pTexContainer->GetNormalTexture().get());
 
     // Built once and reused: the components the effect does not read keep what they held.
     static P4f s_aMix[lndMaterial::E_LAYER_COUNT], s_aNoiseTiling[lndMaterial::E_LAYER_COUNT],
@@ -280,12 +286,125 @@ void lndShader::Commit()
                    m.GetDetailTexture(2).m_fNearTiling, m.GetDetailTexture(3).m_fNearTiling);
     effect->SetVector("DetailFarTiling", far);
     effect->SetVector("DetailNearTiling", near);
-    effect->SetVector("DetailDistance", P2f(1.0f / (m_pMaterial->GetFarDistance() * 2000.0f),
-                                            1.0f / (m_pMaterial->GetNearDistance() * 2000.0f)));
+    const P2f detailDistance(1.0f / (m_pMaterial->GetFarDistance() * 2000.0f),
+                             1.0f / (m_pMaterial->GetNearDistance() * 2000.0f));
+    effect->SetVector("DetailDistance", detailDistance);
+    m_afDetailDistance[0] = detailDistance.x;
+    m_afDetailDistance[1] = detailDistance.y;
     f32 clip = k_NoClipHeight;
     if (ggShaderSettings* settings = m_pRenderSettings ? m_pRenderSettings->GetShaderSettings() : nullptr)
         if (ggWaterStatePtr water = settings->GetWaterState())
             if (water->m_uReflectionClip)
                 clip = water->m_fReflectionClipHeight;
     effect->SetFloat("ReflectionClipHeight", clip);
+}
+
+const char* lndShader::s_VariantTechnique(u32 variant)
+{
+    static const char* const s_aszNames[E_VARIANT_COUNT] = {"t0",
+                                                            "t0FarDetail",
+                                                            "t0NoDetail",
+                                                            "t0NoRock",
+                                                            "t0NoRockFarDetail",
+                                                            "t0NoRockNoDetail",
+                                                            "t0NoLayers",
+                                                            "t0NoLayersFarDetail",
+                                                            "t0NoLayersNoDetail",
+                                                            "t0NoLayersNoRock",
+                                                            "t0NoLayersNoRockFarDetail",
+                                                            "t0NoLayersNoRockNoDetail"};
+    return variant < E_VARIANT_COUNT ? s_aszNames[variant] : nullptr;
+}
+
+bool lndShader::PrepareVariants()
+{
+    for (ID3DX11EffectTechnique*& technique : m_apVariants)
+        technique = nullptr;
+    WrapperDx11::Effect* effect = GetEffect();
+    ID3DX11Effect* fx = effect ? effect->GetFX() : nullptr;
+    if (!m_bVariants || !fx || !effect->GetCurrentTechnique())
+        return false;
+    ID3DX11EffectTechnique* found[E_VARIANT_COUNT] = {};
+    for (u32 v = 0; v < E_VARIANT_COUNT; ++v)
+    {
+        found[v] = fx->GetTechniqueByName(s_VariantTechnique(v));
+        if (!found[v] || !found[v]->IsValid())
+            return false;
+        D3DX11_TECHNIQUE_DESC desc{};
+        if (found[v]->GetDesc(&desc) != S_OK || desc.Passes != 1)
+            return false;
+    }
+    if (effect->GetCurrentTechnique() != found[0])
+        return false;
+    for (u32 v = 0; v < E_VARIANT_COUNT; ++v)
+        m_apVariants[v] = found[v];
+    return true;
+}
+
+f64 lndShader::s_NearestDistance(const f64 p0[3], const f64 p1[3], const P3f& point)
+{
+    const f64 q[3] = {point.x, point.y, point.z};
+    f64 sum = 0.0;
+    for (u32 k = 0; k < 3; ++k)
+    {
+        const f64 d = q[k] < p0[k] ? p0[k] - q[k] : (q[k] > p1[k] ? q[k] - p1[k] : 0.0);
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
+
+bool lndShader::s_FadeIsZero(f64 nearest, f32 factor)
+{
+    if (!std::isfinite(nearest) || !std::isfinite(factor) || factor <= 0.0f)
+        return false;
+    // saturate(1 - d * factor) is 0 from d * factor = 1 on; the shader's length and product
+    // round by far less than the margin.
+    return nearest * (f64)factor >= 1.0 + 1.0e-3;
+}
+
+u32 lndShader::CountReachedLayers(f32 lowest, f32 highest) const
+{
+    if (!m_pMaterial)
+        return lndMaterial::E_LAYER_COUNT;
+    u32 count = 0;
+    for (u32 L = 0; L < lndMaterial::E_LAYER_COUNT; ++L)
+    {
+        const lndMaterialLayer& layer = m_pMaterial->GetLayer(L);
+        if (s_LayerReaches(layer.m_fStart, layer.m_fEnd, layer.m_fTransition, layer.m_fPerturbation, lowest, highest))
+            count = L + 1;
+    }
+    return count;
+}
+
+u32 lndShader::SelectVariant(const mmAABB& localBox, const P3f& eye, const f32 worldSize[4]) const
+{
+    if (localBox.IsEmpty() || !m_pHeightMap)
+        return 0;
+    // The shader's world point: the placement rectangles' x and y (map coordinates less 0.5
+    // times the height map's size) and the raw height times WorldSize.z; widened against
+    // rounding.
+    const P2f size = m_pHeightMap->GetSize();
+    const f64 low[3] = {((f64)localBox.p0.x - 0.5) * size.x, ((f64)localBox.p0.y - 0.5) * size.y,
+                        (f64)localBox.p0.z * worldSize[2]};
+    const f64 high[3] = {((f64)localBox.p1.x - 0.5) * size.x, ((f64)localBox.p1.y - 0.5) * size.y,
+                         (f64)localBox.p1.z * worldSize[2]};
+    f64 p0[3], p1[3];
+    for (u32 k = 0; k < 3; ++k)
+    {
+        const f64 a = std::min(low[k], high[k]), b = std::max(low[k], high[k]);
+        const f64 margin = 1.0e-3 * (b - a) + 1.0e-4 * (std::fabs(a) + std::fabs(b)) + 0.01;
+        p0[k] = a - margin;
+        p1[k] = b + margin;
+    }
+    const f64 nearest = s_NearestDistance(p0, p1, eye);
+    u32 detail = 0;
+    if (s_FadeIsZero(nearest, m_afDetailDistance[1]))
+        detail = s_FadeIsZero(nearest, m_afDetailDistance[0]) ? E_VARIANT_NO_DETAIL : E_VARIANT_FAR_DETAIL;
+    // MapUv is the world point over WorldSize.xy plus 0.5.
+    const f64 u0 = p0[0] / worldSize[0] + 0.5, u1 = p1[0] / worldSize[0] + 0.5;
+    const f64 v0 = p0[1] / worldSize[1] + 0.5, v1 = p1[1] / worldSize[1] + 0.5;
+    const f32 tilt = m_NormalTilt.GreatestTilt((f32)u0, (f32)v0, (f32)u1, (f32)v1);
+    const bool rock = lndNormalTilt::s_RockReaches(tilt, m_afSlope[0], m_afSlope[1]);
+    const bool layers = CountReachedLayers(localBox.p0.z, localBox.p1.z) > 0;
+    return (layers ? 0u : (u32)E_VARIANT_NO_LAYERS) + (rock ? 0u : (u32)E_VARIANT_NO_ROCK) + detail;
 }

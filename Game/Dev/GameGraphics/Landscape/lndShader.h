@@ -6,6 +6,7 @@
 // which of their meshes to draw and where that mesh lies.
 #include <boost/shared_ptr.hpp>
 
+#include "lndNormalTilt.h"
 #include "mmPntFwd.h"
 #include "oxFixedString.h"
 #include "oxString.h"
@@ -13,6 +14,7 @@
 
 struct mmAABB;
 
+class ID3DX11EffectTechnique;
 class lndEditableMaterial;
 class lndHeightMap;
 class lndMaterial;
@@ -78,6 +80,47 @@ public:
     // value that is not finite.
     static bool s_LayerReaches(f32 start, f32 end, f32 transition, f32 perturbation, f32 lowest, f32 highest);
 
+    // "t0" and its variants, each leaving out terms of the terrain's colour that weigh 0 on
+    // every pixel of a draw: variant = (no layer reached ? 6 : 0) + (rock left out ? 3 : 0) +
+    // detail (0 both fades, 1 the far fade's alone, 2 none). A variant draws the pixels "t0"
+    // draws wherever it is picked.
+    enum : u32
+    {
+        E_VARIANT_NO_LAYERS = 6,
+        E_VARIANT_NO_ROCK = 3,
+        E_VARIANT_FAR_DETAIL = 1,
+        E_VARIANT_NO_DETAIL = 2,
+        E_VARIANT_COUNT = 12,
+    };
+    static const char* s_VariantTechnique(u32 variant);
+    // The variants' techniques looked up in the effect; true when the current technique is
+    // "t0" with one pass, every variant is valid and variants are enabled (the terrain's pass
+    // renderer then picks one per draw). False, and nothing picked, otherwise.
+    bool PrepareVariants();
+    // On by default; off, every node is drawn with "t0" itself (the frame passes bench times
+    // both).
+    void SetVariantsEnabled(bool enabled) { m_bVariants = enabled; }
+    bool GetVariantsEnabled() const { return m_bVariants; }
+    ID3DX11EffectTechnique* GetVariantTechnique(u32 variant) const
+    {
+        return variant < E_VARIANT_COUNT ? m_apVariants[variant] : nullptr;
+    }
+    // The variant for a node of that local box (map coordinates in x and y, raw heights in z),
+    // seen from the eye, with the effect's WorldSize: the layers left out when the box's heights
+    // reach none (CountReachedLayers), the rock left out when the normal texture
+    // nowhere under the box tilts enough for it (lndNormalTilt); the near fade's detail left out
+    // when every point of the box lies at or beyond its distance, both fades' when beyond the
+    // far one too. Reads what the last Commit gave the effect.
+    u32 SelectVariant(const mmAABB& localBox, const P3f& eye, const f32 worldSize[4]) const;
+    // 1 past the last layer the raw heights [lowest, highest] can reach (see s_LayerReaches).
+    u32 CountReachedLayers(f32 lowest, f32 highest) const;
+    // True when saturate(1 - d * factor) is 0 for every distance d of at least nearest, with a
+    // margin against rounding; false for any value that is not finite.
+    static bool s_FadeIsZero(f64 nearest, f32 factor);
+    // The distance from the point to the nearest point of the box (0 inside it).
+    static f64 s_NearestDistance(const f64 p0[3], const f64 p1[3], const P3f& point);
+    const lndNormalTilt& GetNormalTilt() const { return m_NormalTilt; }
+
     void SetTexContainer(lndTextureContainer* container) { m_pTexContainer = container; }
     void SetHeightMap(lndHeightMap* map) { m_pHeightMap = map; }
     void SetLodSettings(const f32* distanceOffset) { m_pLodSettings = distanceOffset; }
@@ -109,6 +152,12 @@ protected:
     bool m_bDrawnHeights = false;
     f32 m_fDrawnLowest = 0.0f;
     f32 m_fDrawnHighest = 0.0f;
+    // What the last Commit gave the effect for the variants' choice.
+    f32 m_afDetailDistance[2] = {0.0f, 0.0f};
+    f32 m_afSlope[2] = {0.0f, 0.0f};
+    lndNormalTilt m_NormalTilt;
+    ID3DX11EffectTechnique* m_apVariants[E_VARIANT_COUNT] = {};
+    bool m_bVariants = true;
     // The engine shader's effect, taken once at Init (asking the shader for it resets its pass).
     WrapperDx11::Effect* m_pEffect = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "lndMaterial.h"
 #include "lndMaterialLayer.h"
 #include "lndShader.h"
+#include "lndTestShotScene.h"
 #include "lndTestTextures.h"
 #include "lndTextureContainer.h"
 #include "mgEngineTestFixture.h"
@@ -28,28 +29,16 @@ namespace
 {
 typedef std::vector<std::vector<std::string>> LndPixels;
 
-class LndShaderPixels : public mgGlPixelTestOn<mgEngineTest>
+class LndShaderPixels : public lndShotScenePixelTest
 {
 protected:
-    LndShaderPixels() : mgGlPixelTestOn<mgEngineTest>(u"LndShaderPixelsTest", 128, 128) {}
-    void TearDown() override
-    {
-        m_pScene.reset();
-        mgGlPixelTestOn<mgEngineTest>::TearDown();
-    }
+    LndShaderPixels() : lndShotScenePixelTest(u"LndShaderPixelsTest") {}
     LndPixels Frame() { return Read(*m_pEngine->GetColorTarget()); }
     // A 64 x 64 map of 1024 m whose height in metres at sample (i, j) is f(i, j).
     template <class F>
     static lndHeightMap Map(F f)
     {
-        lndHeightMap map;
-        map.GetFloatMap().Resize(64, 64);
-        map.SetSize(1024.0f, 1024.0f);
-        map.SetScale(100.0f);
-        for (u32 j = 0; j < 64; ++j)
-            for (u32 i = 0; i < 64; ++i)
-                map.SetRawHeight((s32)i, (s32)j, f(i, j) / 100.0f);
-        return map;
+        return s_Map(64, f);
     }
     // The scene over that map, seen from straight above, the map filling the frame.
     void Build(const lndHeightMap& map)
@@ -81,8 +70,6 @@ protected:
         FreeImage_Unload(image);
         return out;
     }
-
-    std::unique_ptr<lndLandscapeShotScene> m_pScene;
 };
 
 TEST_F(LndShaderPixels, AFlatMapUnderAWhiteZenithSunIsTheDefaultDiffuseColour)

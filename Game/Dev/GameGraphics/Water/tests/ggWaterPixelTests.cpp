@@ -249,34 +249,23 @@ TEST_F(WaterPixels, TheReflectionDrawsWhatTheMirroredCameraSeesAndNotTheFramesOw
 
 #include "lndHeightMap.h"
 #include "lndLandscapeShotScene.h"
+#include "../../Landscape/tests/lndTestShotScene.h"
 #include "mgEngineTestFixture.h"
 
 namespace
 {
 // The same picture through the game's terrain: the landscape shot's flat 1024 m map, lit from
 // the zenith, is (32, 232, 32) everywhere; the water is drawn after it on the engine's frame.
-class WaterTerrainPixels : public mgGlPixelTestOn<mgEngineTest>
+class WaterTerrainPixels : public lndShotScenePixelTest
 {
 protected:
-    WaterTerrainPixels() : mgGlPixelTestOn<mgEngineTest>(u"WaterTerrainPixelTest", 128, 128) {}
-    void TearDown() override
-    {
-        m_pScene.reset();
-        mgGlPixelTestOn<mgEngineTest>::TearDown();
-    }
-    std::unique_ptr<lndLandscapeShotScene> m_pScene;
+    WaterTerrainPixels() : lndShotScenePixelTest(u"WaterTerrainPixelTest") {}
 };
 
 TEST_F(WaterTerrainPixels, TheTerrainsWaterIsTheWaterColourOverTheGreenAndARaisedQuadrantStaysGreen)
 {
     // 64 x 64 samples over 1024 m at 0 m, the quadrant of positive x and y at 10 m.
-    lndHeightMap map;
-    map.GetFloatMap().Resize(64, 64);
-    map.SetSize(1024.0f, 1024.0f);
-    map.SetScale(100.0f);
-    for (u32 j = 0; j < 64; ++j)
-        for (u32 i = 0; i < 64; ++i)
-            map.SetRawHeight((s32)i, (s32)j, i >= 32 && j >= 32 ? 0.1f : 0.0f);
+    const lndHeightMap map = s_Map(64, [](u32 i, u32 j) { return i >= 32 && j >= 32 ? 10.0f : 0.0f; });
     m_pScene = std::make_unique<lndLandscapeShotScene>();
     ASSERT_TRUE(m_pScene->Init(nullptr));
     ASSERT_TRUE(m_pScene->SetHeights(map));
