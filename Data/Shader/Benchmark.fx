@@ -1,7 +1,9 @@
 // The hardware benchmark's effect: four techniques drawing their geometry in one flat colour.
 // The vertex tests place the sphere with WorldViewProj, the sphere's world matrix times the
-// camera's view and projection, made once a draw; the pixel tests draw the full-screen quad as
-// it is; no face is culled.
+// camera's view and projection, made once a draw, and cull the spheres' back faces (a flat-coloured
+// sphere covers the same pixels with half its triangles set up); the pixel tests draw the
+// full-screen quad as it is, no face culled. The benchmark binds the engine's states again after
+// each cycle, so that no later drawing takes these.
 float4x4 WorldViewProj;
 
 DepthStencilState Depth
@@ -14,6 +16,11 @@ DepthStencilState Depth
 RasterizerState NoCull
 {
     CullMode = NONE;
+};
+
+RasterizerState BackCull
+{
+    CullMode = BACK;
 };
 
 struct SphereIn
@@ -80,7 +87,7 @@ technique11 Bench_VertexShader_20
         VS_COMPILE_COMMAND SphereVS();
         PS_COMPILE_COMMAND BluePS();
         SetDepthStencilState(Depth, 0);
-        SetRasterizerState(NoCull);
+        SetRasterizerState(BackCull);
     }
 }
 
@@ -91,7 +98,7 @@ technique11 Bench_VertexShader_30
         VS_COMPILE_COMMAND LitSphereVS();
         PS_COMPILE_COMMAND YellowPS();
         SetDepthStencilState(Depth, 0);
-        SetRasterizerState(NoCull);
+        SetRasterizerState(BackCull);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "dgBatchRenderer.h"
 
 #include "DeviceContext.h"
+#include "Effect.h"
 #include "IndexBuffer.h"
 #include "Shader.h"
 #include "dgBatch.h"
@@ -100,8 +101,16 @@ void dgBatchRenderer::RenderPasses(const mgRenderContext* context)
 
 u32 dgBatchRenderer::BeginTechnique(const mgRenderContext* context)
 {
-    return m_szTechniqueName ? m_pShader->BeginWithTechniqueName(context, m_szTechniqueName)
-                             : m_pShader->Begin(context);
+    if (m_szTechniqueName)
+        return m_pShader->BeginWithTechniqueName(context, m_szTechniqueName);
+    if (!m_bFirstTechniqueWhenUnnamed)
+        return m_pShader->Begin(context);
+    if (const char* selected = m_pShader->GetSelectorTechnique())
+        return m_pShader->BeginWithTechniqueName(context, selected);
+    // The effect's first technique, the one the effect factory made it with.
+    const WrapperDx11::EffectPtr effect = m_pShader->GetEffect();
+    ID3DX11Effect* fx = effect ? effect->GetFX() : nullptr;
+    return m_pShader->Begin(context, fx ? fx->GetTechniqueByIndex(0) : nullptr);
 }
 
 void dgBatchRenderer::SetIndexBuffer(const boost::shared_ptr<WrapperDx11::IndexBuffer>& indexBuffer)

@@ -51,7 +51,9 @@ public:
     const boost::shared_ptr<WrapperDx11::IndexBuffer>& GetIndexBuffer() const { return m_pIndexBuffer; }
 
 protected:
-    // Begins the named technique, or the shader's default without a name; the pass count.
+    // Begins the named technique; without a name the shader's default (the effect's current
+    // technique), or, for a renderer that draws its effect's first technique when unnamed, the
+    // selector's technique, else that first one; the pass count.
     u32 BeginTechnique(const mgRenderContext* context);
     // One more draw call and the primitives under the shader's name in the engine statistics.
     void AddDrawStatistics(u32 primitives) const;
@@ -60,4 +62,7 @@ protected:
     boost::shared_ptr<ShaderDx11::Shader> m_pShader;
     const char* m_szTechniqueName = nullptr;
     boost::shared_ptr<WrapperDx11::IndexBuffer> m_pIndexBuffer;
+    // Set by the instancing renderers: their main and shadow collections share each material's
+    // effect, and the shadow pass leaves its own technique current on it.
+    bool m_bFirstTechniqueWhenUnnamed = false;
 };

@@ -182,7 +182,7 @@ f64 mbGPUBenchmark::Cycle(eTest test)
         amount = (f64)k_TargetSize * (f64)k_TargetSize;
     }
     effect->SetCurrentPass(-1);
-    // The benchmark's passes bound their own rasterizer and depth states: the
+    // The benchmark's passes bound their own rasterizer (back faces culled) and depth states: the
     // engine's are bound again, so that nothing drawn after the benchmark takes them.
     context->ApplyRenderStates();
     engine->EndScene();

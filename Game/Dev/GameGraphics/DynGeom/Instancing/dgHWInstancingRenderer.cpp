@@ -33,7 +33,7 @@ dgHWShaderCache& ShaderCache()
 }
 } // namespace
 
-dgHWInstancingRenderer::dgHWInstancingRenderer() = default;
+dgHWInstancingRenderer::dgHWInstancingRenderer() { m_bFirstTechniqueWhenUnnamed = true; }
 
 dgHWInstancingRenderer::~dgHWInstancingRenderer()
 {

@@ -19,7 +19,7 @@ class Effect;
 class dgShaderInstancingRenderer : public dgBatchRenderer
 {
 public:
-    dgShaderInstancingRenderer() = default;
+    dgShaderInstancingRenderer() { m_bFirstTechniqueWhenUnnamed = true; }
 
     void SetBatch(dgBatch* batch) override;
     s32 GetBoundBatchCount() const override { return (s32)m_vpBatch.size(); }

@@ -1,7 +1,7 @@
 // The hardware benchmark's two vertex tests as a window's first frame runs them (the engine's
 // 1024 x 640 back buffer on the GL back end), against the same triangles drawn by GL directly:
-// the same sphere, the same cameras and the same five tries of three cycles, one flat colour, no
-// face culled (as the benchmark's effect draws them), a clear and a finish per cycle. The direct side is the work the tests' fixed
+// the same sphere, the same cameras and the same five tries of three cycles, one flat colour, back
+// faces culled, a clear and a finish per cycle. The direct side is the work the tests' fixed
 // counts ask of the rasteriser (114 million triangles); "ratio" is the tests' process CPU time
 // over the direct one's, both timed in turn, the order swapped every iteration.
 #include <benchmark/benchmark.h>
@@ -141,7 +141,8 @@ struct Direct
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
-        glDisable(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -86,7 +86,7 @@ TEST_F(GPUBenchmarkPixelTest, ThePixelTestsFillTheirRenderTextureWithTheQuadsCol
 
 TEST_F(GPUBenchmarkPixelTest, EachTestLeavesTheEnginesStatesBound)
 {
-    // Every test sets its own rasterizer and depth states: whatever is drawn
+    // The vertex tests cull back faces and every test sets its own depth state: whatever is drawn
     // after the benchmark takes the engine's states, not the benchmark's.
     mbGPUBenchmark gpu(mbTestStepping(100000000));
     ID3D11DeviceContext* context = m_pEngine->GetDeviceContext()->GetDX11DeviceContext();

@@ -1,7 +1,8 @@
 // The sample depot placed and enabled through its building display component, drawn by the
 // display frame on the GL back end and read back from a PNG file: from above its yellow box
 // stands on the foundation, which fills the rest of its 20 by 10 lot; half built, seen from the
-// side, only the lower half of the box is drawn.
+// side, only the lower half of the box is drawn; at the Medium level, whose shadow pass draws the
+// foundation first with the same effect, the foundation keeps its colour.
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ class BuildingDisplayPixels : public doSampleDepotPixelTest
 {
 protected:
     BuildingDisplayPixels() : doSampleDepotPixelTest(u"BuildingDisplayPixels") {}
+    explicit BuildingDisplayPixels(const char* settingsBody)
+        : doSampleDepotPixelTest(u"BuildingDisplayPixels", 64, settingsBody)
+    {}
     // The pixels of that colour inside and outside the rectangle (columns x0..x1, rows y0..y1),
     // a pixel-wide border left out.
     void Count(const std::string& colour, u32 x0, u32 x1, u32 y0, u32 y1, u32& inside, u32& outside) const
@@ -43,7 +47,36 @@ protected:
         return out;
     }
 };
+
+// The render settings of the Medium level, whose shadow pass draws the instanced foundations with
+// the same effect before the main pass.
+class BuildingDisplayPixelsWithShadows : public BuildingDisplayPixels
+{
+protected:
+    BuildingDisplayPixelsWithShadows()
+        : BuildingDisplayPixels("<Application><RenderSettings Type=\"oxString\">"
+                                "Data/Config/RenderSettings/Medium.xml</RenderSettings></Application>")
+    {}
+};
 } // namespace
+
+TEST_F(BuildingDisplayPixelsWithShadows, TheFoundationKeepsItsColourWhenTheShadowPassDrewItFirst)
+{
+    if (!m_bGl)
+        return;
+    ASSERT_TRUE(StartDisplay());
+    ASSERT_NE(nullptr, PlaceSampleDepot());
+    cglTimeDesc time;
+    LookFromAbove();
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    ASSERT_STREQ("Data/Config/RenderSettings/Medium.xml", m_pDisplay->GetRenderSettingsChoice().m_sLoadedFile.c_str());
+    ASSERT_TRUE(ThroughPng("BuildingDisplayPixelsWithShadows.png"));
+    u32 lot = 0, beyond = 0;
+    Count(m_sFoundation, 12, 51, 22, 41, lot, beyond);
+    EXPECT_EQ(38u * 18u - 32u * 12u, lot) << Picture();
+    EXPECT_EQ(0u, beyond) << Picture();
+}
 
 TEST_F(BuildingDisplayPixels, TheDepotStandsOnItsFoundationAndRisesFromTheGround)
 {

@@ -35,7 +35,9 @@ public:
 class doSampleDepotPixelTest : public doDisplayPixelTest
 {
 protected:
-    explicit doSampleDepotPixelTest(const char16_t* name, u32 size = 64) : doDisplayPixelTest(name, size, size) {}
+    explicit doSampleDepotPixelTest(const char16_t* name, u32 size = 64, const char* settingsBody = nullptr)
+        : doDisplayPixelTest(name, size, size, settingsBody)
+    {}
     void TearDown() override
     {
         ceTestWorld::DestroyEntities(m_vEntities);
