@@ -60,7 +60,7 @@ void ggTraversalPriorityDepthFirst::Insert(f32 priority, const sgNodePtr& node) 
 
 void ggTraversalPriorityDepthFirst::Visit(f32 priority, const sgNodePtr& node)
 {
-    if (!node)
+    if (!node || !m_bDrawQueue)
         return;
     bool bucketed = false;
     if (RenderByShader() && node->IsClassCompatible(sgEObjectClassID_MESH))

@@ -89,8 +89,13 @@ public:
     u32 GetCount() const override;
 
     // Offers a mesh to the buckets while RenderByShader is on; whatever is not bucketed goes
-    // to the base list with its priority.
+    // to the base list with its priority. Without the draw queue, nothing is kept.
     virtual void Visit(f32 priority, const sgNodePtr& node);
+    // Whether the cull fills the draw queue (the base list and the buckets). A cull for a frame
+    // that draws nothing leaves it empty and keeps only the lists read between frames (the
+    // actor, building and object lists); on at construction.
+    void SetDrawQueue(bool on) { m_bDrawQueue = on; }
+    bool FillsDrawQueue() const { return m_bDrawQueue; }
     using sgTraversal::Visit;
 
     // Puts a mesh into the buckets; false when it stays for the base traversal (not a mesh,
@@ -190,6 +195,7 @@ private:
     void FillVehicleBoxes(EList which, dgBoxRenderer& renderer) const;
     void FillCharacterIcons(EList which, dgBillboardXYRenderer& renderer) const;
     bool m_bShadowBucketing = true;
+    bool m_bDrawQueue = true;
     u32 m_uVisits = 0;
     u32 m_uBucketed = 0;
     // The main bucket's entry of the last key met: runs of meshes of one key skip the lookup.

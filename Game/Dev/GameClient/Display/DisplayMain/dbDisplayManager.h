@@ -164,7 +164,10 @@ public:
     void OnFrame(const cglTimeDesc& time);
     // One frame. Its draw passes and present run when DrawsFrame answers true; otherwise only
     // what a later picture depends on is brought up to date (the camera, the visibility and its
-    // job, the trees' levels of detail), and the frame counts as undrawn.
+    // job, the trees' levels of detail), and the frame counts as undrawn. An undrawn frame's
+    // visibility fills no draw queue, only what is read between frames (the visibility flags,
+    // the levels of detail, the building, road and object lists the layouts and the live
+    // contexts read); the first drawn frame after it culls from its own camera before drawing.
     void Render(const cglTimeDesc& time);
     void RenderInterfaceOnly();
     void ChooseRenderSettings();
@@ -172,9 +175,11 @@ public:
     // visibility update (main thread: the job must not read what the main loop changes).
     // Hands the frame's camera to the engine (when there is one) and the display context.
     void ApplyCamera(mgCamera& camera, mgEngineDx* engine);
-    // Culls on this thread unless this frame and the one before both queue the visibility job.
-    void CullUnlessQueued(bool queueJob);
-    void TakeCullingInputs();
+    // Culls on this thread unless this frame and the one before both queue the visibility job
+    // and, for a drawn frame, the job queued before fills the draw queue.
+    void CullUnlessQueued(bool queueJob, bool drawn);
+    // Also whether the next visibility update fills the draw queue (a frame to be drawn).
+    void TakeCullingInputs(bool drawQueue = true);
     // Culls the current scene from the camera last taken.
     void UpdateVisibility();
     void SwapTraversals();
@@ -304,12 +309,16 @@ private:
     // Whether the previous frame queued a visibility job; none before the first frame, which
     // therefore culls on the main thread and draws what its camera sees.
     bool m_bPreviousQueued = false;
+    // Whether the job the previous frame queued fills the draw queue (queued by a drawn frame).
+    bool m_bPreviousDrawQueue = false;
+    bool m_bPreviousUndrawn = false; // the previous frame was not drawn
     bool m_bProfilerSwitch = false;
     bool m_bRedrawRequest = false;
     bool m_bDrawRequested = false;
     dbEHeadlessDraw m_eHeadlessDraw = dbEHeadlessDraw_ONDEMAND;
     mgCamera m_NextCamera;                // taken on the main thread for the next visibility update
     s32 m_iNextScene = sbESceneType_GAME; // the same
+    bool m_bNextDrawQueue = true;         // the same
     mgCamera m_GameCamera;                // the camera the last visibility update used
     boost::signals2::connection m_UpdateConnection;
     dbRenderSettingsChoice m_RenderSettings;

@@ -5,6 +5,7 @@
 #include "cglTimeDesc.h"
 #include "dbDisplayManager.h"
 
+#include "ggTraversalPriorityDepthFirst.h"
 #include "ggWater.h"
 #include "gtTextEntryList.h"
 #include "gtTextManager.h"
@@ -159,8 +160,9 @@ void dbDisplayManager::ClearSceneTraversals()
         engine->ClearTraversals();
 }
 
-void dbDisplayManager::TakeCullingInputs()
+void dbDisplayManager::TakeCullingInputs(bool drawQueue)
 {
+    m_bNextDrawQueue = drawQueue;
     dbScreenshotManager* shots = GetScreenshotManager();
     mgCamera camera;
     if (shots && shots->IsCapturing())
@@ -187,6 +189,10 @@ void dbDisplayManager::UpdateVisibility()
         chosen->Clear();
         if (auto* display = dynamic_cast<dsDisplayTraversal*>(chosen))
             display->ClearRoadList();
+        // A frame that draws nothing needs no draw queue: bucketing the meshes was a third of
+        // its cull.
+        if (auto* list = dynamic_cast<ggTraversalPriorityDepthFirst*>(chosen))
+            list->SetDrawQueue(m_bNextDrawQueue);
     }
     m_GameCamera = m_NextCamera;
     if (!ggRenderFlagOn(ggERenderFlag_LockFrustum, false) || !m_Frustum.m_bBuilt)
@@ -299,10 +305,16 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
 
     const bool displayRender = ggRenderFlagOn(ggERenderFlag_DisplayRender, true);
     mgShape3D* shapes = nullptr; // the debug-shape batch, open while the world is rendered
+    // The first drawn frame after undrawn ones culls from the camera it is drawn with, taken
+    // now: the undrawn frames' culls filled no draw queue and used the camera of their time.
+    const bool afterUndrawn = m_bPreviousUndrawn && !capture;
+    m_bPreviousUndrawn = false;
     if (displayRender)
     {
         if (m_pGraphics)
             m_pGraphics->PreRender();
+        if (afterUndrawn)
+            CullUnlessQueued(queueJob, true);
         mgCamera camera = capture ? shots->GetCaptureCamera() : m_GameCamera;
         // The video recorder records this camera, or a playback moves it before it is used.
         if (shots)
@@ -311,7 +323,8 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
         ApplyCamera(camera, engine);
         if (megaShot && steps.m_pMiniquads)
             steps.m_pMiniquads->SwitchOff(10000.f);
-        CullUnlessQueued(queueJob);
+        if (!afterUndrawn)
+            CullUnlessQueued(queueJob, true);
 
         const mmMatrix44 tileProjection = megaShot ? shots->GetTileProjection() : mmMatrix44(true);
         if (megaShot && engine)
@@ -384,10 +397,11 @@ void dbDisplayManager::Render(const cglTimeDesc& time)
     if (queueJob)
     {
         // The camera as the frame leaves it: the job must not read what the main loop moves.
-        TakeCullingInputs();
+        TakeCullingInputs(true);
         m_WorkerPool.AddJob(oxJobPtr(new dbVisibilityJob(this)));
         ++m_Counts.m_uJobsQueued;
     }
+    m_bPreviousDrawQueue = queueJob;
     if (shots)
         shots->EndFrame();
     if (!capture)
@@ -410,11 +424,12 @@ void dbDisplayManager::ApplyCamera(mgCamera& camera, mgEngineDx* engine)
     ++m_Counts.m_uCameraApplied;
 }
 
-void dbDisplayManager::CullUnlessQueued(bool queueJob)
+void dbDisplayManager::CullUnlessQueued(bool queueJob, bool drawn)
 {
-    if (!queueJob || !m_bPreviousQueued)
+    // The job an undrawn frame queued filled no draw queue: a drawn frame culls again.
+    if (!queueJob || !m_bPreviousQueued || (drawn && !m_bPreviousDrawQueue))
     {
-        TakeCullingInputs();
+        TakeCullingInputs(drawn);
         UpdateVisibility();
         SwapTraversals();
         ++m_Counts.m_uSyncCulls;
@@ -433,6 +448,7 @@ bool dbDisplayManager::DrawsFrame() const
 void dbDisplayManager::UpdateUndrawnFrame(bool world)
 {
     ++m_Counts.m_uUndrawn;
+    m_bPreviousUndrawn = true;
     const bool queueJob = m_uForceSyncVisibility == 0;
     m_uForceSyncVisibility = 0;
     if (ggRenderFlagOn(ggERenderFlag_DisplayRender, true))
@@ -442,7 +458,7 @@ void dbDisplayManager::UpdateUndrawnFrame(bool world)
         mgCamera camera = m_GameCamera;
         camera.UpdateMatrices();
         ApplyCamera(camera, mgEngineDx::s_GetInstance());
-        CullUnlessQueued(queueJob);
+        CullUnlessQueued(queueJob, false);
         // The trees choose their levels of detail from the camera and empty their lists for the
         // next cull, as a drawn frame has them do around its passes.
         if (m_Steps.m_pTrees)
@@ -458,10 +474,11 @@ void dbDisplayManager::UpdateUndrawnFrame(bool world)
         pathfinder->ShowStats(ggRenderFlagOn(ggERenderFlag_DebugPathFinder, false));
     if (queueJob)
     {
-        TakeCullingInputs();
+        TakeCullingInputs(false);
         m_WorkerPool.AddJob(oxJobPtr(new dbVisibilityJob(this)));
         ++m_Counts.m_uJobsQueued;
     }
+    m_bPreviousDrawQueue = false;
 }
 
 void dbDisplayManager::s_DrawDebugBox(const P3f& min, const P3f& max, const u8 (&rgba)[4], void* renderContext)

@@ -252,6 +252,8 @@ TEST_F(DisplayFrame, FrameDecisions)
 
 // Without a window on a display a frame is drawn only when a picture is due or asked for, or
 // with "always"; an undrawn frame still takes the camera and keeps the visibility job going.
+// A frame drawn after an undrawn one culls again on the main thread before it draws: the undrawn
+// frame's job filled no draw queue.
 TEST_F(DisplayFrame, HeadlessFramesDrawOnlyWhatIsAskedFor)
 {
     struct Case
@@ -260,13 +262,13 @@ TEST_F(DisplayFrame, HeadlessFramesDrawOnlyWhatIsAskedFor)
         bool m_bWindow;
         dbEHeadlessDraw m_eMode;
         bool m_bAsk; // the second of the three frames is asked for
-        u32 m_uDrawn, m_uWorld, m_uPresents;
+        u32 m_uDrawn, m_uWorld, m_uPresents, m_uSyncCulls;
     };
     const Case cases[] = {
-        {"window", true, dbEHeadlessDraw_ONDEMAND, false, 3, 3, 3},
-        {"no window", false, dbEHeadlessDraw_ONDEMAND, false, 0, 0, 0},
-        {"no window, one frame asked for", false, dbEHeadlessDraw_ONDEMAND, true, 1, 1, 1},
-        {"no window, always", false, dbEHeadlessDraw_ALWAYS, false, 3, 3, 3},
+        {"window", true, dbEHeadlessDraw_ONDEMAND, false, 3, 3, 3, 0},
+        {"no window", false, dbEHeadlessDraw_ONDEMAND, false, 0, 0, 0, 0},
+        {"no window, one frame asked for", false, dbEHeadlessDraw_ONDEMAND, true, 1, 1, 1, 1},
+        {"no window, always", false, dbEHeadlessDraw_ALWAYS, false, 3, 3, 3, 1}, // after the start's undrawn frame
     };
     for (const Case& c : cases)
     {
@@ -295,7 +297,8 @@ TEST_F(DisplayFrame, HeadlessFramesDrawOnlyWhatIsAskedFor)
         // Drawn or not, every frame takes the camera and queues the next visibility update.
         EXPECT_EQ(3u, after.m_uCameraApplied - before.m_uCameraApplied);
         EXPECT_EQ(3u, after.m_uJobsQueued - before.m_uJobsQueued);
-        EXPECT_EQ(3u, after.m_uVisibilityRuns - before.m_uVisibilityRuns);
+        EXPECT_EQ(c.m_uSyncCulls, after.m_uSyncCulls - before.m_uSyncCulls);
+        EXPECT_EQ(3u + c.m_uSyncCulls, after.m_uVisibilityRuns - before.m_uVisibilityRuns);
         EXPECT_FALSE(display.DrawsFrame() && !c.m_bWindow && c.m_eMode == dbEHeadlessDraw_ONDEMAND)
             << "a request holds for one frame";
         m_pDisplay.reset();

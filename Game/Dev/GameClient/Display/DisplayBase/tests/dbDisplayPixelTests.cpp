@@ -1,7 +1,8 @@
 // The display frame on the GL back end, read back from the presented image: the locked culling
 // frustum seen by a camera that has moved away from it, the metro view's darkening, and the
 // passes laying opaque, then blended, then the metro lines over the picture, with stand-in nodes
-// and with meshes drawn through the game's shader parameters and pass rule.
+// and with meshes drawn through the game's shader parameters and pass rule, and the frame asked for
+// without a window after undrawn ones.
 #include "dbDisplayTestSupport.h"
 
 #include <cstdio>
@@ -399,6 +400,49 @@ protected:
             std::filesystem::remove(m_sEffectFile);
         DisplayFramePixels::TearDown();
     }
+    // The started display in the play state without the sky, and a square of 4 units drawn
+    // through the game's shader parameters and pass rule (null when it cannot be made).
+    mshMeshPtr StartWithGameSquare()
+    {
+        m_pDisplay = OX_NEW(2) dbMeshDisplay(&m_Journal);
+        if (!m_pDisplay->Init() || !m_pDisplay->Ignite(cmIgniteContext()))
+            return mshMeshPtr();
+        m_pDisplay->SetDomainLinks(nullptr, nullptr);
+        dbDisplayLinks::s_Get().m_pfnViewState = &PlayState;
+        // The sky off: the frame's clear colour is the background the meshes are read against.
+        m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
+        // The game's pass rule for the test effect, as the graphics root gives it to the game's tags.
+        const std::string effect = "RenderPassMesh" + std::to_string(getpid());
+        m_sEffectFile = "Data/Shader/" + effect + ".fx";
+        std::ofstream(m_sEffectFile, std::ios::binary) << kFxGameMesh;
+        m_pEngine->GetShaderParser()->GetSelectorFactory()->Register(
+            oxString(effect.c_str()),
+            ShaderDx11::RenderPassSelectorCreatorPtr(OX_NEW(0) ggRenderPassSelectorCreator()));
+        return SquareMesh("passes/square.msh", 4.f, effect);
+    }
+    // A node of the square at the position, highlighted in the colour.
+    static sgMeshPtr Square(const char* name, const mshMeshPtr& square, const P3f& position, const mgColor& colour)
+    {
+        sgMeshPtr node = sgMesh::s_Create();
+        node->SetMesh(oxString(name), square);
+        node->SetLocalTransform(position, mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        sgRenderValues& values = node->GetOrCreateDisplayState();
+        values.m_bHighlight = true;
+        values.m_HighlightColor = colour;
+        return node;
+    }
+    // The camera straight down from 10 units above x, 8 units of the ground over the 64 rows.
+    void LookDownAt(f32 x)
+    {
+        m_Camera.m_Position = P3f(x, 0.f, 10.f);
+        m_Camera.m_Target = P3f(x, 0.f, 0.f);
+        m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
+        m_Camera.m_bOrtho = true;
+        m_Camera.m_fOrthoHeight = 8.f;
+        m_Camera.m_fAspect = 1.f;
+        m_Camera.m_fNear = 1.f;
+        m_Camera.m_fFar = 100.f;
+    }
     std::string m_sEffectFile;
 };
 
@@ -414,56 +458,37 @@ bool NearRgb(const std::string& text, const Rgb& c)
         return false;
     return std::abs(r - c.r) <= 1 && std::abs(g - c.g) <= 1 && std::abs(b - c.b) <= 1;
 }
+
+// The pixels of the rows that are not the colour expected(x, y) gives; the first five reported.
+template <class Rule>
+u32 WrongPixels(const std::vector<std::vector<std::string>>& rows, const Rule& expected)
+{
+    u32 wrong = 0;
+    for (u32 y = 0; y < (u32)rows.size(); ++y)
+        for (u32 x = 0; x < (u32)rows[y].size(); ++x)
+            if (!NearRgb(rows[y][x], expected(x, y)) && ++wrong <= 5)
+                ADD_FAILURE() << x << "," << y << ": " << rows[y][x];
+    return wrong;
+}
 } // namespace
 
 TEST_F(RenderPassMeshPixels, OpaqueMeshThenBlendedMeshThenTheMetroLinesOnTopOfTheFrame)
 {
     if (!m_bGl)
         return;
-    m_pDisplay = OX_NEW(2) dbMeshDisplay(&m_Journal);
-    ASSERT_TRUE(m_pDisplay->Init());
-    ASSERT_TRUE(m_pDisplay->Ignite(cmIgniteContext()));
-    m_pDisplay->SetDomainLinks(nullptr, nullptr);
-    dbDisplayLinks::s_Get().m_pfnViewState = &PlayState;
-    // The sky off: the frame's clear colour is the background the meshes are read against.
-    m_pDisplay->GetGraphicsManager()->GetRenderFlags().Set(ggERenderFlag_ShowSky, false);
-
-    // The game's pass rule for the test effect, as the graphics root gives it to the game's tags.
-    const std::string effect = "RenderPassMesh" + std::to_string(getpid());
-    m_sEffectFile = "Data/Shader/" + effect + ".fx";
-    std::ofstream(m_sEffectFile, std::ios::binary) << kFxGameMesh;
-    m_pEngine->GetShaderParser()->GetSelectorFactory()->Register(
-        oxString(effect.c_str()), ShaderDx11::RenderPassSelectorCreatorPtr(OX_NEW(0) ggRenderPassSelectorCreator()));
-    const mshMeshPtr square = SquareMesh("passes/square.msh", 4.f, effect);
+    const mshMeshPtr square = StartWithGameSquare();
     ASSERT_TRUE(square);
 
     // An opaque red square on the left and, nearer the camera, a blue one at half opacity on
     // the right; 8 pixels a unit, the squares overlapping over columns 24 to 39.
-    sgMeshPtr opaque = sgMesh::s_Create();
-    opaque->SetMesh(oxString("opaque"), square);
-    opaque->SetLocalTransform(P3f(-1.f, 0.f, 0.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
-    sgRenderValues& red = opaque->GetOrCreateDisplayState();
-    red.m_bHighlight = true;
-    red.m_HighlightColor = mgColor(200, 0, 0, 255);
-    sgMeshPtr blended = sgMesh::s_Create();
-    blended->SetMesh(oxString("blended"), square);
-    blended->SetLocalTransform(P3f(1.f, 0.f, 1.f), mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
-    sgRenderValues& blue = blended->GetOrCreateDisplayState();
-    blue.m_bHighlight = true;
-    blue.m_HighlightColor = mgColor(0, 0, 200, 255);
-    blue.m_fAlphaFirst = 0.5f;
+    sgMeshPtr opaque = Square("opaque", square, P3f(-1.f, 0.f, 0.f), mgColor(200, 0, 0, 255));
+    sgMeshPtr blended = Square("blended", square, P3f(1.f, 0.f, 1.f), mgColor(0, 0, 200, 255));
+    blended->GetOrCreateDisplayState().m_fAlphaFirst = 0.5f;
     const sgNodePtr& root = m_pDisplay->GetSceneManager()->GetGameScene()->GetRoot();
     ASSERT_TRUE(root->AddChild(sgNodePtr(blended))); // listed first: the passes still order them
     ASSERT_TRUE(root->AddChild(sgNodePtr(opaque)));
 
-    m_Camera.m_Position = P3f(0.f, 0.f, 10.f);
-    m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
-    m_Camera.m_Up = P3f(0.f, 1.f, 0.f);
-    m_Camera.m_bOrtho = true;
-    m_Camera.m_fOrthoHeight = 8.f;
-    m_Camera.m_fAspect = 1.f;
-    m_Camera.m_fNear = 1.f;
-    m_Camera.m_fFar = 100.f;
+    LookDownAt(0.f);
     cglTimeDesc time;
     for (const bool metro : {false, true})
     {
@@ -477,22 +502,62 @@ TEST_F(RenderPassMeshPixels, OpaqueMeshThenBlendedMeshThenTheMetroLinesOnTopOfTh
         const int k = metro ? 2 : 1;
         const Rgb clear{8 / k, 14 / k, 20 / k}, onlyRed{200 / k, 0, 0}, overClear{4 / k, 7 / k, 110 / k},
             overRed{100 / k, 0, 100 / k}, line{0, 255, 0};
-        u32 wrong = 0;
-        for (u32 y = 0; y < 64; ++y)
-            for (u32 x = 0; x < 64; ++x)
-            {
-                const bool inRows = y >= 16 && y < 48;
-                const bool inRed = inRows && x >= 8 && x < 40;
-                const bool inBlue = inRows && x >= 24 && x < 56;
-                Rgb expected = inBlue ? (inRed ? overRed : overClear) : (inRed ? onlyRed : clear);
-                if (metro && (y == 30 || y == 31))
-                    expected = line;
-                if (!NearRgb(m_vRows[y][x], expected) && ++wrong <= 5)
-                    ADD_FAILURE() << x << "," << y << ": " << m_vRows[y][x];
-            }
-        EXPECT_EQ(0u, wrong);
+        EXPECT_EQ(0u, WrongPixels(m_vRows, [&](u32 x, u32 y) {
+                      const bool inRows = y >= 16 && y < 48;
+                      const bool inRed = inRows && x >= 8 && x < 40;
+                      const bool inBlue = inRows && x >= 24 && x < 56;
+                      if (metro && (y == 30 || y == 31))
+                          return line;
+                      return inBlue ? (inRed ? overRed : overClear) : (inRed ? onlyRed : clear);
+                  }));
     }
     dbRenderPassManager::s_SetMetroRendering(false);
     root->RemoveChild(opaque.Get());
     root->RemoveChild(blended.Get());
+}
+
+// Without a window only the frames asked for are drawn. The frames between cull without filling
+// a draw queue (the visibility flags are still made); the frame asked for culls from its own
+// camera, moved after the last undrawn frame, and draws what that camera sees.
+TEST_F(RenderPassMeshPixels, AFrameAskedForAfterUndrawnFramesDrawsWhatItsOwnCameraSees)
+{
+    if (!m_bGl)
+        return;
+    const mshMeshPtr square = StartWithGameSquare();
+    ASSERT_TRUE(square);
+    sgMeshPtr opaque = Square("opaque", square, P3f(-1.f, 0.f, 0.f), mgColor(200, 0, 0, 255));
+    const sgNodePtr& root = m_pDisplay->GetSceneManager()->GetGameScene()->GetRoot();
+    ASSERT_TRUE(root->AddChild(sgNodePtr(opaque)));
+    dbDisplayLinks::s_Get().m_pfnWindowShown = [] { return false; };
+    const sgGraphEnginePtr engine = m_pDisplay->GetSceneObject();
+    ASSERT_TRUE(engine);
+
+    cglTimeDesc time;
+    LookDownAt(0.f);
+    m_pDisplay->OnFrame(time); // the first frame chooses the render settings
+    m_vRows.clear();
+    for (u32 i = 0; i < 3; ++i)
+        m_pDisplay->OnFrame(time);
+    m_pDisplay->WaitForVisibilityJob();
+    EXPECT_TRUE(m_vRows.empty()) << "an undrawn frame presents nothing";
+    EXPECT_TRUE(opaque->IsVisible()) << "the undrawn frames' cull still finds the square in view";
+    EXPECT_EQ(0u, engine->GetTraversal1()->GetCount()) << "the undrawn frame's job fills no draw queue";
+    EXPECT_EQ(0u, engine->GetTraversal2()->GetCount());
+
+    // Undrawn frames away from the square, then the camera back over it and one frame asked for.
+    LookDownAt(40.f);
+    for (u32 i = 0; i < 3; ++i)
+        m_pDisplay->OnFrame(time);
+    EXPECT_FALSE(opaque->IsVisible());
+    LookDownAt(0.f);
+    const dbFrameCounts before = m_pDisplay->GetFrameCounts();
+    m_pDisplay->RequestDrawnFrame();
+    m_pDisplay->OnFrame(time);
+    EXPECT_EQ(before.m_uSyncCulls + 1, m_pDisplay->GetFrameCounts().m_uSyncCulls);
+    ASSERT_EQ(64u, m_vRows.size());
+    const Rgb clear{8, 14, 20}, red{200, 0, 0};
+    EXPECT_EQ(0u,
+              WrongPixels(m_vRows, [&](u32 x, u32 y) { return y >= 16 && y < 48 && x >= 8 && x < 40 ? red : clear; }));
+    m_pDisplay->WaitForVisibilityJob();
+    root->RemoveChild(opaque.Get());
 }
