@@ -1,6 +1,7 @@
 // Test entry shared by every test executable: runs with HOME and the XDG
 // folders pointed at a fresh temporary folder so no test touches the real
-// home, and removes that folder afterwards.
+// home nor the shared temporary folder (TMPDIR points inside it too), and
+// removes that folder afterwards.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,6 +37,10 @@ int main(int argc, char** argv)
     setenv("XDG_STATE_HOME", (home + "/.local/state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("XDG_PICTURES_DIR", (home + "/Pictures").c_str(), 1);
+    // Temporary files a test or the code under it makes land in its own folder too.
+    const std::string temp = g_TempRoot + "/tmp";
+    std::filesystem::create_directories(temp);
+    setenv("TMPDIR", temp.c_str(), 1);
 
     const int rc = RUN_ALL_TESTS();
 

@@ -1,6 +1,6 @@
 #pragma once
 // The display frame drawn on the GL back end and read back from the presented image: global
-// settings (with an optional settings body), a registry, display links that show the world
+// settings (the Low render settings, then an optional settings body), a registry, display links that show the world
 // through the test's camera, and a present reader that keeps the last image's pixels as text.
 // The test makes its display in m_pDisplay; tear-down stops, exits and deletes it. The last image
 // can be written as a PNG file and the pixels read back from it.
@@ -45,6 +45,11 @@ protected:
             m_bOwnsProperties = true;
         }
         cbGlobalSettings::Create();
+        // The Low render settings unless the test's body names others: left to the hardware
+        // benchmark, the level (and with it the shadow pass) would follow the machine's speed.
+        cbLoadSettingsBody("DisplayPixelsLevel.cfg",
+                           "<Application><RenderSettings Type=\"oxString\">"
+                           "Data/Config/RenderSettings/Low.xml</RenderSettings></Application>");
         if (m_szSettingsBody)
             cbLoadSettingsBody("DisplayPixels.cfg", m_szSettingsBody);
         m_pRegistry = std::make_unique<cmRegistrySet>();
