@@ -52,16 +52,25 @@ Component* slaOwnerAs(const stConnectorBase& connector)
     return dynamic_cast<Component*>(owner);
 }
 
+// Whether the connector is a line or a junction one. Only the line and the
+// junction connectors are made with those kinds, and each says it is of its
+// own kind: the kind it was made with answers without the virtual call.
+inline bool slaConnectorIs(const stConnectorBase& connector, stEConnectorKind kind)
+{
+    return connector.GetKind() == kind || connector.IsKindOf(kind);
+}
+
 stCoTransportLine* slaLineOf(stConnectorBase* connector)
 {
-    return connector && connector->IsKindOf(stEConnectorKind_LINE) ? slaOwnerAs<stCoTransportLine>(*connector)
-                                                                   : nullptr;
+    return connector && slaConnectorIs(*connector, stEConnectorKind_LINE) ? slaOwnerAs<stCoTransportLine>(*connector)
+                                                                          : nullptr;
 }
 
 stCoTransportJunction* slaJunctionOf(stConnectorBase* connector)
 {
-    return connector && connector->IsKindOf(stEConnectorKind_JUNCTION) ? slaOwnerAs<stCoTransportJunction>(*connector)
-                                                                       : nullptr;
+    return connector && slaConnectorIs(*connector, stEConnectorKind_JUNCTION)
+               ? slaOwnerAs<stCoTransportJunction>(*connector)
+               : nullptr;
 }
 
 stConnectorBuilding* slaBuildingOf(stConnectorBase* connector)
@@ -212,14 +221,17 @@ void slaLineSteps(stCoTransportLine& line, oxVector<slaTransportValues*>& list, 
     diffuse(last);
 }
 
-// The section of the line where a metajunction of the link lies.
-u32 slaSectionAt(const smtMetaJunction* at, const smtMetaTrack& link, const stConnectorBase* line, u32 count)
+// The section of the line where a metajunction of the link lies, given the
+// metajunction's owner: the metajunction itself is read only when the line
+// owns it.
+u32 slaSectionAt(const smtMetaJunction* at, const stConnectorBase* atOwner, const smtMetaTrack& link,
+                 const stConnectorBase* line, u32 count)
 {
     if (!at)
         return 0;
-    if (at->GetOwner() == line && at->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC))
+    if (atOwner == line && at->IsKindOf(smtMetaJunction::E_CLASS_TRAFFIC))
         return static_cast<const strJunctionTraffic*>(at)->GetSection();
-    const bool own = at->GetOwner() == link.GetOwner();
+    const bool own = atOwner == link.GetOwner();
     if (at == link.GetEnd(0))
         return own ? link.GetEndSection(0) : 0;
     if (at == link.GetEnd(1))
@@ -314,22 +326,34 @@ void slaPrefetchResetAhead(stConnectorBase* const* list, s32 i, s32 count)
                 slaPrefetchQuantized(&section.GetLayerValues());
 }
 
-// What the observer writes for one offer: the faded costs along the line of
-// the link, from the section of the previous metajunction (at costBefore) to
-// the section of the reached one (at costAt), stopping after the first later
-// section that was not improved; then, when the label was stored, the reached
-// connector's block at costAt.
-void slaWriteOffer(const slaFadedWrite& write, smtMetaJunction& junction, const smtMetaJunction* previous,
-                   const smtMetaTrack* link, f32 costBefore, f32 costAt, bool stored)
+// The block a stored offer writes at the reached connector: its junction's
+// or its building's, or none.
+slaTransportValues* slaReachedBlock(stConnectorBase* owner)
 {
-    stCoTransportLine* line = link ? slaLineOf(link->GetOwner()) : nullptr;
+    if (stCoTransportJunction* reached = slaJunctionOf(owner))
+        return &reached->GetLayerValues();
+    if (stConnectorBuilding* building = slaBuildingOf(owner))
+        return building->GetLayerValues();
+    return nullptr;
+}
+
+// What the observer writes for one offer, with the link's line and the
+// reached block found already: the faded costs along the line, from the
+// section of the previous metajunction (at costBefore) to the section of the
+// reached one (at costAt), stopping after the first later section that was
+// not improved; then the reached block (given only when the label was stored)
+// at costAt.
+void slaWriteOfferInto(const slaFadedWrite& write, const smtMetaJunction& junction, const stConnectorBase* owner,
+                       const smtMetaJunction* previous, const stConnectorBase* previousOwner, const smtMetaTrack* link,
+                       stCoTransportLine* line, f32 costBefore, f32 costAt, slaTransportValues* reached)
+{
     const u32 count = line ? line->GetSectionCount() : 0;
-    if (line && count)
+    if (count)
     {
         stTransportSection* sections = line->GetSections().data();
         // Indices past the line's sections are held at its last one.
-        const u32 from = std::min(slaSectionAt(previous, *link, link->GetOwner(), count), count - 1);
-        const u32 to = std::min(slaSectionAt(&junction, *link, link->GetOwner(), count), count - 1);
+        const u32 from = std::min(slaSectionAt(previous, previousOwner, *link, link->GetOwner(), count), count - 1);
+        const u32 to = std::min(slaSectionAt(&junction, owner, *link, link->GetOwner(), count), count - 1);
         const u32 n = from > to ? from - to : to - from;
         if (n == 0)
             sections[from].GetLayerValues().WriteFaded(write, std::min(costBefore, costAt));
@@ -342,75 +366,90 @@ void slaWriteOffer(const slaFadedWrite& write, smtMetaJunction& junction, const 
                     break;
             }
     }
-    if (!stored)
-        return;
-    stConnectorBase* owner = junction.GetOwner();
-    slaTransportValues* block = nullptr;
-    if (stCoTransportJunction* reached = slaJunctionOf(owner))
-        block = &reached->GetLayerValues();
-    else if (stConnectorBuilding* building = slaBuildingOf(owner))
-        block = building->GetLayerValues();
-    if (block)
-        block->WriteFaded(write, costAt);
+    if (reached)
+        reached->WriteFaded(write, costAt);
 }
 
-// The write pass over a search's offers asks ahead for what each offer
-// writes, one level per stage and kOfferStride offers further per level:
-// metatrack and junctions, their connectors, the components, the section
-// list or junction block, the sections' values. So the misses of many offers
-// overlap instead of each offer's queueing level by level.
-constexpr u32 kOfferStride = 4;
-constexpr u32 kOfferSectionsAhead = 8;
-
-void slaPrefetchOffersAhead(const stPFOffer* list, u32 i, u32 count)
+// What the observer writes for one offer (see slaWriteOfferInto), the line and
+// the reached block found from the records.
+void slaWriteOffer(const slaFadedWrite& write, smtMetaJunction& junction, const smtMetaJunction* previous,
+                   const smtMetaTrack* link, f32 costBefore, f32 costAt, bool stored)
 {
-    if (i + 5 * kOfferStride < count)
+    stCoTransportLine* line = link ? slaLineOf(link->GetOwner()) : nullptr;
+    stConnectorBase* owner = junction.GetOwner();
+    slaTransportValues* reached = stored ? slaReachedBlock(owner) : nullptr;
+    slaWriteOfferInto(write, junction, owner, previous, previous ? previous->GetOwner() : nullptr, link, line,
+                      costBefore, costAt, reached);
+}
+
+// The write pass over a search's offers runs as a pipeline: each offer passes
+// a stage every kOfferStride offers, each stage reading one level of what the
+// offer writes, which the stage before asked for, and keeping it for the next:
+// the metatrack, the line's and the reached connector (the log names the
+// junctions' owners), the components, the line's section list and the
+// reached block, the sections' values; then the write.
+// So the misses of many offers overlap, and no level is read twice.
+constexpr s32 kOfferStride = 4;
+constexpr s32 kOfferStages = 5;
+constexpr u32 kOfferSectionsAhead = 8;
+// A power of two above the stages' reach.
+constexpr u32 kOfferRing = 32;
+static_assert(kOfferRing > (u32)(kOfferStages * kOfferStride), "the ring holds every offer in the pipeline");
+
+// What the stages found of one offer.
+struct slaOfferInFlight
+{
+    stConnectorBase* m_pLineConnector = nullptr;
+    stConnectorBase* m_pReachedConnector = nullptr;
+    stCoTransportLine* m_pLine = nullptr;
+    slaTransportValues* m_pReached = nullptr;
+};
+
+// Stage `stage` (kOfferStages the furthest ahead) of the offer.
+inline __attribute__((always_inline)) void slaOfferStage(s32 stage, const stPFOffer& offer, slaOfferInFlight& flight)
+{
+    switch (stage)
     {
-        const stPFOffer& offer = list[i + 5 * kOfferStride];
+    case 5:
         if (offer.m_pTrack)
         {
             __builtin_prefetch(offer.m_pTrack);
             offer.m_pTrack->PrefetchEnds();
         }
-        __builtin_prefetch(offer.m_pJunction);
-        __builtin_prefetch(offer.m_pFrom);
-    }
-    if (i + 4 * kOfferStride < count)
-    {
-        const stPFOffer& offer = list[i + 4 * kOfferStride];
-        if (offer.m_pTrack)
-            __builtin_prefetch(offer.m_pTrack->GetOwner());
-        if (offer.m_bStored && offer.m_pJunction)
-            __builtin_prefetch(offer.m_pJunction->GetOwner());
-    }
-    if (i + 3 * kOfferStride < count)
-    {
-        const stPFOffer& offer = list[i + 3 * kOfferStride];
-        if (const stConnectorBase* connector = offer.m_pTrack ? offer.m_pTrack->GetOwner() : nullptr)
-            __builtin_prefetch(connector->GetOwner());
-        if (const stConnectorBase* connector =
-                offer.m_bStored && offer.m_pJunction ? offer.m_pJunction->GetOwner() : nullptr)
-            __builtin_prefetch(connector->GetOwner());
-    }
-    if (i + 2 * kOfferStride < count)
-    {
-        const stPFOffer& offer = list[i + 2 * kOfferStride];
-        if (stCoTransportLine* line = offer.m_pTrack ? slaLineOf(offer.m_pTrack->GetOwner()) : nullptr)
-            __builtin_prefetch(&line->GetSections());
-        if (stCoTransportJunction* junction =
-                offer.m_bStored && offer.m_pJunction ? slaJunctionOf(offer.m_pJunction->GetOwner()) : nullptr)
-            slaPrefetchQuantized(&junction->GetLayerValues());
-    }
-    if (i + kOfferStride < count)
-    {
-        const stPFOffer& offer = list[i + kOfferStride];
-        if (stCoTransportLine* line = offer.m_pTrack ? slaLineOf(offer.m_pTrack->GetOwner()) : nullptr)
+        break;
+    case 4:
+        flight.m_pLineConnector = offer.m_pTrack ? offer.m_pTrack->GetOwner() : nullptr;
+        flight.m_pReachedConnector = offer.m_bStored && offer.m_pJunction ? offer.m_pOwner : nullptr;
+        if (flight.m_pLineConnector)
+            __builtin_prefetch(flight.m_pLineConnector);
+        if (flight.m_pReachedConnector)
+            __builtin_prefetch(flight.m_pReachedConnector);
+        break;
+    case 3:
+        if (flight.m_pLineConnector)
+            __builtin_prefetch(flight.m_pLineConnector->GetOwner());
+        if (flight.m_pReachedConnector)
+            __builtin_prefetch(flight.m_pReachedConnector->GetOwner());
+        break;
+    case 2:
+        flight.m_pLine = slaLineOf(flight.m_pLineConnector);
+        if (flight.m_pLine)
+            __builtin_prefetch(&flight.m_pLine->GetSections());
+        flight.m_pReached = flight.m_pReachedConnector ? slaReachedBlock(flight.m_pReachedConnector) : nullptr;
+        if (flight.m_pReached)
+            slaPrefetchQuantized(flight.m_pReached);
+        break;
+    case 1:
+        if (flight.m_pLine)
         {
-            const oxVector<stTransportSection>& sections = line->GetSections();
+            const oxVector<stTransportSection>& sections = flight.m_pLine->GetSections();
             const u32 ahead = std::min((u32)sections.size(), kOfferSectionsAhead);
             for (u32 k = 0; k < ahead; ++k)
                 slaPrefetchQuantized(&sections[k].GetLayerValues());
         }
+        break;
+    default:
+        break;
     }
 }
 
@@ -508,14 +547,24 @@ void slaLayerTransportManager::WriteOffers(const oxVector<stPFOffer>& offers, co
         return;
     const slaFadedWrite write(*context->m_pLayer, context->m_iSlot, context->m_fInfluence, context->m_fMaxCost);
     const stPFOffer* list = offers.data();
-    const u32 count = (u32)offers.size();
-    for (u32 i = 0; i < count; ++i)
+    const s32 count = (s32)offers.size();
+    slaOfferInFlight ring[kOfferRing];
+    // From before the first offer, so that every offer passes every stage.
+    for (s32 i = -kOfferStages * kOfferStride; i < count; ++i)
     {
-        slaPrefetchOffersAhead(list, i, count);
+        for (s32 stage = kOfferStages; stage > 0; --stage)
+        {
+            const s32 j = i + stage * kOfferStride;
+            if (j >= 0 && j < count)
+                slaOfferStage(stage, list[j], ring[(u32)j % kOfferRing]);
+        }
+        if (i < 0)
+            continue;
         const stPFOffer& offer = list[i];
+        const slaOfferInFlight& flight = ring[(u32)i % kOfferRing];
         if (offer.m_pJunction)
-            slaWriteOffer(write, *offer.m_pJunction, offer.m_pFrom, offer.m_pTrack, offer.m_fFromCost, offer.m_fCost,
-                          offer.m_bStored);
+            slaWriteOfferInto(write, *offer.m_pJunction, offer.m_pOwner, offer.m_pFrom, offer.m_pFromOwner,
+                              offer.m_pTrack, flight.m_pLine, offer.m_fFromCost, offer.m_fCost, flight.m_pReached);
     }
 }
 

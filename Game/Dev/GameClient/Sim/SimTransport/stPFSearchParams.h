@@ -17,12 +17,16 @@ struct stCompressedPathNode;
 // One offer of a search to a metajunction, as a label observer is told it:
 // the junction, the offered label's cost, metatrack and predecessor, the cost
 // the predecessor's label had when the offer was made (the offered cost
-// without a predecessor or label), and whether the label was stored.
+// without a predecessor or label), and whether the label was stored; beside
+// them the owners of the junction and of the predecessor, so that a reader
+// of the log finds them without reading the junctions.
 struct stPFOffer
 {
     smtMetaJunction* m_pJunction = nullptr;
     smtMetaJunction* m_pFrom = nullptr;
     smtMetaTrack* m_pTrack = nullptr;
+    stConnectorBase* m_pOwner = nullptr;
+    stConnectorBase* m_pFromOwner = nullptr;
     f32 m_fCost = 0.0f;
     f32 m_fFromCost = 0.0f;
     bool m_bStored = false;

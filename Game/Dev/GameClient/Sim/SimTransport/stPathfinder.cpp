@@ -549,7 +549,8 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                 {
                     ++m_Statistics.m_uCandidates;
                     if (offers)
-                        offers->push_back({target.m_pJunction, node.m_pJunction, track, cost, label->m_fCost, false});
+                        offers->push_back({target.m_pJunction, node.m_pJunction, track, target.m_pOwner, slot.m_pOwner,
+                                           cost, label->m_fCost, false});
                     continue;
                 }
                 f32 time = label->m_fTime;
@@ -574,7 +575,8 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                     target.m_uLabelCount = 1;
                     ++m_Statistics.m_uStored;
                     if (offers)
-                        offers->push_back({target.m_pJunction, node.m_pJunction, track, cost, label->m_fCost, true});
+                        offers->push_back({target.m_pJunction, node.m_pJunction, track, target.m_pOwner, slot.m_pOwner,
+                                           cost, label->m_fCost, true});
                     stPFOpenEntry entry;
                     entry.SetCost(cost);
                     entry.m_uIndex = 0;
@@ -940,8 +942,9 @@ void stPathfinder::LogOffer(oxVector<stPFOffer>& offers, smtMetaJunction* juncti
 {
     smtMetaJunction* from = next.m_pPredJunction;
     const stPFMetaValue* fromLabel = from ? from->GetLabel(next.m_uPredIndex) : nullptr;
-    offers.push_back(
-        {junction, from, next.m_pTrack, next.m_fCost, fromLabel ? fromLabel->m_fCost : next.m_fCost, stored});
+    offers.push_back({junction, from, next.m_pTrack, junction ? junction->GetOwner() : nullptr,
+                      from ? from->GetOwner() : nullptr, next.m_fCost, fromLabel ? fromLabel->m_fCost : next.m_fCost,
+                      stored});
 }
 
 void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label,

@@ -165,7 +165,8 @@ TEST_F(NetworkLayerVisitor, TwoOffersAlongOneLineAreWrittenInTheOrderMade)
         for (u32 k = 0; k < 2; ++k)
         {
             const u32 label = c.bFirst ? 1 - k : k;
-            offers.push_back({to, from, track, costs[label][1], costs[label][0], false});
+            offers.push_back(
+                {to, from, track, to->GetOwner(), from->GetOwner(), costs[label][1], costs[label][0], false});
         }
         m_oManager.WriteOffers(offers, &context);
         for (u32 i = 0; i < 6; ++i)
@@ -426,6 +427,22 @@ TEST_F(NetworkLayerSpread, OffersWrittenAfterTheSearchLeaveEveryBlockAsTheObserv
         m_oManager.WriteOffers(offers, &context);
         EXPECT_EQ(observed, values());
         EXPECT_GT(std::count_if(observed.begin(), observed.end(), [](u16 v) { return v != 0; }), 40);
+        // The write pass keeps several offers in flight at once: the log's first
+        // offers in one list, shorter and longer than it holds, leave every block
+        // as the same offers written one list each.
+        ASSERT_GT(offers.size(), 21u);
+        for (size_t length : {size_t(1), size_t(3), size_t(19), size_t(21), offers.size()})
+        {
+            SCOPED_TRACE(length);
+            start();
+            m_oManager.WriteOffers(oxVector<stPFOffer>(offers.begin(), offers.begin() + (std::ptrdiff_t)length),
+                                   &context);
+            const std::vector<u16> together = values();
+            start();
+            for (size_t i = 0; i < length; ++i)
+                m_oManager.WriteOffers(oxVector<stPFOffer>(1, offers[i]), &context);
+            EXPECT_EQ(together, values());
+        }
     }
 }
 

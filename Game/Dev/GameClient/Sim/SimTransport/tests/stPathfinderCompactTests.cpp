@@ -412,11 +412,18 @@ TEST(TrafficSearchCompact, AnOfferLogHoldsWhatTheObserverHearsInItsOrder)
             const CompactSnapshot compact = RunCompactSearch<stPathfinder>(world.graph, logged, c.m_bIgnoreSaturation);
             EXPECT_TRUE(compact == general) << c.m_szName << ", round " << round;
             std::vector<Offer> log;
+            u32 ownerMismatches = 0;
             for (const stPFOffer& offer : offers)
+            {
                 log.emplace_back(IndexOfJunction(world.graph, offer.m_pJunction),
                                  IndexOfJunction(world.graph, offer.m_pFrom), IndexOfTrack(world.graph, offer.m_pTrack),
                                  offer.m_fCost, offer.m_fFromCost, offer.m_bStored);
+                // The owners logged are the junctions' own.
+                ownerMismatches += offer.m_pOwner != (offer.m_pJunction ? offer.m_pJunction->GetOwner() : nullptr);
+                ownerMismatches += offer.m_pFromOwner != (offer.m_pFrom ? offer.m_pFrom->GetOwner() : nullptr);
+            }
             EXPECT_EQ(heard, log) << c.m_szName << ", round " << round;
+            EXPECT_EQ(0u, ownerMismatches) << c.m_szName << ", round " << round;
         }
         EXPECT_GT(heard.size(), 4u) << c.m_szName;
     }
