@@ -191,19 +191,31 @@ public:
     void SetLaneWeight(f32 weight) { m_fLaneWeight = weight; }
 
 protected:
-    u32 m_uLaneIndex = 0;
+    // The fields every frame's pass reads come first, within the object's first 64 bytes (the
+    // lanes lie apart in memory, thousands of them a frame): the list, the metatrack and index,
+    // the spawn timer, the pass length and the flags the kinds and the vehicles test.
     oxVector<lsnMetaBehaviourPtr> m_vBehaviours;
     smtMetaTrack* m_pMetaTrack = nullptr;
-    lsnBindingMeta* m_pBinding = nullptr;
-    stETrafficBehaviour m_eBehaviour = stETrafficBehaviour_COUNT;
+    u32 m_uLaneIndex = 0;
     f32 m_fSpawnTimer = 1.0f;
-    f32 m_fSpawnPeriod = 1.0f;
-    bool m_bMayPass = false;
 
 private:
     // Set while UpdateBehaviours runs; m_fPassLength is the length then.
-    bool m_bInPass = false;
     f32 m_fPassLength = 0.0f;
+    bool m_bInPass = false;
+    // Whether the track parameters carry the "metro" vehicle type (read by s_Create).
+    bool m_bMetroTrack = false;
+
+protected:
+    bool m_bMayPass = false;
+    // Whether the lane shows its mobiles now (the pedestrian, ski and cable kinds switch it with
+    // the camera).
+    bool m_bShown = false;
+    lsnBindingMeta* m_pBinding = nullptr;
+    stETrafficBehaviour m_eBehaviour = stETrafficBehaviour_COUNT;
+    f32 m_fSpawnPeriod = 1.0f;
+
+private:
     // The ambiance manager told of the lane's traffic (not for metro tracks).
     void ReportAmbiance(const cglTimeDesc& time) const;
     void RunSpawnTimer(const cglTimeDesc& time);
@@ -211,8 +223,6 @@ private:
     void DrawSpawnPeriod();
 
     f32 m_fLaneWeight = 0.0f;
-    // Whether the track parameters carry the "metro" vehicle type (read by s_Create).
-    bool m_bMetroTrack = false;
     bool m_bMoveFailureReported = false;
     std::vector<std::shared_ptr<lsnTransportBinding>> m_vBindings;
 };
@@ -342,7 +352,6 @@ public:
     bool IsShown() const { return m_bShown; }
 
 protected:
-    bool m_bShown = false;
     bool m_bGroomer = false;
     bool m_bUphill = false;
 };
@@ -367,9 +376,6 @@ public:
     lsnActorPtr Spawn_Sampling() override;
 
     bool IsShown() const { return m_bShown; }
-
-protected:
-    bool m_bShown = false;
 };
 
 // Pedestrians: shown with "PedestrianVisible" (filled when shown, emptied when not), as many as
@@ -403,6 +409,5 @@ public:
     bool IsShown() const { return m_bShown; }
 
 protected:
-    bool m_bShown = false;
     oxVector<lsnFurnitureRecord> m_vFurniture;
 };

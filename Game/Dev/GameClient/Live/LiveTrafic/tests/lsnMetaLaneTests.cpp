@@ -1,7 +1,10 @@
 // The meta lane base on the demo city's metatracks, driven with the test-only step kind.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
 #include "lsnMetaBehaviour_Metro.h"
@@ -445,4 +448,44 @@ TEST(MetaLaneSides, TheAdjacentLaneIsTheBindingsLaneOfTheNeighbourPrototypeAtThe
     EXPECT_EQ(lanes[0], lanes[1]->FindAdjacentLane(false, 0).get());
     tfStepLane unbound(&track, 1, nullptr, 10, 0, 1.0f);
     EXPECT_EQ(nullptr, unbound.FindAdjacentLane(false, 0).get());
+}
+
+namespace
+{
+// Where the fields a lane's frame reads end, counted from the lane's start.
+template <class Kind>
+struct LaneLayoutProbe : Kind
+{
+    template <class Field>
+    size_t End(const Field& field) const
+    {
+        const char* start = reinterpret_cast<const char*>(static_cast<const lsnMetaLane*>(this));
+        return (size_t)(reinterpret_cast<const char*>(&field) + sizeof(Field) - start);
+    }
+    std::vector<std::pair<const char*, size_t>> FrameFields() const
+    {
+        return {{"the behaviours", End(this->m_vBehaviours)}, {"the metatrack", End(this->m_pMetaTrack)},
+                {"the lane index", End(this->m_uLaneIndex)},  {"the spawn timer", End(this->m_fSpawnTimer)},
+                {"may pass", End(this->m_bMayPass)},          {"shown", End(this->m_bShown)}};
+    }
+};
+
+template <class Kind>
+void ExpectFrameFieldsInFirstLine(const char* kind)
+{
+    const LaneLayoutProbe<Kind> lane;
+    for (const auto& [field, end] : lane.FrameFields())
+        EXPECT_LE(end, 64u) << kind << ": " << field;
+}
+} // namespace
+
+// Thousands of lanes lie apart in memory and each frame visits every one: the fields its pass
+// reads (besides the private ones beside them) sit in the object's first 64 bytes, whatever the
+// kind.
+TEST(MetaLaneLayout, WhatEveryFramesPassReadsLiesInTheLanesFirst64Bytes)
+{
+    ExpectFrameFieldsInFirstLine<lsnMetaLane_V>("vehicles");
+    ExpectFrameFieldsInFirstLine<lsnMetaLane_P>("pedestrians");
+    ExpectFrameFieldsInFirstLine<lsnMetaLane_S>("skiers");
+    ExpectFrameFieldsInFirstLine<lsnMetaLane_C>("cabins");
 }
