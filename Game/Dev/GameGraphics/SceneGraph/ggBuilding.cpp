@@ -175,7 +175,11 @@ void ggBuilding::UpdateLod(const sgCullContext& context)
     if (!lods)
         return;
     const f32 size = ComputeScreenSize(context, *this, GetBoundingBox());
-    ApplyLod((u32)lods->GetBuildingLevel(size), true);
+    const s32 level = lods->GetBuildingLevel(size);
+    // The level shown already, and present, is what the clamped switch would keep.
+    if (level == (s32)m_uCurrentLevel && level <= (s32)GetWorstLod() && HasLod((u32)level))
+        return;
+    ApplyLod((u32)level, true);
 }
 
 bool ggBuilding::IsInstanced() const

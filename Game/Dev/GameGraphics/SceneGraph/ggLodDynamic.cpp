@@ -324,8 +324,11 @@ bool ggLodDynamic::CullLevels(sgGraphic& node, sgActionHandler cull, sgCullConte
         return answer;
     if (node.IsVisible())
     {
+        // Only a level that changed can have asked for a mesh the bank handed over at once.
+        const u8 before = m_uCurrentLevel;
         UpdateLod(context);
-        TakeArrivedLod();
+        if (m_uCurrentLevel != before)
+            TakeArrivedLod();
         if (m_uCurrentLevel == k_NoLevel)
         {
             node.SetVisible(false);
