@@ -311,7 +311,8 @@ f32 ggLodDynamic::ComputeScreenSize(const sgCullContext& context, sgNode& node, 
 
 bool ggLodDynamic::CullLevels(sgGraphic& node, sgActionHandler cull, sgCullContext& context, const sgNodePtr* self)
 {
-    TakeArrivedLod();
+    if (m_bArrived.load(std::memory_order_acquire))
+        TakeArrivedLod();
     bool answer = true;
     if (cull)
     {
@@ -327,7 +328,7 @@ bool ggLodDynamic::CullLevels(sgGraphic& node, sgActionHandler cull, sgCullConte
         // Only a level that changed can have asked for a mesh the bank handed over at once.
         const u8 before = m_uCurrentLevel;
         UpdateLod(context);
-        if (m_uCurrentLevel != before)
+        if (m_uCurrentLevel != before && m_bArrived.load(std::memory_order_acquire))
             TakeArrivedLod();
         if (m_uCurrentLevel == k_NoLevel)
         {
