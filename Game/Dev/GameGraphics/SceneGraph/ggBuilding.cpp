@@ -175,7 +175,11 @@ void ggBuilding::UpdateLod(const sgCullContext& context)
     if (!lods)
         return;
     const f32 size = ComputeScreenSize(context, *this, GetBoundingBox());
-    ApplyLod((u32)lods->GetBuildingLevel(size), true);
+    const s32 level = lods->GetBuildingLevel(size);
+    // The level shown already, and present, is what the clamped switch would keep.
+    if (level == (s32)m_uCurrentLevel && level <= (s32)GetWorstLod() && HasLod((u32)level))
+        return;
+    ApplyLod((u32)level, true);
 }
 
 bool ggBuilding::IsInstanced() const
@@ -242,7 +246,8 @@ bool ggBuilding::s_PickZone(const sgNodePtr& node, void* param, sgAction&)
 bool ggBuilding::Cull(sgCullContext& context, const sgNodePtr* self)
 {
     bool answer = GetNbChild() != 0;
-    if (!FlagOn(ggERenderFlag_ShowBuilding, true))
+    const ggRenderFlags* flags = ggGetRenderFlags();
+    if (flags && !flags->Get(ggERenderFlag_ShowBuilding))
     {
         SetVisible(false);
         context.m_bAccepted = false;
@@ -277,7 +282,7 @@ bool ggBuilding::Cull(sgCullContext& context, const sgNodePtr* self)
             context.m_pObjectList->push_back(sgNodePtr(this));
         return answer;
     }
-    const bool boundings = FlagOn(ggERenderFlag_ShowBuildingBoundings, false);
+    const bool boundings = flags && flags->Get(ggERenderFlag_ShowBuildingBoundings);
     SetFlag(FLAG_SHOW_BBOX, boundings);
     SetFlag(FLAG_SHOW_CULL_SPHERE, boundings);
     return answer;

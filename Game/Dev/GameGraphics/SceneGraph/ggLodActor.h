@@ -1,7 +1,6 @@
 #pragma once
 // The actor kinds with levels of detail: the LOD actor itself and characters (vehicles are
 // ggVehicle.h), and the observer that shows a level's node once its mesh has loaded.
-#include <atomic>
 #include <mutex>
 
 #include <boost/shared_ptr.hpp>
@@ -93,7 +92,6 @@ private:
     sgMeshPtr m_pMeshChild;
     // The mesh each present level's node came with (null when the model left it to be loaded).
     mshMeshPtr m_apLevelMeshes[4];
-    std::atomic<bool> m_bArrived{false};
     std::mutex m_ArrivedLock;
     mshMeshPtr m_pArrived;
     oxString m_sArrivedName;

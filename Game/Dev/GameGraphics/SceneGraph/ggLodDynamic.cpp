@@ -311,7 +311,8 @@ f32 ggLodDynamic::ComputeScreenSize(const sgCullContext& context, sgNode& node, 
 
 bool ggLodDynamic::CullLevels(sgGraphic& node, sgActionHandler cull, sgCullContext& context, const sgNodePtr* self)
 {
-    TakeArrivedLod();
+    if (m_bArrived.load(std::memory_order_acquire))
+        TakeArrivedLod();
     bool answer = true;
     if (cull)
     {
@@ -324,8 +325,11 @@ bool ggLodDynamic::CullLevels(sgGraphic& node, sgActionHandler cull, sgCullConte
         return answer;
     if (node.IsVisible())
     {
+        // Only a level that changed can have asked for a mesh the bank handed over at once.
+        const u8 before = m_uCurrentLevel;
         UpdateLod(context);
-        TakeArrivedLod();
+        if (m_uCurrentLevel != before && m_bArrived.load(std::memory_order_acquire))
+            TakeArrivedLod();
         if (m_uCurrentLevel == k_NoLevel)
         {
             node.SetVisible(false);

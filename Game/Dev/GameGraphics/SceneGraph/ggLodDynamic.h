@@ -2,6 +2,8 @@
 // The level-of-detail part of the LOD kinds, their second base: a listener (the level-of-detail
 // manager's registration of the node) told when the node enters or leaves the graph, is shown
 // or hidden, or moves.
+#include <atomic>
+
 #include "ggLodRenderObject.h"
 #include "mshMesh.h"
 #include "mshMeshIndirect.h"
@@ -111,6 +113,9 @@ protected:
     void NotifyMoved();
     void NotifyParticlesHidden();
 
+    // Set by a kind when a level's mesh arrived for the next cull to show, cleared when it is
+    // taken: a cull asks the kind to take one only while it is set.
+    std::atomic<bool> m_bArrived{false};
     u8 m_uCurrentLevel = k_NoLevel;
     ggDummy* m_pDummies = nullptr;
     mshMeshIndirectPtr m_pPreloaded;

@@ -32,10 +32,10 @@ oxString& ggLodMesh::GetTypeName(oxString& out) const
 
 void ggLodMesh::UpdateWorldMatrix()
 {
-    const bool moving = NeedsWorldUpdate();
-    sgMesh::UpdateWorldMatrix();
-    if (!moving)
+    // An up-to-date node neither moves nor asks its base classes to check the chain again.
+    if (!NeedsWorldUpdate())
         return;
+    sgMesh::UpdateWorldMatrix();
     NotifyMoved();
     // The dummies follow the node.
     if (m_pDummies)

@@ -1,7 +1,6 @@
 #pragma once
 // The mesh kinds with levels of detail: the LOD mesh itself, buildings and furniture, and the
 // observer that completes a node when its mesh has loaded.
-#include <atomic>
 #include <mutex>
 
 #include <boost/shared_ptr.hpp>
@@ -64,7 +63,6 @@ protected:
     static sgActionHandler s_MeshCullHandler();
 
 private:
-    std::atomic<bool> m_bArrived{false};
     std::mutex m_ArrivedLock;
     mshMeshPtr m_pArrived;
     oxString m_sArrivedName;

@@ -31,6 +31,8 @@ namespace
 {
 const char* const k_szShadowDefine = "_SHADOW";
 constexpr u32 k_uDefaultMapSize = 2048;
+// How far ahead of the caster being filed its walk asks for the next node's memory.
+constexpr size_t k_uCasterAhead = 8;
 
 bool RenderShadowOn()
 {
@@ -347,8 +349,14 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
     m_SlicePosition = m_ViewCamera.m_Position;
     m_SliceDirection = m_ViewCamera.GetDirection();
     const f32 k = m_SliceDirection.Dot(light) / -light.z;
-    for (const sgTraversalList::Entry& entry : scene.GetEntries())
+    const std::vector<sgTraversalList::Entry>& entries = scene.GetEntries();
+    const size_t count = entries.size();
+    for (size_t index = 0; index < count; ++index)
     {
+        const sgTraversalList::Entry& entry = entries[index];
+        // The nodes lie apart in memory: the one a few steps ahead is asked for while this one is filed.
+        if (index + k_uCasterAhead < count)
+            sgPrefetchNode(entries[index + k_uCasterAhead].m_pNode.Get());
         // Only graphics answer the graphic class (sgGraphic alone returns it as its own id), so the
         // class test stands for the cast the traversal's thousands of nodes would pay each frame.
         sgNode* node = entry.m_pNode.Get();
@@ -357,8 +365,8 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
         auto* graphic = static_cast<sgGraphic*>(node);
         if (!graphic->IsShadowCast())
             continue;
-        const P3f at = graphic->GetWorldPosition();
-        const mmSphere& sphere = graphic->GetWorldSphere();
+        P3f at;
+        const mmSphere& sphere = graphic->GetWorldSphere(at);
         bounds.AddCaster(at, sphere);
         if (graphic->GetOpacity() != 1.f)
             continue;

@@ -63,6 +63,14 @@ public:
     virtual void SetBoundingSphere(const P3f& centre, f32 radius);
     virtual const mmSphere& GetBoundingSphere() const { return m_BoundingSphere; }
     virtual const mmSphere& GetWorldSphere();
+    // The world sphere and the world position (the world matrix's translation) after one update
+    // of the world matrix, for a walk that reads both.
+    const mmSphere& GetWorldSphere(P3f& position)
+    {
+        const mmSphere& sphere = GetWorldSphere();
+        position = GetStoredWorldMatrix().GetTranslation();
+        return sphere;
+    }
     virtual const mmAABB& GetBoundingBox() const { return m_BoundingBox; }
     virtual void ReservedHook(void*) {}
     virtual void UpdateHook() {}

@@ -20,6 +20,7 @@
 #include "oxMem.h"
 #include "sgCamera.h"
 #include "sgGraphEngine.h"
+#include "sgGraphic.h"
 #include "sgNode.h"
 #include "sgNodeLock.h"
 #include "sgPropertyTestFixture.h"
@@ -372,6 +373,38 @@ TEST_F(SceneNodeTest, WorldMatricesFollowParentsAndFixedNodesKeepTheirs)
     EXPECT_FALSE(parent->NeedsWorldUpdate());
     EXPECT_EQ(P3f(7, 7, 7), parent->GetWorldPosition());
     EXPECT_EQ(P3f(8, 9, 7), child->GetWorldPosition());
+}
+
+TEST_F(SceneNodeTest, TheWorldSphereAndPositionReadTogetherFollowEveryMoveOfTheChain)
+{
+    sgNodePtr parent = Named("parent");
+    oxRefPtr<sgGraphic> graphic(OX_NEW(20) sgGraphic());
+    ASSERT_TRUE(parent->AddChild(sgNodePtr(graphic.Get())));
+    graphic->SetBoundingSphere(P3f(0, 0, 3), 2.f);
+    struct Move
+    {
+        const char* what;
+        P3f parentAt, ownAt;
+        P3f position, centre;
+    };
+    const Move moves[] = {
+        {"both placed", P3f(10, 0, 0), P3f(1, 2, 0), P3f(11, 2, 0), P3f(11, 2, 3)},
+        {"the parent moved", P3f(0, 0, 5), P3f(1, 2, 0), P3f(1, 2, 5), P3f(1, 2, 8)},
+        {"the node moved", P3f(0, 0, 5), P3f(-4, 0, 1), P3f(-4, 0, 6), P3f(-4, 0, 9)},
+        {"nothing moved", P3f(0, 0, 5), P3f(-4, 0, 1), P3f(-4, 0, 6), P3f(-4, 0, 9)},
+    };
+    for (const Move& move : moves)
+    {
+        parent->SetLocalTransform(move.parentAt, mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        graphic->SetLocalTransform(move.ownAt, mmQuat(0, 0, 0, 1), P3f(1, 1, 1));
+        P3f position(-99, -99, -99);
+        const mmSphere& sphere = graphic->GetWorldSphere(position);
+        EXPECT_EQ(move.position, position) << move.what;
+        EXPECT_EQ(move.centre, sphere.center) << move.what;
+        EXPECT_EQ(2.f, sphere.radius) << move.what;
+        EXPECT_FALSE(graphic->NeedsWorldUpdate()) << move.what;
+        EXPECT_EQ(graphic->GetWorldPosition(), position) << move.what;
+    }
 }
 
 TEST_F(SceneNodeTest, AnUpdateFollowsTheFirstDecidingNodeUpTheChain)
