@@ -68,7 +68,7 @@ struct ggShadowBenchWorld
         m_Camera.SetProjection(1.2f, 1.f, 1.f, 1000.f);
         m_Camera.UpdateMatrices();
         // Buildings over 400 m ahead of the camera and 300 m across.
-        oxRandom random;
+        oxRandom random(2027); // a fixed seed: every run times the same placement
         for (u32 i = 0; i < k_uBuildings; ++i)
         {
             oxRefPtr<BenchBuilding> node(OX_NEW(20) BenchBuilding());

@@ -56,7 +56,7 @@ struct stBenchWorld
         m_pManager->m_fFarLod = k_fFar;
         // A square of 1,000 units with the camera at its centre: about an eighth of the trees
         // stand within FarLod.
-        oxRandom random;
+        oxRandom random(2027); // a fixed seed: every run times the same forest
         for (u32 m = 0; m < k_uModels; ++m)
         {
             const std::string path = "Data/Gfx/Trees/Bench/oak" + std::to_string(m) + ".spt";
