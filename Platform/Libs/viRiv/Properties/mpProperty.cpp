@@ -1,10 +1,8 @@
 #include "mpProperty.h"
 
 #include <cstddef>
-#include <string>
 #include <strings.h>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "mpBaseVariable.h"
 #include "mpRestrictionManager.h"
@@ -96,32 +94,97 @@ bool mpSplitPropertyPath(const char* path, oxVString& out)
 }
 
 // ---------------------------------------------------------------------------
-// The first index of each son name (folded as SameName folds it), kept from this many sons on.
+u32 mpFoldedNameHash(const char* text)
+{
+    u32 hash = 2166136261u;
+    for (const unsigned char* c = (const unsigned char*)(text ? text : ""); *c; ++c)
+        hash = (hash ^ (u32)(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c)) * 16777619u;
+    return hash;
+}
+
+// The first index of each son name, kept from this many sons on: an open-addressed table of
+// the names' folded hashes and the sons' places, at most half full. A slot is taken only for a
+// name no earlier son has, and a name is confirmed against the son's own name, so no text is
+// stored beside the sons.
 struct mpProperty::mpPropertyVector::NameIndex
 {
     static constexpr size_t kFrom = 16;
-    std::unordered_map<std::string, u32> m_Names;
-};
+    struct Slot
+    {
+        u32 m_uHash = 0;
+        u32 m_uPlace = 0; // the son's index plus one; 0 for an empty slot
+    };
+    std::vector<Slot> m_Slots;
+    size_t m_uUsed = 0;
 
-namespace
-{
-std::string FoldedName(const char* text)
-{
-    std::string out(text ? text : "");
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c + 32);
-    return out;
-}
-} // namespace
+    // The place of the first son of that name, or -1.
+    s32 Find(const mpPropertyVector& sons, const char* name, u32 hash) const
+    {
+        if (m_Slots.empty())
+            return -1;
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        {
+            const Slot& slot = m_Slots[i];
+            if (slot.m_uPlace == 0)
+                return -1;
+            if (slot.m_uHash == hash)
+            {
+                const mpProperty* son = sons[slot.m_uPlace - 1];
+                if (son && SameName(son->GetName(), name))
+                    return (s32)(slot.m_uPlace - 1);
+            }
+        }
+    }
+    // Places the son at index unless an earlier son has its name (the first one stays).
+    void Add(const mpPropertyVector& sons, size_t index)
+    {
+        const mpProperty* son = sons[index];
+        if (!son)
+            return;
+        const char* name = son->GetName().c_str();
+        const u32 hash = mpFoldedNameHash(name);
+        if (Find(sons, name, hash) >= 0)
+            return;
+        if ((m_uUsed + 1) * 2 > m_Slots.size())
+            Grow();
+        Place(hash, (u32)index + 1);
+        ++m_uUsed;
+    }
+    void Clear()
+    {
+        m_Slots.assign(m_Slots.size(), Slot());
+        m_uUsed = 0;
+    }
+
+private:
+    void Place(u32 hash, u32 place)
+    {
+        const size_t mask = m_Slots.size() - 1;
+        size_t i = hash & mask;
+        while (m_Slots[i].m_uPlace != 0)
+            i = (i + 1) & mask;
+        m_Slots[i] = Slot{hash, place};
+    }
+    // Twice the room (at least 64 slots); the names placed are distinct, so they are placed
+    // again by their hashes alone.
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_Slots);
+        m_Slots.assign(old.empty() ? 64 : old.size() * 2, Slot());
+        for (const Slot& slot : old)
+            if (slot.m_uPlace != 0)
+                Place(slot.m_uHash, slot.m_uPlace);
+    }
+};
 
 mpProperty::mpPropertyVector::~mpPropertyVector() { OX_DELETE(m_pIndex); }
 
 void mpProperty::mpPropertyVector::IndexFrom(size_t first)
 {
     for (size_t i = first; i < size(); ++i)
-        if (const mpProperty* son = (*this)[i])
-            m_pIndex->m_Names.emplace(FoldedName(son->GetName().c_str()), (u32)i); // the first one stays
+        m_pIndex->Add(*this, i);
 }
 
 void mpProperty::mpPropertyVector::Append(mpProperty* son)
@@ -145,7 +208,7 @@ void mpProperty::mpPropertyVector::EraseAt(size_t index)
     // Every later son moved down: the index is built again.
     if (m_pIndex)
     {
-        m_pIndex->m_Names.clear();
+        m_pIndex->Clear();
         IndexFrom(0);
     }
 }
@@ -154,12 +217,12 @@ mpProperty* mpProperty::mpPropertyVector::FindByName(const char* name, s32* outI
 {
     if (m_pIndex)
     {
-        const auto found = m_pIndex->m_Names.find(FoldedName(name));
-        if (found == m_pIndex->m_Names.end())
+        const s32 found = m_pIndex->Find(*this, name, mpFoldedNameHash(name));
+        if (found < 0)
             return nullptr;
         if (outIndex)
-            *outIndex = (s32)found->second;
-        return (*this)[found->second];
+            *outIndex = found;
+        return (*this)[(size_t)found];
     }
     for (size_t i = 0; i < size(); ++i)
     {

@@ -164,6 +164,11 @@ private:
 bool mpSplitPropertyPath(const char* path, oxVString& out);
 
 // ---------------------------------------------------------------------------
+// FNV-1a hash of a name with its ASCII capitals folded to small letters, as the sons' names
+// compare: names equal without regard to case hash alike.
+u32 mpFoldedNameHash(const char* text);
+
+// ---------------------------------------------------------------------------
 class mpProperty
 {
 public:

@@ -127,15 +127,6 @@ private:
     const char* m_pText = "";
 };
 
-// Case-blind hash of a name (ASCII letters folded, as the sons' names compare).
-u32 FoldedNameHash(const char* text)
-{
-    u32 hash = 2166136261u;
-    for (const unsigned char* c = (const unsigned char*)text; *c; ++c)
-        hash = (hash ^ (u32)(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c)) * 16777619u;
-    return hash;
-}
-
 // The sons of a node that had none when its record started: each one added by that
 // record, with the hash of its name, so that a son is looked for among the hashes
 // instead of comparing its name with every son made before it. Stands only while the
@@ -214,7 +205,7 @@ bool ReadSonEntry(mpProperty& node, oxStreamIO& stream, s32 mode, const mpSerial
     // A record read into the tree that wrote it lists the sons in the tree's order.
     mpProperty* son = node.GetChild(index);
     const bool freshStands = fresh.Stands(node);
-    const u32 hash = freshStands ? FoldedNameHash(name.c_str()) : 0;
+    const u32 hash = freshStands ? mpFoldedNameHash(name.c_str()) : 0;
     if (!son || strcasecmp(son->GetName().c_str(), name.c_str()) != 0)
         son = freshStands ? fresh.Find(node, name.c_str(), hash) : node.FindSon(name.c_str());
     if (!son)

@@ -46,14 +46,6 @@ void doObject::OnLink(doObjectCollection*) {}
 
 void doObject::OnUnlink() {}
 
-void doObject::s_StepDown(clSimpleton& object)
-{
-    if (object.GetInternalState() == EState_STAGE2)
-        object.Shutdown();
-    if (object.GetInternalState() == EState_STAGE1)
-        object.Destroy();
-}
-
 bool doObject::s_IsHighlighted(const sgNodePtr& node)
 {
     const sgGraphic* graphic = GraphicOf(node);

@@ -46,8 +46,15 @@ public:
     // The flags word: bit 0 the visibility, the higher bits the derived objects' own.
     u32 GetObjectFlags() const { return m_uFlags; }
 
-    // Undoes the life cycle by state: Shutdown from STAGE2, then Destroy from STAGE1.
-    static void s_StepDown(clSimpleton& object);
+    // Undoes the life cycle by state: Shutdown from STAGE2, then Destroy from STAGE1. Inline:
+    // every object handed back to its collection passes here.
+    static void s_StepDown(clSimpleton& object)
+    {
+        if (object.GetInternalState() == EState_STAGE2)
+            object.Shutdown();
+        if (object.GetInternalState() == EState_STAGE1)
+            object.Destroy();
+    }
 
     // The display state of a graphic node; a null node is left alone (readers answer false),
     // a node of another class is reported (channel "CORE") and left alone.

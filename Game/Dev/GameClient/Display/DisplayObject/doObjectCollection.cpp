@@ -63,18 +63,6 @@ bool doObjectCollection::Destroy()
 
 doObject* doObjectCollection::Create(doObjectDesc&) { return nullptr; }
 
-void doObjectCollection::Link(doObject* object)
-{
-    if (object)
-        object->OnLink(this);
-}
-
-void doObjectCollection::Unlink(doObject* object)
-{
-    if (object)
-        object->OnUnlink();
-}
-
 void doObjectCollection::OnNotify(s32, s32, void*) {}
 
 void doObjectCollection::Update(const cglTimeDesc&) {}

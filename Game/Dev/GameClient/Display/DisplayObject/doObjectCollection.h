@@ -32,9 +32,18 @@ public:
     virtual doObject* Create(doObjectDesc& desc);
     // Takes a held object out: unlinked, stepped down and freed. False when not held.
     virtual bool Remove(doObject* object);
-    // Where a linked object's node goes: the base tells the object.
-    virtual void Link(doObject* object);
-    virtual void Unlink(doObject* object);
+    // Where a linked object's node goes: the base tells the object. Inline, so that a typed
+    // collection whose type is known calls them without a call of their own.
+    virtual void Link(doObject* object)
+    {
+        if (object)
+            object->OnLink(this);
+    }
+    virtual void Unlink(doObject* object)
+    {
+        if (object)
+            object->OnUnlink();
+    }
     virtual void OnNotify(s32 type, s32 param, void* data);
     virtual void Update(const cglTimeDesc& time);
     virtual bool Reset(s32 scene);

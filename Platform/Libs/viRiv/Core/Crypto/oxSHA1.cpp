@@ -8,13 +8,25 @@
 #include "oxLog.h"
 #include "oxStreamIO.h"
 
+namespace
+{
+// The SHA-1 implementation, fetched once for the process: a start with the generic EVP_sha1()
+// looks the implementation up again each time, which costs more than hashing a small file. Kept
+// until the process ends; the generic one serves when the fetch fails.
+const EVP_MD* Sha1Method()
+{
+    static const EVP_MD* const s_pFetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    return s_pFetched ? s_pFetched : EVP_sha1();
+}
+} // namespace
+
 oxSHA1::oxSHA1() : m_pCtx(EVP_MD_CTX_new()), m_bStarted(false) {}
 
 oxSHA1::~oxSHA1() { EVP_MD_CTX_free(m_pCtx); }
 
 bool oxSHA1::Start()
 {
-    m_bStarted = m_pCtx && EVP_DigestInit_ex(m_pCtx, EVP_sha1(), nullptr) == 1;
+    m_bStarted = m_pCtx && EVP_DigestInit_ex(m_pCtx, Sha1Method(), nullptr) == 1;
     return m_bStarted;
 }
 

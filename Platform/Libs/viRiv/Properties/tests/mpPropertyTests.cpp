@@ -40,6 +40,24 @@ std::vector<std::string> SonNames(const mpProperty* node)
     return out;
 }
 
+void CheckAsciiOnlyCase(mpProperty* root)
+{
+    mpProperty* son = root->AddSon("Tag_\xc3\xa9t\xc3\xa9", nullptr);
+    struct Case
+    {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Tag_\xc3\xa9t\xc3\xa9", true},   {"TAG_\xc3\xa9T\xc3\xa9", true},
+        {"tag_\xc3\x89t\xc3\x89", false},  {"Tag_", false},
+        {"Tag_\xc3\xa9t\xc3\xa9x", false}, {"", false},
+        {"Tag@\xc3\xa9t\xc3\xa9", false}, // '@' and '`' are no letters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.found ? son : nullptr, root->FindSon(c.name)) << c.name;
+}
+
 class mpPropertyNodeTest : public mpTreeTest
 {
 protected:
@@ -423,23 +441,41 @@ TEST_F(mpPropertyNodeTest, AddMissingSonMakesTheSonsOfTheNodesKind)
     EXPECT_EQ(son, result.FindSon("MEMBER"));
 }
 
-// Son names compare without case for ASCII letters only, as the C library does.
+// Son names compare without case for ASCII letters only, as the C library does: among few sons
+// (searched one by one) and among many (found through the index by name).
 TEST_F(mpPropertyNodeTest, SonNamesCompareWithoutCaseForAsciiLetters)
 {
-    mpProperty* son = Root()->AddSon("Tag_\xc3\xa9t\xc3\xa9", nullptr);
-    struct Case
+    for (s32 before : {0, 40})
     {
-        const char* name;
-        bool found;
-    };
-    const Case cases[] = {
-        {"Tag_\xc3\xa9t\xc3\xa9", true},   {"TAG_\xc3\xa9T\xc3\xa9", true},
-        {"tag_\xc3\x89t\xc3\x89", false},  {"Tag_", false},
-        {"Tag_\xc3\xa9t\xc3\xa9x", false}, {"", false},
-        {"Tag@\xc3\xa9t\xc3\xa9", false}, // '@' and '`' are no letters
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.found ? son : nullptr, Root()->FindSon(c.name)) << c.name;
+        mpPropertyTree tree;
+        for (s32 i = 0; i < before; ++i)
+            tree.GetRoot()->AddSon(("Other" + std::to_string(i)).c_str(), nullptr);
+        CheckAsciiOnlyCase(tree.GetRoot());
+    }
+}
+
+// Two sons of one name (AddMissingSon does not search): the first one is found, among few sons
+// and among many, until it leaves; then the second one is.
+TEST_F(mpPropertyNodeTest, TheFirstOfTwoSonsOfOneNameIsFound)
+{
+    for (s32 before : {0, 15, 40})
+    {
+        mpPropertyTree tree;
+        mpProperty* root = tree.GetRoot();
+        for (s32 i = 0; i < before; ++i)
+            root->AddSon(("Other" + std::to_string(i)).c_str(), nullptr);
+        mpProperty* first = root->AddMissingSon("Twin");
+        mpProperty* second = root->AddMissingSon("TWIN");
+        for (s32 i = 0; i < 20; ++i)
+            root->AddSon(("Later" + std::to_string(i)).c_str(), nullptr);
+        s32 index = -1;
+        EXPECT_EQ(first, root->FindSon("twin", &index)) << before;
+        EXPECT_EQ(before, index);
+        ASSERT_TRUE(root->RemoveSon(first));
+        OX_DELETE(first);
+        EXPECT_EQ(second, root->FindSon("Twin", &index)) << before;
+        EXPECT_EQ(before, index);
+    }
 }
 
 // A node with many sons (which finds them through its index by name) answers as a node with few
