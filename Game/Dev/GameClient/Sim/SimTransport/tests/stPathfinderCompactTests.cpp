@@ -349,6 +349,55 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
     }
 }
 
+// The factors a metatrack's entries keep outlive a load change elsewhere, and
+// a change of the metatrack's own lanes after it still reaches the search: a
+// change far away first, then the metatrack's own (each kind of change), a
+// search after each, every one as the general walk finds it.
+TEST(TrafficSearchCompact, OwnLoadChangeAfterAnotherReachesTheSearch)
+{
+    struct Case
+    {
+        const char* m_szName;
+        std::function<void(smtMetaLane&)> m_Change;
+    };
+    const std::vector<Case> cases = {
+        {"loaded",
+         [](smtMetaLane& lane) {
+             for (u32 i = 0; i < 40; ++i)
+                 lane.IncrementCount();
+         }},
+        {"unloaded",
+         [](smtMetaLane& lane) {
+             for (u32 i = 0; i < 25; ++i)
+                 lane.DecrementCount();
+         }},
+        {"reset", [](smtMetaLane& lane) { lane.ResetCount(); }},
+        {"capacity factor", [](smtMetaLane& lane) { lane.SetCapacityFactor(0.01f); }},
+    };
+    auto setup = [](CompactCaseGraph& world) {
+        return [&world](stPFSearchParams& params) {
+            params.m_pSrcJunction = world.At(0);
+            params.m_vuStartVehicles = {0, 1, 9};
+            params.m_fMaxCost = FLT_MAX;
+        };
+    };
+    for (const Case& c : cases)
+    {
+        CompactCaseGraph world;
+        smtMetaLane& own = *world.graph.m_vTracks[0]->GetLane(0);
+        for (u32 i = 0; i < 30; ++i)
+            own.IncrementCount();
+        RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
+        world.m_pJammed->GetLane(0)->DecrementCount();
+        const CompactSnapshot elsewhere = RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
+        EXPECT_TRUE(elsewhere == RunCompactSearch<stGeneralWalkFinder>(world.graph, setup(world), false)) << c.m_szName;
+        c.m_Change(own);
+        const CompactSnapshot after = RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
+        EXPECT_TRUE(after == RunCompactSearch<stGeneralWalkFinder>(world.graph, setup(world), false)) << c.m_szName;
+        EXPECT_FALSE(after == elsewhere) << c.m_szName << " changed nothing the search sees";
+    }
+}
+
 // A label observer is told of every offer, refused ones too: the compact
 // walk must not drop refusals it could settle without Relax.
 TEST(TrafficSearchCompact, LabelObserverHearsEveryOffer)
