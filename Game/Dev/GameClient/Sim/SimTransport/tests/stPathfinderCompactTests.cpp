@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -283,6 +284,16 @@ TEST(TrafficSearchCompact, CompactWalkMatchesTheGeneralWalk)
     }
 }
 
+// A search from the grid's first corner for the vehicle types 0, 1 and 9, unbounded.
+std::function<void(stPFSearchParams&)> SearchFromTheFirstCorner(CompactCaseGraph& world)
+{
+    return [&world](stPFSearchParams& params) {
+        params.m_pSrcJunction = world.At(0);
+        params.m_vuStartVehicles = {0, 1, 9};
+        params.m_fMaxCost = FLT_MAX;
+    };
+}
+
 TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
 {
     struct Case
@@ -330,13 +341,7 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
         {"owner of a traffic junction's lane", [](CompactCaseGraph& w) { w.m_pForkToSide->SetOwner(&w.m_aOwners[1]); }},
         {"traffic junction given a metatrack", [](CompactCaseGraph& w) { w.m_pFork->SetMetaTrack(w.m_pSideBack); }},
     };
-    auto setup = [](CompactCaseGraph& world) {
-        return [&world](stPFSearchParams& params) {
-            params.m_pSrcJunction = world.At(0);
-            params.m_vuStartVehicles = {0, 1, 9};
-            params.m_fMaxCost = FLT_MAX;
-        };
-    };
+    const auto setup = SearchFromTheFirstCorner;
     for (const Case& c : cases)
     {
         CompactCaseGraph world;
@@ -355,32 +360,22 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
 // search after each, every one as the general walk finds it.
 TEST(TrafficSearchCompact, OwnLoadChangeAfterAnotherReachesTheSearch)
 {
+    // Each change: the count moved by a step (up or down) a number of times, or
+    // reset, or the capacity factor set.
     struct Case
     {
         const char* m_szName;
-        std::function<void(smtMetaLane&)> m_Change;
+        s32 m_iSteps;
+        bool m_bReset;
+        f32 m_fFactor;
     };
-    const std::vector<Case> cases = {
-        {"loaded",
-         [](smtMetaLane& lane) {
-             for (u32 i = 0; i < 40; ++i)
-                 lane.IncrementCount();
-         }},
-        {"unloaded",
-         [](smtMetaLane& lane) {
-             for (u32 i = 0; i < 25; ++i)
-                 lane.DecrementCount();
-         }},
-        {"reset", [](smtMetaLane& lane) { lane.ResetCount(); }},
-        {"capacity factor", [](smtMetaLane& lane) { lane.SetCapacityFactor(0.01f); }},
+    const Case cases[] = {
+        {"loaded", 40, false, 0.0f},
+        {"unloaded", -25, false, 0.0f},
+        {"reset", 0, true, 0.0f},
+        {"capacity factor", 0, false, 0.01f},
     };
-    auto setup = [](CompactCaseGraph& world) {
-        return [&world](stPFSearchParams& params) {
-            params.m_pSrcJunction = world.At(0);
-            params.m_vuStartVehicles = {0, 1, 9};
-            params.m_fMaxCost = FLT_MAX;
-        };
-    };
+    const auto setup = SearchFromTheFirstCorner;
     for (const Case& c : cases)
     {
         CompactCaseGraph world;
@@ -391,7 +386,12 @@ TEST(TrafficSearchCompact, OwnLoadChangeAfterAnotherReachesTheSearch)
         world.m_pJammed->GetLane(0)->DecrementCount();
         const CompactSnapshot elsewhere = RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
         EXPECT_TRUE(elsewhere == RunCompactSearch<stGeneralWalkFinder>(world.graph, setup(world), false)) << c.m_szName;
-        c.m_Change(own);
+        for (s32 i = 0; i < std::abs(c.m_iSteps); ++i)
+            c.m_iSteps > 0 ? own.IncrementCount() : (void)own.DecrementCount();
+        if (c.m_bReset)
+            own.ResetCount();
+        if (c.m_fFactor > 0.0f)
+            own.SetCapacityFactor(c.m_fFactor);
         const CompactSnapshot after = RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
         EXPECT_TRUE(after == RunCompactSearch<stGeneralWalkFinder>(world.graph, setup(world), false)) << c.m_szName;
         EXPECT_FALSE(after == elsewhere) << c.m_szName << " changed nothing the search sees";
