@@ -107,7 +107,15 @@ void dtCoTransportLine::Rebuild()
     }
     // The LINEAR objects of each section: the section of an object is that of its nearest
     // section binding (itself first); objects on no section, or past the count, are left out.
-    std::vector<oxVector<sltLayoutEntryBinding*>> lists(count);
+    // The lists keep their room from one line's rebuild to the next (a rebuild within this one
+    // would find none and make its own).
+    static thread_local std::vector<oxVector<sltLayoutEntryBinding*>> s_vScratchLists;
+    std::vector<oxVector<sltLayoutEntryBinding*>> lists;
+    lists.swap(s_vScratchLists);
+    if (lists.size() < count)
+        lists.resize(count);
+    for (u32 i = 0; i < count; ++i)
+        lists[i].clear();
     for (sltLayoutEntryBinding* binding : instance->GetBindings())
     {
         const sltLayoutEntry* entry = binding ? binding->GetEntry() : nullptr;
@@ -137,6 +145,7 @@ void dtCoTransportLine::Rebuild()
         else
             set.Build(i, *line, lists[piece != -1 ? (u32)piece : i]);
     }
+    lists.swap(s_vScratchLists);
     RebuildSubmitList();
 }
 

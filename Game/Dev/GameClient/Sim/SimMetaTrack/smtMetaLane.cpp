@@ -90,6 +90,7 @@ smtMetaLane& smtMetaLane::operator=(const smtMetaLane& other)
     m_pParams = other.m_pParams;
     CopyCache(other);
     smtGraphGeneration::Touch();
+    TouchOwnLoad();
     for (u32 i = 0; i < 2; ++i)
     {
         OX_DELETE(m_apEndLink[i]);
@@ -112,6 +113,7 @@ smtMetaLane& smtMetaLane::operator=(smtMetaLane&& other) noexcept
     m_pParams = other.m_pParams;
     CopyCache(other);
     smtGraphGeneration::Touch();
+    TouchOwnLoad();
     for (u32 i = 0; i < 2; ++i)
     {
         OX_DELETE(m_apEndLink[i]);
@@ -128,6 +130,7 @@ void smtMetaLane::Clear()
     m_aPrototypes.clear();
     m_uCount = 0;
     smtGraphGeneration::Touch();
+    TouchOwnLoad();
     for (smtMetaLaneEnd*& link : m_apEndLink)
     {
         OX_DELETE(link);
@@ -189,7 +192,7 @@ bool smtMetaLane::DecrementCount()
     if (m_uCount == 0)
         return false;
     --m_uCount;
-    smtGraphGeneration::TouchLoad();
+    TouchOwnLoad();
     return true;
 }
 

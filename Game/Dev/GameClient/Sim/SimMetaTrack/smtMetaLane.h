@@ -49,12 +49,12 @@ public:
     void ResetCount()
     {
         m_uCount = 0;
-        smtGraphGeneration::TouchLoad();
+        TouchOwnLoad();
     }
     void IncrementCount()
     {
         ++m_uCount;
-        smtGraphGeneration::TouchLoad();
+        TouchOwnLoad();
     }
     bool DecrementCount();
     u32 GetCount() const { return m_uCount; }
@@ -66,8 +66,11 @@ public:
     void SetCapacityFactor(f32 factor)
     {
         m_fCapacityFactor = factor;
-        smtGraphGeneration::TouchLoad();
+        TouchOwnLoad();
     }
+    // The load count of this lane's last change of its count or capacity
+    // factor: a cost asked of the lane at a load count not below it still holds.
+    u32 GetLoadStamp() const { return m_uLoadStamp; }
     f32 GetCapacityFactor() const { return m_fCapacityFactor; }
     strETrackOrientation GetOrientation() const { return m_eOrientation; }
     void SetOrientation(strETrackOrientation orientation)
@@ -109,6 +112,11 @@ public:
     static void ComputeReduction(smtECapacityReduction kind, bool atEnd, const f32 fractions[2], f32 factors[2]);
 
 private:
+    void TouchOwnLoad()
+    {
+        smtGraphGeneration::TouchLoad();
+        m_uLoadStamp = smtGraphGeneration::GetLoad();
+    }
     bool PassesDirection(bool reverse) const;
     void CopyCache(const smtMetaLane& other);
     f32 GetJamRatio() const;
@@ -125,4 +133,5 @@ private:
     u64 m_uVehicleMask = 0;
     u32 m_uCapacity = 0;
     f32 m_fJamRatio = 1.0f;
+    u32 m_uLoadStamp = 0;
 };

@@ -10,6 +10,7 @@
 #include "mpPropertySet.h"
 #include "oxLog.h"
 #include "smtJunctionSlot.h"
+#include "smtMetaLane.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
 #include "stConnectorBase.h"
@@ -353,6 +354,25 @@ void BuildCompactRecord(smtJunctionSlot& slot)
     slot.m_uEdgeCount = count >= smtJunctionSlot::E_OWN_EXPANSION ? smtJunctionSlot::E_OWN_EXPANSION : (u16)count;
 }
 
+// Whether the factors an entry keeps were asked under the loads its metatrack
+// has now: asked at the present load count, or at an earlier one after which
+// no lane of the metatrack changed its count or capacity factor (a change
+// elsewhere leaves them as they were). The entry then takes the present
+// count. An entry never asked (count 0) keeps nothing.
+inline bool CompactFactorsHold(stPFCompactEdge& edge, u32 load)
+{
+    const u32 asked = edge.m_uLoadGeneration;
+    if (asked == load)
+        return true;
+    if (asked == 0 || asked > load)
+        return false;
+    for (const smtMetaLane& lane : edge.m_pTrack->GetLanes())
+        if (lane.GetLoadStamp() > asked)
+            return false;
+    edge.m_uLoadGeneration = load;
+    return true;
+}
+
 // Asks the metatrack for the factor of a cached vehicle type under the
 // present loads and keeps the answer in the entry.
 __attribute__((noinline)) void AskCompactFactor(u32 entry, u32 vehicle)
@@ -499,7 +519,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
             bool carries = false;
             if (askedBit)
             {
-                if (edge.m_uLoadGeneration != load || !(edge.m_uAsked & askedBit))
+                if (!CompactFactorsHold(s_vCompactEdges[begin + k], load) || !(edge.m_uAsked & askedBit))
                     AskCompactFactor(begin + k, vehicle);
                 carries = (edge.m_uUsable & askedBit) != 0;
             }
@@ -520,7 +540,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
             if (cached)
             {
                 // Asking writes into the entry but never grows the array.
-                if (edge.m_uLoadGeneration != load || !(edge.m_uAsked & vehicleBit))
+                if (!CompactFactorsHold(s_vCompactEdges[begin + k], load) || !(edge.m_uAsked & vehicleBit))
                     AskCompactFactor(begin + k, vehicle);
                 if (!(edge.m_uUsable & vehicleBit))
                     continue;

@@ -157,8 +157,6 @@ bool pesSkiTransportManager::ComputeSkiPath(stCoPath* path, u32 slot, stoCoTouri
     stPathfinder* finder = stPathfinder::s_FindInstance();
     if (!finder)
         return false;
-    pesSkiPathContext local;
-    local.Init(profile);
     stPFSearchParams params = m_oSkiPathRequest;
     if (const pesGemSkiParams* ski = pesGemSkiParams::s_FindInstance())
         params.m_fMaxCost = ski->m_fMaxFatigue;
@@ -168,7 +166,10 @@ bool pesSkiTransportManager::ComputeSkiPath(stCoPath* path, u32 slot, stoCoTouri
     params.m_pResults = nullptr;
     params.m_pDstJunction = nullptr;
     params.m_uResultIndex = stPFMetaNode::E_NO_INDEX;
-    params.m_pContext = &local;
+    // The context the kept path takes, searched with in place.
+    std::shared_ptr<pesSkiPathContext> context = NewSkiContext();
+    context->Init(profile);
+    params.m_pContext = context.get();
     params.m_pDstConnector = nullptr;
     params.m_IsDestination = nullptr;
     params.m_bAllowLoops = true;
@@ -189,8 +190,6 @@ bool pesSkiTransportManager::ComputeSkiPath(stCoPath* path, u32 slot, stoCoTouri
     found.m_uIndex = params.m_uResultIndex;
     found.m_pSlot = &params.m_pDstJunction->GetSlot();
     record->SetFromSearchResult(found, false);
-    std::shared_ptr<pesSkiPathContext> copy = NewSkiContext();
-    *copy = std::move(local);
-    record->SetAttachment(copy);
+    record->SetAttachment(std::move(context));
     return false;
 }

@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "../../SimTransport/tests/stTrafficTestGraph.h"
+#include "smtJunctionSlot.h"
 #include "smtMetaLane.h"
 #include "smtMetaLaneEnd.h"
 
@@ -140,6 +141,41 @@ TEST(TrafficSearchLane, PrototypeBySection)
         EXPECT_EQ(section < 3 ? nullptr : first, late.GetPrototypeAt(section)) << section;
     EXPECT_TRUE(late.IsPrototypeAt(first, 4));
     EXPECT_FALSE(late.IsPrototypeAt(first, 2));
+}
+
+// A lane's load stamp moves with its own count and capacity factor only: a
+// cost asked of it after its last change holds whatever other lanes do.
+TEST(TrafficSearchLane, LoadStampFollowsTheLanesOwnLoad)
+{
+    stTrafficTestGraph graph;
+    struct Case
+    {
+        const char* m_szName;
+        void (*m_Change)(smtMetaLane&);
+    };
+    const Case cases[] = {
+        {"increment", [](smtMetaLane& lane) { lane.IncrementCount(); }},
+        {"decrement", [](smtMetaLane& lane) { lane.DecrementCount(); }},
+        {"reset", [](smtMetaLane& lane) { lane.ResetCount(); }},
+        {"capacity factor", [](smtMetaLane& lane) { lane.SetCapacityFactor(0.25f); }},
+    };
+    for (const Case& c : cases)
+    {
+        smtMetaLane changed = LaneWithLoad(graph, 10, 10.0f, 1.0f, 3);
+        smtMetaLane other = LaneWithLoad(graph, 10, 10.0f, 1.0f, 3);
+        const u32 before = changed.GetLoadStamp();
+        const u32 otherBefore = other.GetLoadStamp();
+        EXPECT_LE(before, smtGraphGeneration::GetLoad()) << c.m_szName;
+        c.m_Change(changed);
+        EXPECT_GT(changed.GetLoadStamp(), before) << c.m_szName;
+        EXPECT_EQ(smtGraphGeneration::GetLoad(), changed.GetLoadStamp()) << c.m_szName;
+        EXPECT_EQ(otherBefore, other.GetLoadStamp()) << c.m_szName;
+    }
+    // A count that cannot fall changes nothing.
+    smtMetaLane empty = LaneWithLoad(graph, 10, 10.0f, 1.0f, 0);
+    const u32 stamp = empty.GetLoadStamp();
+    EXPECT_FALSE(empty.DecrementCount());
+    EXPECT_EQ(stamp, empty.GetLoadStamp());
 }
 
 TEST(TrafficSearchLane, DecrementStopsAtZero)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -283,6 +284,16 @@ TEST(TrafficSearchCompact, CompactWalkMatchesTheGeneralWalk)
     }
 }
 
+// A search from the grid's first corner for the vehicle types 0, 1 and 9, unbounded.
+std::function<void(stPFSearchParams&)> SearchFromTheFirstCorner(CompactCaseGraph& world)
+{
+    return [&world](stPFSearchParams& params) {
+        params.m_pSrcJunction = world.At(0);
+        params.m_vuStartVehicles = {0, 1, 9};
+        params.m_fMaxCost = FLT_MAX;
+    };
+}
+
 TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
 {
     struct Case
@@ -330,13 +341,7 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
         {"owner of a traffic junction's lane", [](CompactCaseGraph& w) { w.m_pForkToSide->SetOwner(&w.m_aOwners[1]); }},
         {"traffic junction given a metatrack", [](CompactCaseGraph& w) { w.m_pFork->SetMetaTrack(w.m_pSideBack); }},
     };
-    auto setup = [](CompactCaseGraph& world) {
-        return [&world](stPFSearchParams& params) {
-            params.m_pSrcJunction = world.At(0);
-            params.m_vuStartVehicles = {0, 1, 9};
-            params.m_fMaxCost = FLT_MAX;
-        };
-    };
+    const auto setup = SearchFromTheFirstCorner;
     for (const Case& c : cases)
     {
         CompactCaseGraph world;
@@ -346,6 +351,50 @@ TEST(TrafficSearchCompact, GraphChangesReachTheNextSearch)
         const CompactSnapshot general = RunCompactSearch<stGeneralWalkFinder>(world.graph, setup(world), false);
         EXPECT_TRUE(after == general) << c.m_szName;
         EXPECT_FALSE(after == before) << c.m_szName << " changed nothing the search sees";
+    }
+}
+
+// The factors a metatrack's entries keep outlive a load change elsewhere, and
+// a change of the metatrack's own lanes after it still reaches the search: a
+// change far away first, then the metatrack's own (each kind of change), a
+// search after each, every one as the general walk finds it.
+TEST(TrafficSearchCompact, OwnLoadChangeAfterAnotherReachesTheSearch)
+{
+    // Each change: the count moved by a step (up or down) a number of times, or
+    // reset, or the capacity factor set.
+    struct Case
+    {
+        const char* m_szName;
+        s32 m_iSteps;
+        bool m_bReset;
+        f32 m_fFactor;
+    };
+    const Case cases[] = {
+        {"loaded", 40, false, 0.0f},
+        {"unloaded", -25, false, 0.0f},
+        {"reset", 0, true, 0.0f},
+        {"capacity factor", 0, false, 0.01f},
+    };
+    const auto setup = SearchFromTheFirstCorner;
+    for (const Case& c : cases)
+    {
+        CompactCaseGraph world;
+        smtMetaLane& own = *world.graph.m_vTracks[0]->GetLane(0);
+        for (u32 i = 0; i < 30; ++i)
+            own.IncrementCount();
+        RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
+        world.m_pJammed->GetLane(0)->DecrementCount();
+        const CompactSnapshot elsewhere = RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
+        EXPECT_TRUE(elsewhere == RunCompactSearch<stGeneralWalkFinder>(world.graph, setup(world), false)) << c.m_szName;
+        for (s32 i = 0; i < std::abs(c.m_iSteps); ++i)
+            c.m_iSteps > 0 ? own.IncrementCount() : (void)own.DecrementCount();
+        if (c.m_bReset)
+            own.ResetCount();
+        if (c.m_fFactor > 0.0f)
+            own.SetCapacityFactor(c.m_fFactor);
+        const CompactSnapshot after = RunCompactSearch<stPathfinder>(world.graph, setup(world), false);
+        EXPECT_TRUE(after == RunCompactSearch<stGeneralWalkFinder>(world.graph, setup(world), false)) << c.m_szName;
+        EXPECT_FALSE(after == elsewhere) << c.m_szName << " changed nothing the search sees";
     }
 }
 
