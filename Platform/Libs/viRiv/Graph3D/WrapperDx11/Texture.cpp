@@ -57,6 +57,17 @@ void SafeRelease(T*& p)
     }
 }
 
+// The images as a texture on the engine's device; null (with the HRESULT assertion, reason
+// naming the caller) when it cannot be made.
+ID3D11Texture2D* CreateFromImages(const DirectX::ScratchImage& images, const char* reason)
+{
+    ID3D11Resource* resource = nullptr;
+    const HRESULT hr = DirectX::CreateTexture(mgEngineDevice(), images.GetImages(), images.GetImageCount(),
+                                              images.GetMetadata(), &resource);
+    MG_CHECK_HR(hr, reason);
+    return static_cast<ID3D11Texture2D*>(resource);
+}
+
 } // namespace
 
 bool GetTextureUsageDesc(s32 usage, TextureUsageDesc& out)
@@ -392,11 +403,7 @@ bool Texture::CreateBCn(const Texture& source, DXGI_FORMAT format, u32 levels)
                                DirectX::TEX_COMPRESS_DEFAULT, 1.0f, packed);
         MG_CHECK_HR(hr, "\"Texture::CreateBCn : compress error\"");
     }
-    ID3D11Resource* resource = nullptr;
-    hr = DirectX::CreateTexture(mgEngineDevice(), packed.GetImages(), packed.GetImageCount(), packed.GetMetadata(),
-                                &resource);
-    MG_CHECK_HR(hr, "\"Texture::CreateBCn : create texture error\"");
-    m_pResource = static_cast<ID3D11Texture2D*>(resource);
+    m_pResource = CreateFromImages(packed, "\"Texture::CreateBCn : create texture error\"");
     UpdateDescription();
     return m_pResource != nullptr;
 }
@@ -558,11 +565,7 @@ bool Texture::CreateBCnOfLevels(const Texture& source, DXGI_FORMAT format)
     MG_CHECK_HR(hr, "\"Texture::CreateBCnOfLevels : compress error\"");
     if (FAILED(hr))
         return false;
-    ID3D11Resource* resource = nullptr;
-    hr = DirectX::CreateTexture(mgEngineDevice(), packed.GetImages(), packed.GetImageCount(), packed.GetMetadata(),
-                                &resource);
-    MG_CHECK_HR(hr, "\"Texture::CreateBCnOfLevels : create texture error\"");
-    m_pResource = static_cast<ID3D11Texture2D*>(resource);
+    m_pResource = CreateFromImages(packed, "\"Texture::CreateBCnOfLevels : create texture error\"");
     UpdateDescription();
     return m_pResource != nullptr;
 }
