@@ -1,6 +1,9 @@
 #include "lndTextureContainer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "lndHeightMap.h"
 #include "lndPaths.h"
@@ -71,6 +74,89 @@ u8 NormalByte(f32 c)
         return 127;
     const f32 v = (c * 0.5f + 0.5f) * 255.0f;
     return (u8)(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+}
+
+// A texel's normal as the terrain effect reads it: x from blue, y from alpha, z completing it.
+void DecodeNormal(const u8* texel, f32 (&n)[3])
+{
+    n[0] = (f32)texel[2] / 255.0f * 2.0f - 1.0f;
+    n[1] = (f32)texel[3] / 255.0f * 2.0f - 1.0f;
+    n[2] = std::sqrt(std::max(0.0f, 1.0f - n[0] * n[0] - n[1] * n[1]));
+}
+
+// A component of a made level as the nearest byte, so that a byte read and written again stays.
+u8 RoundedNormalByte(f32 c)
+{
+    const f32 v = std::round((c * 0.5f + 0.5f) * 255.0f);
+    return (u8)std::clamp(v, 0.0f, 255.0f);
+}
+
+// The level below one of W x H texels (8-bit RGBA rows of W * 4 bytes): each texel the mean of
+// the 2 x 2 normals above it (fewer on an edge of odd size), made unit length again.
+std::vector<u8> HalveNormals(const std::vector<u8>& above, u32 w, u32 h)
+{
+    const u32 nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
+    std::vector<u8> below((size_t)nw * nh * 4, 0);
+    for (u32 y = 0; y < nh; ++y)
+        for (u32 x = 0; x < nw; ++x)
+        {
+            f32 sum[3] = {0.0f, 0.0f, 0.0f};
+            for (u32 dy = 0; dy < 2; ++dy)
+                for (u32 dx = 0; dx < 2; ++dx)
+                {
+                    const u32 sx = std::min(2 * x + dx, w - 1), sy = std::min(2 * y + dy, h - 1);
+                    f32 n[3];
+                    DecodeNormal(&above[((size_t)sy * w + sx) * 4], n);
+                    for (u32 k = 0; k < 3; ++k)
+                        sum[k] += n[k];
+                }
+            const f32 length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+            u8* out = &below[((size_t)y * nw + x) * 4];
+            out[2] = length > 0.0f ? RoundedNormalByte(sum[0] / length) : 127;
+            out[3] = length > 0.0f ? RoundedNormalByte(sum[1] / length) : 127;
+        }
+    return below;
+}
+
+// A plain texture holding the normal image (made a power of two wide and high, as the block
+// compression asks) at level 0 and each level below made from the one above (HalveNormals).
+TexturePtr BuildNormalChain(const SurfacePtr& image)
+{
+    const SurfacePtr top = mgTextureUtils::ResizeToPowerOfTwo(image);
+    D3D11_MAPPED_SUBRESOURCE in{};
+    if (!top || !top->GetResource() || top->GetFormat() != DXGI_FORMAT_R8G8B8A8_UNORM || !top->Map(in) || !in.pData)
+        return TexturePtr();
+    u32 w = top->GetWidth(), h = top->GetHeight();
+    std::vector<u8> level((size_t)w * h * 4);
+    for (u32 y = 0; y < h; ++y)
+        std::memcpy(&level[(size_t)y * w * 4], static_cast<const u8*>(in.pData) + (size_t)y * in.RowPitch,
+                    (size_t)w * 4);
+    top->Unmap();
+    u32 levels = 1;
+    while ((std::max(w, h) >> levels) != 0)
+        ++levels;
+    TexturePtr chain = Texture::s_Create();
+    if (!chain || !chain->Create(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, levels, WrapperDx11::TextureUsage_DEFAULT))
+        return TexturePtr();
+    for (u32 i = 0; i < levels; ++i)
+    {
+        SurfacePtr surface = Surface::s_Create(w, h, DXGI_FORMAT_R8G8B8A8_UNORM);
+        D3D11_MAPPED_SUBRESOURCE out{};
+        if (!surface || !surface->GetResource() || !surface->Map(out) || !out.pData)
+            return TexturePtr();
+        for (u32 y = 0; y < h; ++y)
+            std::memcpy(static_cast<u8*>(out.pData) + (size_t)y * out.RowPitch, &level[(size_t)y * w * 4],
+                        (size_t)w * 4);
+        surface->Unmap();
+        chain->CopyFrom(*surface, i);
+        if (i + 1 < levels)
+        {
+            level = HalveNormals(level, w, h);
+            w = std::max(1u, w / 2);
+            h = std::max(1u, h / 2);
+        }
+    }
+    return chain;
 }
 
 bool ContainerError(const char* what)
@@ -262,9 +348,9 @@ SurfacePtr lndTextureContainer::s_BuildNormalImage(const lndHeightMap& map)
 
 bool lndTextureContainer::BuildNormalMap(const lndHeightMap& map)
 {
-    SurfacePtr compressed = mgTextureUtils::ConvertFormat(s_BuildNormalImage(map), DXGI_FORMAT_BC3_UNORM);
+    const TexturePtr chain = BuildNormalChain(s_BuildNormalImage(map));
     TexturePtr texture = Texture::s_Create();
-    if (!compressed || !compressed->GetResource() || !texture || !texture->CreateWithMips(*compressed, 0))
+    if (!chain || !texture || !texture->CreateBCnOfLevels(*chain, DXGI_FORMAT_BC3_UNORM))
     {
         OX_ERROR("LANDSCAPE", "lndTextureContainer::BuildNormalMap: the normal texture cannot be made");
         return false;

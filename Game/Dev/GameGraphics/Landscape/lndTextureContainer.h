@@ -54,7 +54,9 @@ public:
     // levels. A file that cannot be read back is an Error and the current level stays, so the
     // next change tries again.
     void ApplyQuality(const oxString& landscapeName);
-    // The normal texture made again from the map (see s_BuildNormalImage), block-compressed.
+    // The normal texture made again from the map (see s_BuildNormalImage, widened to a power of
+    // two), with its full mip chain: each level's texel the mean of the 2 x 2 normals above it
+    // made unit length again (bytes rounded to the nearest), every level block-compressed alone.
     bool BuildNormalMap(const lndHeightMap& map);
     // W x H texels of 8-bit RGBA: red 0, green 0, blue and alpha the smoothed normal's x and y
     // each as (n * 0.5 + 0.5) * 255 truncated (a component that is not a number, from heights

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,25 +37,27 @@ class LndShaderVariantPixels : public lndShotScenePixelTest
 protected:
     LndShaderVariantPixels() : lndShotScenePixelTest(u"LndShaderVariantPixelsTest") {}
     // A 256 x 256 map of 1024 m (four leaves) whose height in metres at sample (i, j) is f(i, j).
-    // With chained, the normal texture is made again from the same image uncompressed, so that
-    // each of its levels holds the level above it resampled (the block-compressed one the
-    // landscape builds reads back empty below level 0: a sample there leans fully).
+    // With chained, the landscape's own normal texture (block-compressed) gives way to one made
+    // from the same image uncompressed, each of its levels the level above it resampled.
     template <class F>
     void Build(F f, bool chained = true)
     {
-        const lndHeightMap map = s_Map(256, f);
+        m_Map = s_Map(256, f);
         m_pScene = std::make_unique<lndLandscapeShotScene>();
         ASSERT_TRUE(m_pScene->Init("DefaultMaterial"));
-        ASSERT_TRUE(m_pScene->SetHeights(map));
+        ASSERT_TRUE(m_pScene->SetHeights(m_Map));
+        ASSERT_TRUE(m_pScene->GetManager().GetTexContainer()->HasMapNormal());
         if (chained)
-        {
-            WrapperDx11::SurfacePtr image = lndTextureContainer::s_BuildNormalImage(map);
-            WrapperDx11::TexturePtr normal = WrapperDx11::Texture::s_Create();
-            ASSERT_TRUE(image && normal && normal->CreateWithMips(*image, 0));
-            ASSERT_LT(1u, normal->GetMipLevels());
-            m_pScene->GetManager().GetTexContainer()->SetNormalTexture(normal);
-        }
+            UsePlainChain();
         m_pScene->SetSun(P3f(0.3f, 0.2f, 0.93f), P4f(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    void UsePlainChain()
+    {
+        WrapperDx11::SurfacePtr image = lndTextureContainer::s_BuildNormalImage(m_Map);
+        WrapperDx11::TexturePtr normal = WrapperDx11::Texture::s_Create();
+        ASSERT_TRUE(image && normal && normal->CreateWithMips(*image, 0));
+        ASSERT_LT(1u, normal->GetMipLevels());
+        m_pScene->GetManager().GetTexContainer()->SetNormalTexture(normal);
     }
     // The scene's values given to the effect by its own draw, then the targets cleared and the
     // leaves drawn again by a terrain pass renderer, with the variants or with "t0" alone.
@@ -101,6 +105,25 @@ protected:
                 count += a[y][x] != b[y][x] ? 1u : 0u;
         return count;
     }
+    // Pixels of which a channel differs by more than tolerance between two frames of one size.
+    static u32 DifferingBy(const LndPixels& a, const LndPixels& b, int tolerance)
+    {
+        if (a.size() != b.size() || a.empty() || a[0].size() != b[0].size())
+            return 128u * 128u;
+        u32 count = 0;
+        for (size_t y = 0; y < a.size(); ++y)
+            for (size_t x = 0; x < a[y].size(); ++x)
+            {
+                int p[4] = {}, q[4] = {};
+                std::sscanf(a[y][x].c_str(), "%d,%d,%d,%d", &p[0], &p[1], &p[2], &p[3]);
+                std::sscanf(b[y][x].c_str(), "%d,%d,%d,%d", &q[0], &q[1], &q[2], &q[3]);
+                bool far = false;
+                for (int k = 0; k < 4; ++k)
+                    far = far || std::abs(p[k] - q[k]) > tolerance;
+                count += far ? 1u : 0u;
+            }
+        return count;
+    }
     // Pixels that are not the cleared background.
     static u32 Covered(const LndPixels& frame)
     {
@@ -110,6 +133,8 @@ protected:
                 count += pixel != "0,0,0,0" ? 1u : 0u;
         return count;
     }
+
+    lndHeightMap m_Map;
 };
 
 const u32 kNoRock = lndShader::E_VARIANT_NO_ROCK;
@@ -120,8 +145,8 @@ const u32 kNone = lndShader::E_VARIANT_NO_DETAIL;
 // the variants expected: flat ground seen from 2 km (past the near detail's 147 m, inside the
 // far one's 6.6 km) and from 8 km, a wall steeper than the rock's slope along the west border seen
 // from 2 km, flat ground seen from 40 m over its middle (the near detail on the nodes under the
-// eye), and flat ground under the landscape's own normal texture, whose empty lower levels
-// keep the rock on every node.
+// eye), and flat ground under the landscape's own normal texture, whose lower levels are flat
+// as well and let the rock go.
 TEST_F(LndShaderVariantPixels, EveryVariantDrawsThePixelsOfTheFullShader)
 {
     struct Case
@@ -145,7 +170,7 @@ TEST_F(LndShaderVariantPixels, EveryVariantDrawsThePixelsOfTheFullShader)
          P3f(300.0f, 200.0f, 0.0f),
          false,
          {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0}},
-        {"flat, empty lower levels", false, false, P3f(), P3f(), true, {0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0}},
+        {"flat, the landscape's own texture", false, false, P3f(), P3f(), true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0}},
     };
     for (const Case& c : cases)
     {
@@ -193,6 +218,45 @@ TEST_F(LndShaderVariantPixels, ANodeTheLayerOrTheRockReachesKeepsItsTerm)
     lndShader& shader = *m_pScene->GetManager().GetShader();
     EXPECT_EQ(0u, shader.CountReachedLayers(0.0f, 0.63f));
     EXPECT_EQ(5u, shader.CountReachedLayers(0.64f, 1.275f)) << "layers 1 to 4 start at 1 by default";
+}
+
+// Seen from far enough that lower levels of the normal texture are sampled, ground under the
+// landscape's own (block-compressed) normal texture shows the colour its level-0 normals give:
+// the frame drawn with a texture whose levels are each resampled from the plain image, within
+// the blocks' rounding, not the rock. Flat ground and a ramp leaning 7 degrees, from 2 km above
+// (two texels a pixel: level 1) and from 30 m over the south-west corner looking across the map
+// (every level out to the far border).
+TEST_F(LndShaderVariantPixels, FarGroundUnderTheLandscapesNormalTextureShowsItsLevelZeroColour)
+{
+    struct Case
+    {
+        const char* what;
+        bool ramp, top;
+    };
+    const Case cases[] = {
+        {"flat from 2 km", false, true},
+        {"flat, across the map from 30 m", false, false},
+        {"a ramp from 2 km", true, true},
+        {"a ramp, across the map from 30 m", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Build([&](u32 i, u32) { return c.ramp ? (f32)i * 0.5f : 0.0f; }, false);
+        if (c.top)
+            m_pScene->SetTopCamera(2000.0f);
+        else
+            m_pScene->SetPerspectiveCamera(P3f(-500.0f, -500.0f, 30.0f), P3f(500.0f, 500.0f, 0.0f));
+        const Drawn own = Draw(true);
+        UsePlainChain();
+        const Drawn plain = Draw(true);
+        EXPECT_GT(Covered(plain.m_Frame), 128u * 128u / 4u) << "the ground covers the frame";
+        EXPECT_EQ(0u, DifferingBy(own.m_Frame, plain.m_Frame, 6));
+        u64 rock = 0;
+        for (u32 v = 0; v < lndShader::E_VARIANT_COUNT; ++v)
+            rock += v % (2 * kNoRock) < kNoRock ? own.m_Variants[v] : 0u;
+        EXPECT_EQ(0u, rock) << "no node keeps the rock";
+    }
 }
 
 // The rock's bound on the normal map's tilt, per cell and level, and the choice it feeds.

@@ -4,14 +4,17 @@
 // mask kept at 512, and the normal map of the heights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "TestSupport/tfStringTable.h"
+#include "lndHeightMap.h"
 #include "lndLandscape.h"
 #include "lndTestLandFile.h"
 #include "lndTestLandscape.h"
@@ -232,5 +235,97 @@ TEST_F(LndTextureContainer, TheNormalMapOfAFlatMapIsBlueAndAlpha127)
     ASSERT_FALSE(broken.empty());
     EXPECT_EQ(127u, broken[inner + 2]);
     EXPECT_EQ(127u, broken[inner + 3]);
+}
+// Every level of the built normal texture holds the normals of the level above, 2 x 2 averaged
+// and made unit length again: rolling hills (each texel leaning another way) on a 64 x 32 map, every
+// level decoded from its blocks against a chain made here from the level-0 image, within the
+// blocks' rounding (blue has 5 bits, with thirds between the end points).
+TEST_F(LndTextureContainer, EveryLevelOfTheNormalMapHoldsTheNormalsOfTheLevelAboveAveraged)
+{
+    lndHeightMap map;
+    ASSERT_TRUE(map.GetFloatMap().Resize(64, 32));
+    for (u32 j = 0; j < 32; ++j)
+        for (u32 i = 0; i < 64; ++i)
+            map.SetRawHeight((s32)i, (s32)j,
+                             (std::sin((f32)i * 0.2f) * 2.0f + std::cos((f32)j * 0.25f) * 1.5f) * map.GetCellSize().x /
+                                 map.GetScale());
+    const WrapperDx11::SurfacePtr image = lndTextureContainer::s_BuildNormalImage(map);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(m_pContainer->BuildNormalMap(map));
+    const WrapperDx11::TexturePtr& normal = m_pContainer->GetNormalTexture();
+    EXPECT_EQ(DXGI_FORMAT_BC3_UNORM, normal->GetFormat());
+    ASSERT_EQ(7u, normal->GetMipLevels()) << "64 x 32 down to 1 x 1";
+    // The expected chain: x and y decoded as the effect does, z completing them.
+    struct N
+    {
+        f32 x, y, z;
+    };
+    auto decode = [](u8 b) { return (f32)b / 255.0f * 2.0f - 1.0f; };
+    const std::vector<u8> top = lndTestTexels(*image);
+    std::vector<N> level;
+    for (size_t t = 0; t < top.size(); t += 4)
+    {
+        const f32 x = decode(top[t + 2]), y = decode(top[t + 3]);
+        level.push_back({x, y, std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))});
+    }
+    u32 w = 64, h = 32;
+    for (u32 mip = 0; mip < 7; ++mip)
+    {
+        SCOPED_TRACE("level " + std::to_string(mip));
+        const std::vector<u8> texels = lndTestTexels(*normal, mip);
+        // A level under 4 x 4 comes back in a block of 4 x 4.
+        const u32 pitch = std::max(w, 4u);
+        ASSERT_GE(texels.size(), (size_t)pitch * std::max(h, 4u) * 4);
+        // A block's texels take one of four blues between two 5-bit ends and one of eight alphas
+        // between two 8-bit ends: each lies within a sixth (a fourteenth) of the block's span of
+        // that component from the expected one, plus the ends' rounding.
+        f32 over = -1.0f, lean = 0.0f;
+        for (u32 by = 0; by < h; by += 4)
+            for (u32 bx = 0; bx < w; bx += 4)
+            {
+                f32 lo[2] = {2.0f, 2.0f}, hi[2] = {-2.0f, -2.0f};
+                for (u32 y = by; y < std::min(by + 4, h); ++y)
+                    for (u32 x = bx; x < std::min(bx + 4, w); ++x)
+                    {
+                        const N& e = level[(size_t)y * w + x];
+                        lo[0] = std::min(lo[0], e.x), hi[0] = std::max(hi[0], e.x);
+                        lo[1] = std::min(lo[1], e.y), hi[1] = std::max(hi[1], e.y);
+                    }
+                const f32 bound[2] = {(hi[0] - lo[0]) / 6.0f + 0.05f, (hi[1] - lo[1]) / 14.0f + 0.02f};
+                for (u32 y = by; y < std::min(by + 4, h); ++y)
+                    for (u32 x = bx; x < std::min(bx + 4, w); ++x)
+                    {
+                        const u8* t = &texels[((size_t)y * pitch + x) * 4];
+                        const N& e = level[(size_t)y * w + x];
+                        over = std::max(over, std::fabs(decode(t[2]) - e.x) - bound[0]);
+                        over = std::max(over, std::fabs(decode(t[3]) - e.y) - bound[1]);
+                        lean = std::max(lean, std::fabs(e.x) + std::fabs(e.y));
+                    }
+            }
+        EXPECT_LE(over, 0.0f);
+        if (mip < 4)
+        {
+            EXPECT_GT(lean, 0.1f) << "the hills still lean at this level";
+        }
+        if (mip + 1 == 7)
+            break;
+        const u32 nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
+        std::vector<N> below;
+        for (u32 y = 0; y < nh; ++y)
+            for (u32 x = 0; x < nw; ++x)
+            {
+                N m{0.0f, 0.0f, 0.0f};
+                for (u32 k = 0; k < 4; ++k)
+                {
+                    const N& a = level[(size_t)std::min(2 * y + k / 2, h - 1) * w + std::min(2 * x + k % 2, w - 1)];
+                    m = {m.x + a.x, m.y + a.y, m.z + a.z};
+                }
+                const f32 length = std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z);
+                below.push_back({m.x / length, m.y / length, m.z / length});
+            }
+        level = std::move(below);
+        w = nw;
+        h = nh;
+    }
 }
 } // namespace

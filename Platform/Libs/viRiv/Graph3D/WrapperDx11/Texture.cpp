@@ -1,5 +1,6 @@
 #include "Texture.h"
 
+#include <algorithm>
 #include <boost/signals2/connection.hpp>
 #include <cmath>
 #include <new>
@@ -14,6 +15,7 @@
 #include "Surface.h"
 #include "oxBuffer.h"
 #include "oxFileWatcher.h"
+#include "oxLog.h"
 #include "oxStreamBin.h"
 #include "oxStreamIO.h"
 #include "tfD3D11.h"
@@ -53,6 +55,17 @@ void SafeRelease(T*& p)
         p->Release();
         p = nullptr;
     }
+}
+
+// The images as a texture on the engine's device; null (with the HRESULT assertion, reason
+// naming the caller) when it cannot be made.
+ID3D11Texture2D* CreateFromImages(const DirectX::ScratchImage& images, const char* reason)
+{
+    ID3D11Resource* resource = nullptr;
+    const HRESULT hr = DirectX::CreateTexture(mgEngineDevice(), images.GetImages(), images.GetImageCount(),
+                                              images.GetMetadata(), &resource);
+    MG_CHECK_HR(hr, reason);
+    return static_cast<ID3D11Texture2D*>(resource);
 }
 
 } // namespace
@@ -390,11 +403,7 @@ bool Texture::CreateBCn(const Texture& source, DXGI_FORMAT format, u32 levels)
                                DirectX::TEX_COMPRESS_DEFAULT, 1.0f, packed);
         MG_CHECK_HR(hr, "\"Texture::CreateBCn : compress error\"");
     }
-    ID3D11Resource* resource = nullptr;
-    hr = DirectX::CreateTexture(mgEngineDevice(), packed.GetImages(), packed.GetImageCount(), packed.GetMetadata(),
-                                &resource);
-    MG_CHECK_HR(hr, "\"Texture::CreateBCn : create texture error\"");
-    m_pResource = static_cast<ID3D11Texture2D*>(resource);
+    m_pResource = CreateFromImages(packed, "\"Texture::CreateBCn : create texture error\"");
     UpdateDescription();
     return m_pResource != nullptr;
 }
@@ -511,20 +520,54 @@ void Texture::BuildMipChain()
         return;
     DirectX::TexMetadata md = level.GetMetadata();
     md.mipLevels = 1;
+    // Blocks cannot be resized: a block format's levels are made from decoded texels, each level
+    // from the decoded one above it, and packed again one by one.
+    const bool blocks = DirectX::IsCompressed(md.format);
     DirectX::ScratchImage current;
-    if (FAILED(DirectX::Resize(level.GetImages(), 1, md, md.width, md.height, DirectX::TEX_FILTER_LINEAR, current)))
+    const HRESULT top =
+        blocks ? DirectX::Decompress(level.GetImages(), 1, md, DXGI_FORMAT_UNKNOWN, current)
+               : DirectX::Resize(level.GetImages(), 1, md, md.width, md.height, DirectX::TEX_FILTER_LINEAR, current);
+    if (FAILED(top))
+    {
+        OX_ERROR("GRAPH3D", "Texture::BuildMipChain : level 0 of <%s> cannot be read (format %d)", m_Name.c_str(),
+                 (s32)md.format);
         return;
+    }
     for (u32 i = 1; i < m_Desc.MipLevels; ++i)
     {
         const DirectX::TexMetadata& cm = current.GetMetadata();
-        DirectX::ScratchImage next;
+        DirectX::ScratchImage next, packed;
         if (FAILED(DirectX::Resize(current.GetImages(), 1, cm, std::max<size_t>(cm.width / 2, 1),
-                                   std::max<size_t>(cm.height / 2, 1), DirectX::TEX_FILTER_LINEAR, next)))
+                                   std::max<size_t>(cm.height / 2, 1), DirectX::TEX_FILTER_LINEAR, next)) ||
+            (blocks && FAILED(DirectX::Compress(next.GetImages(), 1, next.GetMetadata(), md.format,
+                                                DirectX::TEX_COMPRESS_DEFAULT, 1.0f, packed))))
+        {
+            OX_ERROR("GRAPH3D", "Texture::BuildMipChain : level %u of <%s> cannot be made", i, m_Name.c_str());
             return;
-        const DirectX::Image& img = *next.GetImages();
+        }
+        const DirectX::Image& img = blocks ? *packed.GetImages() : *next.GetImages();
         lock.Raw()->UpdateSubresource(m_pResource, i, nullptr, img.pixels, (UINT)img.rowPitch, (UINT)img.slicePitch);
         current = std::move(next);
     }
+}
+
+bool Texture::CreateBCnOfLevels(const Texture& source, DXGI_FORMAT format)
+{
+    mgDeviceContextLock lock;
+    ReleaseResources();
+    DirectX::ScratchImage captured, packed;
+    HRESULT hr = DirectX::CaptureTexture(mgEngineDevice(), lock.Raw(), source.GetResource(), captured);
+    MG_CHECK_HR(hr, "\"Texture::CreateBCnOfLevels : src CaptureTexture error\"");
+    if (FAILED(hr) || DirectX::IsCompressed(captured.GetMetadata().format))
+        return false;
+    hr = DirectX::Compress(captured.GetImages(), captured.GetImageCount(), captured.GetMetadata(), format,
+                           DirectX::TEX_COMPRESS_DEFAULT, 1.0f, packed);
+    MG_CHECK_HR(hr, "\"Texture::CreateBCnOfLevels : compress error\"");
+    if (FAILED(hr))
+        return false;
+    m_pResource = CreateFromImages(packed, "\"Texture::CreateBCnOfLevels : create texture error\"");
+    UpdateDescription();
+    return m_pResource != nullptr;
 }
 
 namespace

@@ -88,6 +88,9 @@ public:
     void OnFileChanged(const oxString& fileName);
     // A block-compressed copy of another texture (levels 0: a full chain).
     bool CreateBCn(const Texture& source, DXGI_FORMAT format, u32 levels);
+    // A block-compressed copy of every level of a plain texture as it stands, each level packed
+    // alone; false for a source already in a block format or one that cannot be read.
+    bool CreateBCnOfLevels(const Texture& source, DXGI_FORMAT format);
     bool CreateWithMips(const Texture& source, u32 levels);
     // Takes the other texture's resource (with a reference of its own).
     void ShareResource(const Texture& other);
@@ -104,7 +107,8 @@ public:
     bool DropTopMipLevel();
     // Drops k top levels; refused unless k is below the level count.
     bool DropTopMipLevels(u32 count);
-    // Each level resampled from the level above it.
+    // Each level resampled from the level above it; in a block format from the decoded texels
+    // of the level above, then packed again (an Error when a level cannot be made).
     void BuildMipChain();
 
     // Releases what the texture holds, then creates the resource (no initial data) on the

@@ -2,10 +2,14 @@
 // factor, the cache archive and prepared textures in the packs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "CubeTexture.h"
 #include "TestSupport/tfFileBytes.h"
@@ -428,6 +432,49 @@ TEST_F(TextureCtrlTest, NormalMapsAndCombinedTexturesFallBackToTheMissingTexture
     ASSERT_TRUE(missing);
     EXPECT_EQ(4u, missing->GetWidth());
     EXPECT_EQ(DXGI_FORMAT_R8G8B8A8_UNORM, missing->GetFormat());
+}
+
+// Textures block-compressed before their chain is made (a normal map, a solid colour) hold at
+// every level the texels of level 0 (all one colour, within the blocks' rounding), not zeros.
+TEST_F(TextureCtrlTest, BlockCompressedTexturesHoldTheirColourAtEveryLevel)
+{
+    const std::string image = WriteImage("bumps.tga", 16, 16, mgColor(200, 90, 40));
+    const std::pair<const char*, TexturePtr> cases[] = {
+        {"normal map", Ctrl().GetNormalMap(image.c_str())},
+        {"solid colour", Ctrl().GetColorTexture(mgColor(10, 120, 230, 255))},
+    };
+    auto texels = [](const Texture& t, u32 level) {
+        std::vector<u8> out;
+        SurfacePtr s = mgTextureUtils::ConvertFormat(t.ExtractMipLevel(level), DXGI_FORMAT_R8G8B8A8_UNORM);
+        D3D11_MAPPED_SUBRESOURCE m{};
+        if (!s || !s->Map(m) || !m.pData)
+            return out;
+        // A level under a block comes back in a block of 4 x 4: its own texels only.
+        const u32 w = std::max(1u, t.GetWidth() >> level), h = std::max(1u, t.GetHeight() >> level);
+        for (u32 y = 0; y < h; ++y)
+            out.insert(out.end(), (const u8*)m.pData + (size_t)y * m.RowPitch,
+                       (const u8*)m.pData + (size_t)y * m.RowPitch + (size_t)w * 4);
+        s->Unmap();
+        return out;
+    };
+    for (const auto& [what, texture] : cases)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(texture && texture->GetResource());
+        ASSERT_EQ(DXGI_FORMAT_BC3_UNORM, texture->GetFormat());
+        ASSERT_LT(1u, texture->GetMipLevels());
+        const std::vector<u8> top = texels(*texture, 0);
+        ASSERT_LE(4u, top.size());
+        for (u32 level = 1; level < texture->GetMipLevels(); ++level)
+        {
+            const std::vector<u8> below = texels(*texture, level);
+            ASSERT_FALSE(below.empty()) << "level " << level;
+            int worst = 0;
+            for (size_t t = 0; t < below.size(); ++t)
+                worst = std::max(worst, std::abs((int)below[t] - (int)top[t % 4]));
+            EXPECT_LE(worst, 4) << "level " << level;
+        }
+    }
 }
 
 TEST_F(TextureCtrlTest, VolumeTexturesHaveACacheOfTheirOwn)
