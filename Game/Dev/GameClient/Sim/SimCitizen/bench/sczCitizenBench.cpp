@@ -164,8 +164,8 @@ struct sczBenchFrame
     std::unique_ptr<cmRegistrySet> registries;
 };
 
-// Each side starts from caches holding none of its city's set-up, as a departure in the
-// game finds the city between frames. Straight after the set-up the whole city of 20,000
+// Each side starts from caches holding none of its city's set-up, so that both start alike
+// whatever else shares the last cache level. Straight after the set-up the whole city of 20,000
 // sits in the last cache level when nothing else runs, and the two sides compare their
 // instructions alone; when other programs share that cache each side reads its own lines
 // from memory: the ratio followed the machine's load rather than the work.
