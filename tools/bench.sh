@@ -69,6 +69,7 @@ camera_update_bench counter BM_CameraUpdate allocations_per_update max 0
 camera_update_bench cpu BM_CameraUpdate BM_PlainCameraFrame - -
 camera_update_bench counter BM_CameraFloorOverPlainInTurn ratio - -
 citizen_bench counter LeaveAndDetachedInTurn ratio max 2
+citizen_bench counter LeaveAndDetachedInTurnAfterSetUp ratio - -
 citizen_bench cpu AllCitizensLeaveCity DisableDetachedCitizens max 2
 citizen_bench cpu ComputeJobStatistics PlainArrayStatistics max 3
 citizen_bench cpu ComputeSatisfactionSummaries PlainArrayStatistics max 3

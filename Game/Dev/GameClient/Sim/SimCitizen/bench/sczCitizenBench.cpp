@@ -164,6 +164,11 @@ struct sczBenchFrame
     std::unique_ptr<cmRegistrySet> registries;
 };
 
+// Each side starts from caches holding none of its city's set-up, so that both start alike
+// whatever else shares the last cache level. Straight after the set-up the whole city of 20,000
+// sits in the last cache level when nothing else runs, and the two sides compare their
+// instructions alone; when other programs share that cache each side reads its own lines
+// from memory: the ratio followed the machine's load rather than the work.
 template <class Work>
 void sczRun(benchmark::State& state, const Work& work)
 {
@@ -172,6 +177,7 @@ void sczRun(benchmark::State& state, const Work& work)
     {
         state.PauseTiming();
         auto city = std::make_unique<sczBenchCity>((u32)state.range(0));
+        tfEvictCaches();
         state.ResumeTiming();
         work(*city);
         state.PauseTiming();
@@ -200,13 +206,15 @@ void FireAllCitizens(benchmark::State& state)
 void DisableDetachedCitizens(benchmark::State& state) { sczRun(state, sczDisableDetached); }
 
 // Both sides in turn, each on a city of its own: counter "ratio" is the whole city
-// leaving over the detached disabling.
-void LeaveAndDetachedInTurn(benchmark::State& state)
+// leaving over the detached disabling. `warm` keeps the start straight after the set-up.
+void sczLeaveAndDetached(benchmark::State& state, bool warm)
 {
     sczBenchFrame frame;
     const u32 citizens = (u32)state.range(0);
-    const auto side = [citizens](void (*work)(sczBenchCity&)) {
+    const auto side = [citizens, warm](void (*work)(sczBenchCity&)) {
         auto city = std::make_unique<sczBenchCity>(citizens);
+        if (!warm)
+            tfEvictCaches();
         const double seconds = tfTimeThreadCPU([&] { work(*city); });
         city.reset();
         return seconds;
@@ -214,6 +222,10 @@ void LeaveAndDetachedInTurn(benchmark::State& state)
     tfBenchSidesInTurn(
         state, [&] { return side(sczAllLeave); }, [&] { return side(sczDisableDetached); });
 }
+
+void LeaveAndDetachedInTurn(benchmark::State& state) { sczLeaveAndDetached(state, false); }
+
+void LeaveAndDetachedInTurnAfterSetUp(benchmark::State& state) { sczLeaveAndDetached(state, true); }
 
 enum : u32
 {
@@ -302,6 +314,7 @@ BENCHMARK(AllCitizensLeaveCity)->Arg(20000)->Arg(50000)->Iterations(15)->Unit(be
 BENCHMARK(FireAllCitizens)->Arg(20000)->Arg(50000)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(DisableDetachedCitizens)->Arg(20000)->Arg(50000)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(LeaveAndDetachedInTurn)->Arg(20000)->Arg(50000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeaveAndDetachedInTurnAfterSetUp)->Arg(20000)->Arg(50000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
