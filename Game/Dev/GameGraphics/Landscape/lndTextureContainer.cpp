@@ -92,7 +92,7 @@ u8 RoundedNormalByte(f32 c)
 }
 
 // The level below one of W x H texels (8-bit RGBA rows of W * 4 bytes): each texel the mean of
-// the 2 x 2 normals above it (fewer on an edge of odd size), made unit length again.
+// the 2 x 2 normals above it (a side one texel wide counts its texel twice), made unit length again.
 std::vector<u8> HalveNormals(const std::vector<u8>& above, u32 w, u32 h)
 {
     const u32 nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
