@@ -1,7 +1,7 @@
 // Test entry shared by every test executable: runs with HOME and the XDG
 // folders pointed at a fresh temporary folder so no test touches the real
 // home nor the shared temporary folder (TMPDIR points inside it too), and
-// removes that folder afterwards.
+// removes that folder afterwards, the log writing no file from then on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "TestSupport/tfTestSupport.h"
+#include "oxLog.h"
 
 namespace
 {
@@ -50,6 +51,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "test files kept in %s\n", g_TempRoot.c_str());
         return rc;
     }
+    // Reports made after this (the leak report and the shutdown of static objects) would make the
+    // log's folder again inside the removed one and leave it behind in the shared temporary folder.
+    oxLog::s_SetFileOutput(false);
     std::error_code ec;
     std::filesystem::remove_all(g_TempRoot, ec);
     return rc;

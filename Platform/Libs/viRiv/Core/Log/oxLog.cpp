@@ -84,6 +84,7 @@ constinit std::mutex s_CoreLock;
 oxLog* s_pCoreLog = nullptr;
 bool s_bCoreLogMade = false;
 bool s_bCoreShutDown = false;
+std::atomic<bool> s_bFileOutput{true};
 
 struct RootState
 {
@@ -634,8 +635,20 @@ bool oxLog::s_FlushFilesAfterFault()
     return log && log->FlushFilesAfterFault();
 }
 
+void oxLog::s_SetFileOutput(bool on)
+{
+    if (!on)
+        if (oxLog* log = s_pLogInstance.load())
+            log->FlushFiles();
+    s_bFileOutput.store(on);
+}
+
+bool oxLog::s_GetFileOutput() { return s_bFileOutput.load(); }
+
 void oxLog::FlushFiles()
 {
+    if (!s_bFileOutput.load())
+        return;
     oxCriticalSectionScope guard(m_Lock);
     WritingScope writing(m_iWriting);
     for (oxLogModule& m : m_Modules)
@@ -658,7 +671,7 @@ void oxLog::WriteLine(oxLogModule& module, const char* moduleName, const char* f
         oxTimeOfDay(m_pTimeSource, m_pTimeSourceUser, h, m, s);
     const std::string formatted = FormatLine(h, m, s, moduleName, fileName, line, typeName, text);
     oxLogFile* file = module.m_pFile;
-    if (!file || formatted.empty())
+    if (!file || formatted.empty() || !s_bFileOutput.load())
         return;
     PrepareFileForWrite(*file);
 

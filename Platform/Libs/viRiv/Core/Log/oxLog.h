@@ -211,6 +211,12 @@ public:
     // Root folder of relative log-file names (the per-user local application-data folder).
     // Default: $XDG_STATE_HOME (else $HOME/.local/state) + "/Kestrel Softworks/Townforge".
     static void SetLogRoot(const char* root); // null or empty restores the default
+    // Off: the process's log writes its pending lines out, then no log writes a file or makes a
+    // folder (lines are still counted and reach the debugger output) until it is turned on
+    // again. The test main turns it off before it removes its temporary folder, so reports made
+    // while the program's static objects are destroyed do not make that folder again.
+    static void s_SetFileOutput(bool on);
+    static bool s_GetFileOutput();
     static std::string GetLogRoot();
     static std::string ResolveFileName(const std::string& fileName);
 

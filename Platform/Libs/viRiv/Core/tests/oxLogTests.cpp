@@ -521,6 +521,48 @@ TEST_F(LogTest, UnopenableFileKeepsPendingText)
     EXPECT_EQ(ReadLog("Log/Fixed.log"), pending);
 }
 
+TEST_F(LogTest, WithFileOutputOffLinesReachOnlyTheDebuggerOutputAndNoFolderIsMade)
+{
+    oxLogFile* file = m_pLog->GetDefaultFile();
+    file->m_sFileName = "Log/Late.log";
+    file->SetBufferCapacity(4096);
+    Post("CORE", oxLogType_WARNING, "before");
+    ASSERT_FALSE(file->m_sPending.empty());
+
+    // Turning the files off writes what was pending first.
+    oxLog::s_SetFileOutput(false);
+    EXPECT_FALSE(oxLog::s_GetFileOutput());
+    EXPECT_TRUE(file->m_sPending.empty());
+    const std::string written = ReadLog("Log/Late.log");
+    EXPECT_NE(written.find("before"), std::string::npos);
+
+    // A buffered and an immediate file: neither is written nor has its folder made.
+    std::filesystem::remove_all(m_Root);
+    m_Debug.clear();
+    Post("CORE", oxLogType_WARNING, "after");
+    oxLogFile* now = m_pLog->NewFileRecord();
+    now->m_sFileName = "Log/Now/Now.log";
+    now->m_bWriteImmediate = true;
+    m_pLog->SetModuleFile(m_pLog->GetModuleId("NOW"), now);
+    Post("NOW", oxLogType_ERROR, "at once");
+    m_pLog->FlushFiles();
+    const u64 warnings = m_pLog->GetWarningCount();
+    m_pLog.reset(); // the destructor flushes too
+    const bool madeAfterOff = std::filesystem::exists(m_Root);
+    oxLog::s_SetFileOutput(true);
+    EXPECT_FALSE(madeAfterOff);
+    EXPECT_EQ(warnings, 2u);
+    EXPECT_NE(m_Debug.find("after"), std::string::npos);
+    EXPECT_NE(m_Debug.find("at once"), std::string::npos);
+
+    // On again, a new log writes its lines.
+    m_pLog = std::make_unique<oxLog>();
+    m_pLog->GetDefaultFile()->m_sFileName = "Log/Again.log";
+    Post("CORE", oxLogType_WARNING, "again");
+    m_pLog->FlushFiles();
+    EXPECT_NE(ReadLog("Log/Again.log").find("again"), std::string::npos);
+}
+
 TEST_F(LogTest, LogRootDefaultsToStateFolder)
 {
     oxLog::SetLogRoot(nullptr);
