@@ -29,7 +29,9 @@
 
 namespace
 {
-const u32 E_PY_WAIT_MS = 10000;
+// Every wait is for something that must happen: a sanitized build on a loaded machine has
+// taken over 10 s to get there, and a passing run never waits the whole time.
+const u32 E_PY_WAIT_MS = 30000;
 
 template <class Pred>
 bool PyWaitFor(Pred pred, u32 ms = E_PY_WAIT_MS)
