@@ -5,20 +5,10 @@
 #include "doObject.h"
 #include "doSceneRoots.h"
 #include "dsSceneManager.h"
-#include "oxMem.h"
 
 namespace
 {
 constexpr s32 k_SceneRoots = sbESceneType_COUNT;
-}
-
-doObjectCollection::~doObjectCollection()
-{
-    // A collection deleted without Destroy still lets go of its list (the objects' memory is
-    // the typed collection's, which releases it with its pool).
-    if (m_pList)
-        OX_DELETE(m_pList);
-    m_pList = nullptr;
 }
 
 bool doObjectCollection::Init()
@@ -26,8 +16,7 @@ bool doObjectCollection::Init()
     const bool result = clSimpleton::Init();
     if (!result)
         return result;
-    if (!m_pList)
-        m_pList = OX_NEW(10) List();
+    m_bListOpen = true;
     m_oCtNodes.clear();
     m_oCtNodes.reserve(k_SceneRoots);
     for (s32 i = 0; i < k_SceneRoots; ++i)
@@ -38,9 +27,9 @@ bool doObjectCollection::Init()
 bool doObjectCollection::Destroy()
 {
     m_oCtNodes.clear();
-    if (m_pList)
+    if (m_bListOpen)
     {
-        while (doObject* object = m_pList->m_pFirst)
+        while (doObject* object = m_pFirst)
         {
             const u32 element = ElementOf(object);
             if (element != k_NoElement && m_vHeld[element])
@@ -55,8 +44,7 @@ bool doObjectCollection::Destroy()
             doObject::s_StepDown(*object);
             FreeObject(object);
         }
-        OX_DELETE(m_pList);
-        m_pList = nullptr;
+        m_bListOpen = false;
     }
     return clSimpleton::Destroy();
 }
@@ -76,19 +64,19 @@ sgNodePtr doObjectCollection::GetSceneNode(s32 index) const
 
 bool doObjectCollection::Holds(const doObject* object) const
 {
-    const u32 element = m_pList ? ElementOf(object) : k_NoElement;
+    const u32 element = ElementOf(object);
     return element != k_NoElement && m_vHeld[element] != 0;
 }
 
-u32 doObjectCollection::GetObjectCount() const { return m_pList ? m_uHeldCount + m_uApartCount : 0u; }
+u32 doObjectCollection::GetObjectCount() const { return m_bListOpen ? m_uHeldCount + m_uApartCount : 0u; }
 
 oxVector<doObject*> doObjectCollection::GetObjects() const
 {
     oxVector<doObject*> out;
-    if (!m_pList)
+    if (!m_bListOpen)
         return out;
     out.reserve(m_uHeldCount + m_uApartCount);
-    for (doObject* object = m_pList->m_pFirst; object; object = object->m_pNextInCollection)
+    for (doObject* object = m_pFirst; object; object = object->m_pNextInCollection)
         out.push_back(object);
     return out;
 }
@@ -103,7 +91,7 @@ void doObjectCollection::AppendApart(doObject* object)
 
 void doObjectCollection::RemoveApart(doObject* object)
 {
-    if (!object || !m_pList)
+    if (!object || !m_bListOpen)
         return;
     Unchain(object);
     if (m_uApartCount > 0)
@@ -130,20 +118,24 @@ void doObjectCollection::AddPoolBlock(const void* first, u32 elements, u32 eleme
                      block);
     m_vHeld.resize(m_vHeld.size() + granules, 0);
     // The new block's objects are the next ones made.
-    m_oLastBlock = block;
+    RememberBlock(block);
 }
 
 void doObjectCollection::ForgetPoolBlocks()
 {
     m_vBlocks.clear();
     m_vHeld.clear();
-    m_oLastBlock = Block{0, 0, 0};
+    m_oLastBlock = LastBlock{0, 0, 0};
     m_uHeldCount = 0;
 }
 
-u32 doObjectCollection::FindElement(uintptr_t start) const
+u32 doObjectCollection::FindElement(const void* object) const
 {
-    // The last block that begins at or before the address; the blocks never overlap.
+    const uintptr_t address = (uintptr_t)object;
+    if (!object || address < m_uObjectOffset)
+        return k_NoElement;
+    const uintptr_t start = address - m_uObjectOffset;
+    // The last block that begins at or before the element's start; the blocks never overlap.
     auto it = std::upper_bound(m_vBlocks.begin(), m_vBlocks.end(), start,
                                [](uintptr_t a, const Block& b) { return a < b.m_uBegin; });
     if (it == m_vBlocks.begin())
@@ -151,8 +143,10 @@ u32 doObjectCollection::FindElement(uintptr_t start) const
     --it;
     if (start >= it->m_uEnd)
         return k_NoElement;
-    m_oLastBlock = *it;
-    return ElementIn(*it, start);
+    RememberBlock(*it);
+    const uintptr_t offset = start - it->m_uBegin;
+    return (offset & ((1u << k_GranuleShift) - 1)) == 0 ? it->m_uFirstGranule + (u32)(offset >> k_GranuleShift)
+                                                        : k_NoElement;
 }
 
 s32 doObjectCollection::s_GetCurrentSceneIndex()

@@ -11,7 +11,6 @@
 
 #include "clSimpleton.h"
 #include "doObject.h"
-#include "oxMem.h"
 #include "oxVector.h"
 #include "sgNode.h"
 
@@ -22,7 +21,7 @@ class doObjectCollection : public clSimpleton
 {
 public:
     doObjectCollection() = default;
-    ~doObjectCollection() override;
+    ~doObjectCollection() override = default;
     doObjectCollection(const doObjectCollection&) = delete;
     doObjectCollection& operator=(const doObjectCollection&) = delete;
 
@@ -75,12 +74,6 @@ protected:
     static s32 s_GetCurrentSceneIndex();
 
 private:
-    // The list in creation order, linked through the objects.
-    struct List
-    {
-        doObject* m_pFirst = nullptr;
-        doObject* m_pLast = nullptr;
-    };
     // A block of the pool. The pool's element sizes are multiples of 16, so every 16 bytes of
     // a block get a number of their own (from m_uFirstGranule on) and an element is known by the
     // number of its first 16 bytes: no division finds it, and an address inside an element
@@ -91,39 +84,54 @@ private:
         uintptr_t m_uEnd;
         u32 m_uFirstGranule;
     };
+    // The block of the last address found, as the quick test reads it: where the first object's
+    // doObject part lies (the block's start plus the object offset) and the block's size, so that
+    // one subtraction and one unsigned comparison tell an address inside it. A size of 0 while
+    // the pool has no block.
+    struct LastBlock
+    {
+        uintptr_t m_uFirstObject;
+        uintptr_t m_uBytes;
+        u32 m_uFirstGranule;
+    };
     static constexpr u32 k_GranuleShift = 4;
     static constexpr u32 k_NoElement = ~0u;
     // The number of the 16 bytes at that address in this collection's pool, found from the
     // address alone (the block by range): k_NoElement outside the pool or off a 16-byte step.
+    // An address below the last block (null among them) wraps to a large offset and is left to
+    // the search.
     u32 ElementOf(const void* object) const
     {
-        const uintptr_t address = (uintptr_t)object;
-        if (!object || address < m_uObjectOffset)
-            return k_NoElement;
-        const uintptr_t start = address - m_uObjectOffset;
-        return start >= m_oLastBlock.m_uBegin && start < m_oLastBlock.m_uEnd ? ElementIn(m_oLastBlock, start)
-                                                                             : FindElement(start);
+        const uintptr_t offset = (uintptr_t)object - m_oLastBlock.m_uFirstObject;
+        if (offset >= m_oLastBlock.m_uBytes)
+            return FindElement(object);
+        return (offset & ((1u << k_GranuleShift) - 1)) == 0
+                   ? m_oLastBlock.m_uFirstGranule + (u32)(offset >> k_GranuleShift)
+                   : k_NoElement;
     }
-    static u32 ElementIn(const Block& block, uintptr_t start)
+    // The search of ElementOf through the sorted blocks; remembers the block found.
+    u32 FindElement(const void* object) const;
+    void RememberBlock(const Block& block) const
     {
-        const uintptr_t offset = start - block.m_uBegin;
-        return (offset & ((1u << k_GranuleShift) - 1)) == 0 ? block.m_uFirstGranule + (u32)(offset >> k_GranuleShift)
-                                                            : k_NoElement;
+        m_oLastBlock =
+            LastBlock{block.m_uBegin + m_uObjectOffset, block.m_uEnd - block.m_uBegin, block.m_uFirstGranule};
     }
-    u32 FindElement(uintptr_t start) const;
     // Takes the object out of the chain (its held mark is the caller's).
     void Unchain(doObject* object);
 
-    List* m_pList = nullptr;
+    // The list in creation order, linked through the objects; open from Init (or the first
+    // object appended) until Destroy.
+    doObject* m_pFirst = nullptr;
+    doObject* m_pLast = nullptr;
+    bool m_bListOpen = false;
     oxVector<sgNodePtr> m_oCtNodes;
     // The pool's blocks by address, and by number of an element's first 16 bytes whether that
     // element holds an object of the list: a pointer is read only once it is marked held.
     std::vector<Block> m_vBlocks;
     std::vector<u8> m_vHeld;
     u32 m_uObjectOffset = 0;
-    // A copy of the block of the last address found (objects are mostly asked for near the
-    // last one), tried before the search; an empty range while the pool has no block.
-    mutable Block m_oLastBlock{0, 0, 0};
+    // Tried before the search: objects are mostly asked for near the last one.
+    mutable LastBlock m_oLastBlock{0, 0, 0};
     u32 m_uHeldCount = 0;
     u32 m_uApartCount = 0;
 };
@@ -131,15 +139,11 @@ private:
 // Inline: each object made or handed back passes here.
 inline void doObjectCollection::Append(doObject* object)
 {
-    if (!m_pList)
-        m_pList = OX_NEW(10) List();
-    object->m_pPrevInCollection = m_pList->m_pLast;
+    m_bListOpen = true;
+    object->m_pPrevInCollection = m_pLast;
     object->m_pNextInCollection = nullptr;
-    if (m_pList->m_pLast)
-        m_pList->m_pLast->m_pNextInCollection = object;
-    else
-        m_pList->m_pFirst = object;
-    m_pList->m_pLast = object;
+    (m_pLast ? m_pLast->m_pNextInCollection : m_pFirst) = object;
+    m_pLast = object;
     // Every appended object is a new element of the pool (Create's own), not yet marked.
     const u32 element = ElementOf(object);
     if (element != k_NoElement)
@@ -151,8 +155,9 @@ inline void doObjectCollection::Append(doObject* object)
 
 inline bool doObjectCollection::Remove(doObject* object)
 {
-    // Found from its address alone; the object is read only once it is marked held.
-    const u32 element = m_pList ? ElementOf(object) : k_NoElement;
+    // Found from its address alone; the object is read only once it is marked held (only an
+    // object of the open list is).
+    const u32 element = ElementOf(object);
     if (element == k_NoElement || !m_vHeld[element])
         return false;
     m_vHeld[element] = 0;
@@ -168,7 +173,7 @@ inline void doObjectCollection::Unchain(doObject* object)
 {
     doObject* prev = object->m_pPrevInCollection;
     doObject* next = object->m_pNextInCollection;
-    (prev ? prev->m_pNextInCollection : m_pList->m_pFirst) = next;
-    (next ? next->m_pPrevInCollection : m_pList->m_pLast) = prev;
+    (prev ? prev->m_pNextInCollection : m_pFirst) = next;
+    (next ? next->m_pPrevInCollection : m_pLast) = prev;
     object->m_pPrevInCollection = object->m_pNextInCollection = nullptr;
 }

@@ -64,14 +64,13 @@ public:
             return nullptr;
         if (desc.m_iScene == -1)
             desc.m_iScene = s_GetCurrentSceneIndex();
-        if (object->Setup(desc) && object->Start())
+        if (object->Setup(desc) && object->Start()) [[likely]]
         {
             Append(object);
             Link(object);
             return object;
         }
-        doObject::s_StepDown(*object);
-        FreeObject(object);
+        Undo(object);
         return nullptr;
     }
 
@@ -79,6 +78,7 @@ public:
     doObject* AllocObject() final
     {
         void* element = m_pSpare;
+        const bool fromPool = !element;
         if (element)
         {
             m_pSpare = *static_cast<void**>(element);
@@ -91,10 +91,9 @@ public:
         ++m_iTaken;
         T* made = new (element) T();
         doObject* object = made;
-        // A new block of the pool is told to the base, which finds held objects by address.
-        for (; m_iBlocksTold < m_pPool->GetBlockCount(); ++m_iBlocksTold)
-            AddPoolBlock(m_pPool->GetBlock(m_iBlocksTold), (u32)m_pPool->GetElementsPerBlock(),
-                         m_pPool->GetElementSize(), (u32)((const char*)object - (const char*)element));
+        // Only the pool can have obtained a new block; a handed-back element lies in one told.
+        if (fromPool) [[unlikely]]
+            TellBlocks(element, object);
         return object;
     }
     void FreeObject(doObject* object) override
@@ -118,6 +117,20 @@ public:
     s32 GetPoolFreeCount() const { return m_pPool ? m_pPool->GetTotalElements() - m_iTaken : 0; }
 
 private:
+    // A new block of the pool is told to the base, which finds held objects by address.
+    void TellBlocks(const void* element, const doObject* object)
+    {
+        for (; m_iBlocksTold < m_pPool->GetBlockCount(); ++m_iBlocksTold)
+            AddPoolBlock(m_pPool->GetBlock(m_iBlocksTold), (u32)m_pPool->GetElementsPerBlock(),
+                         m_pPool->GetElementSize(), (u32)((const char*)object - (const char*)element));
+    }
+    // An object whose Setup or Start failed: stepped down by its state and freed. Apart from
+    // Create, which it would only make longer.
+    [[gnu::noinline]] void Undo(T* object)
+    {
+        doObject::s_StepDown(*object);
+        FreeObject(object);
+    }
     void ReleasePool()
     {
         if (m_pPool)

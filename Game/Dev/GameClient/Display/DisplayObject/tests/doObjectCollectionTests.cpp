@@ -3,6 +3,8 @@
 // count what happens to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -18,6 +20,7 @@
 #include "gsSceneGridObject.h"
 #include "mmAABB.h"
 #include "mpColor.h"
+#include "oxMemoryPool.h"
 #include "sgGraphic.h"
 #include "sgRenderContext.h"
 
@@ -341,4 +344,54 @@ TEST_F(ObjectCollection, HoldsAgreesWithAStandardSetOverBlocksAndAnswersFalseFor
     doObject::s_StepDown(others);
     EXPECT_FALSE(others.Holds(strangers[0])); // its pool gone
     EXPECT_EQ(0u, m_Log.Count(oxLogType_ASSERT));
+}
+
+TEST(ObjectCollectionEdges, AnAddressIsHeldOnlyInsideABlockOnAnElementsStartWhateverBlockWasFoundLast)
+{
+    // Two full blocks of objects whose doObject part lies 48 bytes into their element: the first
+    // and last object of each block are held, asked in an order that makes each answer come from
+    // the other block than the one found before; nothing just outside the blocks, below the
+    // object offset or at the top of the address range is, and none of those is read.
+    tfRecordingLog log;
+    doTObjectCollection<OffsetObject> collection;
+    ASSERT_TRUE(collection.Init());
+    ASSERT_TRUE(collection.Start());
+    doObjectDesc desc;
+    desc.m_iScene = 0;
+    const u32 perBlock = collection.GetBlockSize();
+    for (u32 i = 0; i < 2 * perBlock; ++i)
+        ASSERT_NE(nullptr, collection.Create(desc));
+    const oxMemoryPool* pool = collection.GetPool();
+    ASSERT_EQ(2, pool->GetBlockCount());
+    const uintptr_t offset = (uintptr_t) static_cast<doObject*>(reinterpret_cast<OffsetObject*>(256)) - 256;
+    ASSERT_EQ(sizeof(Padding), offset);
+    const uintptr_t size = pool->GetElementSize();
+    uintptr_t lowest = UINTPTR_MAX;
+    uintptr_t highest = 0;
+    std::vector<uintptr_t> held;
+    for (s32 b = 0; b < 2; ++b)
+    {
+        const uintptr_t begin = (uintptr_t)pool->GetBlock(b);
+        lowest = std::min(lowest, begin);
+        highest = std::max(highest, begin + perBlock * size);
+        held.push_back(begin + offset);
+        held.push_back(begin + (perBlock - 1) * size + offset);
+    }
+    const auto at = [](uintptr_t address) { return reinterpret_cast<const doObject*>(address); };
+    for (size_t i : {0u, 2u, 1u, 3u, 0u, 3u})
+        EXPECT_TRUE(collection.Holds(at(held[i]))) << i;
+    const uintptr_t notHeld[] = {lowest + offset - size, highest + offset,        lowest, lowest + offset - 16, 8, 0,
+                                 UINTPTR_MAX - 15,       UINTPTR_MAX - offset + 1};
+    for (const uintptr_t address : notHeld)
+    {
+        for (size_t i : {0u, 3u})
+        {
+            ASSERT_TRUE(collection.Holds(at(held[i]))); // that block found last
+            EXPECT_FALSE(collection.Holds(at(address))) << std::hex << address;
+            EXPECT_FALSE(collection.Remove(const_cast<doObject*>(at(address)))) << std::hex << address;
+        }
+    }
+    EXPECT_EQ(2 * perBlock, collection.GetObjectCount());
+    doObject::s_StepDown(collection);
+    EXPECT_EQ(0u, log.Count(oxLogType_ASSERT));
 }
