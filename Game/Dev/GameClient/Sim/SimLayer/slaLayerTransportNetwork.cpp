@@ -341,12 +341,6 @@ slaTransportValues* slaReachedBlock(stConnectorBase* owner)
     return nullptr;
 }
 
-// What the observer writes for one offer, with the link's line and the
-// reached block found already: the faded costs along the line, from the
-// section of the previous metajunction (at costBefore) to the section of the
-// reached one (at costAt), stopping after the first later section that was
-// not improved; then the reached block (given only when the label was stored)
-// at costAt.
 // The faded costs along the sections from `from` (at costBefore) to `to` (at
 // costAt), stopping after the first later section that was not improved.
 inline void slaWriteAlong(const slaFadedWrite& write, stTransportSection* sections, u32 from, u32 to, f32 costBefore,
@@ -381,6 +375,12 @@ bool slaOfferSpan(const smtMetaJunction& junction, const stConnectorBase* owner,
     return true;
 }
 
+// What the observer writes for one offer, with the link's line and the
+// reached block found already: the faded costs along the line, from the
+// section of the previous metajunction (at costBefore) to the section of the
+// reached one (at costAt), stopping after the first later section that was
+// not improved; then the reached block (given only when the label was stored)
+// at costAt.
 void slaWriteOfferInto(const slaFadedWrite& write, const smtMetaJunction& junction, const stConnectorBase* owner,
                        const smtMetaJunction* previous, const stConnectorBase* previousOwner, const smtMetaTrack* link,
                        stCoTransportLine* line, f32 costBefore, f32 costAt, slaTransportValues* reached)
@@ -406,9 +406,10 @@ void slaWriteOffer(const slaFadedWrite& write, smtMetaJunction& junction, const 
                       costBefore, costAt, reached);
 }
 
-// The write pass over a search's offers runs as a pipeline: each offer passes
-// a stage every kOfferStride offers, each stage reading one level of what the
-// offer writes, which the stage before asked for, and keeping it for the next:
+// The write pass finds what an offer without a kept record writes (see
+// WriteOffers) in a pipeline: each such offer passes a stage every
+// kOfferStride offers, each stage reading one level of what the offer
+// writes, which the stage before asked for, and keeping it for the next:
 // the metatrack, the line's and the reached connector (the log names the
 // junctions' owners), the components, the line's section list and the
 // reached block, the sections' values; then the write.
