@@ -180,6 +180,7 @@ network_layer_bench cpu BM_ComputeDiffusion/100 BM_ComputeDiffusion/50 max 4.5
 network_layer_bench cpu BM_ComputeDiffusion/200 BM_ComputeDiffusion/100 max 4.5
 network_layer_bench counter BM_DiffusionAndCsrInTurn ratio max 1.5
 network_layer_bench counter BM_SpreadFloorAndDijkstraInTurn ratio - -
+network_layer_bench counter BM_SpreadAndDijkstraInTurn ratio - -
 network_layer_bench counter BM_SpreadLoggedAndObservedInTurn ratio - -
 network_layer_bench cpu BM_DiffusionFloor/100 BM_DiffusionFloor/50 - -
 network_layer_bench cpu BM_DiffusionFloor/200 BM_DiffusionFloor/100 - -

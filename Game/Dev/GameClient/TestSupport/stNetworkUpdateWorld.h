@@ -153,7 +153,7 @@ public:
     {
         ceEntity* entity = m_pEntities->CreateEntity(prototype ? prototype : m_pRoad, true);
         auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
-        oxVector<stTransportSection>& full = line->GetSections(true);
+        oxVector<stTransportSection>& full = line->EditSections(true);
         P2f firstLeft, lastLeft, firstD, lastD;
         for (size_t leg = 0; leg + 1 < points.size(); ++leg)
         {
@@ -180,7 +180,7 @@ public:
                 full.push_back(s);
             }
         }
-        line->GetSections(false) = full;
+        line->EditSections(false) = full;
         line->GetPlug(0)->SetPosition(points.front());
         line->GetPlug(0)->SetDirection(-firstD);
         line->GetPlug(0)->SetSide(-firstLeft);

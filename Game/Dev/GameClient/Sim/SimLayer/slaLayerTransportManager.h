@@ -22,6 +22,7 @@ class slaTransportValues;
 class stConnectorBase;
 class stConnectorBuilding;
 class stCoTransportLine;
+class stTransportSection;
 struct slaTransportPreviewInfo;
 struct stPFMetaValue;
 struct stPFOffer;
@@ -101,7 +102,13 @@ public:
                                const slaPFLayerContext* context);
     // A search's offers, logged in the order made, written as the observer
     // writes each (the values are the same as with the observer on the search).
+    // What the offers over one compact entry of the path finder write (the
+    // line's sections between the two metajunctions, the reached block) is
+    // kept by the entry's index, found again from the network only after
+    // the entries, the graph, the connectors or the sections changed.
     void WriteOffers(const oxVector<stPFOffer>& offers, const slaPFLayerContext* context);
+    // How many of those records were found from the network so far.
+    u64 GetOfferWritesFound() const { return m_uOfferWritesFound; }
     // One pass over every diffusion layer: seed, erode, diffuse, swap. The
     // neighbourhoods come from the flat form of the network, rebuilt when the
     // network differs from what it was built from.
@@ -162,4 +169,27 @@ private:
     FinishComputationFn m_FinishFn;
     ComputeLayerFn m_ComputeLayerFn;
     slaFlatNetwork m_oFlatNetwork;
+
+    // What the offers over one compact entry write: the line's sections (none
+    // without), the first and last section written and the reached block.
+    struct slaOfferWrite
+    {
+        stTransportSection* m_pSections = nullptr;
+        slaTransportValues* m_pReached = nullptr;
+        u32 m_uFrom = 0;
+        u32 m_uTo = 0;
+        // Current when equal to m_uOfferWriteStamp.
+        u32 m_uStamp = 0;
+    };
+    // The record of the offer's entry, found from the network when stale.
+    slaOfferWrite& OfferWriteOf(const stPFOffer& offer);
+    // A new stamp for the records when what they were found from changed.
+    void CheckOfferWrites();
+    oxVector<slaOfferWrite> m_vOfferWrites;
+    u32 m_uOfferWriteStamp = 1;
+    u32 m_uOfferWriteEpoch = 0;
+    u32 m_uOfferWriteGraph = 0;
+    u64 m_uOfferWriteConnectors = 0;
+    u64 m_uOfferWriteSections = 0;
+    u64 m_uOfferWritesFound = 0;
 };

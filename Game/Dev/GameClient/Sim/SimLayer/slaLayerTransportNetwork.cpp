@@ -3,6 +3,7 @@
 // neighbour lists and the diffusion pass.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <typeinfo>
 #ifdef _OPENMP
 #include <omp.h>
@@ -18,8 +19,10 @@
 #include "slaLayerTransportManager.h"
 #include "slaShape.h"
 #include "slaTransportValues.h"
+#include "smtJunctionSlot.h"
 #include "smtMetaJunction.h"
 #include "smtMetaTrack.h"
+#include "smtSectionGeneration.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
 #include "stConnectorBuilding.h"
@@ -29,6 +32,7 @@
 #include "stConnectorPlug.h"
 #include "stPFMetaValue.h"
 #include "stPFSearchParams.h"
+#include "stPathfinder.h"
 #include "strJunctionTraffic.h"
 #include "strTrackManager.h"
 
@@ -293,7 +297,7 @@ __attribute__((noipa)) void slaPrefetchOffersFrom(const smtMetaJunction& from)
     }
     for (u32 i = 0; i < count; ++i)
         if (components[i])
-            for (stTransportSection& section : components[i]->GetSections())
+            for (stTransportSection& section : components[i]->GetSectionsInPlace())
                 slaPrefetchQuantized(&section.GetLayerValues());
 }
 
@@ -322,7 +326,7 @@ void slaPrefetchResetAhead(stConnectorBase* const* list, s32 i, s32 count)
     }
     if (i + kResetStride < count)
         if (stCoTransportLine* line = slaLineOf(list[i + kResetStride]))
-            for (stTransportSection& section : line->GetSections())
+            for (stTransportSection& section : line->GetSectionsInPlace())
                 slaPrefetchQuantized(&section.GetLayerValues());
 }
 
@@ -337,6 +341,40 @@ slaTransportValues* slaReachedBlock(stConnectorBase* owner)
     return nullptr;
 }
 
+// The faded costs along the sections from `from` (at costBefore) to `to` (at
+// costAt), stopping after the first later section that was not improved.
+inline void slaWriteAlong(const slaFadedWrite& write, stTransportSection* sections, u32 from, u32 to, f32 costBefore,
+                          f32 costAt)
+{
+    const u32 n = from > to ? from - to : to - from;
+    if (n == 0)
+        sections[from].GetLayerValues().WriteFaded(write, std::min(costBefore, costAt));
+    else
+        for (u32 k = 0; k <= n; ++k)
+        {
+            const u32 index = from < to ? from + k : from - k;
+            const f32 cost = costBefore + (costAt - costBefore) * (f32)k / (f32)n;
+            if (!sections[index].GetLayerValues().WriteFaded(write, cost) && k > 0)
+                break;
+        }
+}
+
+// The sections of the line an offer writes between the previous metajunction
+// and the reached one; false when the line has none. Indices past the line's
+// sections are held at its last one.
+bool slaOfferSpan(const smtMetaJunction& junction, const stConnectorBase* owner, const smtMetaJunction* previous,
+                  const stConnectorBase* previousOwner, const smtMetaTrack* link, stCoTransportLine* line,
+                  stTransportSection*& sections, u32& from, u32& to)
+{
+    const u32 count = line ? line->GetSectionCount() : 0;
+    if (!count)
+        return false;
+    sections = line->GetSectionsInPlace().data();
+    from = std::min(slaSectionAt(previous, previousOwner, *link, link->GetOwner(), count), count - 1);
+    to = std::min(slaSectionAt(&junction, owner, *link, link->GetOwner(), count), count - 1);
+    return true;
+}
+
 // What the observer writes for one offer, with the link's line and the
 // reached block found already: the faded costs along the line, from the
 // section of the previous metajunction (at costBefore) to the section of the
@@ -347,25 +385,11 @@ void slaWriteOfferInto(const slaFadedWrite& write, const smtMetaJunction& juncti
                        const smtMetaJunction* previous, const stConnectorBase* previousOwner, const smtMetaTrack* link,
                        stCoTransportLine* line, f32 costBefore, f32 costAt, slaTransportValues* reached)
 {
-    const u32 count = line ? line->GetSectionCount() : 0;
-    if (count)
-    {
-        stTransportSection* sections = line->GetSections().data();
-        // Indices past the line's sections are held at its last one.
-        const u32 from = std::min(slaSectionAt(previous, previousOwner, *link, link->GetOwner(), count), count - 1);
-        const u32 to = std::min(slaSectionAt(&junction, owner, *link, link->GetOwner(), count), count - 1);
-        const u32 n = from > to ? from - to : to - from;
-        if (n == 0)
-            sections[from].GetLayerValues().WriteFaded(write, std::min(costBefore, costAt));
-        else
-            for (u32 k = 0; k <= n; ++k)
-            {
-                const u32 index = from < to ? from + k : from - k;
-                const f32 cost = costBefore + (costAt - costBefore) * (f32)k / (f32)n;
-                if (!sections[index].GetLayerValues().WriteFaded(write, cost) && k > 0)
-                    break;
-            }
-    }
+    stTransportSection* sections = nullptr;
+    u32 from = 0;
+    u32 to = 0;
+    if (slaOfferSpan(junction, owner, previous, previousOwner, link, line, sections, from, to))
+        slaWriteAlong(write, sections, from, to, costBefore, costAt);
     if (reached)
         reached->WriteFaded(write, costAt);
 }
@@ -382,9 +406,10 @@ void slaWriteOffer(const slaFadedWrite& write, smtMetaJunction& junction, const 
                       costBefore, costAt, reached);
 }
 
-// The write pass over a search's offers runs as a pipeline: each offer passes
-// a stage every kOfferStride offers, each stage reading one level of what the
-// offer writes, which the stage before asked for, and keeping it for the next:
+// The write pass finds what an offer without a kept record writes (see
+// WriteOffers) in a pipeline: each such offer passes a stage every
+// kOfferStride offers, each stage reading one level of what the offer
+// writes, which the stage before asked for, and keeping it for the next:
 // the metatrack, the line's and the reached connector (the log names the
 // junctions' owners), the components, the line's section list and the
 // reached block, the sections' values; then the write.
@@ -472,7 +497,7 @@ void slaLayerTransportManager::s_CollectBlocks(stConnectorBase* connector, oxVec
 {
     if (stCoTransportLine* line = slaLineOf(connector))
     {
-        for (stTransportSection& section : line->GetSections())
+        for (stTransportSection& section : line->GetSectionsInPlace())
             out.push_back(&section.GetLayerValues());
     }
     else if (stCoTransportJunction* junction = slaJunctionOf(connector))
@@ -504,7 +529,7 @@ void slaLayerTransportManager::s_ResetSlotOverNetwork(s32 slot, s32 threads)
         stConnectorBase* connector = list[i];
         if (stCoTransportLine* line = slaLineOf(connector))
         {
-            for (stTransportSection& section : line->GetSections())
+            for (stTransportSection& section : line->GetSectionsInPlace())
                 section.GetLayerValues().SetZero(slot);
         }
         else if (stCoTransportJunction* junction = slaJunctionOf(connector))
@@ -541,26 +566,113 @@ void slaLayerTransportManager::OnMetaJunctionReached(smtMetaJunction* junction, 
     slaWriteOffer(write, *junction, previous, value.m_pTrack, costBefore, costAt, stored);
 }
 
+namespace
+{
+// The records of the offers' entries are asked for this many offers ahead, and
+// what a current record writes half as many ahead.
+constexpr s32 kRecordsAhead = 16;
+constexpr s32 kWritesAhead = 8;
+static_assert(kRecordsAhead <= kOfferStages * kOfferStride, "the pass starts before the first record is asked for");
+} // namespace
+
+void slaLayerTransportManager::CheckOfferWrites()
+{
+    const u32 epoch = stPathfinder::s_GetCompactEpoch();
+    const u32 graph = smtGraphGeneration::Get();
+    const u64 connectors = stConnectorGeneration::Get();
+    const u64 sections = smtSectionGeneration::Get();
+    if (epoch == m_uOfferWriteEpoch && graph == m_uOfferWriteGraph && connectors == m_uOfferWriteConnectors &&
+        sections == m_uOfferWriteSections)
+        return;
+    m_uOfferWriteEpoch = epoch;
+    m_uOfferWriteGraph = graph;
+    m_uOfferWriteConnectors = connectors;
+    m_uOfferWriteSections = sections;
+    if (++m_uOfferWriteStamp == 0)
+    {
+        for (slaOfferWrite& record : m_vOfferWrites)
+            record.m_uStamp = 0;
+        m_uOfferWriteStamp = 1;
+    }
+}
+
+slaLayerTransportManager::slaOfferWrite& slaLayerTransportManager::OfferWriteOf(const stPFOffer& offer)
+{
+    if (offer.m_uEdge >= m_vOfferWrites.size())
+        m_vOfferWrites.resize(std::max<size_t>((size_t)offer.m_uEdge + 1, m_vOfferWrites.size() * 2));
+    slaOfferWrite& record = m_vOfferWrites[offer.m_uEdge];
+    if (record.m_uStamp == m_uOfferWriteStamp)
+        return record;
+    // As the write of an offer without a record finds them.
+    record = slaOfferWrite{};
+    record.m_uStamp = m_uOfferWriteStamp;
+    ++m_uOfferWritesFound;
+    const smtMetaTrack* link = offer.m_pTrack;
+    stCoTransportLine* line = link ? slaLineOf(link->GetOwner()) : nullptr;
+    if (!slaOfferSpan(*offer.m_pJunction, offer.m_pOwner, offer.m_pFrom, offer.m_pFromOwner, link, line,
+                      record.m_pSections, record.m_uFrom, record.m_uTo))
+        record.m_pSections = nullptr;
+    record.m_pReached = slaReachedBlock(offer.m_pOwner);
+    return record;
+}
+
 void slaLayerTransportManager::WriteOffers(const oxVector<stPFOffer>& offers, const slaPFLayerContext* context)
 {
     if (!context || !context->m_pLayer)
         return;
     const slaFadedWrite write(*context->m_pLayer, context->m_iSlot, context->m_fInfluence, context->m_fMaxCost);
+    CheckOfferWrites();
+    const u32 epoch = m_uOfferWriteEpoch;
+    // An offer over an entry of the present entry lists has a record.
+    auto kept = [epoch](const stPFOffer& offer) {
+        return offer.m_uEdge != stPFOffer::E_NO_EDGE && offer.m_uEdgeEpoch == epoch && offer.m_pJunction;
+    };
     const stPFOffer* list = offers.data();
     const s32 count = (s32)offers.size();
     slaOfferInFlight ring[kOfferRing];
     // From before the first offer, so that every offer passes every stage.
     for (s32 i = -kOfferStages * kOfferStride; i < count; ++i)
     {
+        // Offers without a record pass the stages that find what they write.
         for (s32 stage = kOfferStages; stage > 0; --stage)
         {
             const s32 j = i + stage * kOfferStride;
-            if (j >= 0 && j < count)
+            if (j >= 0 && j < count && !kept(list[j]))
                 slaOfferStage(stage, list[j], ring[(u32)j % kOfferRing]);
+        }
+        const s32 ahead = i + kRecordsAhead;
+        if (ahead >= 0 && ahead < count && kept(list[ahead]) && list[ahead].m_uEdge < m_vOfferWrites.size())
+            __builtin_prefetch(&m_vOfferWrites[list[ahead].m_uEdge]);
+        const s32 near = i + kWritesAhead;
+        if (near >= 0 && near < count && kept(list[near]) && list[near].m_uEdge < m_vOfferWrites.size())
+        {
+            const slaOfferWrite& record = m_vOfferWrites[list[near].m_uEdge];
+            if (record.m_uStamp == m_uOfferWriteStamp)
+            {
+                if (record.m_pSections)
+                {
+                    const u32 low = std::min(record.m_uFrom, record.m_uTo);
+                    const u32 span = std::min(std::max(record.m_uFrom, record.m_uTo) - low + 1, kOfferSectionsAhead);
+                    for (u32 k = 0; k < span; ++k)
+                        slaPrefetchQuantized(&record.m_pSections[low + k].GetLayerValues());
+                }
+                if (list[near].m_bStored && record.m_pReached)
+                    slaPrefetchQuantized(record.m_pReached);
+            }
         }
         if (i < 0)
             continue;
         const stPFOffer& offer = list[i];
+        if (kept(offer))
+        {
+            const slaOfferWrite& record = OfferWriteOf(offer);
+            if (record.m_pSections)
+                slaWriteAlong(write, record.m_pSections, record.m_uFrom, record.m_uTo, offer.m_fFromCost,
+                              offer.m_fCost);
+            if (offer.m_bStored && record.m_pReached)
+                record.m_pReached->WriteFaded(write, offer.m_fCost);
+            continue;
+        }
         const slaOfferInFlight& flight = ring[(u32)i % kOfferRing];
         if (offer.m_pJunction)
             slaWriteOfferInto(write, *offer.m_pJunction, offer.m_pOwner, offer.m_pFrom, offer.m_pFromOwner,
@@ -878,7 +990,7 @@ bool slaFlatNetwork::Gather(s32 from, bool checkSections)
         const slaLineRecord& record = lines[i];
         if (!s_SectionsMatch(record))
             return false;
-        oxVector<stTransportSection>& sections = record.m_pLine->GetSections();
+        const std::span<stTransportSection> sections = record.m_pLine->GetSectionsInPlace();
         for (u32 k = 0; k < record.m_uCount; ++k)
             values[record.m_uBase + k] = slaReadFloat(sections[k].GetLayerValues(), from);
     }
@@ -1136,7 +1248,7 @@ void slaFlatNetwork::Rebuild(const oxVector<stConnectorBase*>& connectors)
                 m_vuListedSteps.push_back(E_STEP_LINE | (u32)m_vListedLines.size());
                 m_vListedLines.push_back(s_LineRecord(*line, true));
                 m_vListedLines.back().m_uBase = (u32)m_vpBlocks.size();
-                for (stTransportSection& section : line->GetSections())
+                for (stTransportSection& section : line->GetSectionsInPlace())
                     m_vpBlocks.push_back(&section.GetLayerValues());
             }
             continue;

@@ -8,6 +8,7 @@
 #include "mmPnt.h"
 #include "oxVector.h"
 #include "smtMetaLane.h"
+#include "smtSectionGeneration.h"
 #include "smtWalkLabel.h"
 
 class oxRandom;
@@ -127,6 +128,7 @@ public:
     {
         if (index < 2)
             m_aEndSection[index] = section;
+        smtSectionGeneration::Touch();
     }
     u32 GetEndSection(u32 index) const { return index < 2 ? m_aEndSection[index] : 0; }
     bool AddLane(smtPsMetaLane* prototype, u32 startSection);

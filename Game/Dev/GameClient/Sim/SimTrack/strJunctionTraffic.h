@@ -2,6 +2,7 @@
 // Metajunctions of the traffic: a point along a line's own metatrack, and a
 // stop beside a line where travellers board and leave routes.
 #include "smtMetaJunction.h"
+#include "smtSectionGeneration.h"
 
 class strJunctionTraffic : public smtMetaJunction
 {
@@ -25,7 +26,11 @@ public:
         smtGraphGeneration::Touch();
     }
     u32 GetSection() const { return m_uSection; }
-    void SetSection(u32 section) { m_uSection = section; }
+    void SetSection(u32 section)
+    {
+        m_uSection = section;
+        smtSectionGeneration::Touch();
+    }
     u32 GetLaneMask() const { return m_uLaneMask; }
     void SetLaneMask(u32 mask) { m_uLaneMask = mask; }
 

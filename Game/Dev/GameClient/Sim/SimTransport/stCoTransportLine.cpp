@@ -58,6 +58,8 @@ stCoTransportLine::stCoTransportLine() { BindPool("STCOTRANSPORTLINE"); }
 
 stCoTransportLine::~stCoTransportLine()
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     if (m_pConnector)
     {
         m_pConnector->Exit();
@@ -155,7 +157,7 @@ P3f stCoTransportLine::GetRoadEndPoint() const
 
 stTransportSection* stCoTransportLine::GetSection(u32 index, bool full)
 {
-    oxVector<stTransportSection>& sections = GetSections(full);
+    oxVector<stTransportSection>& sections = full ? m_aFullSections : m_aSections;
     return index < sections.size() ? &sections[index] : nullptr;
 }
 
@@ -306,7 +308,7 @@ void stCoTransportLine::UpdateUpkeepCost()
 
 void stCoTransportLine::UpdateLengths(bool full)
 {
-    oxVector<stTransportSection>& sections = GetSections(full);
+    oxVector<stTransportSection>& sections = full ? m_aFullSections : m_aSections;
     for (s32 i = 0; i < (s32)sections.size(); ++i)
     {
         const P3f end = i + 1 < (s32)sections.size() ? sections[i + 1].GetStart() : GetRoadEndPoint();
@@ -356,6 +358,8 @@ bool stCoTransportLine::ForgetTrackPatterns(const oxVector<strTrackPattern*>& dr
 
 void stCoTransportLine::ClearSections()
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     m_aSections.clear();
     m_aFullSections.clear();
 }
@@ -904,6 +908,8 @@ void stCoTransportLine::QueueRebuild(cbSave& save)
 
 bool stCoTransportLine::Serialize(oxStreamIO& stream, cbSave* savePointer)
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     if (!savePointer)
         return false;
     cbSave& save = *savePointer;

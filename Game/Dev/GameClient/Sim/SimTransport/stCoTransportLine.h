@@ -3,9 +3,11 @@
 // drawn (the full array) and cut back where junctions take over (the cut
 // array), the position queries of layouts, tools and display, and its save.
 #include <memory>
+#include <span>
 
 #include "oxVector.h"
 #include "sbCoBasePosition.h"
+#include "smtSectionGeneration.h"
 #include "stConnectorBase.h"
 #include "stTransportSection.h"
 
@@ -103,9 +105,21 @@ public:
     std::unique_ptr<stLineBuildSections> NewLaneSections() const;
 
     // Sections (the cut array unless full is set).
-    oxVector<stTransportSection>& GetSections(bool full = false) { return full ? m_aFullSections : m_aSections; }
     const oxVector<stTransportSection>& GetSections(bool full = false) const
     {
+        return full ? m_aFullSections : m_aSections;
+    }
+    // The sections to change one by one: the array keeps its place and length.
+    std::span<stTransportSection> GetSectionsInPlace(bool full = false)
+    {
+        oxVector<stTransportSection>& sections = full ? m_aFullSections : m_aSections;
+        return {sections.data(), sections.size()};
+    }
+    // The array itself handed out for change, which counts as a change of
+    // where the sections lie (smtSectionGeneration).
+    oxVector<stTransportSection>& EditSections(bool full = false)
+    {
+        smtSectionGeneration::Touch();
         return full ? m_aFullSections : m_aSections;
     }
     stTransportSection* GetSection(u32 index, bool full = false);

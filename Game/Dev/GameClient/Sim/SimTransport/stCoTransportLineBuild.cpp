@@ -202,6 +202,8 @@ void stCoTransportLine::MergeShortSections()
 
 void stCoTransportLine::ResetCutSections()
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     SyncLayerValues();
     m_aSections = m_aFullSections;
 }
@@ -528,6 +530,8 @@ void stCoTransportLine::CutAtDistance(s32 start, f32 distance, stETransportSecti
 
 s32 stCoTransportLine::SplitSection(s32 index, f32 offset, const P2f& border, f32 height, stETransportSectionType type)
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     if (index < 0 || index >= (s32)m_aSections.size())
         return index;
     stTransportSection& section = m_aSections[index];
@@ -554,6 +558,8 @@ s32 stCoTransportLine::SplitSection(s32 index, f32 offset, const P2f& border, f3
 
 void stCoTransportLine::CopyFrom(stCoTransportLine& source, u32 first, u32 last)
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     source.SyncLayerValues();
     const u32 count = (u32)source.m_aFullSections.size();
     if (count == 0 || first > last || last >= count)
@@ -593,6 +599,8 @@ void stCoTransportLine::CopyFromDistances(stCoTransportLine& source, f32 from, f
 
 void stCoTransportLine::TruncateAfter(u32 index, bool clearMarkers)
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     if (index < m_aFullSections.size())
     {
         m_aFullSections.resize(index + 1);
@@ -605,6 +613,8 @@ void stCoTransportLine::TruncateAfter(u32 index, bool clearMarkers)
 
 void stCoTransportLine::TruncateBefore(u32 count, bool clearMarkers)
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     if (count > 0 && count < m_aFullSections.size())
     {
         m_aFullSections.erase(m_aFullSections.begin(), m_aFullSections.begin() + count);
@@ -655,6 +665,8 @@ void stCoTransportLine::ReverseSections(oxVector<stTransportSection>& reversed) 
 
 void stCoTransportLine::JoinWith(stConnectorPlug* ownPlug, stCoTransportLine& other, stConnectorPlug* otherPlug)
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     const bool ownBegin = ownPlug && ownPlug == GetPlug(0);
     const bool ownEnd = ownPlug && ownPlug == GetPlug(1);
     const bool otherBegin = otherPlug && otherPlug == other.GetPlug(0);
@@ -718,6 +730,8 @@ void stCoTransportLine::UpdateJoinBorder(u32 index)
 
 void stCoTransportLine::SetAllSections(const oxVector<stTransportSection>& sections)
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     m_aFullSections = sections;
     m_aSections = sections;
 }

@@ -244,6 +244,8 @@ bool stCoTransportLine::ConstrainJunctionHeights()
 
 void stCoTransportLine::CutAtJunctions()
 {
+    // Where the sections lie changes.
+    smtSectionGeneration::Touch();
     m_aSections = m_aFullSections;
     if (!m_bTooShort)
     {

@@ -19,9 +19,15 @@ struct stCompressedPathNode;
 // the predecessor's label had when the offer was made (the offered cost
 // without a predecessor or label), and whether the label was stored; beside
 // them the owners of the junction and of the predecessor, so that a reader
-// of the log finds them without reading the junctions.
+// of the log finds them without reading the junctions. An offer the search
+// made over one of its compact adjacency entries names that entry: its index
+// and the path finder's count of those entries' lists
+// (stPathfinder::s_GetCompactEpoch) when it was made; an index stands for
+// the same junction, metatrack and far junction while that count holds.
 struct stPFOffer
 {
+    static constexpr u32 E_NO_EDGE = 0xFFFFFFFFu;
+
     smtMetaJunction* m_pJunction = nullptr;
     smtMetaJunction* m_pFrom = nullptr;
     smtMetaTrack* m_pTrack = nullptr;
@@ -29,6 +35,8 @@ struct stPFOffer
     stConnectorBase* m_pFromOwner = nullptr;
     f32 m_fCost = 0.0f;
     f32 m_fFromCost = 0.0f;
+    u32 m_uEdge = E_NO_EDGE;
+    u32 m_uEdgeEpoch = 0;
     bool m_bStored = false;
 };
 

@@ -280,6 +280,9 @@ std::vector<stPFCompactEdge> s_vCompactEdges;
 std::vector<f32> s_vCompactFactors;
 u32 s_uCompactGeneration = 0;
 u32 s_uExpanding = 0;
+// Counts the emptyings of the array: an index names the same entry while it
+// holds. Never 0.
+u32 s_uCompactEpoch = 1;
 
 void ForgetStaleCompactGraph()
 {
@@ -288,6 +291,8 @@ void ForgetStaleCompactGraph()
         s_vCompactEdges.clear();
         s_vCompactFactors.clear();
         s_uCompactGeneration = smtGraphGeneration::Get();
+        if (++s_uCompactEpoch == 0)
+            s_uCompactEpoch = 1;
     }
 }
 
@@ -412,6 +417,8 @@ __attribute__((noinline)) void AskCompactFactor(u32 entry, u32 vehicle)
 }
 
 } // namespace
+
+u32 stPathfinder::s_GetCompactEpoch() { return s_uCompactEpoch; }
 
 // The plain junction's expansion over the compact records: the same offers,
 // in the same order, as the metatracks' own expansion, with the default
@@ -570,7 +577,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                     ++m_Statistics.m_uCandidates;
                     if (offers)
                         offers->push_back({target.m_pJunction, node.m_pJunction, track, target.m_pOwner, slot.m_pOwner,
-                                           cost, label->m_fCost, false});
+                                           cost, label->m_fCost, begin + k, s_uCompactEpoch, false});
                     continue;
                 }
                 f32 time = label->m_fTime;
@@ -596,7 +603,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
                     ++m_Statistics.m_uStored;
                     if (offers)
                         offers->push_back({target.m_pJunction, node.m_pJunction, track, target.m_pOwner, slot.m_pOwner,
-                                           cost, label->m_fCost, true});
+                                           cost, label->m_fCost, begin + k, s_uCompactEpoch, true});
                     stPFOpenEntry entry;
                     entry.SetCost(cost);
                     entry.m_uIndex = 0;
@@ -611,7 +618,7 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
         next.m_uPredIndex = node.m_uIndex;
         next.m_pPredJunction = node.m_pJunction;
         next.m_pTrack = track;
-        Relax(target.m_pJunction, target, next, crossing, false);
+        Relax(target.m_pJunction, target, next, crossing, false, begin + k);
         edges = s_vCompactEdges.data() + begin;
         timeLimit = GetTimeLimit(vehicle);
     }
@@ -958,17 +965,17 @@ void stPathfinder::AddCandidate(smtMetaJunction* junction, const stPFMetaValue& 
 }
 
 void stPathfinder::LogOffer(oxVector<stPFOffer>& offers, smtMetaJunction* junction, const stPFMetaValue& next,
-                            bool stored)
+                            bool stored, u32 edge)
 {
     smtMetaJunction* from = next.m_pPredJunction;
     const stPFMetaValue* fromLabel = from ? from->GetLabel(next.m_uPredIndex) : nullptr;
     offers.push_back({junction, from, next.m_pTrack, junction ? junction->GetOwner() : nullptr,
                       from ? from->GetOwner() : nullptr, next.m_fCost, fromLabel ? fromLabel->m_fCost : next.m_fCost,
-                      stored});
+                      edge, edge == stPFOffer::E_NO_EDGE ? 0u : s_uCompactEpoch, stored});
 }
 
 void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label,
-                         const stPFCrossingCost& crossing, bool arrival)
+                         const stPFCrossingCost& crossing, bool arrival, u32 edge)
 {
     if (!m_pParams)
         return;
@@ -1058,7 +1065,7 @@ void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const
             if (params.m_OnLabel)
                 params.m_OnLabel(junction, next, false);
             if (params.m_pOffers)
-                LogOffer(*params.m_pOffers, junction, next, false);
+                LogOffer(*params.m_pOffers, junction, next, false, edge);
             return;
         }
 
@@ -1085,7 +1092,7 @@ void stPathfinder::Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const
     if (params.m_OnLabel)
         params.m_OnLabel(junction, next, true);
     if (params.m_pOffers)
-        LogOffer(*params.m_pOffers, junction, next, true);
+        LogOffer(*params.m_pOffers, junction, next, true, edge);
 
     if (!m_bExact && over)
         destination = true;

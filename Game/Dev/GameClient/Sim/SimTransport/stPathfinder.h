@@ -127,6 +127,10 @@ public:
     // appended to out. A chain longer than the stored label count is corrupt:
     // the walk stops there with an Error and answers false.
     static bool s_WalkBackLabels(smtMetaTrack* track, u16 index, u32 stamp, u32 stored, oxVector<P3f>& out);
+    // The count of emptyings of the compact adjacency entries every finder
+    // shares: an offer's entry index names the same junction, metatrack and
+    // far junction while it holds.
+    static u32 s_GetCompactEpoch();
     // An entry of the walk's heaps: the cost as an ordered integer key.
     struct WalkEntry
     {
@@ -225,11 +229,12 @@ private:
     void SeedJunction(smtMetaJunction* junction, const stPFMetaValue& start);
     void ExpandOne(const stPFMetaNode& node);
     void ExpandCompact(const stPFMetaNode& node);
+    // edge: the compact entry the offer is made over, if any (stPFOffer).
     void Relax(smtMetaJunction* junction, smtJunctionSlot& slot, const stPFMetaValue& label,
-               const stPFCrossingCost& crossing, bool arrival);
+               const stPFCrossingCost& crossing, bool arrival, u32 edge = stPFOffer::E_NO_EDGE);
     // The offer appended as a label observer is told it.
-    static void LogOffer(oxVector<stPFOffer>& offers, smtMetaJunction* junction, const stPFMetaValue& next,
-                         bool stored);
+    static void LogOffer(oxVector<stPFOffer>& offers, smtMetaJunction* junction, const stPFMetaValue& next, bool stored,
+                         u32 edge);
     bool PopLive(stPFMetaNode& node);
     bool Finish();
     bool IsOverLimit(const stPFMetaValue& label) const;

@@ -676,7 +676,7 @@ void stTransportManager::PrepareRouteRecords()
         stCoTransportLine* copy = GetEditableLine(line);
         // Every section of the copy, of both arrays, carries the route.
         for (bool full : {true, false})
-            for (stTransportSection& section : copy->GetSections(full))
+            for (stTransportSection& section : copy->GetSectionsInPlace(full))
                 section.ShareMarker(route);
         AddRebuilt(copy->GetConnector());
         for (u32 end = 0; end < 2; ++end)

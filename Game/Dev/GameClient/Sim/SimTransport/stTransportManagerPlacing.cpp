@@ -35,7 +35,7 @@ bool stTransportManager::PlaceStraightLine(ceEntity* entity, const P3f& a, const
     const P2f left(-direction.y, direction.x);
     const f32 piece = line->GetDimension().x > kPlacingMinLength ? line->GetDimension().x : 40.0f;
     const u32 count = std::max(1u, (u32)std::lround(length / piece));
-    oxVector<stTransportSection>& full = line->GetSections(true);
+    oxVector<stTransportSection>& full = line->EditSections(true);
     full.clear();
     for (u32 i = 0; i < count; ++i)
     {
@@ -49,7 +49,7 @@ bool stTransportManager::PlaceStraightLine(ceEntity* entity, const P3f& a, const
         section.SetLength(length / (f32)count);
         full.push_back(section);
     }
-    line->GetSections(false) = full;
+    line->EditSections(false) = full;
     const P3f ends[2] = {a, b};
     for (u32 end = 0; end < 2; ++end)
     {

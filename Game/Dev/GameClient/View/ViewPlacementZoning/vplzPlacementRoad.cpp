@@ -328,7 +328,7 @@ bool vplzPlacementRoad::BuildFromRoads(const oxVector<vplzPlacementRoad*>& roads
     oxVector<P2s32>* ranges = borrowed.Get<P2s32>();
     if (!ranges)
         ranges = &own;
-    oxVector<stTransportSection>& sections = line->GetSections(true);
+    oxVector<stTransportSection>& sections = line->EditSections(true);
     sections.clear();
     for (size_t i = 0; i < roads.size(); ++i)
     {
@@ -344,7 +344,7 @@ bool vplzPlacementRoad::BuildFromRoads(const oxVector<vplzPlacementRoad*>& roads
         }
         ranges->push_back(P2s32(first, (s32)sections.size() - 1));
     }
-    line->GetSections(false) = sections;
+    line->EditSections(false) = sections;
     line->BuildLayoutRuns();
     if (portals)
         for (vplzRoadPortal& portal : *portals)

@@ -307,7 +307,7 @@ public:
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
         line->SetPrototypeSection(lineSection.get());
         const f32 x0 = 96.f, x1 = 304.f;
-        oxVector<stTransportSection>& cut = line->GetSections(false);
+        oxVector<stTransportSection>& cut = line->EditSections(false);
         for (int i = 0; i < 4; ++i)
         {
             stTransportSection section;
@@ -319,7 +319,7 @@ public:
             section.SetLength((x1 - x0) / 4.f);
             cut.push_back(section);
         }
-        line->GetSections(true) = cut;
+        line->EditSections(true) = cut;
         line->GetPlug(0)->SetPosition(P3f(x0, kRoadY, 0.f));
         line->GetPlug(0)->SetDirection(P2f(-1.f, 0.f));
         line->GetPlug(0)->SetSide(P2f(0.f, -1.f));

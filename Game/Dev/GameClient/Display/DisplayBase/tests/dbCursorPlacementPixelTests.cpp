@@ -291,7 +291,7 @@ TEST_F(PlacementPreviewPixels, TheRoadsWayIsDrawnFromTheSecondClickOn)
     {
         stTransportSection section;
         section.SetStart(P3f(x, 0.25f, 0.f));
-        line->GetSections().push_back(section);
+        line->EditSections().push_back(section);
     }
     const P3f start(-12.f, 0.25f, 0.f), end(12.f, 0.25f, 0.f);
     cglTimeDesc time;

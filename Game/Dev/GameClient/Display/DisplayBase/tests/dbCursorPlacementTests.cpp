@@ -376,7 +376,7 @@ TEST_F(PlacementPreview, RoadDrawsItsStepsPoints)
     ASSERT_NE(nullptr, line);
     stTransportSection section;
     section.SetStart(P3f(5.f, 0.f, 0.f));
-    line->GetSections().push_back(section);
+    line->EditSections().push_back(section);
     struct Row
     {
         const char* m_szWhat;
@@ -789,7 +789,7 @@ TEST_F(PlacementPreview, RoadSurfaceLabelsItsFoundationsWhenAsked)
         foundation.m_eKind = i == 0 ? scnETransportFoundation_Begin : scnETransportFoundation_Deck;
         foundation.m_pPrototype = i == 1 ? nullptr : pier; // the middle one stands on the ground
         section.SetFoundation(foundation);
-        line->GetSections().push_back(section);
+        line->EditSections().push_back(section);
     }
     cbGlobalSettings::Create();
     gtTextManager::s_Create();

@@ -536,11 +536,11 @@ protected:
         {
             auto line = std::make_unique<stCoTransportLine>();
             ASSERT_TRUE(line->OnCreate(nullptr, nullptr));
-            line->GetSections().resize(3);
+            line->EditSections().resize(3);
             for (u32 s = 0; s < 3; ++s)
             {
-                line->GetSections()[s].SetType(stETransportSectionType_NONE);
-                line->GetSections()[s].SetStart(P3f(10.f * (f32)s, 100.f * (f32)l, 0.f));
+                line->EditSections()[s].SetType(stETransportSectionType_NONE);
+                line->EditSections()[s].SetStart(P3f(10.f * (f32)s, 100.f * (f32)l, 0.f));
             }
             m_pTracks->GetConnectors().push_back(line->GetLineConnector());
             m_vLines.push_back(std::move(line));

@@ -53,8 +53,8 @@ protected:
             sections[i].SetBorder(P2f(0, 1));
             sections[i].SetBorderScale(1.0f);
             sections[i].SetTrackPattern(&m_Pattern);
-            m_Road.GetSections(false).push_back(sections[i]);
-            m_Road.GetSections(true).push_back(sections[i]);
+            m_Road.EditSections(false).push_back(sections[i]);
+            m_Road.EditSections(true).push_back(sections[i]);
         }
     }
     void TearDown() override

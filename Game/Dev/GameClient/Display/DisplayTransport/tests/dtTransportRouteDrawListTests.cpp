@@ -377,7 +377,7 @@ TEST_F(TransportRouteDrawListCity, BusLanesSpreadOverTheTrackOrTheLineWidth)
         SCOPED_TRACE(row.m_szCase);
         std::vector<strTrackPattern*> patterns;
         if (row.m_bNoTrack)
-            for (stTransportSection& section : m_pLine->GetSections(false))
+            for (stTransportSection& section : m_pLine->EditSections(false))
             {
                 patterns.push_back(section.GetTrackPattern());
                 section.SetTrackPattern(nullptr);

@@ -69,7 +69,7 @@ struct BenchWorld
                 {
                     stTransportSection section;
                     section.SetStart(at + P3f((f32)p * 0.4f, 0.f, 0.f));
-                    line->GetSections().push_back(section);
+                    line->EditSections().push_back(section);
                 }
                 m_vRoads.push_back({entity, at, false});
             }

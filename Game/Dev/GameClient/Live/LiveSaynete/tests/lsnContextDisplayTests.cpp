@@ -135,7 +135,7 @@ protected:
         {
             stTransportSection section;
             section.SetStart(P3f(x, 0.f, 0.f));
-            line->GetSections().push_back(section);
+            line->EditSections().push_back(section);
         }
         ggRoadPtr road(OX_NEW(2) ggRoad());
         m_pRoadNode = sgNodePtr(road.Get());

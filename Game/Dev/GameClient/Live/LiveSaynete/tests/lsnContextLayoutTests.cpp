@@ -237,7 +237,7 @@ protected:
             {
                 stTransportSection section;
                 section.SetStart(at + P3f(dx, 0.f, 0.f));
-                line->GetSections().push_back(section);
+                line->EditSections().push_back(section);
             }
         }
         // The node the last cull drew for it.

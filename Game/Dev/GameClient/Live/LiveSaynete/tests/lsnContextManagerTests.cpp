@@ -244,7 +244,7 @@ TEST_F(ContextManager, ARoadIsInRangeByItsNearestPathPointAndJoinsTheNetworkSet)
         {
             stTransportSection section;
             section.SetStart(P3f(x, 0.f, 0.f));
-            line->GetSections().push_back(section);
+            line->EditSections().push_back(section);
         }
         const lsnVisibleNode node{entity, P3f(0.f, 0.f, 0.f), false};
         EXPECT_EQ(row.in, m_Manager.IsInRange(node, entity)) << row.nearest;

@@ -55,7 +55,7 @@ protected:
         m_pLayers = std::make_unique<slaLayerManager>(nullptr);
         m_pLine = std::make_unique<stCoTransportLine>();
         ASSERT_TRUE(m_pLine->OnCreate(nullptr, nullptr));
-        m_pLine->GetSections().resize(3);
+        m_pLine->EditSections().resize(3);
         m_pSampler = std::make_unique<lsnTraficSampler>();
         ASSERT_TRUE(m_pSampler->Init());
         m_Log.Clear();

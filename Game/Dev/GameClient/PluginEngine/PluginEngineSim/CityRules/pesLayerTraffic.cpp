@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -145,7 +146,7 @@ void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
             junctions.emplace_back(junction, connector);
     if (!ownConnectors)
         for (const auto& [line, connector] : lines)
-            for (stTransportSection& section : line->GetSections())
+            for (stTransportSection& section : line->GetSectionsInPlace())
                 section.GetLayerValues().SetZero(slot);
     // A section keeps the largest level written to it, so the levels of a connector's lanes are
     // gathered per section first and each section written once with their largest: the value
@@ -171,7 +172,7 @@ void WriteTrafficLevels(slaLayerTransport& layer, s32 slot)
                     largest[s] = std::max(largest[s], level);
             }
         }
-        oxVector<stTransportSection>& sections = line->GetSections();
+        const std::span<stTransportSection> sections = line->GetSectionsInPlace();
         for (u32 s = 0; s < count; ++s)
         {
             slaTransportValues& values = sections[s].GetLayerValues();

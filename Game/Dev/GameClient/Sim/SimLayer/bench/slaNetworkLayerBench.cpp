@@ -363,6 +363,27 @@ void BM_SpreadDijkstra(benchmark::State& state)
 }
 BENCHMARK(BM_SpreadDijkstra)->Unit(benchmark::kMillisecond);
 
+// The spread as the game runs it in turn with Dijkstra over the same grid, timed
+// like its floor (BM_SpreadFloorAndDijkstraInTurn): counter "ratio" is the
+// spread over Dijkstra, each side starting from the caches the other left.
+void BM_SpreadAndDijkstraInTurn(benchmark::State& state)
+{
+    slaBenchSpreadSetUp setUp;
+    const u32 count = 100 * 100;
+    tfReferenceGraph<double> graph(count + 1, tfReferenceGraph<double>::Edges::Undirected);
+    slaBenchReferenceRoads(setUp.grid, graph);
+    std::vector<double> distance(count + 1, 0.0);
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { setUp.Spread(false); }); },
+        [&] {
+            return tfTimeThreadCPU([&] {
+                graph.ShortestPaths(count, distance.data());
+                benchmark::DoNotOptimize(distance.data());
+            });
+        });
+}
+BENCHMARK(BM_SpreadAndDijkstraInTurn)->Unit(benchmark::kMillisecond);
+
 // A block's quantised value of the slot, 0 where its array stops before it (read without growing it).
 u16 slaBenchQuantized(const slaTransportValues& block, u32 slot)
 {

@@ -707,7 +707,7 @@ TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
          }},
         {"a line resized",
          [&] {
-             third.GetSections().resize(7);
+             third.EditSections().resize(7);
              third.GetSection(6)->SetType(stETransportSectionType_ENDCUT);
          }},
         {"a section kind changed in place", [&] { third.GetSection(2)->SetType(stETransportSectionType_BEGINBORDER); }},
@@ -723,7 +723,7 @@ TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
              Unplug(third, 1);
              Plug(third, 1, a);
          }},
-        {"the line at a building's entrance resized", [&] { fourth.GetSections().resize(3); }},
+        {"the line at a building's entrance resized", [&] { fourth.EditSections().resize(3); }},
         {"a line outside the list plugged into a junction",
          [&] {
              stCoTransportLine& stray = Line(3);
@@ -734,7 +734,7 @@ TEST_F(NetworkLayerFlatForm, FollowsEveryChangeOfTheNetwork)
          }},
         {"that line resized",
          [&] {
-             outside->GetSections().resize(1);
+             outside->EditSections().resize(1);
              outside->GetSection(0)->SetType(stETransportSectionType_BEGINBORDER);
          }},
     };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -446,6 +447,95 @@ TEST_F(NetworkLayerSpread, OffersWrittenAfterTheSearchLeaveEveryBlockAsTheObserv
     }
 }
 
+// The write pass keeps what each compact entry's offers write between spreads:
+// after a road, a metatrack's end or a layer changed, the next spread still
+// leaves every block as the observer does, the changes of roads and ends
+// making the records be found again from the network, a change of layer and
+// slot reusing them.
+TEST_F(NetworkLayerSpread, WritesKeptBetweenSpreadsFollowEveryChangeOfTheRoads)
+{
+    constexpr u32 kSize = 4;
+    std::vector<stCoTransportJunction*> junctions;
+    std::vector<stCoTransportLine*> roads;
+    for (u32 i = 0; i < kSize * kSize; ++i)
+        junctions.push_back(&Junction());
+    for (u32 y = 0; y < kSize; ++y)
+        for (u32 x = 0; x < kSize; ++x)
+        {
+            const u32 j = y * kSize + x;
+            for (u32 next : {x + 1 < kSize ? j + 1 : j, y + 1 < kSize ? j + kSize : j})
+                if (next != j)
+                    roads.push_back(&slaNetworkTest::Road(*junctions[j], *junctions[next], 2 + (u32)roads.size() % 3,
+                                                          41.0f + 7.0f * (f32)(roads.size() % 4)));
+        }
+    auto fast = Layer("<Range><min>0</min><max>10</max></Range><FadeTimeFactor>0.5</FadeTimeFactor>");
+    auto slow = Layer("<Range><min>0</min><max>4</max></Range><FadeTimeFactor>0</FadeTimeFactor>");
+    stPathfinder finder;
+    stPFSearchParams params;
+    DistanceSearch(params, 220.0f);
+    params.m_vpSrcConnectors = {junctions[0]->GetJunctionConnector(), junctions[10]->GetJunctionConnector()};
+    // The slot's value of every block after one spread, written by the
+    // observer during the search or from the search's log after it.
+    auto spread = [&](const slaPFLayerContext& context, bool observed) {
+        slaLayerTransportManager::s_ResetSlotOverNetwork(context.m_iSlot);
+        params.m_pDstConnector = nullptr;
+        params.m_pDstJunction = nullptr;
+        oxVector<stPFOffer> offers;
+        if (observed)
+            params.m_OnLabel = [this, &context](smtMetaJunction* junction, const stPFMetaValue& value, bool stored) {
+                m_oManager.OnMetaJunctionReached(junction, value, stored, &context);
+            };
+        else
+            params.m_pOffers = &offers;
+        EXPECT_TRUE(finder.PFSearch(params));
+        params.m_OnLabel = nullptr;
+        params.m_pOffers = nullptr;
+        if (!observed)
+            m_oManager.WriteOffers(offers, &context);
+        oxVector<slaTransportValues*> blocks;
+        for (stConnectorBase* connector : m_pTracks->GetConnectors())
+            slaLayerTransportManager::s_CollectBlocks(connector, blocks);
+        std::vector<u16> values;
+        for (slaTransportValues* block : blocks)
+            values.push_back(block->GetQuantized(context.m_iSlot));
+        return values;
+    };
+    const slaPFLayerContext first{fast.get(), 1, 7.0f, 220.0f};
+    EXPECT_EQ(spread(first, true), spread(first, false));
+    const u64 found = m_oManager.GetOfferWritesFound();
+    EXPECT_GT(found, 20u);
+    EXPECT_EQ(spread(first, true), spread(first, false));
+    EXPECT_EQ(found, m_oManager.GetOfferWritesFound()) << "nothing changed: every record kept";
+
+    smtMetaTrack* const moved = roads[4]->GetLineConnector()->GetMetaTracks()[0];
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        slaPFLayerContext context;
+        bool found;
+    } cases[] = {
+        {"a road's sections grown to another array",
+         [&] { roads[1]->EditSections().resize(roads[1]->GetSectionCount() + 9); }, first, true},
+        {"a metatrack's far end moved to the line's first section", [&] { moved->SetEndSection(1, 0); }, first, true},
+        {"a metatrack handed to another road", [&] { moved->SetOwner(roads[6]->GetLineConnector()); }, first, true},
+        {"a road's sections replaced by fewer", [&] { roads[6]->EditSections() = oxVector<stTransportSection>(2); },
+         first, true},
+        {"another layer on another slot", [] {}, slaPFLayerContext{slow.get(), 2, 3.0f, 220.0f}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        spread(c.context, false);
+        const u64 before = m_oManager.GetOfferWritesFound();
+        c.change();
+        const std::vector<u16> observed = spread(c.context, true);
+        EXPECT_EQ(observed, spread(c.context, false));
+        EXPECT_GT(std::count_if(observed.begin(), observed.end(), [](u16 v) { return v != 0; }), 20);
+        EXPECT_EQ(c.found, m_oManager.GetOfferWritesFound() > before);
+    }
+}
+
 TEST_F(NetworkLayerSpread, ValueAtAPointIsThatOfTheNearestSectionWithin40)
 {
     auto layer = Layer("<Mode>MAX</Mode><Range><min>0</min><max>10</max></Range>");
@@ -457,7 +547,7 @@ TEST_F(NetworkLayerSpread, ValueAtAPointIsThatOfTheNearestSectionWithin40)
     auto straight = [&](f32 y, std::vector<f32> values) {
         stCoTransportLine& line = Line((u32)values.size());
         line.SetPrototypeSection(&prototype);
-        oxVector<stTransportSection>& sections = line.GetSections(false);
+        oxVector<stTransportSection>& sections = line.EditSections(false);
         for (u32 i = 0; i < sections.size(); ++i)
         {
             sections[i].SetStart(P3f(10.0f * (f32)i, y, 0.0f));
@@ -466,7 +556,7 @@ TEST_F(NetworkLayerSpread, ValueAtAPointIsThatOfTheNearestSectionWithin40)
             sections[i].SetBorderScale(1.0f);
             sections[i].SetLength(10.0f);
         }
-        line.GetSections(true) = sections;
+        line.EditSections(true) = sections;
         line.GetPlug(0)->SetPosition(P3f(0.0f, y, 0.0f));
         line.GetPlug(1)->SetPosition(P3f(10.0f * (f32)values.size(), y, 0.0f));
         for (u32 i = 0; i < values.size(); ++i)

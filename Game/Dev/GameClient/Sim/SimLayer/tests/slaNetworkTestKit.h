@@ -99,8 +99,8 @@ protected:
     {
         auto line = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
-        line->GetSections().resize(sections);
-        for (stTransportSection& section : line->GetSections())
+        line->EditSections().resize(sections);
+        for (stTransportSection& section : line->EditSections())
             section.SetType(stETransportSectionType_NONE);
         m_pTracks->GetConnectors().push_back(line->GetLineConnector());
         m_vNetLines.push_back(std::move(line));

@@ -64,8 +64,8 @@ struct SectionBenchWorld
             sections[i].SetBorder(P2f(0.0f, 1.0f));
             sections[i].SetLength(40.0f);
         }
-        line->GetSections(true) = sections;
-        line->GetSections(false) = sections;
+        line->EditSections(true) = sections;
+        line->EditSections(false) = sections;
         component = static_cast<sltCoSectionLayouts*>(entity.GetComponent(sltCoSectionLayouts::E_SECTION_LAYOUTS_TYPE));
         oxVector<ctTag*> plain;
         plain.push_back(tags.GetTag("Plain"));

@@ -45,8 +45,8 @@ protected:
             sections[i].SetBorderScale(1.0f);
             sections[i].SetLength(40.0f);
         }
-        LineOf(entity)->GetSections(true) = sections;
-        LineOf(entity)->GetSections(false) = sections;
+        LineOf(entity)->EditSections(true) = sections;
+        LineOf(entity)->EditSections(false) = sections;
     }
     static stCoTransportLine* LineOf(ceEntity* entity)
     {

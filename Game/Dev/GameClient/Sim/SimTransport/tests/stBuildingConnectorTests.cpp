@@ -400,8 +400,8 @@ public:
         section.SetType(stETransportSectionType_NONE);
         section.SetLayoutStart(0.0f);
         section.SetLayoutEnd(1.0f);
-        m_Line.GetSections(false).push_back(section);
-        m_Line.GetSections(true).push_back(section);
+        m_Line.EditSections(false).push_back(section);
+        m_Line.EditSections(true).push_back(section);
         stConnectorLine& connector = *m_Line.GetLineConnector();
         connector.GetEndPlug(0)->SetPosition(P3f(fromX, y, 2.0f));
         connector.GetEndPlug(1)->SetPosition(P3f(toX, y, 2.0f));

@@ -120,8 +120,8 @@ TEST_F(TransportLineQueries, LocateReadsTheChosenArray)
 {
     stCoTransportLine& road = ThreeTens();
     // Cut back to the first section: the cut array ends there, the full one not.
-    road.GetSections(false).resize(1);
-    road.GetSections(false)[0].SetLength(10);
+    road.EditSections(false).resize(1);
+    road.EditSections(false)[0].SetLength(10);
     f32 distance = 0.0f;
     s32 index = -1;
     EXPECT_TRUE(road.LocatePointOnSections(distance, index, P3f(25, 0, 0), 0, true, true, false));

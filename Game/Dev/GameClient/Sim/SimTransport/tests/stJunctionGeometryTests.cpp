@@ -190,7 +190,7 @@ protected:
         const P2f along = endsHere ? d : -d;
         const P2f left(-along.y, along.x);
         for (bool full : {false, true})
-            for (stTransportSection& s : line.GetSections(full))
+            for (stTransportSection& s : line.EditSections(full))
             {
                 s.SetDirection(along);
                 s.SetBorder(left);
@@ -245,7 +245,7 @@ protected:
     static void SplitAtCut(stCoTransportLine& line, bool endsHere, const stJunctionLimit& limit)
     {
         const oxVector<stTransportSection>& full = line.GetSections(true);
-        oxVector<stTransportSection>& cut = line.GetSections(false);
+        oxVector<stTransportSection>& cut = line.EditSections(false);
         cut.clear();
         for (u32 i = 0; i < full.size(); ++i)
         {
@@ -584,7 +584,7 @@ TEST_F(NetworkGeometryCorners, DirectionlessSectionsGiveNumbers)
     Road(plus, JgDirection(180.0), false);
     Road(plus, JgDirection(270.0), false);
     for (bool full : {false, true})
-        west.GetSections(full)[0].SetDirection(P2f(0, 0));
+        west.EditSections(full)[0].SetDirection(P2f(0, 0));
     plus.UpdateGeometry();
     EXPECT_FALSE(plus.IsInvalid());
     const stJunctionLimit* l = plus.GetLimitFor(west.GetPlug(E_END));
@@ -597,7 +597,7 @@ TEST_F(NetworkGeometryCorners, DirectionlessSectionsGiveNumbers)
     stCoTransportLine& point = Road(dot, JgDirection(0.0), true, 0.0f);
     Road(dot, JgDirection(90.0), false);
     for (bool full : {false, true})
-        point.GetSections(full)[0].SetDirection(P2f(0, 0));
+        point.EditSections(full)[0].SetDirection(P2f(0, 0));
     dot.UpdateGeometry();
     ExpectAllFinite(dot);
     oxVector<P2f> outline;
@@ -907,7 +907,7 @@ TEST_F(NetworkGeometryJunctionCuts, CutLinePastTheFarBorderMovesOut)
         Road(junction, JgDirection(270.0), false);
         for (bool full : {false, true})
         {
-            oxVector<stTransportSection>& sections = west.GetSections(full);
+            oxVector<stTransportSection>& sections = west.EditSections(full);
             sections[0].SetLength(70.0f);
             sections[1].SetStart(P3f(-30, 0, 0));
             sections[1].SetLength(30.0f);

@@ -85,7 +85,7 @@ protected:
         const P2f d = length > 0.0f ? P2f(flat.x / length, flat.y / length) : P2f(1.0f, 0.0f);
         const P2f left(-d.y, d.x);
         const u32 n = count > 0 ? count : 1;
-        oxVector<stTransportSection>& cut = line->GetSections(false);
+        oxVector<stTransportSection>& cut = line->EditSections(false);
         cut.clear();
         for (u32 i = 0; i < n; ++i)
         {
@@ -99,7 +99,7 @@ protected:
             s.SetLength(length / (f32)n);
             cut.push_back(s);
         }
-        line->GetSections(true) = cut;
+        line->EditSections(true) = cut;
         stConnectorPlug* begin = line->GetPlug(E_BEGIN);
         stConnectorPlug* end = line->GetPlug(E_END);
         begin->SetPosition(a);

@@ -122,7 +122,7 @@ protected:
     // plugs face out of the line with their sides to its left.
     static void Fill(stCoTransportLine& line, const std::vector<LboSectionRow>& rows, const P3f& end)
     {
-        oxVector<stTransportSection>& sections = line.GetSections(true);
+        oxVector<stTransportSection>& sections = line.EditSections(true);
         sections.clear();
         for (size_t i = 0; i < rows.size(); ++i)
         {
@@ -143,7 +143,7 @@ protected:
             s.SetType(rows[i].type);
             sections.push_back(s);
         }
-        line.GetSections(false) = sections;
+        line.EditSections(false) = sections;
         stConnectorPlug* begin = line.GetPlug(0);
         stConnectorPlug* finish = line.GetPlug(1);
         if (!sections.empty())
@@ -297,7 +297,7 @@ TEST_F(NetworkGeometryLineBuild, SplitSectionBelowOneCentimetreOnlySetsTheType)
     {
         SCOPED_TRACE(c.offset);
         stCoTransportLine& line = AlongX({0}, 40);
-        stTransportSection& s = line.GetSections(false)[0];
+        stTransportSection& s = line.EditSections(false)[0];
         s.SetFoundation(scnTransportFoundationRef{3, scnETransportFoundation_Pier, nullptr});
         s.GetLayerValues().m_vfValues = {1.5f};
         s.AddMarker(nullptr, nullptr, &line);
@@ -329,8 +329,8 @@ TEST_F(NetworkGeometryLineBuild, CutAtDistanceBlendsHeightAndBorder)
 {
     // Section 1 runs from z 0 to z 10; its end border leans.
     stCoTransportLine& line = MakeLine({{0, 0, 0, N}, {10, 0, 0, N}, {30, 0, 10, N}}, P3f(40, 0, 10));
-    line.GetSections(false)[2].SetBorder(P2f(1, 1) / std::sqrt(2.0f));
-    line.GetSections(false)[2].SetBorderScale(std::sqrt(2.0f));
+    line.EditSections(false)[2].SetBorder(P2f(1, 1) / std::sqrt(2.0f));
+    line.EditSections(false)[2].SetBorderScale(std::sqrt(2.0f));
     line.CutAtDistance(0, 15.0f, RM);
     ASSERT_EQ(4u, line.GetSectionCount());
     const stTransportSection& cut = line.GetSections(false)[2];
@@ -472,7 +472,7 @@ TEST_F(NetworkGeometryLineBuild, MergeShortSectionsNeverJoinsOtherPatternsOrBent
     {
         SCOPED_TRACE(c.name);
         stCoTransportLine& line = AlongX({0, 40, 50}, 90);
-        oxVector<stTransportSection>& full = line.GetSections(true);
+        oxVector<stTransportSection>& full = line.EditSections(true);
         for (u32 i = 0; i < 3; ++i)
             full[i].SetTrackPattern(c.patterns[i]);
         full[1].SetBorder(c.middleBorder);
@@ -490,7 +490,7 @@ TEST_F(NetworkGeometryLineBuild, MergeShortSectionsPutsTheRemovedMarkersFirst)
     ctTag* c = m_pTags->DeclareTag("LboMarkC");
     // The short middle section merges into the previous one.
     stCoTransportLine& line = AlongX({0, 30, 40}, 85);
-    oxVector<stTransportSection>& full = line.GetSections(true);
+    oxVector<stTransportSection>& full = line.EditSections(true);
     full[0].AddMarker(a, a, &line);
     const sltLayoutMarkerPtr shared = full[0].FindMarker(a);
     full[1].AddMarker(b, b, &line);
@@ -548,7 +548,7 @@ TEST_F(NetworkGeometryLineBuild, SmoothJunctionSlopesWithoutLengthChangesNothing
 {
     // Every section at one point: the slopes are walls, but nothing to spread them over.
     stCoTransportLine& line = MakeLine({{0, 0, 0, BC}, {0, 0, 5, N}, {0, 0, 0, N}, {0, 0, 5, EC}}, P3f(0, 0, 0));
-    for (stTransportSection& s : line.GetSections(false))
+    for (stTransportSection& s : line.EditSections(false))
         s.SetLength(0.0f);
     line.SmoothJunctionSlopes();
     std::vector<f32> heights;
@@ -653,7 +653,7 @@ TEST_F(NetworkGeometryLayoutRuns, BuildLayoutRunsSharesTileParts)
     ctTag* b = m_pTags->DeclareTag("LboRunMarkB");
     stCoTransportLine& line = MakeLine(
         {{0, 0, 0, N}, {10, 0, 0, BB}, {15, 0, 0, BC}, {20, 0, 0, N}, {50, 0, 0, EC}, {55, 0, 0, EB}}, P3f(60, 0, 0));
-    oxVector<stTransportSection>& cut = line.GetSections(false);
+    oxVector<stTransportSection>& cut = line.EditSections(false);
     for (stTransportSection& s : cut)
     {
         s.SetReversed(true);
@@ -847,7 +847,7 @@ TEST_F(NetworkGeometryLineBuild, TruncateKeepsOneSideAndMayClearTheNewEndMarkers
     {
         SCOPED_TRACE(c.name);
         stCoTransportLine& line = AlongX({0, 40, 80, 120}, 160);
-        for (stTransportSection& s : line.GetSections(true))
+        for (stTransportSection& s : line.EditSections(true))
             s.AddMarker(tag, tag, &line);
         // The placement moves the plug of the cut end first.
         if (c.after)
@@ -893,7 +893,7 @@ TEST_F(NetworkGeometryLineBuild, JoinWithAtEitherEnd)
         stCoTransportLine& own = AlongX({0, 40}, 80);
         stCoTransportLine& other = AlongX(c.otherXs, c.otherEndX);
         // One marker shared by both of the other line's sections.
-        oxVector<stTransportSection>& otherSections = other.GetSections(true);
+        oxVector<stTransportSection>& otherSections = other.EditSections(true);
         const sltLayoutMarkerPtr marker = otherSections[0].AddMarker(first, second, &other);
         otherSections[1].CopyMarkersFrom(otherSections[0].GetMarkers());
         // The merge gives our plug the other line's far end first.
@@ -940,7 +940,7 @@ TEST_F(NetworkGeometryLineBuild, JoinWithAPlugOfNeitherEndIsRefused)
 TEST_F(NetworkGeometryLineBuild, ReverseIntoTurnsTheSectionsRound)
 {
     stCoTransportLine& line = MakeLine({{0, 0, 1, N}, {40, 0, 2, N}, {40, 40, 3, N}}, P3f(80, 40, 4));
-    line.GetSections(true)[1].SetReversed(true);
+    line.EditSections(true)[1].SetReversed(true);
     stCoTransportLine& target = AlongX({0}, 1);
     line.ReverseInto(target);
     const oxVector<stTransportSection>& reversed = target.GetSections(true);
@@ -983,8 +983,8 @@ TEST_F(NetworkGeometryLineBuild, UpdateJoinBorderHalvesTheBend)
     {
         SCOPED_TRACE(c.name);
         stCoTransportLine& line = AlongX({0, 40}, 80);
-        line.GetSections(true)[0].SetDirection(c.previous);
-        line.GetSections(true)[1].SetDirection(c.current);
+        line.EditSections(true)[0].SetDirection(c.previous);
+        line.EditSections(true)[1].SetDirection(c.current);
         line.UpdateJoinBorder(1);
         const stTransportSection& s = line.GetSections(true)[1];
         EXPECT_NEAR(c.border.x, s.GetBorder().x, 1e-5f);
@@ -1108,7 +1108,7 @@ TEST_F(NetworkGeometryLayoutRuns, RunTagListCarriesMarkersThenFoundation)
 
     ceEntityPrototype* pier = m_pWorld->AddPrototype(nullptr);
     stCoTransportLine& line = EntityLine({{0, 0, 0, N}, {40, 0, 0, N}, {80, 0, 0, N}}, P3f(120, 0, 0));
-    oxVector<stTransportSection>& cut = line.GetSections(false);
+    oxVector<stTransportSection>& cut = line.EditSections(false);
     cut[0].AddMarker(mark, mark, &line);
     cut[1].SetFoundation(scnTransportFoundationRef{1, scnETransportFoundation_Deck, pier});
     cut[2].SetFoundation(scnTransportFoundationRef{5, scnETransportFoundation_Deck, pier}); // no such element
@@ -1166,11 +1166,11 @@ TEST_F(NetworkGeometryLineBuild, SyncLayerValuesCopiesTheSharedRunAndMapsTheRest
     {
         SCOPED_TRACE(c.name);
         stCoTransportLine& line = MakeLine(c.cut, P3f(168, 0, 0));
-        line.GetSections(true) = AlongX({0, 40, 80, 120}, 168).GetSections(true);
-        oxVector<stTransportSection>& cut = line.GetSections(false);
+        line.EditSections(true) = AlongX({0, 40, 80, 120}, 168).GetSections(true);
+        oxVector<stTransportSection>& cut = line.EditSections(false);
         for (size_t i = 0; i < cut.size(); ++i)
             cut[i].GetLayerValues().m_vfValues = {(f32)i};
-        for (stTransportSection& s : line.GetSections(true))
+        for (stTransportSection& s : line.EditSections(true))
             s.GetLayerValues().m_vfValues = {-1.0f};
         line.ResetCutSections();
         std::vector<f32> values;
@@ -1211,7 +1211,7 @@ TEST_F(NetworkGeometryLineBuild, BordersAlongTheRoadNeverGiveAnUnboundedScale)
         {"cut where the border steps cancel out",
          [](stCoTransportLine& line) {
              // The next section's border is turned round: halfway the blend is zero.
-             line.GetSections(false)[1].SetBorderScale(-1.0f);
+             line.EditSections(false)[1].SetBorderScale(-1.0f);
              line.CutAtDistance(0, 20.0f, RM);
          },
          1, false},
@@ -1223,9 +1223,9 @@ TEST_F(NetworkGeometryLineBuild, BordersAlongTheRoadNeverGiveAnUnboundedScale)
          0, true},
         {"merge into a section with a border along it",
          [](stCoTransportLine& line) {
-             line.GetSections(true)[0].SetBorder(P2f(1, 0));
-             line.GetSections(true)[1].SetLength(10.0f);
-             line.GetSections(true)[1].SetBorder(P2f(1, 0));
+             line.EditSections(true)[0].SetBorder(P2f(1, 0));
+             line.EditSections(true)[1].SetLength(10.0f);
+             line.EditSections(true)[1].SetBorder(P2f(1, 0));
              line.GetPlug(1)->SetPosition(P3f(50, 0, 0));
              line.MergeShortSections();
          },

@@ -121,7 +121,7 @@ protected:
         m_pLine = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(m_pLine->OnCreate(nullptr, nullptr));
         m_pLine->SetPrototypeSection(m_pPrototype.get());
-        oxVector<stTransportSection>& cut = m_pLine->GetSections(false);
+        oxVector<stTransportSection>& cut = m_pLine->EditSections(false);
         for (u32 i = 0; i < count; ++i)
         {
             stTransportSection s;
@@ -133,7 +133,7 @@ protected:
             s.SetTrackPattern(pattern);
             cut.push_back(s);
         }
-        m_pLine->GetSections(true) = cut;
+        m_pLine->EditSections(true) = cut;
         m_pLine->GetPlug(0)->SetPosition(P3f(0, 0, 0));
         m_pLine->GetPlug(0)->SetDirection(P2f(-1, 0));
         m_pLine->GetPlug(1)->SetPosition(P3f(40.0f * (f32)count, 0, 0));

@@ -135,7 +135,7 @@ TEST_F(TransportNetworkLineServices, UsesThePatternsOfItsSections)
     m_pLine->GetSection(0)->SetTrackPattern(&used);
     EXPECT_TRUE(Connector().UsesTrackPattern(&used));
     EXPECT_FALSE(Connector().UsesTrackPattern(&unused));
-    m_pLine->GetSections(false).clear();
+    m_pLine->EditSections(false).clear();
     EXPECT_FALSE(Connector().UsesTrackPattern(&used));
     EXPECT_FALSE(Connector().UsesTrackPattern(nullptr));
 }
@@ -251,8 +251,8 @@ TEST_F(TransportNetworkLineServices, NearestPatternPointInTheSectionsFrame)
     EXPECT_EQ(nullptr, point.GetLineConnector()->FindNearestEntry(P3f(5, 1, 0), nullptr, -1));
     // A line with no sections has no nearest point and uses no pattern.
     stCoTransportLine& bare = MakeStraightLine(P3f(0, 10, 0), P3f(40, 10, 0));
-    bare.GetSections(false).clear();
-    bare.GetSections(true).clear();
+    bare.EditSections(false).clear();
+    bare.EditSections(true).clear();
     EXPECT_EQ(nullptr, bare.GetLineConnector()->FindNearestEntry(P3f(20, 10, 0), nullptr, -1));
     EXPECT_FALSE(bare.GetLineConnector()->UsesTrackPattern(&pattern));
     EXPECT_TRUE(Connector().UsesTrackPattern(&pattern));

@@ -64,7 +64,7 @@ protected:
     stCoTransportLine& MakeLine(std::initializer_list<stLineSectionRow> rows, f32 endX, f32 endZ = 0.0f)
     {
         stCoTransportLine& line = Blank();
-        oxVector<stTransportSection>& cut = line.GetSections(false);
+        oxVector<stTransportSection>& cut = line.EditSections(false);
         for (const stLineSectionRow& row : rows)
         {
             stTransportSection s;
@@ -77,7 +77,7 @@ protected:
         }
         for (u32 i = 0; i < cut.size(); ++i)
             cut[i].SetLength((i + 1 < cut.size() ? cut[i + 1].GetStart().x : endX) - cut[i].GetStart().x);
-        line.GetSections(true) = cut;
+        line.EditSections(true) = cut;
         stConnectorPlug* begin = line.GetPlug(0);
         stConnectorPlug* end = line.GetPlug(1);
         begin->SetPosition(cut.empty() ? P3f(0, 0, 0) : cut[0].GetStart());

@@ -58,7 +58,7 @@ protected:
         m_vLines.push_back(std::make_unique<stCoTransportLine>());
         stCoTransportLine& line = *m_vLines.back();
         line.OnCreate(nullptr, nullptr);
-        line.GetSections(true).resize(sections);
+        line.EditSections(true).resize(sections);
         line.GetLineConnector()->GetEndPlug(0)->SetPosition(P3f(0, 0, 0));
         line.GetLineConnector()->GetEndPlug(1)->SetPosition(P3f(0, 0, 0));
         return line;
@@ -194,7 +194,7 @@ TEST_F(TransportNetworkReconnection, ARoadKeepsItsLinksThroughAPrototypeChange)
     auto* line = dynamic_cast<stCoTransportLine*>(road.GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
     ASSERT_NE(nullptr, line);
     EXPECT_TRUE(line->IsKeptOnPrototypeChange());
-    line->GetSections(true).resize(2);
+    line->EditSections(true).resize(2);
     stConnectorLine* connector = line->GetLineConnector();
     connector->GetEndPlug(0)->SetPosition(P3f(0, 0, 0));
     connector->GetEndPlug(1)->SetPosition(P3f(60, 0, 0));

@@ -60,16 +60,16 @@ protected:
             stTransportSection section;
             section.SetStart(P3f(100.0f * (f32)i, 0.0f, 0.0f));
             section.SetLength(100.0f);
-            line->GetSections(true).push_back(section);
+            line->EditSections(true).push_back(section);
         }
-        line->GetSections(false) = line->GetSections(true);
+        line->EditSections(false) = line->GetSections(true);
         m_vLines.push_back(std::move(line));
         return *m_vLines.back();
     }
     stRouteStop* StopAt(stCoTransportLine& line, u32 section)
     {
         stRouteStop* stop = NewStop();
-        stop->SetTarget(line.GetSections(true)[section].AddMarker(nullptr, nullptr, &line));
+        stop->SetTarget(line.EditSections(true)[section].AddMarker(nullptr, nullptr, &line));
         return stop;
     }
 

@@ -87,8 +87,8 @@ protected:
     {
         auto line = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
-        line->GetSections(true).resize(count);
-        line->GetSections(false).resize(count);
+        line->EditSections(true).resize(count);
+        line->EditSections(false).resize(count);
         m_vLines.push_back(std::move(line));
         return *m_vLines.back();
     }
@@ -222,9 +222,9 @@ TEST_F(PublicTransportRouteManager, TheStopPassDropsDeadAndUnusedStops)
     m_pRoutes->OnComponentAdded(route->GetEntity(), route);
     stCoTransportLine& road = NewRoad(3);
     ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEPORTAL");
-    auto kept = road.GetSections(true)[0].AddMarker(nullptr, nullptr, &road);
-    auto gone = road.GetSections(true)[2].AddMarker(nullptr, nullptr, &road);
-    road.GetSections(false) = road.GetSections(true);
+    auto kept = road.EditSections(true)[0].AddMarker(nullptr, nullptr, &road);
+    auto gone = road.EditSections(true)[2].AddMarker(nullptr, nullptr, &road);
+    road.EditSections(false) = road.GetSections(true);
     stRouteStop* alive = m_pRoutes->GetOrCreateStopAt(kept);
     stRouteStop* dead = m_pRoutes->GetOrCreateStopAt(gone);
     m_pRoutes->GetOrCreateStopAt(std::make_shared<sltLayoutMarker>()); // never used, its marker gone
@@ -232,8 +232,8 @@ TEST_F(PublicTransportRouteManager, TheStopPassDropsDeadAndUnusedStops)
     route->AddStop(dead);
     PortalOf(station)->AddStop(dead);
     // The line section goes, the marker with it.
-    road.GetSections(true)[2].RemoveMarker(gone.get());
-    road.GetSections(false)[2].RemoveMarker(gone.get());
+    road.EditSections(true)[2].RemoveMarker(gone.get());
+    road.EditSections(false)[2].RemoveMarker(gone.get());
     m_pMetro->AddPendingSection(&road, 1);
     gone.reset();
     m_pRoutes->UpdateStops();
@@ -440,8 +440,8 @@ TEST_F(PublicTransportRouteManager, ALoadedOrSaturatedLaneCostsItsFreeFlowTime)
 TEST_F(PublicTransportRouteManager, ANetworkRebuildRemovesTrackedLinesWithStopsOnRoads)
 {
     stCoTransportLine& road = NewRoad(2);
-    auto marker = road.GetSections(true)[1].AddMarker(nullptr, nullptr, &road);
-    road.GetSections(false) = road.GetSections(true);
+    auto marker = road.EditSections(true)[1].AddMarker(nullptr, nullptr, &road);
+    road.EditSections(false) = road.GetSections(true);
     ceEntity* station = NewStation(1, "STCOTRANSPORTROUTEBUILDING");
     stRouteStop* onRoad = m_pRoutes->GetOrCreateStopAt(marker);
     stRouteStop* atStation = m_pRoutes->GetOrCreateRoute(BuildingOf(station));

@@ -228,9 +228,9 @@ TEST_F(PublicTransportStop, AStopByTheRoadServesOnlyWhereALaneOfTheLineCarriesIt
             section.SetStart(P3f(10.0f * (f32)i, 0.0f, 0.0f));
             section.SetLength(10.0f);
             section.SetTrackPattern(&pattern);
-            road.GetSections().push_back(section);
+            road.EditSections().push_back(section);
         }
-        std::shared_ptr<sltLayoutMarker> marker = road.GetSections()[1].AddMarker(row.m_pMarkerKey, nullptr, &road);
+        std::shared_ptr<sltLayoutMarker> marker = road.EditSections()[1].AddMarker(row.m_pMarkerKey, nullptr, &road);
         stConnectorBase& connector = *road.GetConnector();
         // A sideway on each section, and one at a plug.
         strJunctionTrafficSideway* sideways[4] = {};

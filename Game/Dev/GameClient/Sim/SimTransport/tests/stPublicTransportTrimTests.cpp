@@ -68,7 +68,7 @@ protected:
     {
         m_vStops.push_back(std::make_unique<stRouteStop>());
         stRouteStop* stop = m_vStops.back().get();
-        stop->SetTarget(m_pRoad->GetSections(true)[section].AddMarker(nullptr, nullptr, m_pRoad));
+        stop->SetTarget(m_pRoad->EditSections(true)[section].AddMarker(nullptr, nullptr, m_pRoad));
         if (atPortal)
             stop->SetPortal(m_pPortal.get());
         return stop;
@@ -173,7 +173,7 @@ TEST_F(PublicTransportTrim, TheEndOfANetworkUpdateHandsTheRecordedStopsToTheirLi
     stTransportRouteManager routes;
     sbRouteRecord record;
     record.m_pRouteEntity = entity;
-    record.m_pAttachment = m_pRoad->GetSections(true)[2].AddMarker(nullptr, nullptr, m_pRoad);
+    record.m_pAttachment = m_pRoad->EditSections(true)[2].AddMarker(nullptr, nullptr, m_pRoad);
     m_pManager->AddRouteRecord(record);
     routes.OnNotify(stTransportRouteManager::E_NOTIFY_NETWORK_REBUILD, 0, nullptr);
     EXPECT_TRUE(routes.GetStops().empty());

@@ -54,8 +54,8 @@ protected:
         const stETransportSectionType types[3] = {stETransportSectionType_BEGINBORDER, stETransportSectionType_RUNBEGIN,
                                                   stETransportSectionType_NONE};
         for (u32 i = 0; i < 3; ++i)
-            line.GetSections(false)[i].SetType(types[i]);
-        line.GetSections(false)[0].SetReversed(true);
+            line.EditSections(false)[i].SetType(types[i]);
+        line.EditSections(false)[0].SetReversed(true);
         m_pTransport->OnComponentAdded(nullptr, &junction);
         m_pTransport->OnComponentAdded(nullptr, &line);
         return line;

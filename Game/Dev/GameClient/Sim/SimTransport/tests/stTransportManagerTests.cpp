@@ -626,8 +626,8 @@ protected:
         auto* line = static_cast<stCoTransportLine*>(entity->GetComponent(stCoTransportLine::E_COMPONENT_TYPE));
         stCoTransportLine& shape = MakeStraightLine(a, b, count);
         line->SetPrototypeSection(GetDefaultRoad());
-        line->GetSections(false) = shape.GetSections(false);
-        line->GetSections(true) = shape.GetSections(true);
+        line->EditSections(false) = shape.GetSections(false);
+        line->EditSections(true) = shape.GetSections(true);
         for (u32 end = 0; end < 2; ++end)
         {
             line->GetPlug(end)->SetPosition(shape.GetPlug(end)->GetPosition());

@@ -30,7 +30,7 @@ struct vplCrossingBenchRoad
         stCoTransportLine& line = *m_pLine;
         line.OnCreate(nullptr, nullptr);
         // Pieces of 40 turning by 1.5 degrees each: 300 degrees of a circle of about 1.5 km.
-        oxVector<stTransportSection>& full = line.GetSections(true);
+        oxVector<stTransportSection>& full = line.EditSections(true);
         P3f at(0.f, 0.f, 0.f);
         f32 heading = 0.f;
         for (u32 i = 0; i < kCrossingBenchPieces; ++i)
@@ -46,7 +46,7 @@ struct vplCrossingBenchRoad
             at = P3f(at.x + 40.f * d.x, at.y + 40.f * d.y, 0.f);
             heading += 1.5f * 3.14159265f / 180.f;
         }
-        line.GetSections(false) = full;
+        line.EditSections(false) = full;
         line.GetPlug(1)->SetPosition(at);
         oxVector<vplRoadPieceOutline> pieces;
         vplPlacementRoad::s_CollectPieceOutlines(line, kCrossingBenchHalfWidth, pieces);

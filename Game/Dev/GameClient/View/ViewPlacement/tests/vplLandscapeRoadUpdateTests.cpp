@@ -22,7 +22,7 @@ namespace
 // cut and full arrays alike.
 void RoadUpdateTestSections(stCoTransportLine& line, f32 x0, f32 length, u32 count, f32 z)
 {
-    oxVector<stTransportSection>& cut = line.GetSections(false);
+    oxVector<stTransportSection>& cut = line.EditSections(false);
     cut.clear();
     for (u32 i = 0; i < count; ++i)
     {
@@ -35,7 +35,7 @@ void RoadUpdateTestSections(stCoTransportLine& line, f32 x0, f32 length, u32 cou
         section.SetLength(length);
         cut.push_back(section);
     }
-    line.GetSections(true) = cut;
+    line.EditSections(true) = cut;
     line.GetPlug(0)->SetPosition(P3f(x0, 0.f, z));
     line.GetPlug(1)->SetPosition(P3f(x0 + (f32)count * length, 0.f, z));
 }
@@ -79,11 +79,11 @@ TEST(LandscapeRoadUpdate, ABridgeSectionWithItsOwnPlacementUsesItsWidths)
     RoadUpdateTestSections(line, -60.f, 40.f, 3, 0.f);
     scnTransportFoundationRef own;
     own.m_pPrototype = bridge;
-    line.GetSections(false)[1].SetFoundation(own);
+    line.EditSections(false)[1].SetFoundation(own);
     // A section prototype without PLACEMENT section takes the road's widths.
     scnTransportFoundationRef bare;
     bare.m_pPrototype = plain;
-    line.GetSections(false)[2].SetFoundation(bare);
+    line.EditSections(false)[2].SetFoundation(bare);
     vplLandscapeRoadUpdate update(RoadUpdateTestParams(6.f, 3.f));
     ASSERT_TRUE(update.Build(line));
     ASSERT_EQ(3u, update.GetChildren().size());

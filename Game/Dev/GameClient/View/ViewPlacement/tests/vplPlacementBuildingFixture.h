@@ -255,7 +255,7 @@ struct BuildingPlacement : ::testing::Test
         auto line = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
         line->SetPrototypeSection(m_pLinePrototype.get());
-        oxVector<stTransportSection>& cut = line->GetSections(false);
+        oxVector<stTransportSection>& cut = line->EditSections(false);
         for (int i = 0; i < 4; ++i)
         {
             stTransportSection section;
@@ -267,7 +267,7 @@ struct BuildingPlacement : ::testing::Test
             section.SetLength((x1 - x0) / 4.f);
             cut.push_back(section);
         }
-        line->GetSections(true) = cut;
+        line->EditSections(true) = cut;
         // The plugs stand on the ground, the road's sections over it.
         const f32 ground = z - sbPlacementRuler::s_GetRoadHeightOffset();
         line->GetPlug(0)->SetPosition(P3f(x0, 0.f, ground));

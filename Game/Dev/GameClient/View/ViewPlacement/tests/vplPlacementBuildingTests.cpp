@@ -481,14 +481,14 @@ TEST_F(BuildingPlacement, AnUpgradedRoadIsPricedPerSection)
     // The target's construction cost of 500 times the road's section count.
     for (u32 sections : {1u, 3u, 0u})
     {
-        line->GetSections(false).clear();
+        line->EditSections(false).clear();
         for (u32 i = 0; i < sections; ++i)
-            line->GetSections(false).push_back(stTransportSection());
+            line->EditSections(false).push_back(stTransportSection());
         tool->ComputeUpgradeCost(&state);
         EXPECT_FLOAT_EQ(500.f * (f32)sections, state.m_fBuildCost) << sections;
         EXPECT_FLOAT_EQ(0.f, state.m_fDestroyCost) << sections;
     }
-    line->GetSections(false).clear();
+    line->EditSections(false).clear();
 }
 
 TEST_F(BuildingPlacement, ADestroyableBuildingHasItsDestroyRequestCleared)

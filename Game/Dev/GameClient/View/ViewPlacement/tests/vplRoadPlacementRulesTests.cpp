@@ -243,7 +243,7 @@ TEST_F(RoadPlacementRules, ASectionPrototypeWithoutFoundationSectionTakesTheDefa
         ShapeStraightRoad();
         scnTransportFoundationRef foundation;
         foundation.m_pPrototype = c.sectionPrototype;
-        PreviewLine()->GetSections(true)[2].SetFoundation(foundation);
+        PreviewLine()->EditSections(true)[2].SetFoundation(foundation);
         ASSERT_TRUE(m_pTool->Update(m_pState.get())) << c.label;
         EXPECT_EQ(c.valid, m_pState->IsValid()) << c.label;
         EXPECT_EQ(c.tooLow, CountPlacementFeedbacks("ERROR_FOUNDATIONTOOLOW")) << c.label;
@@ -271,7 +271,7 @@ TEST_F(RoadPlacementRules, InvalidSectionsArePassedOverByTheGroundAndAngleChecks
         ClearPlacementFeedbacks();
         OpenRoad(road);
         stCoTransportLine* line = PreviewLine();
-        oxVector<stTransportSection>& full = line->GetSections(true);
+        oxVector<stTransportSection>& full = line->EditSections(true);
         full.clear();
         // Three sections: straight, turned by 60 degrees, straight again.
         const f32 headings[] = {0.f, 1.0471976f, 0.f};
@@ -289,7 +289,7 @@ TEST_F(RoadPlacementRules, InvalidSectionsArePassedOverByTheGroundAndAngleChecks
             full.push_back(section);
             at = P3f(at.x + 40.f * d.x, at.y + 40.f * d.y, 0.f);
         }
-        line->GetSections(false) = full;
+        line->EditSections(false) = full;
         m_pState->m_vPath = {vplPathPoint{P3f(0.f, 0.f, 0.f), 0.f}, vplPathPoint{at, 0.f}};
         m_pState->m_bComplete = true;
         m_pState->m_bShowFeedbacks = true;

@@ -31,7 +31,7 @@ bool RoadTestFinite(const P3f& p) { return std::isfinite(p.x) && std::isfinite(p
 // given angles (radians) one after the other, 40 long.
 void RoadTestTurningSections(stCoTransportLine& line, const std::vector<f32>& turns)
 {
-    oxVector<stTransportSection>& full = line.GetSections(true);
+    oxVector<stTransportSection>& full = line.EditSections(true);
     full.clear();
     P3f at(0.f, 0.f, 0.f);
     f32 heading = 0.f;
@@ -49,7 +49,7 @@ void RoadTestTurningSections(stCoTransportLine& line, const std::vector<f32>& tu
         full.push_back(section);
         at = P3f(at.x + 40.f * d.x, at.y + 40.f * d.y, 0.f);
     }
-    line.GetSections(false) = full;
+    line.EditSections(false) = full;
 }
 } // namespace
 
@@ -318,7 +318,7 @@ TEST_F(RoadPlacement, ARoadCrossingItselfFailsUnlessItMayBreakUp)
         OpenRoad(road);
         RoadTestTurningSections(*PreviewLine(), c.turns);
         // Ten to the side of the first: the loop's last piece crosses the first one.
-        PreviewLine()->GetSections(true)[0].SetStart(P3f(-10.f, 0.f, 0.f));
+        PreviewLine()->EditSections(true)[0].SetStart(P3f(-10.f, 0.f, 0.f));
         m_pState->m_vPath = {vplPathPoint{P3f(0.f, 0.f, 0.f), 0.f}, vplPathPoint{P3f(200.f, 0.f, 0.f), 0.f}};
         m_pState->m_bComplete = true;
         ASSERT_TRUE(m_pTool->Update(m_pState.get())) << c.label;
@@ -412,7 +412,7 @@ TEST_F(RoadPlacement, ThePriceIsPerSectionPlusEachSectionPrototype)
     EXPECT_FLOAT_EQ(100.f, m_pState->m_fBuildCost);
     scnTransportFoundationRef own;
     own.m_pPrototype = bridge;
-    PreviewLine()->GetSections(true)[2].SetFoundation(own);
+    PreviewLine()->EditSections(true)[2].SetFoundation(own);
     m_pTool->ComputeCost(m_pState.get());
     EXPECT_FLOAT_EQ(200.f, m_pState->m_fBuildCost);
     m_pTool->ComputeDestroyCost(m_pState.get());

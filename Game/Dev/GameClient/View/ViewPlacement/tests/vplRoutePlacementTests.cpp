@@ -115,7 +115,7 @@ TEST_F(RoutePlacement, ARoadStopStandsAtTheKerbOfItsSection)
     stPsTransportLine wide;
     wide.m_vDimension = P2f(40.f, 10.f);
     road->SetPrototypeSection(&wide);
-    for (stTransportSection& section : road->GetSections(false))
+    for (stTransportSection& section : road->EditSections(false))
     {
         section.SetBorder(P2f(0.f, 2.f));
         section.SetBorderScale(1.f);

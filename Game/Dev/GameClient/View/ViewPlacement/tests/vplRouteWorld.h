@@ -260,12 +260,12 @@ protected:
         if (!line)
             return nullptr;
         const u32 count = (u32)(500.f / step);
-        line->GetSections(false).resize(count);
+        line->EditSections(false).resize(count);
         for (u32 i = 0; i < count; ++i)
         {
-            line->GetSections(false)[i].SetStart(P3f((f32)i * step, y, 0.f));
-            line->GetSections(false)[i].SetDirection(P2f(1.f, 0.f));
-            line->GetSections(false)[i].SetLength(step);
+            line->EditSections(false)[i].SetStart(P3f((f32)i * step, y, 0.f));
+            line->EditSections(false)[i].SetDirection(P2f(1.f, 0.f));
+            line->EditSections(false)[i].SetLength(step);
         }
         sclBox2D box;
         box.x0 = 0.f;

@@ -64,7 +64,7 @@ struct TerraformingManagerSection : ::testing::Test
                          : nullptr;
         EXPECT_NE(nullptr, line) << file;
         if (line)
-            line->GetSections(false).resize(3);
+            line->EditSections(false).resize(3);
         return line;
     }
     ceEntity* Entity(const char* file) { return world.m_oEntities.CreateEntity(file, true); }

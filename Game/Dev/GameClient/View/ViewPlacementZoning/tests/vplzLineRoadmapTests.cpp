@@ -314,8 +314,8 @@ struct LineRoadmapOnTheSampleLevel : vplzSurfaceWorld
             section.SetBorder(P2f(-d.y, d.x));
             section.SetBorderScale(1.f);
             section.SetLength(length);
-            line->GetSections(false) = {section};
-            line->GetSections(true) = {section};
+            line->EditSections(false) = {section};
+            line->EditSections(true) = {section};
             line->GetPlug(0)->SetPosition(a);
             line->GetPlug(0)->SetDirection(P2f(-d.x, -d.y));
             line->GetPlug(1)->SetPosition(b);

@@ -93,8 +93,8 @@ TEST_F(PlacementRoadCommit, JoinedRoadsKeepTheirSectionsAndRenumberTheirPortals)
     ceEntity* second = Draw(P3f(120.f, 0.f, 0.f), P3f(200.f, 0.f, 0.f));
     // A road whose line has no section at all.
     ceEntity* empty = Draw(P3f(0.f, 50.f, 0.f), P3f(40.f, 50.f, 0.f));
-    LineOf(empty)->GetSections(true).clear();
-    LineOf(empty)->GetSections(false).clear();
+    LineOf(empty)->EditSections(true).clear();
+    LineOf(empty)->EditSections(false).clear();
     const u32 firstCount = LineOf(first)->GetSectionCount(true);
     const u32 secondCount = LineOf(second)->GetSectionCount(true);
     ASSERT_EQ(3u, firstCount);

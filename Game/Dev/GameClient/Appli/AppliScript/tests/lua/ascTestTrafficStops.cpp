@@ -192,7 +192,7 @@ int RoadStop(lua_State* L)
     ProbeState& state = Probes();
     stCoTransportRoute* line = nullptr;
     stRouteStop* stop = StopWithLine(u32(luaL_checknumber(L, 4)), 0, line);
-    std::shared_ptr<sltLayoutMarker> marker = road->GetSections(true)[section].AddMarker(nullptr, nullptr, road);
+    std::shared_ptr<sltLayoutMarker> marker = road->EditSections(true)[section].AddMarker(nullptr, nullptr, road);
     stop->SetTarget(marker);
     state.m_vMarkers.emplace_back(road, marker);
     gem->RegisterRoute(line);

@@ -127,12 +127,12 @@ int ReshapeLines(lua_State* L)
         return 1;
     }
     for (stCoTransportLine* line : transport->GetLines())
-        for (stTransportSection& section : line->GetSections())
+        for (stTransportSection& section : line->EditSections())
         {
             section.SetLength(0.0f);
             section.SetType(stETransportSectionType_RUNMIDDLE);
         }
-    oxVector<stTransportSection>& first = transport->GetLines()[0]->GetSections();
+    oxVector<stTransportSection>& first = transport->GetLines()[0]->EditSections();
     first[0].SetLength(1500.0f);
     if (mode && std::strcmp(mode, "cut") == 0)
     {

@@ -84,7 +84,7 @@ protected:
     {
         u32 reached = 0;
         for (stCoTransportLine* line : m_pManager->GetLines())
-            for (stTransportSection& section : line->GetSections())
+            for (stTransportSection& section : line->EditSections())
                 reached += section.GetLayerValues().GetQuantized(slot) > 0 ? 1u : 0u;
         return reached;
     }

@@ -163,7 +163,7 @@ TEST_F(SkiLineLevels, WithoutLayerOrTransportLineNothingChanges)
     m_pLayers->RemoveLayer(pesCoSkiLine::s_szSlopeLayer);
     // No layer: the computed line keeps what it had, the fresh one stays at 0 and
     // computes again at every call.
-    LineOf(computed->GetEntity())->GetSections(false).pop_back();
+    LineOf(computed->GetEntity())->EditSections(false).pop_back();
     computed->ComputeLevels();
     EXPECT_EQ(2u, (u32)computed->GetSkiSections().size());
     EXPECT_EQ(pesESkiLevel_Black, computed->GetSkiLevel());

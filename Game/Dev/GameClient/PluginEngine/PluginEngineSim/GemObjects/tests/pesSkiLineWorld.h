@@ -133,7 +133,7 @@ protected:
         ceEntity* entity = NewEntity(m_pSkiPattern);
         stCoTransportLine* line = LineOf(entity);
         line->SetPrototypeSection(m_pLinePrototype.get());
-        oxVector<stTransportSection>& cut = line->GetSections(false);
+        oxVector<stTransportSection>& cut = line->EditSections(false);
         for (size_t i = 0; i + 1 < points.size(); ++i)
         {
             const P2f d = points[i + 1] - points[i];
@@ -145,7 +145,7 @@ protected:
             s.SetLength(length);
             cut.push_back(s);
         }
-        line->GetSections(true) = cut;
+        line->EditSections(true) = cut;
         const P2f a = points.front();
         const P2f b = points.back();
         line->GetPlug(0)->SetPosition(P3f(a.x, a.y, m_fnHeight(a.x, a.y)));

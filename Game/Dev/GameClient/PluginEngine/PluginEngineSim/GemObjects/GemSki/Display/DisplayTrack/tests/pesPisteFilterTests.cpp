@@ -268,7 +268,7 @@ TEST_F(PisteFilter, ARefreshThatStoppedWalksTheShorterCount)
     // Without the slope layer the refresh stops: four ski sections, two records.
     m_pLayers->RemoveLayer(pesCoSkiLine::s_szSlopeLayer);
     ASSERT_EQ(nullptr, m_pLayers->FindLayerByName(pesCoSkiLine::s_szSlopeLayer));
-    line->GetSections(false).resize(2);
+    line->EditSections(false).resize(2);
     auto* colour = Registered<pesTrackFilterSkiPisteColor>("colour");
     colour->ApplyToEntity(track);
     EXPECT_EQ(4u, (u32)ski->GetSkiSections().size());

@@ -43,8 +43,8 @@ protected:
         stCoTransportLine* road = LineOf(NewEntity(m_pRoadPattern));
         const stCoTransportLine* line = LineOf(ski->GetEntity());
         road->SetPrototypeSection(m_pLinePrototype.get());
-        road->GetSections(false) = line->GetSections(false);
-        road->GetSections(true) = line->GetSections(true);
+        road->EditSections(false) = line->GetSections(false);
+        road->EditSections(true) = line->GetSections(true);
         road->GetPlug(0)->SetPosition(line->GetPlug(0)->GetPosition());
         road->GetPlug(1)->SetPosition(line->GetPlug(1)->GetPosition());
         return road;
