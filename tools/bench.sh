@@ -175,12 +175,12 @@ network_dispatch_bench counter BM_TradingContractsOverArgsRead/manual_time ratio
 network_dispatch_bench counter BM_MainMenuCitiesForPlanetOverArgsRead/manual_time ratio max 2
 network_dispatch_bench counter BM_MainMenuAllCitiesOverArgsRead/manual_time ratio max 2
 network_dispatch_bench counter BM_UpdateCityItemsOverArgsRead/manual_time ratio max 2
-network_layer_bench cpu BM_SpreadSearch BM_SpreadDijkstra max 2
+network_layer_bench cpu BM_SpreadSearch BM_SpreadDijkstra - -
 network_layer_bench cpu BM_ComputeDiffusion/100 BM_ComputeDiffusion/50 max 4.5
 network_layer_bench cpu BM_ComputeDiffusion/200 BM_ComputeDiffusion/100 max 4.5
 network_layer_bench counter BM_DiffusionAndCsrInTurn ratio max 1.5
 network_layer_bench counter BM_SpreadFloorAndDijkstraInTurn ratio - -
-network_layer_bench counter BM_SpreadAndDijkstraInTurn ratio - -
+network_layer_bench counter BM_SpreadAndDijkstraInTurn ratio max 2
 network_layer_bench counter BM_SpreadLoggedAndObservedInTurn ratio - -
 network_layer_bench cpu BM_DiffusionFloor/100 BM_DiffusionFloor/50 - -
 network_layer_bench cpu BM_DiffusionFloor/200 BM_DiffusionFloor/100 - -
@@ -423,7 +423,7 @@ FLOORS = {
     ("gg_shadow_bench", "ShadowManagerFourSplits / DirectSplitDraws"): "SceneGraphSplitDrawsFloor / DirectSplitDraws",
     ("live_traffic_bench", "TrafficFrameInTurn/2000:ratio"): "TrafficFloorInTurn/2000:ratio",
     ("live_traffic_bench", "TrafficFrameInTurn/10000:ratio"): "TrafficFloorInTurn/10000:ratio",
-    ("network_layer_bench", "BM_SpreadSearch / BM_SpreadDijkstra"): "BM_SpreadFloorAndDijkstraInTurn:ratio",
+    ("network_layer_bench", "BM_SpreadAndDijkstraInTurn:ratio"): "BM_SpreadFloorAndDijkstraInTurn:ratio",
     ("network_layer_bench", "BM_ComputeDiffusion/100 / BM_ComputeDiffusion/50"):
         "BM_DiffusionFloor/100 / BM_DiffusionFloor/50",
     ("network_layer_bench", "BM_ComputeDiffusion/200 / BM_ComputeDiffusion/100"):
@@ -444,7 +444,7 @@ FLOOR_MARGIN = 1.1
 # they are at floor within this margin of it, whether or not the floor itself meets the written
 # target (docs/benchmarks.md says why for each).
 FLOOR_TARGETS = {
-    ("network_layer_bench", "BM_SpreadSearch / BM_SpreadDijkstra"): 1.3,
+    ("network_layer_bench", "BM_SpreadAndDijkstraInTurn:ratio"): 1.3,
     ("network_layer_bench", "BM_ComputeDiffusion/100 / BM_ComputeDiffusion/50"): 1.3,
     ("network_layer_bench", "BM_ComputeDiffusion/200 / BM_ComputeDiffusion/100"): 1.3,
     ("dyn_instancing_bench", "InstancingRefreshAndDraw / PlainMatrixCopyAndDraw"): 1.3,
