@@ -220,18 +220,12 @@ void lsnActor::SetTransform(const mmTransform& transform, bool deferred)
     ApplyTransform();
 }
 
-u32 lsnActor::SetPostTransform(u32 bits)
+void lsnActor::ListForPostTransform()
 {
-    if (m_uPostTransform == 0)
-    {
-        OX_ASSERT_TEXT(ms_pCtTransformActors != nullptr, kActorChannel, "ms_pCtTransformActors",
-                       "[lsnActor] SetPostTransform : Corruption!");
-        if (ms_pCtTransformActors)
-            ms_pCtTransformActors->push_back(this);
-    }
-    m_uPostTransform |= bits;
-    m_uLuaDirty |= bits;
-    return m_uPostTransform;
+    OX_ASSERT_TEXT(ms_pCtTransformActors != nullptr, kActorChannel, "ms_pCtTransformActors",
+                   "[lsnActor] SetPostTransform : Corruption!");
+    if (ms_pCtTransformActors)
+        ms_pCtTransformActors->push_back(this);
 }
 
 void lsnActor::s_BuildWorldTransform(const P3f& position, const P3f& rotation, const P3f& scale, mmTransform& out)

@@ -276,17 +276,18 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
     {
         lsnMetaBehaviour* current = m_vBehaviours[i].get();
         // The behaviours and their actors live apart in memory: the behaviour two places on is
-        // fetched while this one moves (a vehicle's spans five or six cache lines), and the actor of
-        // the next one, whose behaviour was fetched in the last step.
+        // fetched while this one moves (what a vehicle's step reads ends within its first 272 bytes,
+        // five cache lines from its 16-byte boundary), and the actor of the next one, whose
+        // behaviour was fetched in the last step (what its step touches spans two lines).
         if (i + 2 < m_vBehaviours.size())
         {
             const char* next = reinterpret_cast<const char*>(m_vBehaviours[i + 2].get());
-            for (u32 line = 0; line < 6; ++line)
+            for (u32 line = 0; line < 5; ++line)
                 __builtin_prefetch(next + 64 * line);
         }
         if (i + 1 < m_vBehaviours.size())
             if (const char* actor = reinterpret_cast<const char*>(m_vBehaviours[i + 1]->GetActor().get()))
-                for (u32 line = 0; line < 4; ++line)
+                for (u32 line = 0; line < 2; ++line)
                     __builtin_prefetch(actor + 64 * line);
         const lsnEActorClass actorClass = current->GetActorClass();
         if (actorClass == lsnEActorClass_VEHICLE_TUGGING && !static_cast<lsnMetaBehaviour_VTugging*>(current)->GetTug())
