@@ -18,6 +18,7 @@ extern "C"
 }
 
 #include "LuaPlus.h"
+#include "TestSupport/tfFieldEnd.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
 #include "cglTimeDesc.h"
@@ -718,8 +719,7 @@ struct ActorLayoutProbe : lsnActorVehicle
     template <class Field>
     size_t End(const Field& field) const
     {
-        const char* start = reinterpret_cast<const char*>(static_cast<const lsnActor*>(this));
-        return (size_t)(reinterpret_cast<const char*>(&field) + sizeof(Field) - start);
+        return tfFieldEnd<lsnActor>(*this, field);
     }
     std::vector<std::pair<const char*, size_t>> FrameFields() const
     {

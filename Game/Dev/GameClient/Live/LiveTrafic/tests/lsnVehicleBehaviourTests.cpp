@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
+#include "TestSupport/tfFieldEnd.h"
 #include "cbGlobalSettings.h"
 #include "cmBaseManager.h"
 #include "ctTagManager.h"
@@ -692,8 +693,7 @@ struct VehicleLayoutProbe : lsnMetaBehaviour_V<>
     template <class Field>
     size_t End(const Field& field) const
     {
-        const char* start = reinterpret_cast<const char*>(static_cast<const lsnMetaBehaviour*>(this));
-        return (size_t)(reinterpret_cast<const char*>(&field) + sizeof(Field) - start);
+        return tfFieldEnd<lsnMetaBehaviour>(*this, field);
     }
 };
 } // namespace
