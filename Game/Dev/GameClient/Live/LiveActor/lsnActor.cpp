@@ -51,9 +51,9 @@ std::unordered_set<const void*>& LiveActors()
 }
 
 // fmod gives an angle already inside (-2 pi, 2 pi) back unchanged: only the others pay for it.
-f32 WrapAngle(f32 angle) { return std::fabs(angle) < kActorTwoPi ? angle : std::fmod(angle, kActorTwoPi); }
+inline f32 WrapAngle(f32 angle) { return std::fabs(angle) < kActorTwoPi ? angle : std::fmod(angle, kActorTwoPi); }
 
-P3f WrapAngles(const P3f& angles) { return P3f(WrapAngle(angles.x), WrapAngle(angles.y), WrapAngle(angles.z)); }
+inline P3f WrapAngles(const P3f& angles) { return P3f(WrapAngle(angles.x), WrapAngle(angles.y), WrapAngle(angles.z)); }
 } // namespace
 
 bool lsnActorDisplay_ReleaseAnywhere(dlActor* display)
@@ -195,7 +195,9 @@ void lsnActor::SetDirection(const P3f& direction, bool yaw, bool pitch)
 {
     // A zero direction stays zero (every angle from it is 0) rather than turning into NaNs.
     const f32 length = direction.Length();
-    const P3f d = length > 0.0f ? direction / length : direction;
+    // A unit direction (what the traffic hands over, normalised by its lane) divides by 1 to
+    // itself: its three divisions are left out.
+    const P3f d = length > 0.0f && length != 1.0f ? direction / length : direction;
     // A level direction (most traffic) has the pitch atan2 gives it, its own signed zero, unasked.
     const f32 x = !pitch ? 0.0f : (d.z == 0.0f ? d.z : std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)));
     const f32 z = (yaw ? std::atan2(d.y, d.x) : 0.0f) + kActorHalfPi;
@@ -220,18 +222,12 @@ void lsnActor::SetTransform(const mmTransform& transform, bool deferred)
     ApplyTransform();
 }
 
-u32 lsnActor::SetPostTransform(u32 bits)
+void lsnActor::ListForPostTransform()
 {
-    if (m_uPostTransform == 0)
-    {
-        OX_ASSERT_TEXT(ms_pCtTransformActors != nullptr, kActorChannel, "ms_pCtTransformActors",
-                       "[lsnActor] SetPostTransform : Corruption!");
-        if (ms_pCtTransformActors)
-            ms_pCtTransformActors->push_back(this);
-    }
-    m_uPostTransform |= bits;
-    m_uLuaDirty |= bits;
-    return m_uPostTransform;
+    OX_ASSERT_TEXT(ms_pCtTransformActors != nullptr, kActorChannel, "ms_pCtTransformActors",
+                   "[lsnActor] SetPostTransform : Corruption!");
+    if (ms_pCtTransformActors)
+        ms_pCtTransformActors->push_back(this);
 }
 
 void lsnActor::s_BuildWorldTransform(const P3f& position, const P3f& rotation, const P3f& scale, mmTransform& out)

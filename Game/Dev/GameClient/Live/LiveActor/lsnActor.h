@@ -97,7 +97,16 @@ public:
     void SetTransform(const mmTransform& transform, bool deferred);
     // Lists the actor when it has no change bits yet, then ORs the bits into the change bits and
     // the Lua dirty bits; answers the change bits.
-    u32 SetPostTransform(u32 bits);
+    u32 SetPostTransform(u32 bits)
+    {
+        // Inline: every moving actor changes twice a frame (position, then direction), and only
+        // its first change lists it.
+        if (m_uPostTransform == 0)
+            ListForPostTransform();
+        m_uPostTransform |= bits;
+        m_uLuaDirty |= bits;
+        return m_uPostTransform;
+    }
     // While the transform-follow flag is set, the world transform goes to the display object;
     // the change bits are cleared in every case.
     void ApplyTransform();
@@ -180,24 +189,30 @@ protected:
     // is missing); the change bits cleared.
     void LeaveTransformList(const char* missingText);
 
+    // What a moving actor's every frame writes and reads comes first, together (the traffic moves
+    // thousands of actors a frame, apart in memory): the transform, its change bits, the display
+    // object, the attachments its opacity reaches and the follow flag of the post-transform pass.
     P3f m_vPosition{0.0f, 0.0f, 0.0f};
     P3f m_vRotation{0.0f, 0.0f, 0.0f};
     P3f m_vScale{1.0f, 1.0f, 1.0f};
     u32 m_uPostTransform = 0;
-    bool m_bFollowTransform = true;
-    dlActor* m_pDisplayObject = nullptr;
-    lsnEActorClass m_eClass;
-    LuaPlus::LuaObject* m_pScriptTable = nullptr;
     u32 m_uLuaDirty = 0;
+    dlActor* m_pDisplayObject = nullptr;
     lsnActorAttachements m_oAttachments;
-    lsnActor* m_pParent = nullptr;
+    bool m_bFollowTransform = true;
     // Set while this actor's display node hangs under its parent's display node.
     bool m_bDisplayLinked = false;
+    lsnEActorClass m_eClass;
+    LuaPlus::LuaObject* m_pScriptTable = nullptr;
+    lsnActor* m_pParent = nullptr;
     s32 m_iPoolIndex = -1;
     std::weak_ptr<lsnBehaviour> m_wpBehaviour;
     boost::weak_ptr<lsnMetaBehaviour> m_wpMetaBehaviour;
     lsnPrototypePtr m_pPrototype;
 
 private:
+    // Appended to the post-transform list (asserted when the list is missing).
+    void ListForPostTransform();
+
     static std::vector<lsnActor*>* ms_pCtTransformActors;
 };

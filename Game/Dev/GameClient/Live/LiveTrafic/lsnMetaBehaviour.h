@@ -102,7 +102,10 @@ public:
     const lsnActorPtr& GetActor() const { return m_ptrActor; }
     lsnMetaBehaviourPtr GetThis() const { return m_wpThis.lock(); }
 
-    s32 m_iVehicleType = -1;
+    // The fields every frame's step reads come first, together (the behaviours lie apart in
+    // memory, thousands of them a frame): speed, length, distance and fade, the lane, the actor and
+    // the traffic position; what the step leaves alone follows, so that a kind's own per-frame
+    // fields, declared first in it, come right after them.
     f32 m_fSpeed = s_fDefaultSpeed;
     f32 m_fHalfLength = 0.0f;
     f32 m_fAcceleration = 0.0f;
@@ -110,11 +113,12 @@ public:
     f32 m_fFadeTime = 0.0f;
     f32 m_fAlpha = 0.0f;
     bool m_bFadingIn = true;
-    lsnMetaBehaviourWeakPtr m_wpThis;
-    smtTrafficPosition m_oPosition;
-    lsnActorPtr m_ptrActor;
-    lsnRouteStepPtr m_ptrRoute;
+    s32 m_iVehicleType = -1;
     lsnMetaLane* m_pLane = nullptr;
+    lsnActorPtr m_ptrActor;
+    smtTrafficPosition m_oPosition;
+    lsnMetaBehaviourWeakPtr m_wpThis;
+    lsnRouteStepPtr m_ptrRoute;
 
 protected:
     // The kinds' factory shape: the null actor and lane assertions of s_Create, the new behaviour

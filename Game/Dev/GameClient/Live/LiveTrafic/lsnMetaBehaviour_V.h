@@ -118,16 +118,32 @@ public:
     // Whether the player's locale drives on the right (true without a player manager).
     static bool IsDrivingOnRight();
 
+    // The fields every frame's step reads come first, right after the base's (see there).
+    f32 m_fDesiredSpeed = s_fDefaultSpeed;
+    f32 m_fBrakeLightTimer = 0.0f;
+
+private:
+    // The gap of the last ComputeFollowFactor (the largest float: nothing ahead), for LimitStep.
+    f32 m_fFollowGap = FLT_MAX;
+
+public:
+    s32 m_eLaneChange = 0;
+
+private:
+    bool m_bBrakeLights = false;
+    // Set while ChooseAgainBeforeFullLane chooses: HasRoomOn asks the lanes' room.
+    bool m_bSeekingRoom = false;
+    // ChooseAgainBeforeFullLane looked at the next lane in the last second of this lane.
+    bool m_bRoomChecked = false;
+
+public:
+    bool m_bDriveOnRight = true;
     f32 m_fLaneSpeedLimit = 0.0f;
     f32 m_fHalfWidth = 1.0f;
     f32 m_fMaxSpeed = s_fDefaultSpeed;
-    f32 m_fBrakeLightTimer = 0.0f;
-    f32 m_fDesiredSpeed = s_fDefaultSpeed;
+    f32 m_fLateralOffset = 0.0f;
     lsnMetaBehaviourPtr m_ptrTrailer;
     lsnMetaBehaviour_VGhostPtr m_ptrGhost;
-    f32 m_fLateralOffset = 0.0f;
-    s32 m_eLaneChange = 0;
-    bool m_bDriveOnRight = true;
 
 protected:
     static constexpr u32 s_uPool = 10;
@@ -161,14 +177,6 @@ private:
     lsnMetaLanePtr OwnLane() const;
     // The vehicle node of the actor's vehicle display; null without one.
     ggVehicle* VehicleNode() const;
-
-    bool m_bBrakeLights = false;
-    // The gap of the last ComputeFollowFactor (the largest float: nothing ahead), for LimitStep.
-    f32 m_fFollowGap = FLT_MAX;
-    // Set while ChooseAgainBeforeFullLane chooses: HasRoomOn asks the lanes' room.
-    bool m_bSeekingRoom = false;
-    // ChooseAgainBeforeFullLane looked at the next lane in the last second of this lane.
-    bool m_bRoomChecked = false;
 };
 
 template <class T = void>

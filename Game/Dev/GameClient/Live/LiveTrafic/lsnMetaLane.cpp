@@ -74,6 +74,22 @@ bool HandOverAdmitted(const lsnBindingMeta& binding, const lsnMetaBehaviour& beh
 // A road vehicle (of that class) past the end of its lane of that length with a next metatrack,
 // but on no junction piece and still on this metatrack: its move could not enter the next one (the
 // metatrack found no lane or piece to it), and it would stand at the end for good.
+// The five cache lines of a behaviour a vehicle's step reads (see the loop in UpdateBehaviours).
+void PrefetchBehaviour(const lsnMetaBehaviour* behaviour)
+{
+    const char* start = reinterpret_cast<const char*>(behaviour);
+    for (u32 line = 0; line < 5; ++line)
+        __builtin_prefetch(start + 64 * line);
+}
+
+// The two cache lines of its actor that the step touches.
+void PrefetchActor(const lsnMetaBehaviour* behaviour)
+{
+    if (const char* actor = reinterpret_cast<const char*>(behaviour->GetActor().get()))
+        for (u32 line = 0; line < 2; ++line)
+            __builtin_prefetch(actor + 64 * line);
+}
+
 bool IsStuckAtEnd(const lsnMetaBehaviour& behaviour, lsnEActorClass actorClass, f32 length)
 {
     if (!(length < behaviour.m_fDistance) || !behaviour.m_oPosition.m_pNextMetaTrack ||
@@ -259,7 +275,13 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
     // so its index stays valid.
     s32 leader = -1;
     u32 i = 0;
+    // Most lanes hold a few vehicles only, which the fetches of the loop (two places on) never
+    // reach: the first two behaviours are fetched before the lane's length (two dependent reads
+    // through the metatrack) is read, and the first actor after it.
+    for (u32 k = 0; k < 2 && k < m_vBehaviours.size(); ++k)
+        PrefetchBehaviour(m_vBehaviours[k].get());
     const f32 length = GetLength();
+    PrefetchActor(m_vBehaviours[0].get());
     struct PassLength
     {
         lsnMetaLane& m_Lane;
@@ -276,18 +298,13 @@ void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
     {
         lsnMetaBehaviour* current = m_vBehaviours[i].get();
         // The behaviours and their actors live apart in memory: the behaviour two places on is
-        // fetched while this one moves (a vehicle's spans five or six cache lines), and the actor of
-        // the next one, whose behaviour was fetched in the last step.
+        // fetched while this one moves (what a vehicle's step reads ends within its first 272 bytes,
+        // five cache lines from its 16-byte boundary), and the actor of the next one, whose
+        // behaviour was fetched in the last step (what its step touches spans two lines).
         if (i + 2 < m_vBehaviours.size())
-        {
-            const char* next = reinterpret_cast<const char*>(m_vBehaviours[i + 2].get());
-            for (u32 line = 0; line < 6; ++line)
-                __builtin_prefetch(next + 64 * line);
-        }
+            PrefetchBehaviour(m_vBehaviours[i + 2].get());
         if (i + 1 < m_vBehaviours.size())
-            if (const char* actor = reinterpret_cast<const char*>(m_vBehaviours[i + 1]->GetActor().get()))
-                for (u32 line = 0; line < 4; ++line)
-                    __builtin_prefetch(actor + 64 * line);
+            PrefetchActor(m_vBehaviours[i + 1].get());
         const lsnEActorClass actorClass = current->GetActorClass();
         if (actorClass == lsnEActorClass_VEHICLE_TUGGING && !static_cast<lsnMetaBehaviour_VTugging*>(current)->GetTug())
         {

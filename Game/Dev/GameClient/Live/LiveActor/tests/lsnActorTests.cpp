@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C"
@@ -17,6 +18,7 @@ extern "C"
 }
 
 #include "LuaPlus.h"
+#include "TestSupport/tfFieldEnd.h"
 #include "TestSupport/tfRecordingLog.h"
 #include "TestSupport/tfStringTable.h"
 #include "cglTimeDesc.h"
@@ -707,4 +709,38 @@ TEST_F(LiveActorBasics, DisplayQueriesFollowTheDisplayObject)
         EXPECT_EQ(expected.p1, box.p1);
         actor.ShowWith(nullptr);
     }
+}
+
+namespace
+{
+// Where the fields a moving actor's frame reads and writes end, counted from the actor's start.
+struct ActorLayoutProbe : lsnActorVehicle
+{
+    template <class Field>
+    size_t End(const Field& field) const
+    {
+        return tfFieldEnd<lsnActor>(*this, field);
+    }
+    std::vector<std::pair<const char*, size_t>> FrameFields() const
+    {
+        return {{"position", End(m_vPosition)},
+                {"rotation", End(m_vRotation)},
+                {"scale", End(m_vScale)},
+                {"change bits", End(m_uPostTransform)},
+                {"Lua dirty bits", End(m_uLuaDirty)},
+                {"display object", End(m_pDisplayObject)},
+                {"attachments", End(m_oAttachments)},
+                {"follow flag", End(m_bFollowTransform)}};
+    }
+};
+} // namespace
+
+// The traffic moves thousands of actors a frame, apart in memory on 16-byte boundaries: what a
+// move, an opacity change and the post-transform pass touch ends within the actor's first 80 bytes,
+// two cache lines from any such boundary.
+TEST_F(LiveActorBasics, WhatAMovingActorsFrameTouchesEndsWithinTwoCacheLines)
+{
+    const ActorLayoutProbe actor;
+    for (const auto& [field, end] : actor.FrameFields())
+        EXPECT_LE(end, 80u) << field;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
+#include "TestSupport/tfFieldEnd.h"
 #include "lsnMetaBehaviour_Metro.h"
 #include "lsnMetaBehaviour_VTugging.h"
 #include "lsnMetaLaneKit.h"
@@ -459,8 +460,7 @@ struct LaneLayoutProbe : Kind
     template <class Field>
     size_t End(const Field& field) const
     {
-        const char* start = reinterpret_cast<const char*>(static_cast<const lsnMetaLane*>(this));
-        return (size_t)(reinterpret_cast<const char*>(&field) + sizeof(Field) - start);
+        return tfFieldEnd<lsnMetaLane>(*this, field);
     }
     std::vector<std::pair<const char*, size_t>> FrameFields() const
     {

@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
+#include "TestSupport/tfFieldEnd.h"
 #include "cbGlobalSettings.h"
 #include "cmBaseManager.h"
 #include "ctTagManager.h"
@@ -681,4 +683,44 @@ TEST_F(VehicleBehaviour, TheDrivingSideFollowsThePlayersLocale)
         players.Exit();
     }
     std::remove(path.c_str());
+}
+
+namespace
+{
+// Where the fields a vehicle's step reads end, counted from the behaviour's start.
+struct VehicleLayoutProbe : lsnMetaBehaviour_V<>
+{
+    template <class Field>
+    size_t End(const Field& field) const
+    {
+        return tfFieldEnd<lsnMetaBehaviour>(*this, field);
+    }
+};
+} // namespace
+
+// Thousands of vehicles lie apart in memory, each on a 16-byte boundary, and each frame steps every
+// one: the fields its step reads end within the behaviour's first 272 bytes, five cache lines from
+// any such boundary (the lane's pass fetches five lines ahead). The private follow gap and brake
+// light state lie between the lane change state and the drive side.
+TEST(VehicleLayout, WhatEveryFramesStepReadsEndsWithinFiveCacheLines)
+{
+    const VehicleLayoutProbe vehicle;
+    const std::pair<const char*, size_t> fields[] = {
+        {"speed", vehicle.End(vehicle.m_fSpeed)},
+        {"half length", vehicle.End(vehicle.m_fHalfLength)},
+        {"acceleration", vehicle.End(vehicle.m_fAcceleration)},
+        {"distance", vehicle.End(vehicle.m_fDistance)},
+        {"fade time", vehicle.End(vehicle.m_fFadeTime)},
+        {"alpha", vehicle.End(vehicle.m_fAlpha)},
+        {"fading in", vehicle.End(vehicle.m_bFadingIn)},
+        {"lane", vehicle.End(vehicle.m_pLane)},
+        {"actor", vehicle.End(vehicle.m_ptrActor)},
+        {"traffic position", vehicle.End(vehicle.m_oPosition)},
+        {"desired speed", vehicle.End(vehicle.m_fDesiredSpeed)},
+        {"brake light timer", vehicle.End(vehicle.m_fBrakeLightTimer)},
+        {"lane change", vehicle.End(vehicle.m_eLaneChange)},
+        {"drive side", vehicle.End(vehicle.m_bDriveOnRight)},
+    };
+    for (const auto& [field, end] : fields)
+        EXPECT_LE(end, 272u) << field;
 }
