@@ -87,6 +87,22 @@ protected:
         }
         return out;
     }
+    // The construction messages reach the display through the simulation messenger, and a state
+    // change rebuilds the building's display as in the game; depots placed after this have
+    // construction states. Null when the display cannot start.
+    dbBuildingDisplayManager* StartWithConstructionStates()
+    {
+        m_pMessenger = std::make_unique<sbSimMessenger>();
+        if (!m_pMessenger->Init())
+            return nullptr;
+        sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
+        if (!StartDisplay())
+            return nullptr;
+        dbBuildingDisplayManager* buildings = m_pDisplay->GetBuildingDisplay();
+        m_pBuildingManager = buildings;
+        m_bConstructionStates = true;
+        return buildings;
+    }
     std::unique_ptr<sbSimMessenger> m_pMessenger;
 };
 } // namespace
@@ -95,16 +111,8 @@ TEST_F(ConstructionDisplayPixels, ThreeDepotsRiseInTheRatioOfTheirProgress)
 {
     if (!m_bGl)
         return;
-    // The construction messages reach the display through the simulation messenger, and a state
-    // change rebuilds the building's display as in the game.
-    m_pMessenger = std::make_unique<sbSimMessenger>();
-    ASSERT_TRUE(m_pMessenger->Init());
-    sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
-    ASSERT_TRUE(StartDisplay());
-    dbBuildingDisplayManager* buildings = m_pDisplay->GetBuildingDisplay();
+    dbBuildingDisplayManager* buildings = StartWithConstructionStates();
     ASSERT_NE(nullptr, buildings);
-    m_pBuildingManager = buildings;
-    m_bConstructionStates = true;
 
     const std::vector<Placement> layout = ReadLayout(tfGoldenPath("DisplayObject", "SampleCityThreeDepots.cfg"));
     ASSERT_EQ(3u, layout.size());
@@ -146,14 +154,7 @@ TEST_F(ConstructionDisplayPixels, ADepotRemovedWhileItIsDemolishedStopsItsGreyin
 {
     if (!m_bGl)
         return;
-    m_pMessenger = std::make_unique<sbSimMessenger>();
-    ASSERT_TRUE(m_pMessenger->Init());
-    sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
-    ASSERT_TRUE(StartDisplay());
-    dbBuildingDisplayManager* buildings = m_pDisplay->GetBuildingDisplay();
-    ASSERT_NE(nullptr, buildings);
-    m_pBuildingManager = buildings;
-    m_bConstructionStates = true;
+    ASSERT_NE(nullptr, StartWithConstructionStates());
     ggManager* graphics = ggManager::s_GetInstanceIfAny();
     ASSERT_NE(nullptr, graphics);
     ggNodeControllers& controllers = graphics->GetNodeControllers();
