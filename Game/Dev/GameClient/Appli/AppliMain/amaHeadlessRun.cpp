@@ -269,7 +269,9 @@ bool amaHeadlessRun::Init()
                 m_sStartCity.c_str());
         m_sStartCity.Clear();
     }
-    if (!m_sStartCity.IsEmpty() && !m_sLoadCity.IsEmpty())
+    // The shipped settings name a start city: a load passes it over without a word unless the
+    // command line names a start city too.
+    if (!m_sStartCity.IsEmpty() && !m_sLoadCity.IsEmpty() && !amaCommandLine::GetOption("Game/StartCity").IsEmpty())
         OX_WARNING(kHeadlessModule, "Game/LoadCity \"%s\" is asked for: Game/StartCity \"%s\" is not created",
                    m_sLoadCity.c_str(), m_sStartCity.c_str());
     RemovePartialSaves();

@@ -82,6 +82,13 @@ bool dbBuildingConstructionManager::Exit()
 
 void dbBuildingConstructionManager::OnComponentAdded(ceEntity*, ceComponent*) {}
 
+void dbBuildingConstructionManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
+{
+    if (const dbCoBuildingDisplay* display = BuildingDisplayOf(entity); display && display == component)
+        StopDestruction(*display);
+    dbBuildingDisplayContainer::OnComponentRemoved(entity, component);
+}
+
 void dbBuildingConstructionManager::OnSimMessage(const cmeMessage& message)
 {
     const auto* entity = static_cast<const ceEntity*>(message.GetData());

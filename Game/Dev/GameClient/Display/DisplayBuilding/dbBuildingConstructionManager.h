@@ -33,6 +33,10 @@ public:
     bool Exit() override;
     // The construction list only follows the messages: an enabled component joins nothing here.
     void OnComponentAdded(ceEntity* entity, ceComponent* component) override;
+    // A building display that goes (its building removed, by the bulldozer while it was being
+    // demolished say) has its node's destruction controllers stopped first, so that none runs on
+    // after its node left the scene; then the base.
+    void OnComponentRemoved(ceEntity* entity, ceComponent* component) override;
     // Every entry under construction gets its state's progress; a finished, flagged or vanished
     // one gets 1.0 and leaves, the others keeping their order.
     void Update(const cglTimeDesc& time) override;

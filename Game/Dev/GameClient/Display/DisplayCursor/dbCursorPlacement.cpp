@@ -11,6 +11,7 @@
 #include "dgBalloonManager.h"
 #include "dgBillboardManager.h"
 #include "dgBillboardRenderer.h"
+#include "gtTextEntry.h"
 #include "mgEngineDx.h"
 #include "mpIterator.h"
 #include "mpPropertyManager.h"
@@ -363,6 +364,9 @@ void dbCursorPlacement::DrawReportBalloon(const dbPlacementSnapshot& context, u3
     if (!balloons)
         return;
     const dbCursorPlacementBalloonColors& colours = m_vBalloonColors[entry];
+    // The frame stands centred across the placement's centre: the text is centred there too, or
+    // it would begin at the frame's middle and run out past its right end.
     balloons->AddTextBalloon(context.m_Centre, P2f(32.f, 32.f), P2f(0.f, 80.f), -22.f,
-                             oxString(context.m_sMessage.c_str()), 0, colours.m_Txt, colours.m_Bkg, true);
+                             oxString(context.m_sMessage.c_str()), gtTextEntry::E_CENTRE, colours.m_Txt, colours.m_Bkg,
+                             true);
 }

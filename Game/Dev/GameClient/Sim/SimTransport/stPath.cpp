@@ -296,15 +296,33 @@ void stPath::SetFromSearchResult(const stPFMetaNode& result, bool keepRouteLane)
 
 void stPath::ReplaceSpan(const stPFMetaNode& result, u32 first, u32 last, s32* counter)
 {
+    first = std::min<u32>(first, (u32)m_vNode.size());
+    last = std::min<u32>(std::max(first, last), (u32)m_vNode.size());
+    // A replaced node may still be linked (the node a last gap is searched from): its track
+    // forgets the path and the load of its steps before the node goes, and takes back the steps
+    // of the nodes outside the span that ride it too; otherwise it would list the path after the
+    // path was deleted, and count the steps the new chain rides again twice.
+    oxVector<smtMetaTrack*> dropped;
+    for (u32 i = first; i < last; ++i)
+        if (smtMetaTrack* track = m_vNode[i].m_pMetaTrack)
+            if (std::find(dropped.begin(), dropped.end(), track) == dropped.end())
+                dropped.push_back(track);
+    for (smtMetaTrack* track : dropped)
+        track->RemovePath(this);
+    m_vNode.erase(m_vNode.begin() + first, m_vNode.begin() + last);
     oxVector<stPathNode2> collected;
     smtMetaJunction* source = nullptr;
     u16 vehicle = 0, line = 0;
     CollectChain(result, collected, source, vehicle, line, true);
     std::reverse(collected.begin(), collected.end());
-    first = std::min<u32>(first, (u32)m_vNode.size());
-    last = std::min<u32>(std::max(first, last), (u32)m_vNode.size());
-    m_vNode.erase(m_vNode.begin() + first, m_vNode.begin() + last);
     m_vNode.insert(m_vNode.begin() + first, collected.begin(), collected.end());
+    const u32 chainEnd = first + (u32)collected.size();
+    for (u32 i = 0; i < (u32)m_vNode.size(); ++i)
+    {
+        smtMetaTrack* track = m_vNode[i].m_pMetaTrack;
+        if ((i < first || i >= chainEnd) && track && std::find(dropped.begin(), dropped.end(), track) != dropped.end())
+            track->AddPath(this, m_vNode[i], i + 1 < (u32)m_vNode.size() ? m_vNode[i + 1].m_pJunction : nullptr);
+    }
     if (counter)
         *counter += (s32)first - (s32)last + (s32)collected.size();
 }

@@ -1,7 +1,8 @@
 // A start city, a save to load or a command record to replay that a setting names and that is not
 // there or cannot be read ends the run at once with exit code 2 and one Error naming the setting
 // and the path, however long; no city is played and an earlier save at the save's path stays as it
-// was.
+// was. A save to load passes the shipped start city over without a word; only a start city the
+// command line names too is told of as not created.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +49,10 @@ TEST(NamedFileRun, ACityASaveOrARecordThatCannotBeReadEndsTheRunWithExitCodeTwoA
          {"Game/LoadCity=NoSuchCity.sav"},
          nullptr,
          "Game/LoadCity: \"NoSuchCity.sav\" does not exist" + ends},
+        {"load_missing_start_named",
+         {"Game/StartCity=Data/Level/Sample/City.cfg", "Game/LoadCity=NoSuchCity.sav"},
+         nullptr,
+         "Game/LoadCity: \"NoSuchCity.sav\" does not exist" + ends},
         {"load_folder",
          {"Game/LoadCity=Folder.sav"},
          "Folder.sav",
@@ -78,6 +83,17 @@ TEST(NamedFileRun, ACityASaveOrARecordThatCannotBeReadEndsTheRunWithExitCodeTwoA
         // The one Error: nothing played, nothing to tear down.
         EXPECT_EQ(1u, CountOccurrences(result.m_sConsole, ",Error)")) << result.m_sConsole;
         EXPECT_EQ(std::string::npos, result.m_sLog.find("Game/StartCity: creating")) << result.m_sLog;
+        const auto named = [&](const char* setting) {
+            for (const std::string& argument : row.m_Arguments)
+                if (argument.rfind(setting, 0) == 0)
+                    return true;
+            return false;
+        };
+        const bool bothNamed = named("Game/StartCity=") && named("Game/LoadCity=");
+        EXPECT_EQ(bothNamed ? 1u : 0u,
+                  CountOccurrences(result.m_sConsole,
+                                   "is asked for: Game/StartCity \"Data/Level/Sample/City.cfg\" is not created"))
+            << result.m_sConsole;
         EXPECT_EQ(std::string::npos, result.m_sLog.find("no turn of the city clock began")) << result.m_sLog;
         EXPECT_EQ(std::string::npos, result.m_sOutput.find("Year 1 month")) << result.m_sOutput;
         EXPECT_EQ(std::string::npos, result.m_sOutput.find("saved")) << result.m_sOutput;

@@ -1,10 +1,12 @@
 // The click sequences that once crashed the sample city, replayed from command records in a
-// headless run that goes on for three more months: the bulldozer on the bus line's road in front
-// of the town hall, and the building tool's house dropped on that road. Each run ends as asked
-// (exit code 0, no crash report); the bulldozer's removes that one road piece at its price (the
-// sample's data prices nothing) and leaves the bus line out of service (its town-hall stop reaches no road),
-// where the run without the click keeps forty pieces and the line in service. Under the
-// sanitizers a finding of the child ends it with another code and fails the case.
+// headless run that goes on for some more months: the bulldozer on the bus line's road in front of
+// the town hall, the building tool's house dropped on that road, and a house whose citizens ride
+// the bus line followed a month later by a road joined to the line's road beside the shop. Each
+// run ends as asked (exit code 0, no crash report); the bulldozer's removes that one road piece
+// at its price (the sample's data prices nothing) and leaves the bus line out of service (its
+// town-hall stop reaches no road), where the run without the click keeps forty pieces and the
+// line in service. Under the sanitizers a finding of the child ends it with another code and
+// fails the case.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -62,9 +64,11 @@ TEST_F(RoadRemovalReplayRun, TheRemovalsOfTheTownHallRoadRunOnForThreeMonthsWith
     {
         const char* m_szRecord;
         bool m_bBulldozer;
+        const char* m_szCommands;
     } rows[] = {
-        {"commands_bulldoze_town_hall_road.xml", true},
-        {"commands_house_on_town_hall_road.xml", false},
+        {"commands_bulldoze_town_hall_road.xml", true, "3"},
+        {"commands_house_on_town_hall_road.xml", false, "3"},
+        {"commands_house_then_road_into_bus_line.xml", false, "10"},
     };
     for (const auto& row : rows)
     {
@@ -73,7 +77,9 @@ TEST_F(RoadRemovalReplayRun, TheRemovalsOfTheTownHallRoadRunOnForThreeMonthsWith
         EXPECT_EQ(0, run.m_iExitCode) << run.m_sConsole;
         EXPECT_FALSE(CrashReportLeft()) << run.m_sLog;
         EXPECT_EQ(std::string::npos, run.m_sConsole.find("Sanitizer")) << run.m_sConsole;
-        EXPECT_NE(std::string::npos, run.m_sLog.find("Game/ReplayCommands: replaying the 3 commands of")) << run.m_sLog;
+        EXPECT_NE(std::string::npos, run.m_sLog.find(std::string("Game/ReplayCommands: replaying the ") +
+                                                     row.m_szCommands + " commands of"))
+            << run.m_sLog;
         const std::vector<std::string> months = MonthLines(run.m_sOutput);
         ASSERT_EQ(4u, months.size()) << run.m_sOutput;
         if (!row.m_bBulldozer)

@@ -3,7 +3,9 @@
 // placement while it is valid and its invalid colour while it is not; a zone preview whose plot
 // lists the surfaces of its zone's placement shows them filled, with the ground between them,
 // only while "DisplayPlacement/DrawSubPlacementSurfaces" is set; a road preview shows its way
-// from the second click on, before the last.
+// from the second click on, before the last; the report balloon's text stands across the middle
+// of its frame, for a short message and a long one.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,5 +347,67 @@ TEST_F(PlacementPreviewPixels, TheRoadsWayIsDrawnFromTheSecondClickOn)
         EXPECT_EQ(ground, PixelOver(2.f, -8.f, 32.f));
         // The start cube, in every row: its translucent blue face over the start.
         EXPECT_NE(ground, PixelOver(-12.f, 0.25f, 32.f));
+    }
+}
+
+class PlacementBalloonPixels : public PlacementCursorPixels
+{
+protected:
+    PlacementBalloonPixels() : PlacementCursorPixels(u"PlacementBalloonPixels", 512, 128) {}
+};
+
+TEST_F(PlacementBalloonPixels, TheReportBalloonsTextStandsAcrossTheMiddleOfItsFrame)
+{
+    if (!m_bGl)
+        return;
+    dbCursorPlacement* placement = StartPlacementDisplay();
+    ASSERT_NE(nullptr, placement);
+    oxXML rules;
+    ASSERT_TRUE(rules.Parse("<PlacementRules><DisplayPlacement><ReportBalloons><Show>1</Show></ReportBalloons>"
+                            "<ReportBallons><InvalidColor><Txt>255,255,255,255</Txt><Bkg>0,0,255,255</Bkg>"
+                            "</InvalidColor></ReportBallons></DisplayPlacement></PlacementRules>"));
+    placement->ReadRules(&rules);
+    // The placement's centre straight below the camera, at the picture's middle column.
+    m_Camera.m_Position = P3f(0.f, -40.f, 40.f);
+    m_Camera.m_Target = P3f(0.f, 0.f, 0.f);
+    m_Camera.SetProjection(1.f, 4.f, 0.5f, 200.f);
+    ceEntity* entity = NewPreview("BALLOONPREVIEW", "SSFCOSURFACEPOSITION");
+    ASSERT_NE(nullptr, entity);
+    cglTimeDesc time;
+    m_pDisplay->OnFrame(time);
+    for (const char* message : {"Ready to build.", "The road runs into something that cannot be moved."})
+    {
+        SCOPED_TRACE(message);
+        s_PixelPlacement = dbPlacementSnapshot();
+        s_PixelPlacement.m_bActive = true;
+        s_PixelPlacement.m_iType = dbPlacementType_BUILDING;
+        s_PixelPlacement.m_pEntity = entity;
+        s_PixelPlacement.m_iFeedbackType = dbPlacementFeedback_ERROR;
+        s_PixelPlacement.m_sMessage = message;
+        s_PixelPlacement.m_Centre = P3f(0.f, 0.f, 0.f);
+        m_pDisplay->OnFrame(time);
+        // The frame's blue columns and the text's white ones.
+        s32 frameLeft = (s32)m_uWidth, frameRight = -1, textLeft = (s32)m_uWidth, textRight = -1;
+        for (u32 y = 0; y < m_uHeight; ++y)
+            for (u32 x = 0; x < m_uWidth; ++x)
+            {
+                const u8* p = &m_vPixels[((size_t)y * m_uWidth + x) * 4];
+                if (p[2] > 200 && p[0] < 60 && p[1] < 60)
+                {
+                    frameLeft = std::min(frameLeft, (s32)x);
+                    frameRight = std::max(frameRight, (s32)x);
+                }
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                {
+                    textLeft = std::min(textLeft, (s32)x);
+                    textRight = std::max(textRight, (s32)x);
+                }
+            }
+        ASSERT_GE(frameRight, frameLeft) << "no frame";
+        ASSERT_GE(textRight, textLeft) << "no text";
+        EXPECT_GT(textLeft, frameLeft);
+        EXPECT_LT(textRight, frameRight);
+        EXPECT_NEAR(0.5 * (frameLeft + frameRight), 0.5 * (textLeft + textRight), 3.0)
+            << "frame " << frameLeft << " to " << frameRight << ", text " << textLeft << " to " << textRight;
     }
 }

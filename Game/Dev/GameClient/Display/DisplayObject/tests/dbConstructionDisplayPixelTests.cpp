@@ -2,7 +2,8 @@
 // the sample city's layout fixture are placed from the file, put under construction, and the
 // construction display hands each its progress at the building display manager's tick; seen from the side and
 // read back from a PNG file, the half-built depot's column is half as high as the other two (one
-// at 0.995, drawn whole, and one complete).
+// at 0.995, drawn whole, and one complete). A depot removed while it is being demolished takes
+// its demolition greying with it: no controller runs on after its node left the scene.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,13 @@
 #include <cstdio>
 
 #include "TestSupport/tfGolden.h"
+#include "TestSupport/tfRecordingLog.h"
 #include "cglTimeDesc.h"
 #include "dbBuildingConstructionManager.h"
 #include "dbBuildingDisplayManager.h"
 #include "doSampleDepotPixelFixture.h"
+#include "ggManager.h"
+#include "ggNodeController.h"
 #include "oxXML.h"
 #include "sbSimLinks.h"
 #include "sbSimMessenger.h"
@@ -83,6 +87,22 @@ protected:
         }
         return out;
     }
+    // The construction messages reach the display through the simulation messenger, and a state
+    // change rebuilds the building's display as in the game; depots placed after this have
+    // construction states. Null when the display cannot start.
+    dbBuildingDisplayManager* StartWithConstructionStates()
+    {
+        m_pMessenger = std::make_unique<sbSimMessenger>();
+        if (!m_pMessenger->Init())
+            return nullptr;
+        sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
+        if (!StartDisplay())
+            return nullptr;
+        dbBuildingDisplayManager* buildings = m_pDisplay->GetBuildingDisplay();
+        m_pBuildingManager = buildings;
+        m_bConstructionStates = true;
+        return buildings;
+    }
     std::unique_ptr<sbSimMessenger> m_pMessenger;
 };
 } // namespace
@@ -91,16 +111,8 @@ TEST_F(ConstructionDisplayPixels, ThreeDepotsRiseInTheRatioOfTheirProgress)
 {
     if (!m_bGl)
         return;
-    // The construction messages reach the display through the simulation messenger, and a state
-    // change rebuilds the building's display as in the game.
-    m_pMessenger = std::make_unique<sbSimMessenger>();
-    ASSERT_TRUE(m_pMessenger->Init());
-    sbSimLinks::s_Get().m_pfnBuildingDisplayRefresh = &dbCoBuildingDisplay::s_LinkRefresh;
-    ASSERT_TRUE(StartDisplay());
-    dbBuildingDisplayManager* buildings = m_pDisplay->GetBuildingDisplay();
+    dbBuildingDisplayManager* buildings = StartWithConstructionStates();
     ASSERT_NE(nullptr, buildings);
-    m_pBuildingManager = buildings;
-    m_bConstructionStates = true;
 
     const std::vector<Placement> layout = ReadLayout(tfGoldenPath("DisplayObject", "SampleCityThreeDepots.cfg"));
     ASSERT_EQ(3u, layout.size());
@@ -136,4 +148,33 @@ TEST_F(ConstructionDisplayPixels, ThreeDepotsRiseInTheRatioOfTheirProgress)
     EXPECT_NEAR((double)heights[2], (double)heights[1], 1.0) << Picture();
     EXPECT_NEAR((double)heights[1], 2.0 * heights[0], 1.0) << Picture();
     EXPECT_LT(0u, heights[0]) << Picture();
+}
+
+TEST_F(ConstructionDisplayPixels, ADepotRemovedWhileItIsDemolishedStopsItsGreying)
+{
+    if (!m_bGl)
+        return;
+    ASSERT_NE(nullptr, StartWithConstructionStates());
+    ggManager* graphics = ggManager::s_GetInstanceIfAny();
+    ASSERT_NE(nullptr, graphics);
+    ggNodeControllers& controllers = graphics->GetNodeControllers();
+
+    ceEntity* depot = PlaceSampleDepot();
+    ASSERT_NE(nullptr, depot);
+    LookFromAbove();
+    cglTimeDesc time;
+    m_pDisplay->OnFrame(time);
+    auto* state = static_cast<doFixedProgressState*>(depot->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, state);
+    state->SetState(scnEConstructionState_DESTROYING);
+    ASSERT_EQ(1u, controllers.GetRunningCount()) << "the demolition greys the depot";
+
+    // The bulldozer's removal: the entity goes at once, half way through the greying.
+    tfRecordingLog log;
+    ceTestWorld::DestroyEntities(m_vEntities);
+    EXPECT_EQ(0u, controllers.GetRunningCount());
+    controllers.Update(1.f);
+    m_pDisplay->OnFrame(time);
+    EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
+    EXPECT_EQ(0u, controllers.GetRunningCount());
 }

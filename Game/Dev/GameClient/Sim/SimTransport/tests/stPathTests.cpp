@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "TestSupport/sbSimTestFixture.h"
@@ -243,6 +244,56 @@ TEST_F(TrafficSearchPath, LaterGapsShift)
     EXPECT_EQ(expected, world.Sequence(*path));
     for (size_t i = 0; i + 1 < path->GetNodeList().size(); ++i)
         EXPECT_NE(nullptr, path->GetNodeList()[i].m_pMetaTrack) << i;
+}
+
+TEST_F(TrafficSearchPath, ARepairedSpanLeavesTheTracksItNoLongerRuns)
+{
+    // The last gap of a path is searched from the linked node before it, which the repair
+    // replaces too. Whether the new way runs that node's track again (b - c - f - d) or not
+    // (b - e - c - f - d, b - c being out of the graph already while the path still listed
+    // it), each track lists the path and carries its load exactly as the repaired nodes ride
+    // it; a path deleted afterwards is then listed by no track.
+    const struct
+    {
+        bool m_bBcOut;
+        std::vector<u32> m_vExpected;
+    } cases[] = {{false, {0, 1, 2, 5, 3}}, {true, {0, 1, 4, 2, 5, 3}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_bBcOut ? "b - c out of the graph" : "b - c still in it");
+        stPathWorld world;
+        auto component = std::make_unique<stCoPath>();
+        const stPFMetaNode result = world.Find(0, 3, 0);
+        stPath* path = component->AddPath(result.m_pJunction, result.m_uIndex);
+        path->ComputeCost();
+        world.Remove(world.cd);
+        path->Clear(world.cd, false, false);
+        if (c.m_bBcOut)
+            world.Remove(world.bc);
+        EXPECT_EQ(1u, world.finder.RepairPaths({path}));
+        ASSERT_FALSE(path->IsInvalid());
+        std::vector<smtMetaJunction*> expected;
+        for (u32 i : c.m_vExpected)
+            expected.push_back(world.junctions[i]);
+        EXPECT_EQ(expected, world.Sequence(*path));
+        const std::pair<const char*, smtMetaTrack*> tracks[] = {
+            {"a - b", world.ab}, {"b - c", world.bc}, {"c - d", world.cd}, {"b - e", world.be}, {"e - c", world.ec},
+            {"c - f", world.cf}, {"f - d", world.fd}, {"a - g", world.ag}, {"g - b", world.gb}};
+        for (const auto& [name, track] : tracks)
+        {
+            const u32 rides = path->CountNodesOn(track);
+            EXPECT_EQ(rides != 0, track->HasPath(path)) << name;
+            EXPECT_EQ(rides, track->GetPathStepCount()) << name;
+        }
+        component.reset();
+        oxVector<stPath*> listed;
+        for (const auto& [name, track] : tracks)
+        {
+            EXPECT_EQ(0u, track->GetPathStepCount()) << name;
+            track->CollectPaths(listed);
+        }
+        EXPECT_TRUE(listed.empty());
+    }
 }
 
 TEST_F(TrafficSearchPath, RestoreFollowsTheWaypoints)
