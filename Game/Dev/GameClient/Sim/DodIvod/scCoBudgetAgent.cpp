@@ -314,19 +314,26 @@ void scCoBudgetAgent::ComputeJobOccupancy()
     scBudgetAgentTurn& turn = m_oCurrentTurn;
     ceComponent* jobProvider = GetJobProvider();
     const sczPsJobProvider* section = scBudgetManager::s_GetJobProviderSection(jobProvider);
+    // The provider and its counts are found once for all the cultures; a component that is
+    // no provider counts no workers.
+    const sczCoJobProvider* provider = sczCoJobProvider::s_Of(jobProvider);
+    const u32* workers = provider ? provider->GetWorkerCountPerCulture().GetValues().data() : nullptr;
+    const u32 counted = provider ? (u32)provider->GetWorkerCountPerCulture().GetValues().size() : 0u;
     turn.m_fJobOccupancy = 0.0f;
     if (section && section->GetMaxJob() != 0)
-        turn.m_fJobOccupancy = (f32)sczCoJobProvider::s_GetWorkerCountOf(jobProvider, -1) / (f32)section->GetMaxJob();
+        turn.m_fJobOccupancy = (f32)(provider ? provider->GetWorkerCount() : 0u) / (f32)section->GetMaxJob();
     const scuCultureManager* cultures = scuCultureManager::s_FindInstance();
     if (cultures)
         turn.FitCultures(cultures->GetNbCultures());
+    const u32* maxJobs = section ? section->GetMaxJobValues().data() : nullptr;
+    const u32 maxJobCount = section ? (u32)section->GetMaxJobValues().size() : 0u;
     for (u32 i = 0; i < turn.m_vJobOccupancyPerCulture.size(); ++i)
     {
         f32& occupancy = turn.m_vJobOccupancyPerCulture[i];
         occupancy = 0.0f;
-        const u32 jobs = section && i < section->GetMaxJobValues().size() ? section->GetMaxJobValues()[i] : 0;
+        const u32 jobs = i < maxJobCount ? maxJobs[i] : 0u;
         if (jobs != 0)
-            occupancy = (f32)sczCoJobProvider::s_GetWorkerCountOf(jobProvider, (s32)i) / (f32)jobs;
+            occupancy = (f32)(i < counted ? workers[i] : 0u) / (f32)jobs;
     }
 }
 

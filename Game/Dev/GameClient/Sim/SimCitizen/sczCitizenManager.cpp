@@ -385,15 +385,8 @@ void sczCitizenManager::AddComponentToWorld(ceEntity* entity, ceComponent* compo
     SyncCounts();
 }
 
-void sczCitizenManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
+void sczCitizenManager::RemoveComponentAlone(ceComponent* component)
 {
-    ceComponentManager::OnComponentRemoved(entity, component);
-    if (!component)
-        return;
-    // The whole population leaves: the lists are filtered at the end, the homes and
-    // employers refreshed once. The citizen being sent off needs no kind test.
-    if (m_bAllLeaving && (component == m_pLeavingCitizen || component->IsKindOf(sczCoCitizen::E_COMPONENT_TYPE)))
-        return LeaveInRun(static_cast<sczCoCitizen*>(component));
     if (component->IsKindOf(sczCoCitizen::E_COMPONENT_TYPE))
     {
         auto* citizen = static_cast<sczCoCitizen*>(component);

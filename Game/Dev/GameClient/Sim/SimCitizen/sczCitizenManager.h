@@ -311,17 +311,22 @@ private:
     // The homes and employers of the run still waiting are finished.
     void FinishRun();
     // What the departures of a whole-city run add up for the caller to take once: the
-    // emigrants and the satisfaction sums by richness id (1 to E_RICHNESS_COUNT).
+    // emigrants and the satisfaction sums by richness id (1 to E_RICHNESS_COUNT); and the
+    // view's sim-info post, read once for the run (the game's links are set before it).
     struct Departures
     {
         u32 Emigrants[E_RICHNESS_COUNT + 1] = {};
         sczSatisfactionSums Sums[E_RICHNESS_COUNT + 1];
+        void (*PostSimInfo)(ceComponent* simInfo, const char* message, f32 value) = nullptr;
     };
     // The departure with the information line decided by the caller. With departures, one
     // of a known richness is counted there.
     void LeaveCity(sczCoCitizen* citizen, bool logLine, Departures* departures = nullptr);
     // A citizen's part in a whole-city departure, as its component goes.
     void LeaveInRun(sczCoCitizen* citizen);
+    // A component removed outside a whole-city departure: out of the lists, its people
+    // moved out or fired.
+    [[gnu::noinline]] void RemoveComponentAlone(ceComponent* component);
     static bool IsDepartureLogged();
     bool RemoveCitizenFromHome(sczCoCitizen* citizen);
     void UpdateWorkforce(sczCoJobProvider* provider);

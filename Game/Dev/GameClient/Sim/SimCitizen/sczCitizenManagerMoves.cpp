@@ -305,7 +305,7 @@ void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen) { LeaveCity(ci
     else
         AddEmigrantValue(richness, 1);
     // The home's information component is looked up only while a view takes the icon.
-    if (const auto post = sbSimLinks::s_Get().m_pfnPostSimInfo)
+    if (const auto post = departures ? departures->PostSimInfo : sbSimLinks::s_Get().m_pfnPostSimInfo)
     {
         sczCoCitizenHome* home = citizen->GetHome();
         ceEntity* homeEntity = home ? home->GetEntity() : nullptr;
@@ -326,7 +326,8 @@ void sczCitizenManager::DoCitizenLeaveCity(sczCoCitizen* citizen) { LeaveCity(ci
             entity->Disable();
         m_pLeavingCitizen = outer;
     }
-    if (sbSimMessenger* messenger = sbSimMessenger::s_FindInstance())
+    // A run takes the messenger once, with its stamp.
+    if (sbSimMessenger* messenger = departures ? m_oRunStamp.Messenger : sbSimMessenger::s_FindInstance())
         messenger->Send(cmeMessage(sbESimMessage_CITIZEN_LEAVES_CITY, entity));
 }
 
@@ -367,13 +368,29 @@ void sczCitizenManager::BeginRun()
     }
 }
 
-void sczCitizenManager::LeaveInRun(sczCoCitizen* citizen)
+// Inline in the removal of a component, through which a whole-city departure makes it
+// once per citizen.
+[[gnu::always_inline]] inline void sczCitizenManager::LeaveInRun(sczCoCitizen* citizen)
 {
     ReleaseHomeInRun(citizen);
     ReleaseJobInRun(citizen, false);
     citizen->SetListedHomeless(false);
     citizen->SetListedJobless(false);
     citizen->SetLeft(true);
+}
+
+void sczCitizenManager::OnComponentRemoved(ceEntity* entity, ceComponent* component)
+{
+    ceComponentManager::OnComponentRemoved(entity, component);
+    if (!component)
+        return;
+    // The whole population leaves: the lists are filtered at the end, the homes and
+    // employers refreshed once. The citizen being sent off needs no kind test. The removal
+    // of one component alone is a function of its own, so that a departure in a run does
+    // not pay for the registers that removal needs.
+    if (m_bAllLeaving && (component == m_pLeavingCitizen || component->IsKindOf(sczCoCitizen::E_COMPONENT_TYPE)))
+        return LeaveInRun(static_cast<sczCoCitizen*>(component));
+    RemoveComponentAlone(component);
 }
 
 void sczCitizenManager::FinishRun()
@@ -428,6 +445,7 @@ void sczCitizenManager::AllCitizensLeaveCity()
     m_bCitizenAddedInRun = false;
     const bool logLines = IsDepartureLogged();
     Departures departures;
+    departures.PostSimInfo = sbSimLinks::s_Get().m_pfnPostSimInfo;
     const u32 count = (u32)m_vpCitizen.size();
     const u32 richnessCount = (u32)m_vCitizenMiscInfo.size();
     // Per richness id, the size of its list as it stood, the place of the next entry

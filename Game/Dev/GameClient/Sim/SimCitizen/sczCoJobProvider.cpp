@@ -502,12 +502,16 @@ void sczCoJobProvider::SetBankrupt(bool bankrupt)
         OpenJobs();
 }
 
+const sczCoJobProvider* sczCoJobProvider::s_Of(const ceComponent* component)
+{
+    return (component && typeid(*component) == typeid(sczCoJobProvider))
+               ? static_cast<const sczCoJobProvider*>(component)
+               : dynamic_cast<const sczCoJobProvider*>(component);
+}
+
 u32 sczCoJobProvider::s_GetWorkerCountOf(const ceComponent* component, s32 culture)
 {
-    // The exact class first: the budget agents ask this for every culture of every firm.
-    const auto* provider = (component && typeid(*component) == typeid(sczCoJobProvider))
-                               ? static_cast<const sczCoJobProvider*>(component)
-                               : dynamic_cast<const sczCoJobProvider*>(component);
+    const sczCoJobProvider* provider = s_Of(component);
     if (!provider)
         return 0;
     if (culture < 0)

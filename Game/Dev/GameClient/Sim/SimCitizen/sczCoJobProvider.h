@@ -120,6 +120,9 @@ public:
     // component of another class: no job provider). Employed workers: all of them for
     // culture -1, else of that culture index; 0 without a job provider.
     static u32 s_GetWorkerCountOf(const ceComponent* component, s32 culture);
+    // The provider a component is, or null: the exact class is tested before the cast, as the
+    // budget agents ask it of every firm.
+    static const sczCoJobProvider* s_Of(const ceComponent* component);
     // Closes every job of the provider (false) or opens them again (true).
     static void s_SetJobsOpenOf(ceComponent* component, bool open);
     // The provider still has a vacant job for some richness level.
