@@ -244,6 +244,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     switch (message)
     {
     case WM_DESTROY:
+        if (application)
+            application->NoteWindowClosed();
         PostQuitMessage(0);
         if (amaMainController::s_HasInstance())
             amaMainController::s_GetInstance()->RequestQuit(0);

@@ -741,7 +741,12 @@ bool amaHeadlessRun::WriteCommandRecord() const
 
 std::string amaHeadlessRun::DescribeInterrupt(int signal) const
 {
-    std::string line = std::string("Interrupted by ") + oxInterruptSignalName(signal);
+    return DescribeEarlyEnd(std::string("Interrupted by ") + oxInterruptSignalName(signal));
+}
+
+std::string amaHeadlessRun::DescribeEarlyEnd(const std::string& cause) const
+{
+    std::string line = cause;
     if (m_uQuitAfterTurns)
         line += " after " + std::to_string(m_uTurnsRun) + " of " + std::to_string(m_uQuitAfterTurns) + " months";
     if (!m_sSaveCity.IsEmpty())

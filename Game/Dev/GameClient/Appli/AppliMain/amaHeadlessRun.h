@@ -141,6 +141,14 @@ public:
     // what was and was not saved: "Interrupted by SIGTERM after 3 of 12 months: the city was not
     // saved, the earlier save /.../Sample.sav is as it was".
     std::string DescribeInterrupt(int signal) const;
+    // The same line for a run ended before its own end for another cause ("The window was
+    // closed"): the cause, the months played and what was and was not saved.
+    std::string DescribeEarlyEnd(const std::string& cause) const;
+    // True once the run itself asked the game to quit (its months or frames played, a refusal).
+    bool IsQuitRequested() const { return m_bQuitRequested; }
+    // True when the run has an end of its own that saves or writes something (months to play, a
+    // city to save, commands to record): ended before it, something the player asked for is not done.
+    bool HasOwnEnd() const { return m_uQuitAfterTurns != 0 || !m_sSaveCity.IsEmpty() || !m_sRecordCommands.IsEmpty(); }
     // True from the posting of the start city's create-scene message until its scene is created.
     bool IsStartCityPending() const { return m_bCityPosted; }
 

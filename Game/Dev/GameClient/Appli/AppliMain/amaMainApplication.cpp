@@ -585,6 +585,16 @@ s32 amaMainApplication::Run()
         std::fflush(stdout);
         return 128 + signal;
     }
+    // The window was closed before the run's own end (its months, its save, its record): one
+    // line says so and what was and was not saved, as an interrupt's does.
+    const amaHeadlessRun* run = m_pMainController ? m_pMainController->GetHeadlessRun() : nullptr;
+    if (m_bWindowClosed && run && run->HasOwnEnd() && !run->IsQuitRequested())
+    {
+        const std::string line = run->DescribeEarlyEnd("The window was closed");
+        OX_INFO("MAINAPPLICATION", "%s", line.c_str());
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
     return m_pMainController ? m_pMainController->GetExitCode() : 0;
 }
 

@@ -80,6 +80,8 @@ public:
     bool IsForceWindowed() const { return m_bForceWindowed != 0; }
     bool IsProcessEvenInactive() const { return m_bProcessEvenInactive != 0; }
     void SetInstanceHandle(HINSTANCE instance) { m_hInstance = instance; }
+    // The main window was destroyed while the game ran (the player closed it, or a signal did).
+    void NoteWindowClosed() { m_bWindowClosed = 1; }
 
     static amaMainApplication* s_GetInstance();
     static bool IsShutDown() { return ms_pInstance == nullptr; }
@@ -98,6 +100,7 @@ private:
     u8 m_bForceWindowed;
     u8 m_bOwnWindow;
     u8 m_bProcessEvenInactive;
+    u8 m_bWindowClosed = 0;
     HINSTANCE m_hInstance;
     amaSplashScreen* m_pSplash; // only during Init
     bool m_bRefusedSettings = false;
