@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,19 +32,30 @@
 namespace
 {
 // A sidewalk of the test graph holding as many walkers as the test gives it (the graph's
-// metatracks have no sample set to give a capacity).
+// metatracks have no sample set to give a capacity); with a spawn function its spawns are the
+// walkers that function makes (there is no sample set to draw them from either).
 class tfSidewalkLane : public lsnMetaLane_P
 {
 public:
-    tfSidewalkLane(smtMetaTrack* track, lsnBindingMeta* binding, u32 capacity) : m_uCapacity(capacity)
+    tfSidewalkLane(smtMetaTrack* track, lsnBindingMeta* binding, u32 capacity, u32 index = 0) : m_uCapacity(capacity)
     {
         m_pMetaTrack = track;
-        m_uLaneIndex = 0;
+        m_uLaneIndex = index;
         m_pBinding = binding;
     }
     u32 GetCapacity() const override { return m_uCapacity; }
+    lsnMetaBehaviourPtr SpawnBehaviour() override
+    {
+        if (!m_fnSpawn)
+            return lsnMetaLane_P::SpawnBehaviour();
+        ++m_uSpawned;
+        return m_fnSpawn(this);
+    }
+    void RestartSpawnTimer() { m_fSpawnTimer = m_fSpawnPeriod; }
 
     u32 m_uCapacity;
+    std::function<lsnMetaBehaviourPtr(tfSidewalkLane*)> m_fnSpawn;
+    u32 m_uSpawned = 0;
 };
 
 class PedestrianBehaviour : public tfTrafficCity
@@ -607,4 +619,99 @@ TEST_F(PedestrianBehaviour, TheControllerHandsTheLayoutsFurnitureToTheSidewalk)
     building->Disable();
     building->Destroy();
     layouts.Exit();
+}
+
+// How many walkers the city's sidewalks hold follows the seconds played, not the frames: every
+// sidewalk of the demo city's roads, with room for 2 walkers, spawns where ways go on at both ends
+// (each lane every 1 to 4 s while it has room) and walks its walkers (0.7 m/s, on to a sidewalk
+// ahead with room, else off at the end) for the same 200 s in frames of 1/40 s and of 1/10 s (the
+// live clock's longest step). Both have as many walkers after 4 s, play about as many spawns and
+// end with about as many walkers, the sidewalks nearly full. A spawn clock counting frames fills
+// every sidewalk within the 4 s at 40 frames a second; walkers kept past their end would leave no
+// room for more spawns.
+TEST_F(PedestrianBehaviour, TheCitysWalkersFollowTheSecondsPlayedWhateverTheFrameRate)
+{
+    std::vector<tfSidewalkLane*> sidewalks;
+    for (smtMetaTrack* track : RoadTracks())
+    {
+        if (track == m_pSidewalk->GetMetaTrack())
+            continue;
+        for (u32 i = 0; i < track->GetLaneCount(); ++i)
+        {
+            if (!track->GetLane(i)->CarriesVehicle(m_uWalker))
+                continue;
+            auto* binding = static_cast<tfTrafficBinding*>(lsnBindingMeta::s_GetBinding(track));
+            if (!binding)
+            {
+                m_vBindings.push_back(std::make_unique<tfTrafficBinding>());
+                binding = m_vBindings.back().get();
+                binding->LinkMetaTrack(track);
+            }
+            auto* lane = OX_NEW(10) tfSidewalkLane(track, binding, 2, i);
+            lane->m_fnSpawn = [this](tfSidewalkLane* on) {
+                return lsnMetaBehaviour_P::s_Create(Actor("pedestrian", lsnEActorClass_PEDESTRIAN), on);
+            };
+            binding->m_vLanes.push_back(lsnMetaLane::s_Wrap(lane));
+            m_vLanes.push_back(binding->m_vLanes.back());
+            sidewalks.push_back(lane);
+        }
+    }
+    // The sidewalks of the grid's outer roads end where no other way goes on: they spawn nobody.
+    u32 open = 0;
+    for (const tfSidewalkLane* lane : sidewalks)
+        open += !lane->IsDeadEnd() && lane->GetLength() > 20.0f ? 1u : 0u;
+    ASSERT_GE(open, 8u);
+    const u32 room = 2u * open;
+    // The walkers on the sidewalks after 4 s (filling) and 200 s (full, walkers coming and
+    // going), and the spawns of the 200 s.
+    struct Played
+    {
+        u32 early = 0, late = 0, spawned = 0;
+    };
+    const auto count = [&] {
+        u32 walkers = 0;
+        for (const tfSidewalkLane* lane : sidewalks)
+            walkers += (u32)lane->GetBehaviours().size();
+        return walkers;
+    };
+    const auto play = [&](f32 dt, u32 seed) {
+        m_Random.Reseed(seed);
+        for (tfSidewalkLane* lane : sidewalks)
+        {
+            lane->ClearBehaviours();
+            lane->RestartSpawnTimer();
+            lane->m_uSpawned = 0;
+        }
+        Played out;
+        const u32 frames = (u32)std::lround(200.0f / dt);
+        const u32 early = (u32)std::lround(4.0f / dt);
+        for (u32 frame = 1; frame <= frames; ++frame)
+        {
+            for (tfSidewalkLane* lane : sidewalks)
+                lane->Update(Frame(dt));
+            if (frame == early)
+                out.early = count();
+        }
+        out.late = count();
+        for (tfSidewalkLane* lane : sidewalks)
+        {
+            out.spawned += lane->m_uSpawned;
+            lane->ClearBehaviours();
+        }
+        return out;
+    };
+    for (u32 seed : {3u, 11u, 2027u})
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        const Played fast = play(1.0f / 40.0f, seed);
+        const Played slow = play(0.1f, seed);
+        EXPECT_GT(fast.spawned, 2u * room) << "the sidewalks fill and walkers leave them";
+        EXPECT_NEAR((f32)fast.spawned, (f32)slow.spawned, 0.1f * (f32)slow.spawned)
+            << fast.spawned << " spawns at 40 frames a second, " << slow.spawned << " at 10";
+        EXPECT_NEAR((f32)fast.early, (f32)slow.early, 0.1f * (f32)room)
+            << fast.early << " walkers after 4 s at 40 frames a second, " << slow.early << " at 10";
+        EXPECT_NEAR((f32)fast.late, (f32)slow.late, 0.1f * (f32)room)
+            << fast.late << " walkers after 200 s at 40 frames a second, " << slow.late << " at 10";
+        EXPECT_GE(fast.late, room * 3 / 4);
+    }
 }
