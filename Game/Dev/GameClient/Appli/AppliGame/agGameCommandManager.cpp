@@ -618,8 +618,8 @@ void agGameCommandManager::Update(const cglTimeDesc& time)
             if (m_uFrame < command->GetFrameID() + m_uReplayFrameOffset)
                 return;
             // A later stamp ran in a later frame of play, after the interface had answered the
-            // command before it: a tool opened through a view message is open only the second
-            // frame after. A frame of the replay may hold many stamps (a headless frame is a
+            // command before it: a tool opened through a view message is open from the second
+            // frame after on. A frame of the replay may hold many stamps (a headless frame is a
             // step of the city clock), so the command waits those frames here too.
             if (m_bReplayedByFrame && command->GetFrameID() > m_uLastReplayFrameID &&
                 m_uFramesSinceReplayed < E_INTERFACE_FRAMES)

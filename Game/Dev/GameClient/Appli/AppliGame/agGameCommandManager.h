@@ -38,8 +38,9 @@ public:
         E_TYPE_CONSOLE = vcmECommandType_CONSOLE,
         E_TYPE_SIMSTATE = vcmECommandType_SIMSTATE,
         E_KEY_SIZE = 32,
-        // The frames the interface takes to answer a command: a view message sent by one is
-        // read the frame after next (a placement tool opens then).
+        // The frames the interface takes to answer a command: the view message a command sends
+        // is read in the next frame after that frame's commands ran (a placement tool opens
+        // then), so what it opens is there for the commands of the frame after.
         E_INTERFACE_FRAMES = 2,
     };
     static constexpr f32 s_fReplayDelta = 0.018f;
