@@ -534,6 +534,7 @@ void agGameCommandManager::StartReplay(u32 frameOffset)
     {
         m_eState = E_STATE_REPLAYING;
         m_uReplayFrameOffset = frameOffset + m_uFrame;
+        m_bReplayedByFrame = false;
         // A frame time the game already fixes (a headless run's) stays; the replay's own
         // fixed delta stands in for the wall clock otherwise. Either way the end restores it.
         m_oPriorDelta = m_pTimer ? m_pTimer->GetDeltaOverride() : cglTimer::DeltaOverride();
@@ -580,11 +581,21 @@ bool agGameCommandManager::ReadSimStep(u32& turn, u32& step, u32& stepsPerTurn, 
     return time && time->GetTimeStamp(turn, step, stepsPerTurn, global);
 }
 
+void agGameCommandManager::NoteReplayed(const ccmCommand& command)
+{
+    // Read before the command runs: its execution stamps it with the replay's own frame.
+    m_bReplayedByFrame = command.GetStepID() == (s32)ccmCommand::E_NO_STEP;
+    m_uLastReplayFrameID = command.GetFrameID();
+    m_uFramesSinceReplayed = 0;
+}
+
 void agGameCommandManager::Update(const cglTimeDesc& time)
 {
     ccmCommandManager::Update(time);
     if (m_eState != E_STATE_REPLAYING)
         return;
+    if (m_uFramesSinceReplayed < E_INTERFACE_FRAMES)
+        ++m_uFramesSinceReplayed;
     for (;;)
     {
         if (m_vRecord.empty())
@@ -605,6 +616,13 @@ void agGameCommandManager::Update(const cglTimeDesc& time)
         if (s == (s32)ccmCommand::E_NO_STEP)
         {
             if (m_uFrame < command->GetFrameID() + m_uReplayFrameOffset)
+                return;
+            // A later stamp ran in a later frame of play, after the interface had answered the
+            // command before it: a tool opened through a view message is open from the second
+            // frame after on. A frame of the replay may hold many stamps (a headless frame is a
+            // step of the city clock), so the command waits those frames here too.
+            if (m_bReplayedByFrame && command->GetFrameID() > m_uLastReplayFrameID &&
+                m_uFramesSinceReplayed < E_INTERFACE_FRAMES)
                 return;
         }
         else if (s < 0)
@@ -634,6 +652,7 @@ void agGameCommandManager::Update(const cglTimeDesc& time)
                 return;
             continue;
         }
+        NoteReplayed(*command);
         ExecuteCommand(command);
         if (m_bRecordReplays)
             m_vPlayed.push_back(command);

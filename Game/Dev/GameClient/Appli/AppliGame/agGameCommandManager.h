@@ -38,6 +38,10 @@ public:
         E_TYPE_CONSOLE = vcmECommandType_CONSOLE,
         E_TYPE_SIMSTATE = vcmECommandType_SIMSTATE,
         E_KEY_SIZE = 32,
+        // The frames the interface takes to answer a command: the view message a command sends
+        // is read in the next frame after that frame's commands ran (a placement tool opens
+        // then), so what it opens is there for the commands of the frame after.
+        E_INTERFACE_FRAMES = 2,
     };
     static constexpr f32 s_fReplayDelta = 0.018f;
 
@@ -130,6 +134,11 @@ private:
     bool m_bAntiCheat = false;
     bool m_bAntiCheatDebug = false;
     u64 m_uLastReplayStep = 0;
+    // The frame-stamped command the replay played last: its stamp as read, and the frames since.
+    bool m_bReplayedByFrame = false;
+    u32 m_uLastReplayFrameID = 0;
+    u32 m_uFramesSinceReplayed = 0;
+    void NoteReplayed(const ccmCommand& command);
     s32 m_eState = E_STATE_IDLE;
     std::vector<ccmCommand*> m_vRecord;
     bool m_bRecordReplays = false;

@@ -402,6 +402,17 @@ bool vplPlacementRoad::Commit(vplPlacementState* state)
     state->m_bComplete = true;
     OnPointAdded(state);
     state->m_bComplete = complete;
+    // Where the road lies, as the building tool says where its building stands.
+    if (const stCoTransportLine* line = s_GetLine(state->m_pEntity))
+    {
+        oxVector<P3f> course;
+        line->GetPolyline(course);
+        if (!course.empty())
+            OX_INFO("VIEWPLACEMENT",
+                    "vplPlacementRoad: the road <%s> is laid from (%.2f, %.2f) to (%.2f, %.2f) through %u points",
+                    state->m_pEntity->GetPrototype() ? state->m_pEntity->GetPrototype()->GetFilename().c_str() : "",
+                    course.front().x, course.front().y, course.back().x, course.back().y, (u32)course.size());
+    }
     return true;
 }
 

@@ -220,6 +220,38 @@ TEST_F(agCommandFixture, ReplayRunsOneFrameStampedCommandAFrameWithItsOffset)
     EXPECT_FALSE((bool)m_Timer.GetDeltaOverride());
 }
 
+// A record made in a window is stamped in command steps of 0.02 s; a headless frame is a step of
+// the city clock, 5 s, so the commands of a few seconds of play are all due in the first frames
+// of the replay. Each one with a later stamp than the one before still waits for the two frames
+// in which the interface answers that one (a tool opened by a view message is open the frame
+// after next); those of one stamp ran in one frame of play and follow each other frame by frame.
+TEST_F(agCommandFixture, ReplayLeavesTheInterfaceItsFramesBetweenCommandsOfLaterStamps)
+{
+    agGameCommandManager& manager = MakeManager();
+    WriteText(
+        LocalPath("window.xml"),
+        agJournalFile({{"open", 100, ""}, {"down", 150, ""}, {"up", 160, ""}, {"again", 160, ""}, {"late", 5000, ""}}));
+    ASSERT_TRUE(manager.LoadAndReplayFile("window.xml", 0));
+    const std::vector<std::vector<std::string>> journals = {
+        {"open@250"},
+        {"open@250"},
+        {"open@250", "down@750"},
+        {"open@250", "down@750"},
+        {"open@250", "down@750", "up@1250"},
+        {"open@250", "down@750", "up@1250", "again@1500"},
+    };
+    for (size_t frame = 0; frame < journals.size(); ++frame)
+    {
+        Frame(5.0f);
+        EXPECT_EQ(journals[frame], m_Journal) << "frame " << frame + 1;
+    }
+    // The late stamp waits for its own frame of the replay's clock, not for more.
+    while (m_Journal.size() < 5u && manager.IsReplaying())
+        Frame(5.0f);
+    ASSERT_EQ(5u, m_Journal.size());
+    EXPECT_EQ("late@5000", m_Journal.back());
+}
+
 // A frame time the game already fixes (a headless run's sub-step a frame) stays through the
 // replay and after its end: the run's turns keep coming.
 TEST_F(agCommandFixture, ReplayKeepsAndRestoresTheFrameTimeTheGameFixes)

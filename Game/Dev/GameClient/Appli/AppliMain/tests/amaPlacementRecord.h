@@ -35,10 +35,10 @@ inline std::string amaRecordOf(const std::vector<amaPlacement>& placements)
     return out;
 }
 
-// The run's log takes every line of that module, Info lines included.
-inline void amaLogModuleInfo(const ProcessRun& run, const char* module)
+// The log of a run from that install takes every line of that module, Info lines included.
+inline void amaLogModuleInfo(const fs::path& install, const char* module)
 {
-    const fs::path config = run.GetInstall() / "LogConfig.cfg";
+    const fs::path config = install / "LogConfig.cfg";
     std::string text = ReadFile(config);
     const size_t end = text.find("</LogConfig>");
     if (end == std::string::npos)
@@ -46,7 +46,19 @@ inline void amaLogModuleInfo(const ProcessRun& run, const char* module)
     text.insert(end, std::string("\t<Line ModuleName=\"") + module + "\" TypeMask=\"ALL\" LogDesc=\"Default\" />\n");
     WriteFile(config, text);
 }
+inline void amaLogModuleInfo(const ProcessRun& run, const char* module) { amaLogModuleInfo(run.GetInstall(), module); }
 
 // The log line of each entity a placement's commit removes, and of each building it places.
 constexpr const char* k_amaRemovedLine = "vplPlacementManager: the placement removes <";
 constexpr const char* k_amaPlacedLine = "vplPlacementBuilding: the building <";
+// The log line of each road the road tool lays.
+constexpr const char* k_amaLaidLine = "vplPlacementRoad: the road <";
+
+// The text from each start of a line of the log to that line's end, in order.
+inline std::vector<std::string> amaLinesFrom(const std::string& log, const char* start)
+{
+    std::vector<std::string> out;
+    for (size_t at = log.find(start); at != std::string::npos; at = log.find(start, at + 1))
+        out.push_back(log.substr(at, log.find('\n', at) - at));
+    return out;
+}
