@@ -3,7 +3,9 @@
 // construction display hands each its progress at the building display manager's tick; seen from the side and
 // read back from a PNG file, the half-built depot's column is half as high as the other two (one
 // at 0.995, drawn whole, and one complete). A depot removed while it is being demolished takes
-// its demolition greying with it: no controller runs on after its node left the scene.
+// its demolition greying with it: no controller runs on after its node left the scene. A depot
+// whose display was made again at each change of its state (standing, then being demolished) and
+// which is then removed leaves nothing drawn: none of its nodes stays in the scene's culling tree.
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,4 +179,44 @@ TEST_F(ConstructionDisplayPixels, ADepotRemovedWhileItIsDemolishedStopsItsGreyin
     m_pDisplay->OnFrame(time);
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
     EXPECT_EQ(0u, controllers.GetRunningCount());
+}
+
+TEST_F(ConstructionDisplayPixels, ADepotRemovedAtTheEndOfItsDemolitionLeavesNothingDrawn)
+{
+    if (!m_bGl)
+        return;
+    dbBuildingDisplayManager* buildings = StartWithConstructionStates();
+    ASSERT_NE(nullptr, buildings);
+    ceEntity* depot = PlaceSampleDepot();
+    ASSERT_NE(nullptr, depot);
+    auto* state = static_cast<doFixedProgressState*>(depot->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, state);
+    state->SetState(scnEConstructionState_NORMAL);
+    // From the side, as the rising depots are seen.
+    LookFromAbove();
+    m_Camera.m_Position = P3f(0.f, -150.f, 6.f);
+    m_Camera.m_Target = P3f(0.f, 0.f, 6.f);
+    m_Camera.m_Up = P3f(0.f, 0.f, 1.f);
+    cglTimeDesc time;
+    buildings->Update(time);
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(ThroughPng("ConstructionDisplayDemolished0.png"));
+    u32 before = 0;
+    for (u32 x = 0; x < 64; ++x)
+        before += ColumnHeight(x);
+    ASSERT_LT(0u, before) << Picture();
+    state->m_afProgress[scnEConstructionState_DESTROYING] = 0.02f;
+    state->SetState(scnEConstructionState_DESTROYING);
+    buildings->Update(time);
+    m_pDisplay->OnFrame(time);
+    ceTestWorld::DestroyEntities(m_vEntities);
+    buildings->Update(time);
+    m_pDisplay->OnFrame(time);
+    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(ThroughPng("ConstructionDisplayDemolished1.png"));
+    u32 after = 0;
+    for (u32 x = 0; x < 64; ++x)
+        after += ColumnHeight(x);
+    EXPECT_EQ(0u, after) << Picture();
 }
