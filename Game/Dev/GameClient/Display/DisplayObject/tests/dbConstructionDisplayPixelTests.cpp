@@ -78,6 +78,32 @@ protected:
             count += row[x] == m_sYellow;
         return count;
     }
+    // The yellow pixels of the whole picture.
+    u32 YellowPixels() const
+    {
+        u32 count = 0;
+        for (u32 x = 0; x < 64; ++x)
+            count += ColumnHeight(x);
+        return count;
+    }
+    // From the side, the camera's middle at 6 m: 2 pixels a metre, world x = (column - 32) / 2.
+    void LookFromTheSide()
+    {
+        LookFromAbove();
+        m_Camera.m_Position = P3f(0.f, -150.f, 6.f);
+        m_Camera.m_Target = P3f(0.f, 0.f, 6.f);
+        m_Camera.m_Up = P3f(0.f, 0.f, 1.f);
+    }
+    // The building display manager's tick of the display's update, two frames, and the picture
+    // read back from a PNG file of that name.
+    bool Draw(dbBuildingDisplayManager& buildings, const std::string& name)
+    {
+        cglTimeDesc time;
+        buildings.Update(time);
+        m_pDisplay->OnFrame(time);
+        m_pDisplay->OnFrame(time);
+        return ThroughPng(name);
+    }
     std::string Picture() const
     {
         std::string out;
@@ -131,17 +157,8 @@ TEST_F(ConstructionDisplayPixels, ThreeDepotsRiseInTheRatioOfTheirProgress)
     EXPECT_EQ(3u, buildings->GetDisplayComponents().size());
     EXPECT_EQ(3u, buildings->GetConstructionDisplay()->GetBuildingDisplays().size());
 
-    // From the side, the camera's middle at 6 m: 2 pixels a metre, world x = (column - 32) / 2.
-    LookFromAbove();
-    m_Camera.m_Position = P3f(0.f, -150.f, 6.f);
-    m_Camera.m_Target = P3f(0.f, 0.f, 6.f);
-    m_Camera.m_Up = P3f(0.f, 0.f, 1.f);
-    cglTimeDesc time;
-    // The building display manager's tick of the display's update.
-    buildings->Update(time);
-    m_pDisplay->OnFrame(time);
-    m_pDisplay->OnFrame(time);
-    ASSERT_TRUE(ThroughPng("ConstructionDisplayPixels.png"));
+    LookFromTheSide();
+    ASSERT_TRUE(Draw(*buildings, "ConstructionDisplayPixels.png"));
     u32 heights[3] = {0, 0, 0};
     for (u32 i = 0; i < 3; ++i)
         heights[i] = ColumnHeight((u32)(32.f + 2.f * layout[i].m_Position.x));
@@ -191,32 +208,16 @@ TEST_F(ConstructionDisplayPixels, ADepotRemovedAtTheEndOfItsDemolitionLeavesNoth
     ASSERT_NE(nullptr, depot);
     auto* state = static_cast<doFixedProgressState*>(depot->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
     ASSERT_NE(nullptr, state);
+    // Standing: each change of state makes the depot's display again.
     state->SetState(scnEConstructionState_NORMAL);
-    // From the side, as the rising depots are seen.
-    LookFromAbove();
-    m_Camera.m_Position = P3f(0.f, -150.f, 6.f);
-    m_Camera.m_Target = P3f(0.f, 0.f, 6.f);
-    m_Camera.m_Up = P3f(0.f, 0.f, 1.f);
-    cglTimeDesc time;
-    buildings->Update(time);
-    m_pDisplay->OnFrame(time);
-    m_pDisplay->OnFrame(time);
-    ASSERT_TRUE(ThroughPng("ConstructionDisplayDemolished0.png"));
-    u32 before = 0;
-    for (u32 x = 0; x < 64; ++x)
-        before += ColumnHeight(x);
-    ASSERT_LT(0u, before) << Picture();
+    LookFromTheSide();
+    ASSERT_TRUE(Draw(*buildings, "ConstructionDisplayDemolished0.png"));
+    ASSERT_LT(0u, YellowPixels()) << Picture();
+    // Nearly pulled down, then removed as the construction manager removes it.
     state->m_afProgress[scnEConstructionState_DESTROYING] = 0.02f;
     state->SetState(scnEConstructionState_DESTROYING);
-    buildings->Update(time);
-    m_pDisplay->OnFrame(time);
+    ASSERT_TRUE(Draw(*buildings, "ConstructionDisplayDemolished1.png"));
     ceTestWorld::DestroyEntities(m_vEntities);
-    buildings->Update(time);
-    m_pDisplay->OnFrame(time);
-    m_pDisplay->OnFrame(time);
-    ASSERT_TRUE(ThroughPng("ConstructionDisplayDemolished1.png"));
-    u32 after = 0;
-    for (u32 x = 0; x < 64; ++x)
-        after += ColumnHeight(x);
-    EXPECT_EQ(0u, after) << Picture();
+    ASSERT_TRUE(Draw(*buildings, "ConstructionDisplayDemolished2.png"));
+    EXPECT_EQ(0u, YellowPixels()) << Picture();
 }
