@@ -22,6 +22,7 @@
 #include "ssfPolygon.h"
 #include "stCoTransportJunction.h"
 #include "stCoTransportLine.h"
+#include "stPsTransportLine.h"
 #include "stConnectorPlug.h"
 #include "stTransportManager.h"
 #include "vplGroundPicker.h"
@@ -437,21 +438,26 @@ bool vplPlacementBuilding::SnapToRoad(vplPlacementState* state, sbCoEntityPositi
         centre = P2f(centre.x + shift * u.x, centre.y + shift * u.y);
 
     // Out of the road's outline: the sides running away from the road meet its
-    // border, and the building moves past the farthest meeting.
+    // border, and the building moves past the farthest meeting. The building's
+    // front stands on the road's middle here, so the sides reach on past the
+    // footprint by the road's whole width: a road wider than twice the building's
+    // depth has its border beyond the footprint's back.
     sclBox2D bounds;
     chosen.m_pShape->GetBoundingBox(bounds, 0.f);
     const ssfPolygon& outline = chosen.m_pShape->GetOutline();
+    const stPsTransportLine* roadSection = chosen.m_pLine->GetPrototypeSection();
+    const f32 reach = 2.f * hy + std::max(0.f, roadSection ? roadSection->GetDimension().y : 0.f);
     f32 push = 0.f;
     for (const f32 s : {-hx, hx})
     {
         const P2f c0(centre.x + s * u.x - hy * n.x, centre.y + s * u.y - hy * n.y);
-        const P2f c1(centre.x + s * u.x + hy * n.x, centre.y + s * u.y + hy * n.y);
+        const P2f c1(c0.x + reach * n.x, c0.y + reach * n.y);
         const u32 count = outline.GetPointCount();
         for (u32 i = 0; i < count; ++i)
         {
             f32 along = 0.f;
             if (SnapSegmentsMeet(c0, c1, outline.GetPoint(i), outline.GetPoint((i + 1) % count), along))
-                push = std::max(push, along * 2.f * hy);
+                push = std::max(push, along * reach);
         }
     }
     centre = P2f(centre.x + push * n.x, centre.y + push * n.y);

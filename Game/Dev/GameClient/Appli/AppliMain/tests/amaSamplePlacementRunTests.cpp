@@ -166,3 +166,35 @@ TEST(SamplePlacementRun, ALaidRoadIsPaidFromTheCityAccountAtItsCost)
     EXPECT_LE(0.0, less) << with[0] << "\n" << without[0];
     EXPECT_GT(100.0, less) << with[0] << "\n" << without[0];
 }
+
+// The avenue (y = 0) is 30 m wide, more than twice a house's depth: a house clicked on either of
+// its sides stands beside it, its front on the avenue's border, where a narrower road's house
+// stands by its own border.
+TEST(SamplePlacementRun, AHouseClickedBesideTheAvenueStandsAlongItsBorder)
+{
+    const struct
+    {
+        double x, y;            // the click
+        double alongX, acrossY; // where the house stands
+    } cases[] = {{-45.0, 12.0, -45.0, 20.0}, {-45.0, -12.0, -45.0, -20.0}, {145.0, 20.0, 155.0, 20.0}};
+    std::vector<amaPlacement> placements;
+    for (const auto& row : cases)
+        placements.push_back({kHouse, {{row.x, row.y}}});
+    const RunResult result = PlayRecord("house_by_the_avenue", amaRecordOf(placements), 1);
+    EXPECT_EQ(std::string::npos, result.m_sLog.find("The click places nothing")) << result.m_sLog;
+    const std::string placed =
+        std::string(k_amaPlacedLine) + "data/design/buildings/residence/house.class> is placed at (";
+    size_t at = 0;
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.y);
+        at = result.m_sLog.find(placed, at);
+        ASSERT_NE(std::string::npos, at) << result.m_sLog;
+        at += placed.size();
+        char* end = nullptr;
+        const double x = std::strtod(result.m_sLog.c_str() + at, &end);
+        const double y = std::strtod(end + 1, nullptr);
+        EXPECT_NEAR(row.alongX, x, 0.05);
+        EXPECT_NEAR(row.acrossY, y, 0.05);
+    }
+}

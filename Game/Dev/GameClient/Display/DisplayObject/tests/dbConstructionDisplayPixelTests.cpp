@@ -3,7 +3,9 @@
 // construction display hands each its progress at the building display manager's tick; seen from the side and
 // read back from a PNG file, the half-built depot's column is half as high as the other two (one
 // at 0.995, drawn whole, and one complete). A depot removed while it is being demolished takes
-// its demolition greying with it: no controller runs on after its node left the scene.
+// its demolition greying with it: no controller runs on after its node left the scene. A depot
+// whose display was made again at each change of its state (standing, then being demolished) and
+// which is then removed leaves nothing drawn: none of its nodes stays in the scene's culling tree.
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,32 @@ protected:
             count += row[x] == m_sYellow;
         return count;
     }
+    // The yellow pixels of the whole picture.
+    u32 YellowPixels() const
+    {
+        u32 count = 0;
+        for (u32 x = 0; x < 64; ++x)
+            count += ColumnHeight(x);
+        return count;
+    }
+    // From the side, the camera's middle at 6 m: 2 pixels a metre, world x = (column - 32) / 2.
+    void LookFromTheSide()
+    {
+        LookFromAbove();
+        m_Camera.m_Position = P3f(0.f, -150.f, 6.f);
+        m_Camera.m_Target = P3f(0.f, 0.f, 6.f);
+        m_Camera.m_Up = P3f(0.f, 0.f, 1.f);
+    }
+    // The building display manager's tick of the display's update, two frames, and the picture
+    // read back from a PNG file of that name.
+    bool Draw(dbBuildingDisplayManager& buildings, const std::string& name)
+    {
+        cglTimeDesc time;
+        buildings.Update(time);
+        m_pDisplay->OnFrame(time);
+        m_pDisplay->OnFrame(time);
+        return ThroughPng(name);
+    }
     std::string Picture() const
     {
         std::string out;
@@ -129,17 +157,8 @@ TEST_F(ConstructionDisplayPixels, ThreeDepotsRiseInTheRatioOfTheirProgress)
     EXPECT_EQ(3u, buildings->GetDisplayComponents().size());
     EXPECT_EQ(3u, buildings->GetConstructionDisplay()->GetBuildingDisplays().size());
 
-    // From the side, the camera's middle at 6 m: 2 pixels a metre, world x = (column - 32) / 2.
-    LookFromAbove();
-    m_Camera.m_Position = P3f(0.f, -150.f, 6.f);
-    m_Camera.m_Target = P3f(0.f, 0.f, 6.f);
-    m_Camera.m_Up = P3f(0.f, 0.f, 1.f);
-    cglTimeDesc time;
-    // The building display manager's tick of the display's update.
-    buildings->Update(time);
-    m_pDisplay->OnFrame(time);
-    m_pDisplay->OnFrame(time);
-    ASSERT_TRUE(ThroughPng("ConstructionDisplayPixels.png"));
+    LookFromTheSide();
+    ASSERT_TRUE(Draw(*buildings, "ConstructionDisplayPixels.png"));
     u32 heights[3] = {0, 0, 0};
     for (u32 i = 0; i < 3; ++i)
         heights[i] = ColumnHeight((u32)(32.f + 2.f * layout[i].m_Position.x));
@@ -177,4 +196,28 @@ TEST_F(ConstructionDisplayPixels, ADepotRemovedWhileItIsDemolishedStopsItsGreyin
     m_pDisplay->OnFrame(time);
     EXPECT_EQ(0u, log.Count(oxLogType_ERROR));
     EXPECT_EQ(0u, controllers.GetRunningCount());
+}
+
+TEST_F(ConstructionDisplayPixels, ADepotRemovedAtTheEndOfItsDemolitionLeavesNothingDrawn)
+{
+    if (!m_bGl)
+        return;
+    dbBuildingDisplayManager* buildings = StartWithConstructionStates();
+    ASSERT_NE(nullptr, buildings);
+    ceEntity* depot = PlaceSampleDepot();
+    ASSERT_NE(nullptr, depot);
+    auto* state = static_cast<doFixedProgressState*>(depot->GetComponent(scnCoConstructionState::E_COMPONENT_TYPE));
+    ASSERT_NE(nullptr, state);
+    // Standing: each change of state makes the depot's display again.
+    state->SetState(scnEConstructionState_NORMAL);
+    LookFromTheSide();
+    ASSERT_TRUE(Draw(*buildings, "ConstructionDisplayDemolished0.png"));
+    ASSERT_LT(0u, YellowPixels()) << Picture();
+    // Nearly pulled down, then removed as the construction manager removes it.
+    state->m_afProgress[scnEConstructionState_DESTROYING] = 0.02f;
+    state->SetState(scnEConstructionState_DESTROYING);
+    ASSERT_TRUE(Draw(*buildings, "ConstructionDisplayDemolished1.png"));
+    ceTestWorld::DestroyEntities(m_vEntities);
+    ASSERT_TRUE(Draw(*buildings, "ConstructionDisplayDemolished2.png"));
+    EXPECT_EQ(0u, YellowPixels()) << Picture();
 }

@@ -240,8 +240,8 @@ struct BuildingPlacement : ::testing::Test
     }
 
     // A straight road along x from x0 to x1 at height z, in four equal sections,
-    // its shape known to the manager.
-    stCoTransportLine& Road(f32 x0, f32 x1, f32 z)
+    // its shape known to the manager. The width is that of every road the fixture made.
+    stCoTransportLine& Road(f32 x0, f32 x1, f32 z, f32 width = 20.f)
     {
         if (!m_pLinePrototype)
         {
@@ -252,6 +252,7 @@ struct BuildingPlacement : ::testing::Test
             world.m_oWorld.AddPool<stCoTransportLine>("STCOTRANSPORTLINE", stCoTransportLine::E_COMPONENT_TYPE);
             m_pLinePrototype = std::make_unique<stPsTransportLine>();
         }
+        m_pLinePrototype->m_vDimension.y = width;
         auto line = std::make_unique<stCoTransportLine>();
         EXPECT_TRUE(line->OnCreate(nullptr, nullptr));
         line->SetPrototypeSection(m_pLinePrototype.get());

@@ -579,6 +579,33 @@ TEST_F(BuildingPlacement, RoadSnapRows)
     }
 }
 
+TEST_F(BuildingPlacement, AHouseBesideARoadWiderThanItsDepthStandsPastTheRoadsSide)
+{
+    // The house is 16 x 16; the roads are narrower than twice its depth and wider.
+    const f32 widths[] = {20.f, 30.f, 40.f};
+    for (const f32 width : widths)
+    {
+        SCOPED_TRACE(width);
+        manager->ClearPendingShapes();
+        m_vRoadShapes.clear();
+        m_vLines.clear();
+        Open();
+        Road(-96.f, 96.f, 0.f, width);
+        const f32 w = HalfWidth();
+        ASSERT_NEAR(0.5f * width, w, 1e-4f);
+        for (const f32 side : {1.f, -1.f})
+        {
+            // The cursor on the road's side band, within the snap distance of its border.
+            ASSERT_TRUE(Move(3.9f, side * (w + 4.f)));
+            EXPECT_NEAR(0.f, Position()->GetPosition().x, 1e-4f);
+            EXPECT_NEAR(side * (w + 8.f), Position()->GetPosition().y, 1e-4f);
+            EXPECT_TRUE(State().IsValid());
+            EXPECT_EQ(0u, CountFeedbacks("ERROR_BUILDING_COLLISION"));
+        }
+        manager->ClosePlacement();
+    }
+}
+
 TEST_F(BuildingPlacement, RoadSlideRows)
 {
     // Neighbours beside the road (blocking buildings) in the band the house takes.
