@@ -138,6 +138,22 @@ private:
 
 public:
     bool m_bDriveOnRight = true;
+
+protected:
+    // The steps of the model every frame runs that the allocated kind does not replace (bits of
+    // EModelStep): Update calls those directly, inlined, and the others through the virtual table.
+    // The kinds' factory sets them from the class it allocates; a behaviour made in any other way
+    // has none and dispatches every step.
+    enum EModelStep : u8
+    {
+        E_MODEL_DESIRED_SPEED = 1,
+        E_MODEL_FOLLOW_FACTOR = 2,
+        E_MODEL_LIMIT_STEP = 4,
+        E_MODEL_OVERTAKE = 8,
+    };
+    u8 m_uModelSteps = 0;
+
+public:
     f32 m_fLaneSpeedLimit = 0.0f;
     f32 m_fHalfWidth = 1.0f;
     f32 m_fMaxSpeed = s_fDefaultSpeed;
@@ -169,6 +185,10 @@ protected:
     void SetBrakeLights(bool on);
 
 private:
+    // The bodies of ComputeDesiredSpeed, ComputeFollowFactor and LimitStep, inlined into Update.
+    f32 ModelDesiredSpeed(const cglTimeDesc& time);
+    f32 ModelFollowFactor(const lsnMetaBehaviourPtr& leader, const cglTimeDesc& time);
+    f32 ModelLimitStep(f32 step) const;
     // The actor moved sideways by the offset times the lane spacing, turned towards where it goes.
     void PlaceDisplaced();
     // The distance across between this lane and the neighbour of the change's state; 0 without one.
@@ -192,6 +212,27 @@ public:
     static lsnMetaBehaviourPtr s_Create(const lsnActorPtr& actor, lsnMetaLane* lane)
     {
         s_CheckCreate(actor, lane);
-        return s_Finish(s_Wrap(OX_NEW(s_uPool) Concrete()), actor, lane);
+        Concrete* fresh = OX_NEW(s_uPool) Concrete();
+        fresh->m_uModelSteps = s_ModelSteps();
+        return s_Finish(s_Wrap(fresh), actor, lane);
+    }
+
+    // The model's steps the concrete class inherits: a member it (or a class between) replaces
+    // names that class's function, one it inherits the model's.
+    static constexpr u8 s_ModelSteps()
+    {
+        typedef lsnMetaBehaviour_VBase Model;
+        u8 steps = 0;
+        if constexpr (std::is_same_v<decltype(&Concrete::ComputeDesiredSpeed), f32 (Model::*)(const cglTimeDesc&)>)
+            steps |= E_MODEL_DESIRED_SPEED;
+        if constexpr (std::is_same_v<decltype(&Concrete::ComputeFollowFactor),
+                                     f32 (Model::*)(const lsnMetaBehaviourPtr&, const cglTimeDesc&)>)
+            steps |= E_MODEL_FOLLOW_FACTOR;
+        if constexpr (std::is_same_v<decltype(&Concrete::LimitStep), f32 (Model::*)(f32) const>)
+            steps |= E_MODEL_LIMIT_STEP;
+        if constexpr (std::is_same_v<decltype(&Concrete::WantsToOvertake),
+                                     bool (Model::*)(f32, const lsnMetaBehaviourPtr&) const>)
+            steps |= E_MODEL_OVERTAKE;
+        return steps;
     }
 };
