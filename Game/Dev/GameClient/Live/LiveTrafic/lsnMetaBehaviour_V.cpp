@@ -17,6 +17,7 @@
 #include "lsnContextManager.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
+#include "lsnMetaBehaviourSteps.h"
 #include "lsnMetaBehaviour_VGhost.h"
 #include "lsnMetaLane.h"
 #include "lsnPrototype.h"
@@ -329,15 +330,26 @@ void lsnMetaBehaviour_VBase::Update(const cglTimeDesc& time, const lsnMetaBehavi
     m_fSpeed = speed;
     const f32 d = std::min(dt * speed, step);
     m_fDistance += d;
-    UpdateFade(time, speed);
+    if (m_uModelSteps & E_MODEL_FADE)
+        FadeStep(time, speed);
+    else
+        UpdateFade(time, speed);
     if (d == 0.0f)
         return;
     if (dlActor* display = m_ptrActor ? m_ptrActor->GetDisplayObject() : nullptr)
         if (display->IsActorClass(dlActor::E_CLASS_VEHICLE))
             static_cast<dlVehicle*>(display)->SetWheelDistance(d);
-    Advance(d);
+    if (m_uModelSteps & E_MODEL_ADVANCE)
+        AdvanceStep(d);
+    else
+        Advance(d);
     if (m_eLaneChange == 0)
-        UpdatePosition();
+    {
+        if (m_uModelSteps & E_MODEL_PLACE)
+            PlaceStep();
+        else
+            UpdatePosition();
+    }
     else
     {
         UpdateLateralOffset(d);

@@ -140,8 +140,9 @@ public:
     bool m_bDriveOnRight = true;
 
 protected:
-    // The steps of the model every frame runs that the allocated kind does not replace (bits of
-    // EModelStep): Update calls those directly, inlined, and the others through the virtual table.
+    // The steps of the model every frame runs (and the base steps of the fade, the move and the
+    // placing) that the allocated kind does not replace (bits of EModelStep): Update calls those
+    // directly, inlined, and the others through the virtual table.
     // The kinds' factory sets them from the class it allocates; a behaviour made in any other way
     // has none and dispatches every step.
     enum EModelStep : u8
@@ -150,6 +151,9 @@ protected:
         E_MODEL_FOLLOW_FACTOR = 2,
         E_MODEL_LIMIT_STEP = 4,
         E_MODEL_OVERTAKE = 8,
+        E_MODEL_FADE = 16,
+        E_MODEL_ADVANCE = 32,
+        E_MODEL_PLACE = 64,
     };
     u8 m_uModelSteps = 0;
 
@@ -217,8 +221,9 @@ public:
         return s_Finish(s_Wrap(fresh), actor, lane);
     }
 
-    // The model's steps the concrete class inherits: a member it (or a class between) replaces
-    // names that class's function, one it inherits the model's.
+    // The model's steps (and the base's fade, move and placing) the concrete class inherits: a
+    // member it (or a class between) replaces names that class's function, one it inherits the
+    // model's.
     static constexpr u8 s_ModelSteps()
     {
         typedef lsnMetaBehaviour_VBase Model;
@@ -233,6 +238,13 @@ public:
         if constexpr (std::is_same_v<decltype(&Concrete::WantsToOvertake),
                                      bool (Model::*)(f32, const lsnMetaBehaviourPtr&) const>)
             steps |= E_MODEL_OVERTAKE;
+        typedef lsnMetaBehaviour Base;
+        if constexpr (std::is_same_v<decltype(&Concrete::UpdateFade), void (Base::*)(const cglTimeDesc&, f32)>)
+            steps |= E_MODEL_FADE;
+        if constexpr (std::is_same_v<decltype(&Concrete::Advance), void (Base::*)(f32)>)
+            steps |= E_MODEL_ADVANCE;
+        if constexpr (std::is_same_v<decltype(&Concrete::UpdatePosition), void (Base::*)()>)
+            steps |= E_MODEL_PLACE;
         return steps;
     }
 };

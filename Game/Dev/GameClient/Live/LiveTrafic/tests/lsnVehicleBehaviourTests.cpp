@@ -726,10 +726,26 @@ struct NeverOvertaking : lsnMetaBehaviour_V<NeverOvertaking>
     }
     mutable u32 m_uCalls = 0;
 };
+// And kinds that replace one of the base steps the vehicle step calls (fade, move, placing).
+struct OwnFade : lsnMetaBehaviour_V<OwnFade>
+{
+    void UpdateFade(const cglTimeDesc&, f32) override { ++m_uCalls; }
+    u32 m_uCalls = 0;
+};
+struct OwnMove : lsnMetaBehaviour_V<OwnMove>
+{
+    void Advance(f32) override { ++m_uCalls; }
+    u32 m_uCalls = 0;
+};
+struct OwnPlacing : lsnMetaBehaviour_V<OwnPlacing>
+{
+    void UpdatePosition() override { ++m_uCalls; }
+    u32 m_uCalls = 0;
+};
 } // namespace
 
-// A vehicle's step runs the model's own steps directly for the kinds that keep them: a kind that
-// replaces one has its own run, once a step, whichever of the four it is.
+// A vehicle's step runs the model's own steps and the base's fade, move and placing directly for
+// the kinds that keep them: a kind that replaces one has its own run, once a step, whichever it is.
 TEST_F(VehicleBehaviour, AKindThatReplacesAStepOfTheModelHasItsOwnRun)
 {
     const lsnMetaLanePtr lane = InnerLane();
@@ -750,18 +766,26 @@ TEST_F(VehicleBehaviour, AKindThatReplacesAStepOfTheModelHasItsOwnRun)
     const auto follower = make((StandingFollower*)nullptr);
     const auto step = make((StandingStep*)nullptr);
     const auto overtaking = make((NeverOvertaking*)nullptr);
+    const auto fade = make((OwnFade*)nullptr);
+    const auto move = make((OwnMove*)nullptr);
+    const auto placing = make((OwnPlacing*)nullptr);
     const Row rows[] = {
         {"desired speed", desire.first, desire.second, true},
         {"follow factor", follower.first, follower.second, true},
         {"step limit", step.first, step.second, true},
         {"overtaking", overtaking.first, overtaking.second, false},
+        {"fade", fade.first, fade.second, false},
+        {"move", move.first, move.second, false},
+        {"placing", placing.first, placing.second, false},
     };
     for (const Row& row : rows)
     {
         ASSERT_TRUE(row.vehicle->PlaceAt(10.0f)) << row.kind;
         row.vehicle->m_fSpeed = 10.0f;
+        // Placing the vehicle places its actor too: only the step's calls are counted.
+        const u32 before = *row.calls;
         row.vehicle->Update(Frame(0.1f), lsnMetaBehaviourPtr());
-        EXPECT_EQ(1u, *row.calls) << row.kind;
+        EXPECT_EQ(before + 1, *row.calls) << row.kind;
         if (row.stands)
         {
             EXPECT_EQ(10.0f, row.vehicle->m_fDistance) << row.kind;
