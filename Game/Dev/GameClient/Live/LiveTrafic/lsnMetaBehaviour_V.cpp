@@ -368,9 +368,9 @@ f32 lsnMetaBehaviour_VBase::LimitStep(f32 step) const { return ModelLimitStep(st
 
 void lsnMetaBehaviour_VBase::ChooseAgainBeforeFullLane(f32 dt)
 {
-    // The fields first: most vehicles are in none of these cases, and the class is a virtual call.
-    if (m_oPosition.m_pConnection || !m_oPosition.m_pNextMetaTrack || !m_pLane ||
-        GetActorClass() != lsnEActorClass_VEHICLE)
+    // The fields first, then the distance left: most vehicles are in none of these cases, and the
+    // class is a virtual call.
+    if (m_oPosition.m_pConnection || !m_oPosition.m_pNextMetaTrack || !m_pLane)
         return;
     // Once as the vehicle comes within its last second of the lane (so that it fades out over
     // it), then in each frame whose step may take it off the lane.
@@ -378,7 +378,7 @@ void lsnMetaBehaviour_VBase::ChooseAgainBeforeFullLane(f32 dt)
     const f32 left = m_pLane->GetLength() - m_fDistance;
     const bool lastStep = left <= speed * dt;
     const bool lastSecond = left <= speed * (dt + s_fFadeOutTime);
-    if (!lastStep && (!lastSecond || m_bRoomChecked))
+    if ((!lastStep && (!lastSecond || m_bRoomChecked)) || GetActorClass() != lsnEActorClass_VEHICLE)
         return;
     m_bRoomChecked = true;
     const lsnMetaLanePtr next = NextLane();

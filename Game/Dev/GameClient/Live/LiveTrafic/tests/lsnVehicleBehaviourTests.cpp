@@ -742,7 +742,41 @@ struct OwnPlacing : lsnMetaBehaviour_V<OwnPlacing>
     void UpdatePosition() override { ++m_uCalls; }
     u32 m_uCalls = 0;
 };
+// A plain vehicle counting the questions for its class.
+struct CountedClass : lsnMetaBehaviour_V<CountedClass>
+{
+    lsnEActorClass GetActorClass() const override
+    {
+        ++m_uCalls;
+        return lsnEActorClass_VEHICLE;
+    }
+    mutable u32 m_uCalls = 0;
+};
 } // namespace
+
+// The choice before a full lane asks the vehicle's class (a virtual call) only once the vehicle is
+// within its last second of the lane: a vehicle with a next metatrack far from the lane's end
+// steps without asking it.
+TEST_F(VehicleBehaviour, AVehicleFarFromItsLanesEndStepsWithoutAskingItsClass)
+{
+    const lsnMetaLanePtr lane = InnerLane();
+    lane->SetMayPass(true);
+    const lsnMetaBehaviourPtr car = CountedClass::s_Create(Actor("car"), lane.get());
+    ASSERT_TRUE(car->PlaceAt(10.0f));
+    lane->AttachBehaviour(car);
+    ASSERT_NE(nullptr, car->m_oPosition.m_pNextMetaTrack);
+    ASSERT_GT(lane->GetLength(), 40.0f);
+    u32& calls = static_cast<CountedClass&>(*car).m_uCalls;
+    calls = 0;
+    car->m_fSpeed = 10.0f;
+    car->Update(Frame(0.1f), lsnMetaBehaviourPtr());
+    EXPECT_EQ(0u, calls);
+    EXPECT_GT(car->m_fDistance, 10.0f);
+    // Within its last second it asks, and chooses again.
+    car->m_fDistance = lane->GetLength() - 5.0f;
+    car->Update(Frame(0.1f), lsnMetaBehaviourPtr());
+    EXPECT_EQ(1u, calls);
+}
 
 // A vehicle's step runs the model's own steps and the base's fade, move and placing directly for
 // the kinds that keep them: a kind that replaces one has its own run, once a step, whichever it is.
