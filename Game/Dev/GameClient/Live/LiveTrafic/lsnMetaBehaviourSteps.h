@@ -10,7 +10,7 @@
 #include "lsnMetaLane.h"
 #include "oxLog.h"
 
-inline void lsnMetaBehaviour::FadeStep(const cglTimeDesc& time, f32 speed)
+inline void lsnMetaBehaviour::FadeInStep(const cglTimeDesc& time)
 {
     if (m_bFadingIn)
     {
@@ -19,6 +19,11 @@ inline void lsnMetaBehaviour::FadeStep(const cglTimeDesc& time, f32 speed)
         if (m_fAlpha == 1.0f)
             m_bFadingIn = false;
     }
+}
+
+inline void lsnMetaBehaviour::FadeStep(const cglTimeDesc& time, f32 speed)
+{
+    FadeInStep(time);
     if (!m_oPosition.m_pNextMetaTrack && speed > 0.1f && m_pLane)
     {
         // With a positive speed, the rest's quotient rounds below 1 exactly when the rest is
