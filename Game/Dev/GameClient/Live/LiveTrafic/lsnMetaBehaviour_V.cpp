@@ -501,6 +501,14 @@ void lsnMetaBehaviour_VBase::UpdateLateralOffset(f32 d)
 
 lsnMetaLanePtr lsnMetaBehaviour_VBase::TakeNewLane()
 {
+    // Most vehicles change no lane: they return at once, without the registers the change needs.
+    if (m_eLaneChange == 0)
+        return lsnMetaLanePtr();
+    return StepLaneChange();
+}
+
+lsnMetaLanePtr lsnMetaBehaviour_VBase::StepLaneChange()
+{
     // The share of the offset at which the place holder goes, for the last two states only.
     const auto x = [this]() { return 1.0f / (m_fHalfLength + 1.0f); };
     switch (m_eLaneChange)

@@ -106,6 +106,8 @@ public:
     // The state and offset of a switch; the traffic position moved onto the neighbour lane and
     // the ghost onto the lane left. The neighbour lane, or empty when it vanished.
     lsnMetaLanePtr SwitchLane(s32 state);
+    // TakeNewLane's step of a change under way (state 1 to 4).
+    lsnMetaLanePtr StepLaneChange();
     // A hidden place holder of the vehicle's prototype on the lane on that side.
     void CreateGhost(bool side);
     // The place holder taken off its lane and let go.
