@@ -14,11 +14,3 @@ const lbLiveCameraData* lsnLaneCamera::s_Ask()
     ms_bAsked = ms_uScopes > 0;
     return ms_bHasCamera ? &ms_Camera : nullptr;
 }
-
-lsnLaneCamera::FrameScope::FrameScope() { ++ms_uScopes; }
-
-lsnLaneCamera::FrameScope::~FrameScope()
-{
-    if (--ms_uScopes == 0)
-        ms_bAsked = false;
-}

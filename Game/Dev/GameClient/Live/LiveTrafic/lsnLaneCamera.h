@@ -23,8 +23,13 @@ public:
     class FrameScope
     {
     public:
-        FrameScope();
-        ~FrameScope();
+        // In line: every binding's frame opens one (hundreds a frame).
+        FrameScope() { ++ms_uScopes; }
+        ~FrameScope()
+        {
+            if (--ms_uScopes == 0)
+                ms_bAsked = false;
+        }
         FrameScope(const FrameScope&) = delete;
         FrameScope& operator=(const FrameScope&) = delete;
     };

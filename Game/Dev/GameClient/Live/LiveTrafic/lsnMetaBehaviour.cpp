@@ -6,6 +6,7 @@
 #include "lmdLiveRandom.h"
 #include "lsnActor.h"
 #include "lsnBindingMeta.h"
+#include "lsnMetaBehaviourSteps.h"
 #include "lsnMetaLane.h"
 #include "lsnPrototype.h"
 #include "oxLog.h"
@@ -106,15 +107,7 @@ void lsnMetaBehaviour::Init(const lsnActorPtr& actor, lsnMetaLane* lane)
         m_fSpeed = pawn->m_fVelocity;
 }
 
-void lsnMetaBehaviour::UpdatePosition()
-{
-    OX_ASSERT_TEXT(m_ptrActor != nullptr, kBehaviourModule, "m_ptrActor",
-                   "lsnMetaBehaviour::UpdatePosition : NULL actor");
-    if (!m_ptrActor)
-        return;
-    m_ptrActor->SetPosition(m_oPosition.m_vPosition);
-    m_ptrActor->SetDirection(m_oPosition.m_vDirection, true, true);
-}
+void lsnMetaBehaviour::UpdatePosition() { PlaceStep(); }
 
 bool lsnMetaBehaviour::PlaceAt(f32 distance)
 {
@@ -131,11 +124,7 @@ bool lsnMetaBehaviour::PlaceAt(f32 distance)
     return true;
 }
 
-void lsnMetaBehaviour::Advance(f32 delta)
-{
-    if (m_pLane)
-        m_pLane->ComputeTrafficPosition(m_oPosition, delta);
-}
+void lsnMetaBehaviour::Advance(f32 delta) { AdvanceStep(delta); }
 
 void lsnMetaBehaviour::Update(const cglTimeDesc&, const lsnMetaBehaviourPtr&) {}
 
@@ -170,24 +159,7 @@ void lsnMetaBehaviour::SetAlpha(f32 alpha)
         m_ptrActor->SetOpacity(alpha);
 }
 
-void lsnMetaBehaviour::UpdateFade(const cglTimeDesc& time, f32 speed)
-{
-    if (m_bFadingIn)
-    {
-        m_fFadeTime += time.m_fGameDeltaTime;
-        SetAlpha(std::min(m_fFadeTime, 1.0f));
-        if (m_fAlpha == 1.0f)
-            m_bFadingIn = false;
-    }
-    if (!m_oPosition.m_pNextMetaTrack && speed > 0.1f && m_pLane)
-    {
-        // With a positive speed, the rest's quotient rounds below 1 exactly when the rest is
-        // below the speed: the division is made only for a vehicle within its last second.
-        const f32 rest = m_pLane->GetLength() - m_fDistance;
-        if (rest < speed)
-            SetAlpha(rest / speed);
-    }
-}
+void lsnMetaBehaviour::UpdateFade(const cglTimeDesc& time, f32 speed) { FadeStep(time, speed); }
 
 bool lsnMetaBehaviour::CanEnter(const smtMetaLane* lane, bool reversed) const
 {

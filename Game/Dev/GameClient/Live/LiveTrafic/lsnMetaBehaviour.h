@@ -129,6 +129,13 @@ protected:
     void InitMobile(const char* vehicleType);
     // The opacity kept and given to the actor.
     void SetAlpha(f32 alpha);
+    // The bodies of UpdateFade, Advance and UpdatePosition (lsnMetaBehaviourSteps.h), in line
+    // where they are called directly.
+    void FadeStep(const cglTimeDesc& time, f32 speed);
+    // The fade-in over the first second, the first part of FadeStep.
+    void FadeInStep(const cglTimeDesc& time);
+    void AdvanceStep(f32 delta);
+    void PlaceStep();
     // Whether the binding's lane of the metatrack and index has room for this behaviour, a test
     // of the random choice of the next metatrack; true here (the vehicles and the walkers ask
     // their lane's capacity).

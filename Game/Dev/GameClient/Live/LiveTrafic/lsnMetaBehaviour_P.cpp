@@ -9,6 +9,7 @@
 #include "lsnActorStatic.h"
 #include "lsnBindingMeta.h"
 #include "lsnContextManager.h"
+#include "lsnMetaBehaviourSteps.h"
 #include "lsnMetaBehaviour_Kinds.h"
 #include "lsnMetaLane.h"
 #include "lsnPrototype.h"
@@ -97,13 +98,7 @@ void lsnMetaBehaviour_P::ResetDistance() { m_fDistance = m_fWalkSign < 0.0f && m
 
 void lsnMetaBehaviour_P::UpdateFade(const cglTimeDesc& time, f32 speed)
 {
-    if (m_bFadingIn)
-    {
-        m_fFadeTime += time.m_fGameDeltaTime;
-        SetAlpha(std::min(m_fFadeTime, 1.0f));
-        if (m_fAlpha == 1.0f)
-            m_bFadingIn = false;
-    }
+    FadeInStep(time);
     if (!m_oPosition.m_pNextMetaTrack && speed > 0.1f && m_pLane)
     {
         const f32 left = m_fWalkSign < 0.0f ? m_fDistance / speed : (m_pLane->GetLength() - m_fDistance) / speed;

@@ -17,6 +17,7 @@
 #include "lsnContextManager.h"
 #include "lsnDBPrototype.h"
 #include "lsnFactory.h"
+#include "lsnMetaBehaviourSteps.h"
 #include "lsnMetaBehaviour_VGhost.h"
 #include "lsnMetaLane.h"
 #include "lsnPrototype.h"
@@ -193,49 +194,9 @@ void lsnMetaBehaviour_VBase::SetBrakeLights(bool on)
         node->SetBrakeLights(on);
 }
 
-void lsnMetaBehaviour_VBase::Update(const cglTimeDesc& time, const lsnMetaBehaviourPtr& leader)
-{
-    lsnContextManager::s_CountVehicle();
-    const f32 dt = time.m_fGameDeltaTime;
-    ChooseAgainBeforeFullLane(dt);
-    const f32 desired = ComputeDesiredSpeed(time);
-    const f32 factor = ComputeFollowFactor(leader, time);
-    f32 speed = desired * factor;
-    const f32 step = LimitStep(dt * speed);
-    // A step cut short is driven at the speed that covers it.
-    if (step < dt * speed)
-        speed = step / dt;
-    if (speed == 0.0f || speed < m_fSpeed - 10.0f * dt)
-    {
-        SetBrakeLights(true);
-        m_fBrakeLightTimer = 0.0f;
-    }
-    else
-    {
-        m_fBrakeLightTimer += dt;
-        if (m_fBrakeLightTimer > s_fBrakeLightDelay)
-            SetBrakeLights(false);
-    }
-    m_fSpeed = speed;
-    const f32 d = std::min(dt * speed, step);
-    m_fDistance += d;
-    UpdateFade(time, speed);
-    if (d == 0.0f)
-        return;
-    if (dlActor* display = m_ptrActor ? m_ptrActor->GetDisplayObject() : nullptr)
-        if (display->IsActorClass(dlActor::E_CLASS_VEHICLE))
-            static_cast<dlVehicle*>(display)->SetWheelDistance(d);
-    Advance(d);
-    if (m_eLaneChange == 0)
-        UpdatePosition();
-    else
-    {
-        UpdateLateralOffset(d);
-        PlaceDisplaced();
-    }
-}
-
-f32 lsnMetaBehaviour_VBase::ComputeDesiredSpeed(const cglTimeDesc& time)
+// The model's own steps, inlined into Update (for the kinds that keep them) and into their
+// virtual entries.
+__attribute__((always_inline)) inline f32 lsnMetaBehaviour_VBase::ModelDesiredSpeed(const cglTimeDesc& time)
 {
     f32 r = m_fDesiredSpeed;
     if (m_oPosition.m_pConnection && m_pLane && m_iVehicleType >= 0)
@@ -267,7 +228,8 @@ f32 lsnMetaBehaviour_VBase::ComputeDesiredSpeed(const cglTimeDesc& time)
     return std::min(r, m_fSpeed + 0.5f * r * m_fAcceleration * time.m_fGameDeltaTime);
 }
 
-f32 lsnMetaBehaviour_VBase::ComputeFollowFactor(const lsnMetaBehaviourPtr& leader, const cglTimeDesc& time)
+__attribute__((always_inline)) inline f32 lsnMetaBehaviour_VBase::ModelFollowFactor(const lsnMetaBehaviourPtr& leader,
+                                                                                    const cglTimeDesc& time)
 {
     f32 gap = FLT_MAX;
     const f32 front = m_fDistance + m_fHalfLength;
@@ -306,12 +268,14 @@ f32 lsnMetaBehaviour_VBase::ComputeFollowFactor(const lsnMetaBehaviourPtr& leade
     }
     m_fFollowGap = gap;
     const f32 factor = BrakeFactor(gap, time.m_fGameDeltaTime);
-    if (m_eLaneChange == 0 && WantsToOvertake(factor, leader))
+    if (m_eLaneChange == 0 &&
+        ((m_uModelSteps & E_MODEL_OVERTAKE) ? lsnMetaBehaviour_VBase::WantsToOvertake(factor, leader)
+                                            : WantsToOvertake(factor, leader)))
         TryStartLaneChange(!inJunction, remaining, gap, leader);
     return factor;
 }
 
-f32 lsnMetaBehaviour_VBase::LimitStep(f32 step) const
+__attribute__((always_inline)) inline f32 lsnMetaBehaviour_VBase::ModelLimitStep(f32 step) const
 {
     if (!(step > 0.0f) || !m_pLane)
         return step;
@@ -337,11 +301,76 @@ f32 lsnMetaBehaviour_VBase::LimitStep(f32 step) const
     return std::max(0.0f, std::min(step, gap - s_fStandingRoom));
 }
 
+void lsnMetaBehaviour_VBase::Update(const cglTimeDesc& time, const lsnMetaBehaviourPtr& leader)
+{
+    lsnContextManager::s_CountVehicle();
+    const f32 dt = time.m_fGameDeltaTime;
+    ChooseAgainBeforeFullLane(dt);
+    // The model's own steps are called directly (inlined); those the kind replaces, through the
+    // virtual table.
+    const f32 desired = (m_uModelSteps & E_MODEL_DESIRED_SPEED) ? ModelDesiredSpeed(time) : ComputeDesiredSpeed(time);
+    const f32 factor =
+        (m_uModelSteps & E_MODEL_FOLLOW_FACTOR) ? ModelFollowFactor(leader, time) : ComputeFollowFactor(leader, time);
+    f32 speed = desired * factor;
+    const f32 step = (m_uModelSteps & E_MODEL_LIMIT_STEP) ? ModelLimitStep(dt * speed) : LimitStep(dt * speed);
+    // A step cut short is driven at the speed that covers it.
+    if (step < dt * speed)
+        speed = step / dt;
+    if (speed == 0.0f || speed < m_fSpeed - 10.0f * dt)
+    {
+        SetBrakeLights(true);
+        m_fBrakeLightTimer = 0.0f;
+    }
+    else
+    {
+        m_fBrakeLightTimer += dt;
+        if (m_fBrakeLightTimer > s_fBrakeLightDelay)
+            SetBrakeLights(false);
+    }
+    m_fSpeed = speed;
+    const f32 d = std::min(dt * speed, step);
+    m_fDistance += d;
+    if (m_uModelSteps & E_MODEL_FADE)
+        FadeStep(time, speed);
+    else
+        UpdateFade(time, speed);
+    if (d == 0.0f)
+        return;
+    if (dlActor* display = m_ptrActor ? m_ptrActor->GetDisplayObject() : nullptr)
+        if (display->IsActorClass(dlActor::E_CLASS_VEHICLE))
+            static_cast<dlVehicle*>(display)->SetWheelDistance(d);
+    if (m_uModelSteps & E_MODEL_ADVANCE)
+        AdvanceStep(d);
+    else
+        Advance(d);
+    if (m_eLaneChange == 0)
+    {
+        if (m_uModelSteps & E_MODEL_PLACE)
+            PlaceStep();
+        else
+            UpdatePosition();
+    }
+    else
+    {
+        UpdateLateralOffset(d);
+        PlaceDisplaced();
+    }
+}
+
+f32 lsnMetaBehaviour_VBase::ComputeDesiredSpeed(const cglTimeDesc& time) { return ModelDesiredSpeed(time); }
+
+f32 lsnMetaBehaviour_VBase::ComputeFollowFactor(const lsnMetaBehaviourPtr& leader, const cglTimeDesc& time)
+{
+    return ModelFollowFactor(leader, time);
+}
+
+f32 lsnMetaBehaviour_VBase::LimitStep(f32 step) const { return ModelLimitStep(step); }
+
 void lsnMetaBehaviour_VBase::ChooseAgainBeforeFullLane(f32 dt)
 {
-    // The fields first: most vehicles are in none of these cases, and the class is a virtual call.
-    if (m_oPosition.m_pConnection || !m_oPosition.m_pNextMetaTrack || !m_pLane ||
-        GetActorClass() != lsnEActorClass_VEHICLE)
+    // The fields first, then the distance left: most vehicles are in none of these cases, and the
+    // class is a virtual call.
+    if (m_oPosition.m_pConnection || !m_oPosition.m_pNextMetaTrack || !m_pLane)
         return;
     // Once as the vehicle comes within its last second of the lane (so that it fades out over
     // it), then in each frame whose step may take it off the lane.
@@ -349,7 +378,7 @@ void lsnMetaBehaviour_VBase::ChooseAgainBeforeFullLane(f32 dt)
     const f32 left = m_pLane->GetLength() - m_fDistance;
     const bool lastStep = left <= speed * dt;
     const bool lastSecond = left <= speed * (dt + s_fFadeOutTime);
-    if (!lastStep && (!lastSecond || m_bRoomChecked))
+    if ((!lastStep && (!lastSecond || m_bRoomChecked)) || GetActorClass() != lsnEActorClass_VEHICLE)
         return;
     m_bRoomChecked = true;
     const lsnMetaLanePtr next = NextLane();
@@ -472,7 +501,16 @@ void lsnMetaBehaviour_VBase::UpdateLateralOffset(f32 d)
 
 lsnMetaLanePtr lsnMetaBehaviour_VBase::TakeNewLane()
 {
-    const f32 x = 1.0f / (m_fHalfLength + 1.0f);
+    // Most vehicles change no lane: they return at once, without the registers the change needs.
+    if (m_eLaneChange == 0)
+        return lsnMetaLanePtr();
+    return StepLaneChange();
+}
+
+lsnMetaLanePtr lsnMetaBehaviour_VBase::StepLaneChange()
+{
+    // The share of the offset at which the place holder goes, for the last two states only.
+    const auto x = [this]() { return 1.0f / (m_fHalfLength + 1.0f); };
     switch (m_eLaneChange)
     {
     case 1:
@@ -492,7 +530,7 @@ lsnMetaLanePtr lsnMetaBehaviour_VBase::TakeNewLane()
     case 2:
         if (m_fLateralOffset <= 0.0f)
             EndLaneChange();
-        else if (m_fLateralOffset < x)
+        else if (m_fLateralOffset < x())
             RemoveGhost();
         break;
     case 3:
@@ -512,7 +550,7 @@ lsnMetaLanePtr lsnMetaBehaviour_VBase::TakeNewLane()
     case 4:
         if (m_fLateralOffset >= 0.0f)
             EndLaneChange();
-        else if (m_fLateralOffset > -x)
+        else if (m_fLateralOffset > -x())
             RemoveGhost();
         break;
     default:

@@ -106,6 +106,8 @@ public:
     // The state and offset of a switch; the traffic position moved onto the neighbour lane and
     // the ghost onto the lane left. The neighbour lane, or empty when it vanished.
     lsnMetaLanePtr SwitchLane(s32 state);
+    // TakeNewLane's step of a change under way (state 1 to 4).
+    lsnMetaLanePtr StepLaneChange();
     // A hidden place holder of the vehicle's prototype on the lane on that side.
     void CreateGhost(bool side);
     // The place holder taken off its lane and let go.
@@ -138,6 +140,26 @@ private:
 
 public:
     bool m_bDriveOnRight = true;
+
+protected:
+    // The steps of the model every frame runs (and the base steps of the fade, the move and the
+    // placing) that the allocated kind does not replace (bits of EModelStep): Update calls those
+    // directly, inlined, and the others through the virtual table.
+    // The kinds' factory sets them from the class it allocates; a behaviour made in any other way
+    // has none and dispatches every step.
+    enum EModelStep : u8
+    {
+        E_MODEL_DESIRED_SPEED = 1,
+        E_MODEL_FOLLOW_FACTOR = 2,
+        E_MODEL_LIMIT_STEP = 4,
+        E_MODEL_OVERTAKE = 8,
+        E_MODEL_FADE = 16,
+        E_MODEL_ADVANCE = 32,
+        E_MODEL_PLACE = 64,
+    };
+    u8 m_uModelSteps = 0;
+
+public:
     f32 m_fLaneSpeedLimit = 0.0f;
     f32 m_fHalfWidth = 1.0f;
     f32 m_fMaxSpeed = s_fDefaultSpeed;
@@ -169,6 +191,10 @@ protected:
     void SetBrakeLights(bool on);
 
 private:
+    // The bodies of ComputeDesiredSpeed, ComputeFollowFactor and LimitStep, inlined into Update.
+    f32 ModelDesiredSpeed(const cglTimeDesc& time);
+    f32 ModelFollowFactor(const lsnMetaBehaviourPtr& leader, const cglTimeDesc& time);
+    f32 ModelLimitStep(f32 step) const;
     // The actor moved sideways by the offset times the lane spacing, turned towards where it goes.
     void PlaceDisplaced();
     // The distance across between this lane and the neighbour of the change's state; 0 without one.
@@ -192,6 +218,35 @@ public:
     static lsnMetaBehaviourPtr s_Create(const lsnActorPtr& actor, lsnMetaLane* lane)
     {
         s_CheckCreate(actor, lane);
-        return s_Finish(s_Wrap(OX_NEW(s_uPool) Concrete()), actor, lane);
+        Concrete* fresh = OX_NEW(s_uPool) Concrete();
+        fresh->m_uModelSteps = s_ModelSteps();
+        return s_Finish(s_Wrap(fresh), actor, lane);
+    }
+
+    // The model's steps (and the base's fade, move and placing) the concrete class inherits: a
+    // member it (or a class between) replaces names that class's function, one it inherits the
+    // model's.
+    static constexpr u8 s_ModelSteps()
+    {
+        typedef lsnMetaBehaviour_VBase Model;
+        u8 steps = 0;
+        if constexpr (std::is_same_v<decltype(&Concrete::ComputeDesiredSpeed), f32 (Model::*)(const cglTimeDesc&)>)
+            steps |= E_MODEL_DESIRED_SPEED;
+        if constexpr (std::is_same_v<decltype(&Concrete::ComputeFollowFactor),
+                                     f32 (Model::*)(const lsnMetaBehaviourPtr&, const cglTimeDesc&)>)
+            steps |= E_MODEL_FOLLOW_FACTOR;
+        if constexpr (std::is_same_v<decltype(&Concrete::LimitStep), f32 (Model::*)(f32) const>)
+            steps |= E_MODEL_LIMIT_STEP;
+        if constexpr (std::is_same_v<decltype(&Concrete::WantsToOvertake),
+                                     bool (Model::*)(f32, const lsnMetaBehaviourPtr&) const>)
+            steps |= E_MODEL_OVERTAKE;
+        typedef lsnMetaBehaviour Base;
+        if constexpr (std::is_same_v<decltype(&Concrete::UpdateFade), void (Base::*)(const cglTimeDesc&, f32)>)
+            steps |= E_MODEL_FADE;
+        if constexpr (std::is_same_v<decltype(&Concrete::Advance), void (Base::*)(f32)>)
+            steps |= E_MODEL_ADVANCE;
+        if constexpr (std::is_same_v<decltype(&Concrete::UpdatePosition), void (Base::*)()>)
+            steps |= E_MODEL_PLACE;
+        return steps;
     }
 };

@@ -226,7 +226,10 @@ void lsnMetaLane::Update(const cglTimeDesc& time)
         return;
     ReportAmbiance(time);
     RunSpawnTimer(time);
-    UpdateBehaviours(time);
+    // An empty lane has nothing to move: its length (two dependent reads through the metatrack)
+    // is not fetched, nor the pass's registers saved.
+    if (!m_vBehaviours.empty())
+        UpdateBehaviours(time);
 }
 
 void lsnMetaLane::ReportAmbiance(const cglTimeDesc& time) const
@@ -267,10 +270,6 @@ void lsnMetaLane::RunSpawnTimer(const cglTimeDesc& time)
 void lsnMetaLane::UpdateBehaviours(const cglTimeDesc& time)
 {
     static const lsnMetaBehaviourPtr s_NoLeader;
-    // An empty lane has nothing to move: its length (two dependent reads through the metatrack)
-    // is not fetched.
-    if (m_vBehaviours.empty())
-        return;
     // The leader is the last entry kept; entries are erased only at or after the current one,
     // so its index stays valid.
     s32 leader = -1;
@@ -481,7 +480,7 @@ void lsnMetaLane::ComputeTrafficPosition(smtTrafficPosition& position, f32 dista
         direction = P3f(direction.x / length, direction.y / length, direction.z / length);
 }
 
-void lsnMetaLane::SortBehaviours()
+void lsnMetaLane::SortDescending()
 {
     // The list is usually in order already (one frame moves every behaviour alike): checked first.
     const auto ahead = [](const lsnMetaBehaviourPtr& a, const lsnMetaBehaviourPtr& b) {
@@ -491,7 +490,7 @@ void lsnMetaLane::SortBehaviours()
         std::sort(m_vBehaviours.begin(), m_vBehaviours.end(), ahead);
 }
 
-void lsnMetaLane::SortBehavioursAscending()
+void lsnMetaLane::SortAscending()
 {
     const auto behind = [](const lsnMetaBehaviourPtr& a, const lsnMetaBehaviourPtr& b) {
         return a->m_fDistance < b->m_fDistance;

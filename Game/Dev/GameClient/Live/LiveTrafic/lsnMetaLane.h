@@ -152,8 +152,13 @@ public:
     // generator; a failure is logged (once per lane) and the direction is normalised in every
     // case.
     void ComputeTrafficPosition(smtTrafficPosition& position, f32 distance);
-    // Greatest distance first.
-    void SortBehaviours();
+    // Greatest distance first. A list of fewer than two is in order: most lanes of a frame hold
+    // none or one, and only longer lists are looked at.
+    void SortBehaviours()
+    {
+        if (m_vBehaviours.size() > 1)
+            SortDescending();
+    }
     // AttachBehaviour, then SortBehaviours.
     void TransferBehaviour(const lsnMetaBehaviourPtr& behaviour);
     // The first entry holding that behaviour erased.
@@ -171,8 +176,13 @@ public:
     const oxVector<lsnMetaBehaviourPtr>& GetBehaviours() const { return m_vBehaviours; }
     f32 GetSpawnTimer() const { return m_fSpawnTimer; }
     f32 GetSpawnPeriod() const { return m_fSpawnPeriod; }
-    // Smallest distance first (the ski and pedestrian lanes' order before their pass).
-    void SortBehavioursAscending();
+    // Smallest distance first (the ski and pedestrian lanes' order before their pass; fewer than
+    // two are in order).
+    void SortBehavioursAscending()
+    {
+        if (m_vBehaviours.size() > 1)
+            SortAscending();
+    }
     // Whether a failed metatrack move was reported on this lane.
     bool HasReportedMoveFailure() const { return m_bMoveFailureReported; }
 
@@ -219,7 +229,10 @@ private:
     // The ambiance manager told of the lane's traffic (not for metro tracks).
     void ReportAmbiance(const cglTimeDesc& time) const;
     void RunSpawnTimer(const cglTimeDesc& time);
+    // The pass over a list that is not empty.
     void UpdateBehaviours(const cglTimeDesc& time);
+    void SortDescending();
+    void SortAscending();
     void DrawSpawnPeriod();
 
     f32 m_fLaneWeight = 0.0f;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "../../../Sim/SimTransport/tests/stTrafficTestGraph.h"
@@ -683,6 +684,152 @@ TEST_F(VehicleBehaviour, TheDrivingSideFollowsThePlayersLocale)
         players.Exit();
     }
     std::remove(path.c_str());
+}
+
+namespace
+{
+// Kinds that each replace one step of the vehicle model, counting its calls; the first three stop
+// the vehicle (a desired speed, follow factor or step of 0).
+struct StandingDesire : lsnMetaBehaviour_V<StandingDesire>
+{
+    f32 ComputeDesiredSpeed(const cglTimeDesc&) override
+    {
+        ++m_uCalls;
+        return 0.0f;
+    }
+    u32 m_uCalls = 0;
+};
+struct StandingFollower : lsnMetaBehaviour_V<StandingFollower>
+{
+    f32 ComputeFollowFactor(const lsnMetaBehaviourPtr&, const cglTimeDesc&) override
+    {
+        ++m_uCalls;
+        return 0.0f;
+    }
+    u32 m_uCalls = 0;
+};
+struct StandingStep : lsnMetaBehaviour_V<StandingStep>
+{
+    f32 LimitStep(f32) const override
+    {
+        ++m_uCalls;
+        return 0.0f;
+    }
+    mutable u32 m_uCalls = 0;
+};
+struct NeverOvertaking : lsnMetaBehaviour_V<NeverOvertaking>
+{
+    bool WantsToOvertake(f32, const lsnMetaBehaviourPtr&) const override
+    {
+        ++m_uCalls;
+        return false;
+    }
+    mutable u32 m_uCalls = 0;
+};
+// And kinds that replace one of the base steps the vehicle step calls (fade, move, placing).
+struct OwnFade : lsnMetaBehaviour_V<OwnFade>
+{
+    void UpdateFade(const cglTimeDesc&, f32) override { ++m_uCalls; }
+    u32 m_uCalls = 0;
+};
+struct OwnMove : lsnMetaBehaviour_V<OwnMove>
+{
+    void Advance(f32) override { ++m_uCalls; }
+    u32 m_uCalls = 0;
+};
+struct OwnPlacing : lsnMetaBehaviour_V<OwnPlacing>
+{
+    void UpdatePosition() override { ++m_uCalls; }
+    u32 m_uCalls = 0;
+};
+// A plain vehicle counting the questions for its class.
+struct CountedClass : lsnMetaBehaviour_V<CountedClass>
+{
+    lsnEActorClass GetActorClass() const override
+    {
+        ++m_uCalls;
+        return lsnEActorClass_VEHICLE;
+    }
+    mutable u32 m_uCalls = 0;
+};
+} // namespace
+
+// The choice before a full lane asks the vehicle's class (a virtual call) only once the vehicle is
+// within its last second of the lane: a vehicle with a next metatrack far from the lane's end
+// steps without asking it.
+TEST_F(VehicleBehaviour, AVehicleFarFromItsLanesEndStepsWithoutAskingItsClass)
+{
+    const lsnMetaLanePtr lane = InnerLane();
+    lane->SetMayPass(true);
+    const lsnMetaBehaviourPtr car = CountedClass::s_Create(Actor("car"), lane.get());
+    ASSERT_TRUE(car->PlaceAt(10.0f));
+    lane->AttachBehaviour(car);
+    ASSERT_NE(nullptr, car->m_oPosition.m_pNextMetaTrack);
+    ASSERT_GT(lane->GetLength(), 40.0f);
+    u32& calls = static_cast<CountedClass&>(*car).m_uCalls;
+    calls = 0;
+    car->m_fSpeed = 10.0f;
+    car->Update(Frame(0.1f), lsnMetaBehaviourPtr());
+    EXPECT_EQ(0u, calls);
+    EXPECT_GT(car->m_fDistance, 10.0f);
+    // Within its last second it asks, and chooses again.
+    car->m_fDistance = lane->GetLength() - 5.0f;
+    car->Update(Frame(0.1f), lsnMetaBehaviourPtr());
+    EXPECT_EQ(1u, calls);
+}
+
+// A vehicle's step runs the model's own steps and the base's fade, move and placing directly for
+// the kinds that keep them: a kind that replaces one has its own run, once a step, whichever it is.
+TEST_F(VehicleBehaviour, AKindThatReplacesAStepOfTheModelHasItsOwnRun)
+{
+    const lsnMetaLanePtr lane = InnerLane();
+    lane->SetMayPass(true);
+    struct Row
+    {
+        const char* kind;
+        lsnMetaBehaviourPtr vehicle;
+        const u32* calls;
+        bool stands;
+    };
+    const auto make = [&](auto* kind) {
+        typedef std::remove_pointer_t<decltype(kind)> Kind;
+        const lsnMetaBehaviourPtr made = Kind::s_Create(Actor("car"), lane.get());
+        return std::make_pair(made, &static_cast<Kind&>(*made).m_uCalls);
+    };
+    const auto desire = make((StandingDesire*)nullptr);
+    const auto follower = make((StandingFollower*)nullptr);
+    const auto step = make((StandingStep*)nullptr);
+    const auto overtaking = make((NeverOvertaking*)nullptr);
+    const auto fade = make((OwnFade*)nullptr);
+    const auto move = make((OwnMove*)nullptr);
+    const auto placing = make((OwnPlacing*)nullptr);
+    const Row rows[] = {
+        {"desired speed", desire.first, desire.second, true},
+        {"follow factor", follower.first, follower.second, true},
+        {"step limit", step.first, step.second, true},
+        {"overtaking", overtaking.first, overtaking.second, false},
+        {"fade", fade.first, fade.second, false},
+        {"move", move.first, move.second, false},
+        {"placing", placing.first, placing.second, false},
+    };
+    for (const Row& row : rows)
+    {
+        ASSERT_TRUE(row.vehicle->PlaceAt(10.0f)) << row.kind;
+        row.vehicle->m_fSpeed = 10.0f;
+        // Placing the vehicle places its actor too: only the step's calls are counted.
+        const u32 before = *row.calls;
+        row.vehicle->Update(Frame(0.1f), lsnMetaBehaviourPtr());
+        EXPECT_EQ(before + 1, *row.calls) << row.kind;
+        if (row.stands)
+        {
+            EXPECT_EQ(10.0f, row.vehicle->m_fDistance) << row.kind;
+            EXPECT_EQ(0.0f, row.vehicle->m_fSpeed) << row.kind;
+        }
+        else
+        {
+            EXPECT_GT(row.vehicle->m_fDistance, 10.0f) << row.kind;
+        }
+    }
 }
 
 namespace
