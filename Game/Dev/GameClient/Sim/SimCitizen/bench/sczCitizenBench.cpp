@@ -181,13 +181,15 @@ struct sczBenchFrame
 
 // The least a whole-city departure must do, over plain arrays filled from a city before it
 // leaves (the same citizens, homes of four, firms of ten and their lists). Per citizen, in
-// the order of the citizen list: its entity disabled as the detached disabling does it; the
-// citizen out of its home's and its employer's lists (order of the rest kept) and counts,
-// its home and job cleared; the job of its richness freed in that richness's record and the
-// employer listed there at its first vacancy of the richness, so that the vacancy lists keep
-// the order of the departures; a home left empty given its section's richness, the run's
-// turn and no occupancy, an employer left empty no occupancy; the emigrants and satisfaction
-// sums by richness added up. The sums are taken from the tables once, at the end.
+// the order of the citizen list: its entity disabled as the detached disabling does it; its
+// home and job cleared and each place's count of those gone raised, a place's list emptied
+// once all it lists have gone (one whose people are not all gone when the run moves on is
+// compacted at the end, order kept); its culture's worker count lowered, the job of its
+// richness freed in that richness's record and the employer listed there at its first
+// vacancy of the richness, so that the vacancy lists keep the order of the departures; a
+// home left empty given its section's richness, the run's turn and no occupancy, an
+// employer left empty no occupancy; the emigrants and satisfaction sums by richness added
+// up and taken from the tables once, at the end.
 struct sczDepartureFloor
 {
     enum : u32
@@ -195,6 +197,7 @@ struct sczDepartureFloor
         E_NONE = 0xFFFFFFFFu,
         E_RICHNESS = sczCitizenManager::E_RICHNESS_COUNT,
         E_CULTURES = 4,
+        E_ENTITY_AHEAD = 8,
     };
     struct Citizen
     {
@@ -208,6 +211,7 @@ struct sczDepartureFloor
     {
         u32 First = 0; // its residents at First.. in `residents`
         u32 Count = 0;
+        u32 Gone = 0; // of them, those gone in the run
         u32 Richness = 0;
         u32 SectionRichness = 0;
         u32 Stamp = 0;
@@ -218,6 +222,7 @@ struct sczDepartureFloor
     {
         u32 First = 0; // its workers at First.. in `workers`
         u32 Count = 0;
+        u32 Gone = 0;
         u32 VacancyMask = 0; // bit r - 1: listed in the record of richness r
         u32 Registered = 0;
         u32 PerCulture[E_CULTURES] = {};
@@ -244,23 +249,37 @@ struct sczDepartureFloor
     // The satisfaction summaries by richness id, as the manager keeps them.
     sczSatisfactionSummary summaries[E_RICHNESS + 1];
 
-    // Takes out the entry, order of the rest kept; false when the list lacks it.
-    static bool s_Erase(u32* list, u32& count, u32 entry)
-    {
-        for (u32 k = 0; k < count; ++k)
-            if (list[k] == entry)
-            {
-                for (u32 m = k + 1; m < count; ++m)
-                    list[m - 1] = list[m];
-                --count;
-                return true;
-            }
-        return false;
-    }
     static void s_Lower(u32& counter)
     {
         if (counter != 0)
             --counter;
+    }
+    static void s_SettleEmpty(Home& home, u32 turn)
+    {
+        home.Richness = home.SectionRichness;
+        home.Stamp = turn;
+        home.Occupancy = 0.0f;
+        for (f32& share : home.Shares)
+            share = 0.0f;
+    }
+    // The run moves on from a place: one whose people have not all gone is compacted later.
+    template <class Place>
+    static void s_MoveOn(u32& current, u32 next, std::vector<Place>& places, std::vector<u32>& pending)
+    {
+        if (current != E_NONE && places[current].Gone != 0)
+            pending.push_back(current);
+        current = next;
+    }
+    // The entries whose citizen no longer names the place leave its list, order kept.
+    template <class Place>
+    void Compact(Place& place, std::vector<u32>& list, u32 Citizen::*field, u32 index)
+    {
+        u32 kept = 0;
+        for (u32 k = 0; k < place.Count; ++k)
+            if (const u32 entry = list[place.First + k]; entry != E_NONE && citizens[entry].*field == index)
+                list[place.First + kept++] = list[place.First + k];
+        place.Count = kept;
+        place.Gone = 0;
     }
 
     void Depart(ceEntityManager& entities)
@@ -268,9 +287,15 @@ struct sczDepartureFloor
         const u32 turn = sczMoveStamp::s_Now().Turn;
         u32 leaving[E_RICHNESS + 1] = {};
         sczSatisfactionSums sums[E_RICHNESS + 1];
+        std::vector<u32> pendingHomes, pendingEmployers;
+        u32 runHome = E_NONE, runEmployer = E_NONE;
         const u32 count = (u32)citizens.size();
         for (u32 i = 0; i < count; ++i)
         {
+            // The entities lie apart from the arrays: each is asked for some places ahead, as the
+            // city's departure asks for it.
+            if (i + E_ENTITY_AHEAD < count)
+                __builtin_prefetch(citizens[i + E_ENTITY_AHEAD].Entity);
             Citizen& citizen = citizens[i];
             entities.DisableEntity(citizen.Entity);
             const u32 richness = citizen.Richness;
@@ -280,46 +305,65 @@ struct sczDepartureFloor
                 ++leaving[richness];
                 sums[richness].Add(satisfactions[i]);
             }
-            if (citizen.Home != E_NONE)
+            if (const u32 h = citizen.Home; h != E_NONE)
             {
-                Home& home = homes[citizen.Home];
-                if (s_Erase(&residents[home.First], home.Count, i) && home.Count == 0)
+                if (h != runHome)
+                    s_MoveOn(runHome, h, homes, pendingHomes);
+                Home& home = homes[h];
+                if (++home.Gone >= home.Count)
                 {
-                    home.Richness = home.SectionRichness;
-                    home.Stamp = turn;
-                    home.Occupancy = 0.0f;
-                    for (f32& share : home.Shares)
-                        share = 0.0f;
+                    home.Count = 0;
+                    home.Gone = 0;
+                    s_SettleEmpty(home, turn);
                 }
                 citizen.Home = E_NONE;
             }
-            if (citizen.Employer != E_NONE)
+            if (const u32 e = citizen.Employer; e != E_NONE)
             {
-                Employer& employer = employers[citizen.Employer];
-                if (s_Erase(&workers[employer.First], employer.Count, i))
+                if (e != runEmployer)
+                    s_MoveOn(runEmployer, e, employers, pendingEmployers);
+                Employer& employer = employers[e];
+                if (citizen.Culture < E_CULTURES)
+                    s_Lower(employer.PerCulture[citizen.Culture]);
+                if (employer.Registered && known)
                 {
-                    if (citizen.Culture < E_CULTURES)
-                        s_Lower(employer.PerCulture[citizen.Culture]);
-                    if (employer.Registered && known)
+                    Record& record = records[richness - 1];
+                    s_Lower(record.OccupiedJobs);
+                    s_Lower(record.OccupiedRealJobs);
+                    ++record.FreeJobs;
+                    ++record.FreeRealJobs;
+                    const u32 bit = 1u << (richness - 1);
+                    if (!(employer.VacancyMask & bit))
                     {
-                        Record& record = records[richness - 1];
-                        s_Lower(record.OccupiedJobs);
-                        s_Lower(record.OccupiedRealJobs);
-                        ++record.FreeJobs;
-                        ++record.FreeRealJobs;
-                        const u32 bit = 1u << (richness - 1);
-                        if (!(employer.VacancyMask & bit))
-                        {
-                            employer.VacancyMask |= bit;
-                            record.Providers.push_back(citizen.Employer);
-                        }
+                        employer.VacancyMask |= bit;
+                        record.Providers.push_back(e);
                     }
-                    if (employer.Count == 0)
-                        employer.Occupancy = 0.0f;
+                }
+                if (++employer.Gone >= employer.Count)
+                {
+                    employer.Count = 0;
+                    employer.Gone = 0;
+                    employer.Occupancy = 0.0f;
                 }
                 citizen.Employer = E_NONE;
             }
         }
+        s_MoveOn(runHome, E_NONE, homes, pendingHomes);
+        s_MoveOn(runEmployer, E_NONE, employers, pendingEmployers);
+        for (u32 h : pendingHomes)
+            if (homes[h].Gone != 0)
+            {
+                Compact(homes[h], residents, &Citizen::Home, h);
+                if (homes[h].Count == 0)
+                    s_SettleEmpty(homes[h], turn);
+            }
+        for (u32 e : pendingEmployers)
+            if (employers[e].Gone != 0)
+            {
+                Compact(employers[e], workers, &Citizen::Employer, e);
+                if (employers[e].Count == 0)
+                    employers[e].Occupancy = 0.0f;
+            }
         for (u32 r = 1; r <= E_RICHNESS; ++r)
         {
             emigrants[0][r - 1] += leaving[r];
@@ -479,6 +523,12 @@ std::string sczCheckFloor(u32 citizens)
     sczBenchCity city(citizens);
     sczDepartureFloor floor;
     sczFillFloor(city, floor);
+    // The floor disables the entities in the order the detached disabling does.
+    if (floor.citizens.size() != city.people.size())
+        return "the floor lists another number of citizens";
+    for (size_t i = 0; i < city.people.size(); ++i)
+        if (floor.citizens[i].Entity != city.people[i])
+            return "the floor's citizens come in another order";
     city.citizenPool->SetManager(nullptr);
     floor.Depart(*city.entities);
     return sczFloorMismatch(expected, floor);
