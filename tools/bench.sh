@@ -71,6 +71,8 @@ camera_update_bench counter BM_CameraFloorOverPlainInTurn ratio - -
 citizen_bench counter LeaveAndDetachedInTurn ratio max 2
 citizen_bench counter LeaveAndDetachedInTurnAfterSetUp ratio - -
 citizen_bench cpu AllCitizensLeaveCity DisableDetachedCitizens max 2
+citizen_bench counter DepartureFloorAndDetachedInTurn ratio - -
+citizen_bench cpu DepartureFloor DisableDetachedCitizens - -
 citizen_bench cpu ComputeJobStatistics PlainArrayStatistics max 3
 citizen_bench cpu ComputeSatisfactionSummaries PlainArrayStatistics max 3
 city_bonus_bench cpu BonusManagerFirmProduction HashMapFirmProduction max 2
@@ -413,6 +415,8 @@ FLOORS = {
     ("appli_frame_passes_bench", "BM_FramePasses/Low:ratio"): "BM_FramePasses/Low:floor_ratio",
     ("appli_frame_passes_bench", "BM_FramePasses/Low:fps"): "BM_FramePasses/Low:floor_fps",
     ("camera_update_bench", "BM_CameraUpdateOverPlainInTurn:ratio"): "BM_CameraFloorOverPlainInTurn:ratio",
+    ("citizen_bench", "LeaveAndDetachedInTurn:ratio"): "DepartureFloorAndDetachedInTurn:ratio",
+    ("citizen_bench", "AllCitizensLeaveCity / DisableDetachedCitizens"): "DepartureFloor / DisableDetachedCitizens",
     ("display_object_pool_bench", "CollectionCreateDestroy / ObjectPoolCreateDestroy"):
         "FloorChainAndHeldMarks / ObjectPoolCreateDestroy",
     ("dyn_instancing_bench", "InstancingRefreshAndDraw / PlainMatrixCopyAndDraw"):
