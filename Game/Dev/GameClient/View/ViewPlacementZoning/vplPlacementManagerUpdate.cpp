@@ -479,7 +479,7 @@ std::string InvalidZoneParts(vplzCoZone* zone)
 
 // A click that a zone's placement refuses says why in the log: its errors and warnings, else
 // every feedback it raised, else that no check gave a reason; another placement's refused click
-// names its errors in an Info line.
+// names its errors in an Info line, or, when none was raised, the status line its balloon shows.
 void ReportRefusedZoneClick(vplPlacementManager& manager)
 {
     const vplPlacementState& state = manager.GetState();
@@ -488,13 +488,19 @@ void ReportRefusedZoneClick(vplPlacementManager& manager)
         // Any other tool's refused click tells its errors among the placement's Info lines.
         oxVector<scnFeedback*> feedbacks;
         manager.GetFeedbacks(feedbacks);
-        const std::string reasons = RefusalReasons(feedbacks, [](const scnFeedbackDefinition& definition) {
+        std::string reasons = RefusalReasons(feedbacks, [](const scnFeedbackDefinition& definition) {
             return definition.HasValidType() && definition.GetType() == scnEFeedbackType_ERROR;
         });
+        if (reasons.empty())
+        {
+            const std::u16string& status = manager.GetFeedbackSummary().GetStatusText();
+            reasons = status.empty() ? std::string("the placement is not valid there")
+                                     : oxStringUtil::WideToUtf8(status.c_str(), status.size()) +
+                                           " (no check of the placement named a reason)";
+        }
         const ceEntityPrototype* prototype = state.m_pPrototype;
         OX_INFO(vplPlacementManager::s_szInstanceModule, "[vplPlacementManager] The click places nothing <%s>: %s",
-                prototype ? prototype->GetFilename().c_str() : "",
-                reasons.empty() ? "the placement is not valid there" : reasons.c_str());
+                prototype ? prototype->GetFilename().c_str() : "", reasons.c_str());
         return;
     }
     oxVector<scnFeedback*> feedbacks;

@@ -198,3 +198,18 @@ TEST(SamplePlacementRun, AHouseClickedBesideTheAvenueStandsAlongItsBorder)
         EXPECT_NEAR(row.acrossY, y, 0.05);
     }
 }
+
+// A house clicked past the 1024 m square the landscape covers cannot have its ground levelled,
+// and no check raises a feedback for it: the refused click's log line gives the status line the
+// placement's balloon shows ("This cannot be placed here.").
+TEST(SamplePlacementRun, AHouseRefusedWithoutAFeedbackLogsTheStatusLineOfItsBalloon)
+{
+    const RunResult result = PlayRecord("house_off_the_landscape", amaRecordOf({{kHouse, {{-700.0, 0.0}}}}), 1);
+    EXPECT_EQ(std::string::npos, result.m_sLog.find(k_amaPlacedLine)) << result.m_sLog;
+    const std::vector<std::string> refused =
+        amaLinesFrom(result.m_sLog, "The click places nothing <data/design/buildings/residence/house.class>: ");
+    ASSERT_EQ(1u, refused.size()) << result.m_sLog;
+    EXPECT_NE(std::string::npos,
+              refused[0].find(": This cannot be placed here. (no check of the placement named a reason)"))
+        << refused[0];
+}
