@@ -74,7 +74,35 @@ local function Literal(value, seen)
 	return "{" .. table.concat(parts, ",") .. "}"
 end
 
--- One string of code for each kept field whose owner is a table now.
+-- The counters the firm rules move on each month, per firm type of FIRMS.State: the
+-- budget rules take them back from there once a loaded city stands.
+local kFirmCounters = { "ImmigrationCounter", "EmigrationCounter", "EmigrationRandCounter" }
+
+local function FirmCounterCode(code)
+	if type(FIRMS) ~= "table" or type(FIRMS.State) ~= "table" then
+		return
+	end
+	local names = {}
+	for name, entry in pairs(FIRMS.State) do
+		if IsName(name) and type(entry) == "table" then
+			names[#names + 1] = name
+		end
+	end
+	table.sort(names)
+	for _, name in ipairs(names) do
+		local entry = "FIRMS.State." .. name
+		for _, counter in ipairs(kFirmCounters) do
+			local value = FIRMS.State[name][counter]
+			if type(value) == "number" then
+				code[#code + 1] = "if type(FIRMS) == \"table\" and type(FIRMS.State) == \"table\" and type(" .. entry
+					.. ") == \"table\" then " .. entry .. "." .. counter .. " = " .. Literal(value, {}) .. " end"
+			end
+		end
+	end
+end
+
+-- One string of code for each kept field whose owner is a table now, then one for each
+-- firm type's counter.
 function SavedState:Code()
 	local code = {}
 	for _, kept in ipairs(self.Kept) do
@@ -86,6 +114,7 @@ function SavedState:Code()
 				.. " end"
 		end
 	end
+	FirmCounterCode(code)
 	return code
 end
 

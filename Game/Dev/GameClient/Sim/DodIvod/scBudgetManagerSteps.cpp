@@ -154,6 +154,10 @@ void scBudgetManager::OnNotify(s32 type, s32 param, void* data)
             m_vBlueprintAgents.Remove(agent);
     m_vBlueprintAgents.Compact();
     m_oFirmsStats.RebuildAndReset(!m_vBudgetAgents.IsEmpty());
+    // The firm types' immigration and emigration counters are the script's: the code saved
+    // with the city put them back into FIRMS.State while it loaded, and the types go on from
+    // them instead of from nothing.
+    m_oFirmsStats.ReadLuaCounters();
 }
 
 void scBudgetManager::OnComponentAdded(ceEntity* entity, ceComponent* component)

@@ -1,9 +1,8 @@
 // The sample city the run command plays, run by the game itself: its files load
 // without an Error, twelve months give the golden month lines, six years keep a shop,
-// a factory and work for the town, a city saved at
-// month six goes on in a fresh process as the straight run does, two runs save the
-// same bytes, and a missing or damaged sample file is named, left out and reported
-// in the exit code. TF_UPDATE_GOLDEN=1 rewrites the golden file.
+// a factory and work for the town, a city saved at month six, nine or eleven goes on in
+// a fresh process as the straight run does, two runs save the same bytes, and a missing
+// or damaged sample file is named, left out and reported in the exit code. TF_UPDATE_GOLDEN=1 rewrites the golden file.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -602,6 +601,34 @@ TEST(SampleCity, SavedAtMonthSixGoesOnAsTheStraightRunAndRunsRepeatByteForByte)
     EXPECT_EQ("", amaFirstSaveDifference(saved.string(), split.string()));
     // It carries the recording made since the load.
     EXPECT_NE(std::string::npos, amaReadSaveEntry(split.string(), "commands.xml").find("<Header>"));
+}
+
+// A city saved while a firm type's immigration counter stands between whole firms (the shops'
+// and factories' quarter of a firm a month) goes on from that counter when loaded: saved after
+// 9 or 11 months, the months after the load are the straight run's, where the loaded city
+// started its counters over and drew its next firm months late before.
+TEST(SampleCity, SavedBetweenTwoFirmsDrawnGoesOnAsTheStraightRun)
+{
+    ProcessRun straight = SampleRun("sample_city_firms_straight");
+    const RunResult all = straight.Run(SampleArguments(14));
+    ASSERT_EQ(0, all.m_iExitCode) << all.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(all.m_sOutput);
+    ASSERT_EQ(14u, lines.size()) << all.m_sOutput;
+    for (const u32 months : {9u, 11u})
+    {
+        SCOPED_TRACE(months);
+        ProcessRun first = SampleRun("sample_city_firms_first");
+        const RunResult saved = first.Run(SampleArguments(months, {"Game/SaveCityAtQuit=Part.sav"}));
+        ASSERT_EQ(0, saved.m_iExitCode) << saved.m_sConsole;
+        ProcessRun second = SampleRun("sample_city_firms_second");
+        fs::copy_file(first.GetInstall() / "Part.sav", second.GetInstall() / "Part.sav");
+        const RunResult rest = second.Run(SampleArguments(14 - months, {"Game/LoadCity=Part.sav"}));
+        ASSERT_EQ(0, rest.m_iExitCode) << rest.m_sConsole;
+        const std::vector<std::string> carried = MonthLines(rest.m_sOutput);
+        ASSERT_EQ(14u - months, carried.size()) << rest.m_sOutput;
+        for (u32 i = 0; i < carried.size(); ++i)
+            EXPECT_EQ(lines[months + i], carried[i]);
+    }
 }
 
 // A missing or damaged sample file is named in an Error, the city runs without that
