@@ -1,12 +1,15 @@
 #include "tfGFx.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "oxLog.h"
 #include "oxPath.h"
@@ -32,7 +35,25 @@ KitState& Kit()
     return s_oKit;
 }
 
-void Log(const std::string& entry) { Kit().log.push_back(entry); }
+// The logs keep the latest calls in order: a running game calls the kit every frame, so
+// once full the older half goes (a test's calls stay far below the limit).
+enum : size_t
+{
+    E_LOG_KEPT = 16384,
+};
+
+template <class T>
+void KeepLatest(std::vector<T>& entries)
+{
+    if (entries.size() >= E_LOG_KEPT)
+        entries.erase(entries.begin(), entries.begin() + (std::ptrdiff_t)(E_LOG_KEPT / 2));
+}
+
+void Log(const std::string& entry)
+{
+    KeepLatest(Kit().log);
+    Kit().log.push_back(entry);
+}
 
 std::string Num(double value)
 {
@@ -1246,6 +1267,7 @@ bool GFxMovieView::Invoke(const char* method, const char* argFormat, ...)
     if (!ok)
         return false;
     Log(entry);
+    KeepLatest(Kit().invocations);
     Kit().invocations.push_back(std::move(call));
     return true;
 }

@@ -6,7 +6,10 @@
 
 class GFxMovieView;
 
-// Every kit call so far, e.g. "Loader.SetState 10", "View.Advance MAIN 0.5 2".
+// The kit's calls so far in order, e.g. "Loader.SetState 10", "View.Advance MAIN 0.5 2":
+// every call up to 16,384 of them; past that the oldest half of the log goes each time it
+// is full, so a long run keeps between 8,192 and 16,384 of its latest calls (so does the
+// list of invocations).
 const std::vector<std::string>& tfGFxGetCallLog();
 void tfGFxClearCallLog();
 // Entries of the log that start with the prefix.

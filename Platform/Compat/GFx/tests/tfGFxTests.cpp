@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "tfD3D11.h"
 #include "tfD3D11Control.h"
@@ -42,6 +44,16 @@ public:
 struct GfxFixture : ::testing::Test
 {
     void SetUp() override { tfGFxReset(); }
+    // The panel's movie read through a file opener and one view of it (def null when the
+    // movie does not load).
+    static GFxMovieView* OpenPanel(GFxLoader& loader, GFxMovieDef*& def)
+    {
+        auto* opener = new GFxFileOpener();
+        loader.SetState(GFxState_FileOpener, opener);
+        opener->Release();
+        def = loader.CreateMovie(PanelPath());
+        return def ? def->CreateInstance(true) : nullptr;
+    }
     void TearDown() override
     {
         EXPECT_EQ(tfGFxGetLiveCount(), 0);
@@ -243,12 +255,9 @@ namespace
 TEST_F(GfxFixture, InvokeLogsTypedArgumentsAndRefusesUnknownItems)
 {
     GFxLoader loader(false, false, nullptr);
-    auto* opener = new GFxFileOpener();
-    loader.SetState(GFxState_FileOpener, opener);
-    opener->Release();
-    GFxMovieDef* def = loader.CreateMovie(PanelPath());
+    GFxMovieDef* def = nullptr;
+    GFxMovieView* view = OpenPanel(loader, def);
     ASSERT_NE(def, nullptr);
-    GFxMovieView* view = def->CreateInstance(true);
     ASSERT_NE(view, nullptr);
     tfGFxClearCallLog();
     EXPECT_TRUE(view->Invoke("AddItem", "%s %d %s", "a b", -3, nullptr));
@@ -273,6 +282,36 @@ TEST_F(GfxFixture, InvokeLogsTypedArgumentsAndRefusesUnknownItems)
     tfGFxDeclareFunction(view, "Remove");
     view->Restart();
     EXPECT_TRUE(view->Invoke("Remove", ""));
+    view->Release();
+    def->Release();
+}
+
+// A game's interface calls the kit every frame for as long as it runs: the logs keep its
+// latest calls in order and stay bounded however many there were.
+TEST_F(GfxFixture, TheLogsKeepTheLatestCallsInOrderAndStayBoundedOverALongRun)
+{
+    GFxLoader loader(false, false, nullptr);
+    GFxMovieDef* def = nullptr;
+    GFxMovieView* view = OpenPanel(loader, def);
+    ASSERT_NE(def, nullptr);
+    ASSERT_NE(view, nullptr);
+    tfGFxClearCallLog();
+    const int calls = 100000;
+    for (int i = 0; i < calls; ++i)
+        ASSERT_TRUE(view->Invoke("AddItem", "%d", i));
+    const std::vector<std::string>& log = tfGFxGetCallLog();
+    const std::vector<tfGFxInvocation>& invocations = tfGFxGetInvocations();
+    EXPECT_LE(log.size(), 16384u);
+    EXPECT_GE(log.size(), 8192u);
+    ASSERT_FALSE(invocations.empty());
+    EXPECT_LE(invocations.size(), 16384u);
+    EXPECT_GE(invocations.size(), 8192u);
+    // The last call is the last entry, and the entries before it follow one another.
+    ASSERT_EQ(1u, invocations.back().m_vArgs.size());
+    EXPECT_EQ(std::to_string(calls - 1), invocations.back().m_vArgs[0]);
+    const int first = std::stoi(invocations.front().m_vArgs.at(0));
+    EXPECT_EQ((size_t)(calls - first), invocations.size());
+    EXPECT_NE(std::string::npos, log.back().find(std::to_string(calls - 1)));
     view->Release();
     def->Release();
 }
