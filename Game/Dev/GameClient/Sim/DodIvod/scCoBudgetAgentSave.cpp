@@ -162,10 +162,12 @@ bool scCoBudgetAgent::SerializeFields(oxStreamIO& stream, u16 version)
 
 bool scCoBudgetAgent::SerializeRecent(oxStreamIO& stream, u16)
 {
-    // A bankrupt agent's last update turn is cleared by the chunk, read or written; the
-    // writer writes it cleared too (an agent read from an older chunk still holds its
-    // turn), so a chunk reads back to the bytes it was written from.
-    s32 lastUpdateTurn = !stream.IsLoading() && m_uBankruptFlag != 0 ? -1 : m_iLastUpdateTurn;
+    // The last update turn is kept as it is, a bankrupt agent's too: the building rules
+    // handle an agent whose turn is -1 at once, so a cleared turn would handle a bankrupt
+    // firm again in the turn of the save, drawing from the clock's generator off its order
+    // (and a save during play would change the running city). A chunk written by a game
+    // that cleared it reads back as -1.
+    s32 lastUpdateTurn = m_iLastUpdateTurn;
     if (stream.SerializeS32(m_iCreationTurn) != 1 || !scSerializeReserved(stream, 4) ||
         stream.SerializeU32(m_uMissingPercentResourceOneToOne) != 1 || !scSerializeReserved(stream, 8) ||
         !scSerializeF64(stream, m_dCash) || stream.SerializeF32(m_fReserved1) != 1 ||
@@ -175,7 +177,7 @@ bool scCoBudgetAgent::SerializeRecent(oxStreamIO& stream, u16)
         !scSerializeLayerEffects(stream, m_vLayerEffects, "scCoBudgetAgent::Serialize") ||
         !SerializeHistories(stream, true) || !SerializeDroppedValues(stream))
         return false;
-    m_iLastUpdateTurn = m_uBankruptFlag != 0 ? -1 : lastUpdateTurn;
+    m_iLastUpdateTurn = lastUpdateTurn;
     return true;
 }
 

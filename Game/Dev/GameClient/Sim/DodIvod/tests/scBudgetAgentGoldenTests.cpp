@@ -449,29 +449,30 @@ TEST_F(BudgetAgentGolden, AgentVersions)
     EXPECT_DOUBLE_EQ(0.0, agent->GetCash());
 }
 
-TEST_F(BudgetAgentGolden, BankruptFlagClearsTheLastUpdateTurn)
+// A bankrupt firm's last update turn is saved and read as it is: a save neither changes
+// the running agent nor gives the loaded one a turn the building rules would handle again.
+TEST_F(BudgetAgentGolden, ABankruptAgentsLastUpdateTurnIsSavedAndReadAsItIs)
 {
     scCoBudgetAgent* agent = NewAgent(Building());
     agent->SetLastUpdateTurn(7);
     agent->SetBankrupt(true);
     auto out = NewWriter();
     ASSERT_TRUE(agent->Serialize(*out, nullptr));
-    EXPECT_EQ(-1, agent->GetLastUpdateTurn());
+    EXPECT_EQ(7, agent->GetLastUpdateTurn());
     scCoBudgetAgent* read = NewAgent(Building());
     read->SetLastUpdateTurn(3);
     ASSERT_TRUE(read->Serialize(*ReaderOf(*out), nullptr));
     EXPECT_TRUE(read->IsBankrupt());
-    EXPECT_EQ(-1, read->GetLastUpdateTurn());
-    // Only the layout of version 15 and later clears it; older chunks of a bankrupt firm
-    // keep the turn they hold.
+    EXPECT_EQ(7, read->GetLastUpdateTurn());
+    // Every layout keeps the turn it holds (a chunk written cleared holds -1).
     struct Row
     {
         u16 version;
         s32 lastUpdate; // after the load
     };
     const scOldAgent saved;
-    for (const Row& row :
-         {Row{9, saved.lastUpdate}, Row{10, saved.lastUpdate}, Row{14, saved.lastUpdate}, Row{15, -1}, Row{20, -1}})
+    for (const Row& row : {Row{9, saved.lastUpdate}, Row{10, saved.lastUpdate}, Row{14, saved.lastUpdate},
+                           Row{15, saved.lastUpdate}, Row{20, saved.lastUpdate}})
     {
         SCOPED_TRACE(row.version);
         const std::vector<u8> bytes = Bytes([&](oxStreamIO& o) { WriteAgent(o, row.version, 0, true); });
@@ -587,8 +588,8 @@ TEST_F(BudgetAgentGolden, AnOldChunkReadWrittenAndReadAgainWritesTheSameBytes)
     auto back = ReaderOf(first.data(), (u32)first.size());
     ASSERT_TRUE(again.Serialize(*back, nullptr));
     EXPECT_EQ(first, written(again));
-    // The chunk is of a bankrupt agent: the written chunk holds its last update turn cleared.
+    // The chunk is of a bankrupt agent: the written chunk holds its last update turn as read.
     EXPECT_TRUE(loaded.IsBankrupt());
     EXPECT_TRUE(again.IsBankrupt());
-    EXPECT_EQ(-1, again.GetLastUpdateTurn());
+    EXPECT_EQ(loaded.GetLastUpdateTurn(), again.GetLastUpdateTurn());
 }
