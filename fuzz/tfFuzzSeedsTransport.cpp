@@ -28,7 +28,7 @@ std::string TransportHeader(u8 reader, u8 options, u8 versions)
 // Three sections along x from 0 to 30, the last of the given type; the end plugs at both ends.
 void FillLine(stCoTransportLine& line, stETransportSectionType lastType, strTrackPattern* pattern)
 {
-    oxVector<stTransportSection>& cut = line.GetSections(false);
+    oxVector<stTransportSection>& cut = line.EditSections(false);
     cut.clear();
     for (u32 i = 0; i < 3; ++i)
     {
@@ -42,7 +42,7 @@ void FillLine(stCoTransportLine& line, stETransportSectionType lastType, strTrac
         s.SetTrackPattern(i == 1 ? pattern : nullptr);
         cut.push_back(s);
     }
-    line.GetSections(true) = cut;
+    line.EditSections(true) = cut;
     stConnectorPlug* begin = line.GetPlug(0);
     stConnectorPlug* end = line.GetPlug(1);
     begin->SetPosition(cut[0].GetStart());
