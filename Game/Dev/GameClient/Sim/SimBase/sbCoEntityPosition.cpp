@@ -109,6 +109,11 @@ void sbCoEntityPosition::SetPositionAndDirection(const P3f& position, const P2f&
     m_oPosition = position;
     const f32 length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     m_oDirection = length > 0.0f ? P2f(direction.x / length, direction.y / length) : direction;
+    // The building's entrances go with it: a building made at the origin and then moved to its
+    // place has them there, not at the origin, for whatever reads them (the unplugged markers,
+    // the walkers' starting places, the lane offsets at a door).
+    if (m_pPlug)
+        m_pPlug->UpdateFreePlugTransforms();
     mmMatrix44 matrix;
     GetMatrix(matrix);
     if (sbGridManager* grid = sbGridManager::s_FindInstance())

@@ -95,13 +95,17 @@ bool stConnectorBuilding::UpdatePlugTransform(const stConnectorPlug& plug, P3f& 
     return PlaceEntrance(*prototype, owner->GetPosition(), owner->GetDirection(), position, direction);
 }
 
-void stConnectorBuilding::UpdatePlugTransforms()
+void stConnectorBuilding::UpdatePlugTransforms() { PlacePlugs(false); }
+
+void stConnectorBuilding::UpdateFreePlugTransforms() { PlacePlugs(true); }
+
+void stConnectorBuilding::PlacePlugs(bool skipPartnered)
 {
     for (stConnectorPlug* plug : m_aPlugs)
     {
         P3f position;
         P2f direction;
-        if (plug && UpdatePlugTransform(*plug, position, direction))
+        if (plug && !(skipPartnered && plug->GetLinkedPlug()) && UpdatePlugTransform(*plug, position, direction))
         {
             plug->SetPosition(position);
             plug->SetDirection(direction);

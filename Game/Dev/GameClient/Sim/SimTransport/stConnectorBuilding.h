@@ -142,6 +142,10 @@ public:
     bool CheckConnection();
     void RebuildFromPattern();
     void UpdatePlugTransforms();
+    // After the owner moved: each plug not joined to a partner plug takes its world place again
+    // from the owner's position and direction; a plug joined to one stays where it was moved to
+    // meet it.
+    void UpdateFreePlugTransforms();
     bool UpdatePlugTransform(const stConnectorPlug& plug, P3f& position, P2f& direction) const;
     // Simple: at most one plug and no TRAFFICSIDEWAY metajunction; only
     // others keep layer values.
@@ -183,6 +187,8 @@ private:
     static bool PlaceEntrance(const strPsPlug& prototype, const P3f& origin, const P2f& forward, P3f& position,
                               P2f& direction);
     sbCoEntityPosition* GetPositionComponent() const;
+    // Every plug, or only those without a partner plug, at its world place.
+    void PlacePlugs(bool skipPartnered);
     void FreePlugs();
 
     oxVector<stConnectorPlug*> m_aPlugs;

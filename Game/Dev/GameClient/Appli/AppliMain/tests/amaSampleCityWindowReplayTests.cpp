@@ -47,13 +47,7 @@ TEST_F(SampleCityWindowReplay, AHouseThenARoadPlayedInTheWindowReplayHeadlessAsT
         Mouse mouse{d, cx, cy};
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         // Build, then its second row, Building; the house where the cursor shows it.
-        mouse.ClickAt(movie.X(710), movie.Y(22));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        mouse.ClickAt(movie.X(k_FirstRowX), movie.Y(96));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        mouse.MoveTo(left + pixels[0][0], top + pixels[0][1]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        mouse.ClickAt(left + pixels[0][0], top + pixels[0][1]);
+        ClickAHouseAt(mouse, movie, left + pixels[0][0], top + pixels[0][1], 1500);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         // Roads, then its first row, Road; the road's three clicks.
         mouse.ClickAt(movie.X(k_RoadsButton), movie.Y(22));

@@ -509,6 +509,19 @@ inline int CountDatePixels(const std::vector<uint8_t>& rgba, int width, const Mo
 constexpr double k_RoadsButton = 860.0, k_OptionsButton = 1009.0;
 constexpr double k_FirstRowX = 720.0, k_FirstRowY = 64.0;
 
+// Build, then its second row, Building; the cursor to the screen point, resting there while the
+// house's preview follows it, and the click that places the house there.
+inline void ClickAHouseAt(Mouse& mouse, const MovieToScreen& movie, int x, int y, int restMilliseconds)
+{
+    mouse.ClickAt(movie.X(710), movie.Y(22));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    mouse.ClickAt(movie.X(k_FirstRowX), movie.Y(96));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    mouse.MoveTo(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(restMilliseconds));
+    mouse.ClickAt(x, y);
+}
+
 // A click on a heads-up bar's button, then the screen read until its open list (640, 48, 260 x 64
 // movie units for its two rows) changed half of the city under it, at most twenty seconds: a
 // loaded machine draws the list some frames after the click. Answers the list's changed pixels;

@@ -161,6 +161,50 @@ TEST_F(TransportNetworkBuildings, DoorsLanesAndTracksComeFromThePattern)
     EXPECT_EQ(nullptr, building.GetLayerValues());
 }
 
+// A building made in one place and then moved, as a placed building is made at the origin and
+// then set where it was clicked: its free doors go with it (place, direction, the lane offsets
+// measured at them), and a door joined to a partner plug stays on it until it lets go.
+TEST_F(TransportNetworkBuildings, FreeDoorsGoWithTheirBuildingWhenItMoves)
+{
+    sbCoEntityPosition* position = NewBuilding();
+    stConnectorBuilding& building = *position->GetPlug();
+    building.RebuildFromPattern();
+    ASSERT_EQ(2u, building.GetPlugCount());
+    stConnectorPlug* doorA = building.GetPlug(0);
+    stConnectorPlug* doorB = building.GetPlug(1);
+    stConnectorPlug partner;
+    partner.SetPosition(P3f(98.2f, 45.3f, 2.0f));
+    building.AttachPlugTo(doorB, &partner);
+    ASSERT_TRUE(stNearBy(partner.GetPosition(), doorB->GetPosition()));
+
+    // Facing +x at (-150, 45, 0.5): door A's local (5, 0) and B's (-5, 2) in the new frame.
+    position->SetPositionAndDirection(P3f(-150.0f, 45.0f, 0.5f), P2f(1.0f, 0.0f));
+    EXPECT_TRUE(stNearBy(P3f(-145.0f, 45.0f, 0.5f), doorA->GetPosition()))
+        << doorA->GetPosition().x << ", " << doorA->GetPosition().y << ", " << doorA->GetPosition().z;
+    EXPECT_NEAR(1.0f, doorA->GetDirection().x, 1e-5f);
+    EXPECT_NEAR(0.0f, doorA->GetDirection().y, 1e-5f);
+    EXPECT_NEAR(0.0f, doorA->GetSide().x, 1e-5f);
+    EXPECT_NEAR(1.0f, std::fabs(doorA->GetSide().y), 1e-5f);
+    oxVector<f32> offsets;
+    building.GetPlugLaneOffsets(doorA, offsets);
+    ASSERT_EQ(2u, offsets.size());
+    EXPECT_NEAR(1.0f, offsets[0], 1e-4f);
+    EXPECT_NEAR(-1.0f, offsets[1], 1e-4f);
+    EXPECT_TRUE(stNearBy(partner.GetPosition(), doorB->GetPosition()))
+        << doorB->GetPosition().x << ", " << doorB->GetPosition().y << ", " << doorB->GetPosition().z;
+
+    // Let go, door B follows the next move; turning in place moves the doors too.
+    doorB->SetLinkedPlug(nullptr);
+    partner.SetLinkedPlug(nullptr);
+    position->SetDirection(P2f(0.0f, -1.0f));
+    // Facing -y: the building's x runs along -y, its y along +x.
+    EXPECT_TRUE(stNearBy(P3f(-150.0f, 40.0f, 0.5f), doorA->GetPosition()))
+        << doorA->GetPosition().x << ", " << doorA->GetPosition().y;
+    EXPECT_TRUE(stNearBy(P3f(-148.0f, 50.0f, 0.5f), doorB->GetPosition()))
+        << doorB->GetPosition().x << ", " << doorB->GetPosition().y;
+    EXPECT_NEAR(1.0f, doorB->GetDirection().x, 1e-5f);
+}
+
 TEST_F(TransportNetworkBuildings, UnpluggedAlertFollowsTheRoadRule)
 {
     struct Case
