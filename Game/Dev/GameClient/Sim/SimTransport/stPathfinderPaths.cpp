@@ -249,6 +249,11 @@ void stPathfinder::RestoreAllPaths(bool convert)
     for (stCoPath* component : m_vpPathComponents)
         for (stPath* path : component->GetPaths())
         {
+            // A line's leg was laid again by its line's manager just before, with the lane
+            // its riders follow; it saves no waypoints, and clearing it would leave the
+            // line without its legs until the manager's next update.
+            if (path->GetRouteLane())
+                continue;
             oxVector<stCompressedPathNode> waypoints = path->GetCompressed();
             if (convert)
                 ConvertWaypoints(waypoints);

@@ -631,6 +631,34 @@ TEST(SampleCity, SavedBetweenTwoFirmsDrawnGoesOnAsTheStraightRun)
     }
 }
 
+// A city saved while its bus line carries riders goes on with the line's legs in place: saved
+// after 35 months, the first months after the load are the straight run's, where the loaded
+// city's job searches found no bus legs until the line's next update and other citizens looked
+// for work.
+TEST(SampleCity, SavedWhileItsBusLineRunsGoesOnAsTheStraightRun)
+{
+    constexpr u32 k_Months = 37;
+    constexpr u32 k_Saved = 35;
+    ProcessRun straight = SampleRun("sample_city_line_straight");
+    const RunResult all = straight.Run(SampleArguments(k_Months));
+    ASSERT_EQ(0, all.m_iExitCode) << all.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(all.m_sOutput);
+    ASSERT_EQ(k_Months, lines.size()) << all.m_sOutput;
+    ProcessRun first = SampleRun("sample_city_line_first");
+    const RunResult saved = first.Run(SampleArguments(k_Saved, {"Game/SaveCityAtQuit=Part.sav"}));
+    ASSERT_EQ(0, saved.m_iExitCode) << saved.m_sConsole;
+    ProcessRun second = SampleRun("sample_city_line_second");
+    fs::copy_file(first.GetInstall() / "Part.sav", second.GetInstall() / "Part.sav");
+    const RunResult rest = second.Run(SampleArguments(k_Months - k_Saved, {"Game/LoadCity=Part.sav"}));
+    ASSERT_EQ(0, rest.m_iExitCode) << rest.m_sConsole;
+    const std::vector<std::string> carried = MonthLines(rest.m_sOutput);
+    ASSERT_EQ(k_Months - k_Saved, carried.size()) << rest.m_sOutput;
+    // The line is in service in the month of the save.
+    EXPECT_EQ(1u, Figure(lines[k_Saved - 1], "in service ")) << lines[k_Saved - 1];
+    for (u32 i = 0; i < carried.size(); ++i)
+        EXPECT_EQ(lines[k_Saved + i], carried[i]);
+}
+
 // A missing or damaged sample file is named in an Error, the city runs without that
 // object and the exit code says so.
 TEST(SampleCity, MissingOrDamagedSampleFileIsNamedAndTheRunEndsWithExitCodeThree)

@@ -7,8 +7,10 @@
 
 #include "TestSupport/sbSimTestFixture.h"
 #include "TestSupport/tfRecordingLog.h"
+#include "stCoPath.h"
 #include "stCoTransportRoute.h"
 #include "stPath.h"
+#include "stPathfinder.h"
 #include "stRouteLane.h"
 #include "stRouteStop.h"
 #include "stTrafficTestGraph.h"
@@ -328,5 +330,45 @@ TEST_F(TrafficSearchRouteLane, BadRidesChangeNothing)
         EXPECT_EQ(1u, ab->GetPathStepCount()) << "case " << (&c - cases);
     }
     traveller.Clear(nullptr, false, false);
+}
+
+// Restoring the paths of a loaded city follows the saved waypoints of its travellers; a
+// line's leg saves none, as its line's manager lays it again with its lane just before:
+// the leg keeps its ends, its nodes and the lane its riders are on, while a traveller
+// whose waypoints are lost is still cleared.
+TEST_F(TrafficSearchRouteLane, RestoringLoadedPathsKeepsTheLegsOfTheLines)
+{
+    stRouteLaneWorld world;
+    stPathfinder finder;
+    stCoPath component;
+    stPath* leg = component.AdoptPath(new stPath(&component));
+    stPathNode2 node;
+    node.m_pJunction = world.j[2];
+    leg->SetNodes({node}, world.j[2], world.j[3]);
+    leg->SetKind(stEPathKind_GEMROUTE);
+    leg->CreateRouteLane(&world.route, world.Stop(stRouteLaneWorld::B), world.Stop(stRouteLaneWorld::C));
+    stRouteLane* lane = leg->GetRouteLane();
+    ASSERT_NE(nullptr, lane);
+    stPath* lost = component.AdoptPath(new stPath(&component));
+    lost->SetKind(stEPathKind_CITIZEN);
+    lost->SetNodes({node}, world.j[2], world.j[3]);
+    stPath rider;
+    world.Ride(rider, {{0, world.walkIn}, {2, lane}, {3, nullptr}});
+    ASSERT_EQ(1u, lane->GetPathStepCount());
+
+    finder.AddPathComponent(&component);
+    finder.RestoreAllPaths(false);
+    // Stops here when the lane went with a cleared leg.
+    ASSERT_EQ(lane, leg->GetRouteLane());
+    EXPECT_FALSE(leg->IsInvalid());
+    EXPECT_EQ(world.j[2], leg->GetSource());
+    EXPECT_EQ(world.j[3], leg->GetDestination());
+    EXPECT_EQ(1u, leg->GetNodeList().size());
+    EXPECT_EQ(1u, lane->GetPathStepCount());
+    EXPECT_FALSE(rider.IsBroken());
+    EXPECT_TRUE(lost->IsInvalid());
+    EXPECT_EQ(0u, m_Log.Count(oxLogType_ERROR));
+    rider.Clear(nullptr, false, false);
+    finder.RemovePathComponent(&component);
 }
 } // namespace
