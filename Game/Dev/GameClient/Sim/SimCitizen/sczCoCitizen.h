@@ -143,9 +143,8 @@ public:
     // sums, which hold what its moves read and write: two cache lines.
     u32 GetMoveBytes() const
     {
-        return (
-            u32)(reinterpret_cast<const char*>(m_oSatisfaction.Categories + sczCitizenSatisfaction::E_CATEGORY_COUNT) -
-                 reinterpret_cast<const char*>(this));
+        const s32* summedEnd = m_oSatisfaction.Categories + sczCitizenSatisfaction::E_CATEGORY_COUNT;
+        return (u32)(reinterpret_cast<const char*>(summedEnd) - reinterpret_cast<const char*>(this));
     }
     // The pointers a load may have left dangling: null unless they name live components.
     void DropHome() { m_pHome = nullptr; }
