@@ -15,7 +15,7 @@ MP_IMPLEMENT_PROPERTY_ACCESSORS(ceComponent, GetIterator)
 
 void ceComponent::s_FillPropertySet(mpPropertySet<ceComponent>&) {}
 
-ceComponent::ceComponent() : m_uFlags(E_FLAG_IDLE), m_pEntity(nullptr), m_pComponentPool(nullptr) {}
+ceComponent::ceComponent() : m_pEntity(nullptr), m_pComponentPool(nullptr), m_uFlags(E_FLAG_IDLE) {}
 
 ceComponent::~ceComponent() = default;
 

@@ -77,7 +77,9 @@ public:
     static mpPropertySet<ceComponent>* ms_pPropertySet;
 
 private:
-    u32 m_uFlags;
+    // The flags last: a derived class whose first field is four bytes long places it in
+    // the four bytes after them, which would otherwise be padding.
     ceEntity* m_pEntity;
     ceComponentPool* m_pComponentPool;
+    u32 m_uFlags;
 };

@@ -13,7 +13,7 @@ class sczCoJobProvider;
 class sczCoSatisfaction;
 class sbSimMessenger;
 
-class sczCoCitizen : public ceComponent
+class alignas(64) sczCoCitizen : public ceComponent
 {
 public:
     enum : s32
@@ -139,11 +139,12 @@ public:
     void SetListedHomeless(bool listed) { m_bListedHomeless = listed; }
     bool HasLeft() const { return m_bLeft; }
     void SetLeft(bool left) { m_bLeft = left; }
-    // The bytes from the start of the citizen through the satisfaction values, which hold
-    // what its moves read and write.
+    // The bytes from the start of the citizen through the satisfaction values a departure
+    // sums, which hold what its moves read and write: two cache lines.
     u32 GetMoveBytes() const
     {
-        return (u32)(reinterpret_cast<const char*>(&m_oSatisfaction + 1) - reinterpret_cast<const char*>(this));
+        const s32* summedEnd = m_oSatisfaction.Categories + sczCitizenSatisfaction::E_CATEGORY_COUNT;
+        return (u32)(reinterpret_cast<const char*>(summedEnd) - reinterpret_cast<const char*>(this));
     }
     // The pointers a load may have left dangling: null unless they name live components.
     void DropHome() { m_pHome = nullptr; }
@@ -163,12 +164,14 @@ private:
     void AfterLoad(u16 version);
 
     // What a move out of the home, the job or the city reads and writes comes first,
-    // together, with the satisfaction last (its summed values lead it), so that a
-    // whole-city run touches as few cache lines of each citizen as it can.
+    // together, with the satisfaction last (its summed values lead it): with the richness
+    // in the four bytes after the component's flags, the base and these fields fill the
+    // citizen's first two cache lines exactly (see GetMoveBytes), and the pool starts each
+    // citizen on a line.
+    u32 m_uRichness = E_UNSET;
     sczCoCitizenHome* m_pHome = nullptr;
     sczCoJobProvider* m_pJob = nullptr;
     sczCoSatisfaction* m_pHomeSatisfaction = nullptr;
-    u32 m_uRichness = E_UNSET;
     bool m_bTokenVirtualJob = false;
     bool m_bListedJobless = false;
     bool m_bListedHomeless = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,12 +8,14 @@
 #include "ceComponent.h"
 #include "ceComponentManager.h"
 #include "ceEntity.h"
+#include "ceTypedComponentPool.h"
 #include "TestSupport/ceTestWorld.h"
 #include "mpBaseVariable.h"
 #include "mpIterator.h"
 #include "mpProperty.h"
 #include "mpPropertyManager.h"
 #include "mpPropertySet.h"
+#include "oxMem.h"
 
 namespace
 {
@@ -80,6 +83,15 @@ void PropertiedProbe::s_FillPropertySet(mpPropertySet<PropertiedProbe>& set)
 {
     set.AddVariable("Valued/Value", &PropertiedProbe::m_iValue, 0);
 }
+
+// A component class that asks for cache-line bounds, its first field four bytes long.
+class alignas(64) LineProbe : public ceComponent
+{
+public:
+    LineProbe() { BindPool("LINEPROBE"); }
+    u32 m_uFirst = 7;
+    u8 m_aRest[90] = {};
+};
 
 class RecordingManager : public ceComponentManager
 {
@@ -313,4 +325,37 @@ TEST_F(EntityTest, ComponentsAnswerForTheirPropertiesAndTheEntityListsTheirItera
     if (ownManager)
         mpPropertyManager::Destroy();
     EXPECT_EQ(0u, log.Count(oxLogType_ASSERT)) << (log.Last() ? log.Last()->m_sText + log.Last()->m_sCondition : "");
+}
+
+TEST_F(EntityTest, APoolStartsItsComponentsOnTheBoundTheirClassAsksFor)
+{
+    ceComponentPool* pool = world.AddPool<LineProbe>("LINEPROBE", 0);
+    // Blocks of other sizes between the components, so that the allocator's blocks start at
+    // every offset from a line.
+    std::vector<void*> spacers;
+    std::vector<ceComponent*> made;
+    for (u32 i = 0; i < 24; ++i)
+    {
+        spacers.push_back(OX_MALLOC(80 + 16 * (i % 5), 0));
+        made.push_back(pool->CreateComponent(nullptr, nullptr));
+        ASSERT_NE(nullptr, made.back());
+    }
+    for (u32 i = 0; i < (u32)made.size(); ++i)
+    {
+        auto* probe = static_cast<LineProbe*>(made[i]);
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(probe) % 64) << i;
+        EXPECT_EQ(7u, probe->m_uFirst) << i;
+        // A four-byte first field takes the four bytes after the base's flags.
+        EXPECT_EQ(3 * sizeof(void*) + sizeof(u32),
+                  (size_t)(reinterpret_cast<const char*>(&probe->m_uFirst) -
+                           reinterpret_cast<const char*>(static_cast<const ceComponent*>(probe))));
+    }
+    EXPECT_EQ(24, pool->GetComponentCount());
+    // Each goes back to the allocator from the block it was made in.
+    for (ceComponent* component : made)
+        pool->DestroyComponent(component);
+    EXPECT_EQ(0, pool->GetComponentCount());
+    for (void* spacer : spacers)
+        OX_FREE(spacer);
+    EXPECT_EQ(0u, log.Count(oxLogType_ASSERT));
 }

@@ -1,6 +1,9 @@
 // The citizen and home components.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "TestSupport/tfFieldEnd.h"
 #include "cbSave.h"
 #include "sczCitizenWorld.h"
 
@@ -154,5 +157,22 @@ TEST_F(CitizensComponents, HomeAndJobChangesAreAnnounced)
         query.SetParam<u32*>(0, &flags);
         c.entity->SendToComponents(c.code, query);
         EXPECT_EQ(c.expected, flags) << c.code;
+    }
+}
+
+TEST_F(CitizensComponents, ACitizensMovesTouchItsFirstTwoCacheLinesAlone)
+{
+    // A departure reads and writes the component's flags and entity, the citizen's home, job,
+    // stamps, flags, richness and culture and the satisfaction values it sums: all within
+    // the bytes GetMoveBytes counts, two cache lines once the pool starts the citizen on one.
+    for (u32 i = 0; i < 12; ++i)
+    {
+        sczCoCitizen* citizen = NewCitizen(i % 4);
+        ASSERT_NE(nullptr, citizen);
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(citizen) % 64) << i;
+        EXPECT_LE(citizen->GetMoveBytes(), 128u);
+        const sczCitizenSatisfaction& satisfaction = citizen->GetSatisfaction();
+        EXPECT_EQ(citizen->GetMoveBytes(), tfFieldEnd<sczCoCitizen>(*citizen, satisfaction.Categories));
+        EXPECT_LT(tfFieldEnd<sczCoCitizen>(*citizen, satisfaction.Global), citizen->GetMoveBytes());
     }
 }
