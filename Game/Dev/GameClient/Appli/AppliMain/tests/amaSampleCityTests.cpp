@@ -603,29 +603,49 @@ TEST(SampleCity, SavedAtMonthSixGoesOnAsTheStraightRunAndRunsRepeatByteForByte)
     EXPECT_NE(std::string::npos, amaReadSaveEntry(split.string(), "commands.xml").find("<Header>"));
 }
 
+namespace
+{
+// The month lines of the sample city played `months` months straight.
+std::vector<std::string> StraightMonths(const std::string& name, u32 months)
+{
+    ProcessRun straight = SampleRun(name + "_straight");
+    const RunResult all = straight.Run(SampleArguments(months));
+    EXPECT_EQ(0, all.m_iExitCode) << all.m_sConsole;
+    const std::vector<std::string> lines = MonthLines(all.m_sOutput);
+    EXPECT_EQ(months, lines.size()) << all.m_sOutput;
+    return lines;
+}
+
+// The month lines after a load: the city played `saved` months and saved, then loaded in a
+// fresh process and played on to `months`.
+std::vector<std::string> MonthsAfterALoad(const std::string& name, u32 saved, u32 months)
+{
+    ProcessRun first = SampleRun(name + "_first");
+    const RunResult before = first.Run(SampleArguments(saved, {"Game/SaveCityAtQuit=Part.sav"}));
+    EXPECT_EQ(0, before.m_iExitCode) << before.m_sConsole;
+    ProcessRun second = SampleRun(name + "_second");
+    fs::copy_file(first.GetInstall() / "Part.sav", second.GetInstall() / "Part.sav");
+    const RunResult rest = second.Run(SampleArguments(months - saved, {"Game/LoadCity=Part.sav"}));
+    EXPECT_EQ(0, rest.m_iExitCode) << rest.m_sConsole;
+    const std::vector<std::string> carried = MonthLines(rest.m_sOutput);
+    EXPECT_EQ(months - saved, carried.size()) << rest.m_sOutput;
+    return carried;
+}
+} // namespace
+
 // A city saved while a firm type's immigration counter stands between whole firms (the shops'
 // and factories' quarter of a firm a month) goes on from that counter when loaded: saved after
 // 9 or 11 months, the months after the load are the straight run's, where the loaded city
 // started its counters over and drew its next firm months late before.
 TEST(SampleCity, SavedBetweenTwoFirmsDrawnGoesOnAsTheStraightRun)
 {
-    ProcessRun straight = SampleRun("sample_city_firms_straight");
-    const RunResult all = straight.Run(SampleArguments(14));
-    ASSERT_EQ(0, all.m_iExitCode) << all.m_sConsole;
-    const std::vector<std::string> lines = MonthLines(all.m_sOutput);
-    ASSERT_EQ(14u, lines.size()) << all.m_sOutput;
+    const std::vector<std::string> lines = StraightMonths("sample_city_firms", 14);
+    ASSERT_EQ(14u, lines.size());
     for (const u32 months : {9u, 11u})
     {
         SCOPED_TRACE(months);
-        ProcessRun first = SampleRun("sample_city_firms_first");
-        const RunResult saved = first.Run(SampleArguments(months, {"Game/SaveCityAtQuit=Part.sav"}));
-        ASSERT_EQ(0, saved.m_iExitCode) << saved.m_sConsole;
-        ProcessRun second = SampleRun("sample_city_firms_second");
-        fs::copy_file(first.GetInstall() / "Part.sav", second.GetInstall() / "Part.sav");
-        const RunResult rest = second.Run(SampleArguments(14 - months, {"Game/LoadCity=Part.sav"}));
-        ASSERT_EQ(0, rest.m_iExitCode) << rest.m_sConsole;
-        const std::vector<std::string> carried = MonthLines(rest.m_sOutput);
-        ASSERT_EQ(14u - months, carried.size()) << rest.m_sOutput;
+        const std::vector<std::string> carried = MonthsAfterALoad("sample_city_firms", months, 14);
+        ASSERT_EQ(14u - months, carried.size());
         for (u32 i = 0; i < carried.size(); ++i)
             EXPECT_EQ(lines[months + i], carried[i]);
     }
@@ -639,20 +659,10 @@ TEST(SampleCity, SavedWhileItsBusLineRunsGoesOnAsTheStraightRun)
 {
     constexpr u32 k_Months = 37;
     constexpr u32 k_Saved = 35;
-    ProcessRun straight = SampleRun("sample_city_line_straight");
-    const RunResult all = straight.Run(SampleArguments(k_Months));
-    ASSERT_EQ(0, all.m_iExitCode) << all.m_sConsole;
-    const std::vector<std::string> lines = MonthLines(all.m_sOutput);
-    ASSERT_EQ(k_Months, lines.size()) << all.m_sOutput;
-    ProcessRun first = SampleRun("sample_city_line_first");
-    const RunResult saved = first.Run(SampleArguments(k_Saved, {"Game/SaveCityAtQuit=Part.sav"}));
-    ASSERT_EQ(0, saved.m_iExitCode) << saved.m_sConsole;
-    ProcessRun second = SampleRun("sample_city_line_second");
-    fs::copy_file(first.GetInstall() / "Part.sav", second.GetInstall() / "Part.sav");
-    const RunResult rest = second.Run(SampleArguments(k_Months - k_Saved, {"Game/LoadCity=Part.sav"}));
-    ASSERT_EQ(0, rest.m_iExitCode) << rest.m_sConsole;
-    const std::vector<std::string> carried = MonthLines(rest.m_sOutput);
-    ASSERT_EQ(k_Months - k_Saved, carried.size()) << rest.m_sOutput;
+    const std::vector<std::string> lines = StraightMonths("sample_city_line", k_Months);
+    ASSERT_EQ(k_Months, lines.size());
+    const std::vector<std::string> carried = MonthsAfterALoad("sample_city_line", k_Saved, k_Months);
+    ASSERT_EQ(k_Months - k_Saved, carried.size());
     // The line is in service in the month of the save.
     EXPECT_EQ(1u, Figure(lines[k_Saved - 1], "in service ")) << lines[k_Saved - 1];
     for (u32 i = 0; i < carried.size(); ++i)
