@@ -67,8 +67,9 @@ public:
     // The fix-up itself; steps past the collision grid check need a save of version 20 or more.
     void RunLoadFixUp(cbSave* save);
     // After a load, plugs sharing a spot are joined again, patch by patch of
-    // the grid (outer patches reach out to +-1000000). Each plug is filed once
-    // in the patches whose bounds hold it.
+    // the grid (outer patches reach out to +-1000000) and spot by spot in
+    // point order. The plugs are grouped by spot once (a hash of the exact
+    // position), and each spot is filed in the patches whose bounds hold it.
     void ReconnectPlugsByPatch(const sclCollisionManager& grid);
     // The same result by scanning every connector for every patch (the
     // reference the benchmark measures against).

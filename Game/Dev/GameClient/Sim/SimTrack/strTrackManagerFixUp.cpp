@@ -3,7 +3,9 @@
 // share a spot, then the lane objects, junction limits, hubs, public transport
 // lines and paths.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "cbSave.h"
@@ -29,25 +31,6 @@ constexpr s32 kFirstCurrentWaypointVersion = 35;
 // The outer patches reach this far, so that no plug is left out.
 constexpr f32 kOuterBound = 1000000.0f;
 
-struct PatchEntry
-{
-    u32 m_uPatch;
-    u32 m_uOrder; // collection order: connector list order, then plug index
-    stConnectorPlug* m_pPlug;
-    P3f m_Position;
-};
-
-bool EntryLess(const PatchEntry& a, const PatchEntry& b)
-{
-    if (a.m_uPatch != b.m_uPatch)
-        return a.m_uPatch < b.m_uPatch;
-    if (stPlugReconnection::PointLess(a.m_Position, b.m_Position))
-        return true;
-    if (stPlugReconnection::PointLess(b.m_Position, a.m_Position))
-        return false;
-    return a.m_uOrder < b.m_uOrder;
-}
-
 bool SamePoint(const P3f& a, const P3f& b)
 {
     return !stPlugReconnection::PointLess(a, b) && !stPlugReconnection::PointLess(b, a);
@@ -66,10 +49,112 @@ void PatchBounds(const sclCollisionManager& grid, u32 x, u32 y, f32 (&box)[4])
     box[3] = y + 1 == count.y ? kOuterBound : rect.y1;
 }
 
-bool InBox(const P3f& at, const f32 (&box)[4])
+// The plugs of a scene grouped by the spot they lie on: positions equal as
+// the point order sees them (-0 and +0 alike). A plug with a NaN coordinate
+// lies on no spot, since no plug is ever exactly at it. Each spot lists its
+// plugs once each, first found first, and lies where its first plug lies.
+class SpotTable
 {
-    return at.x >= box[0] && at.x <= box[2] && at.y >= box[1] && at.y <= box[3];
-}
+public:
+    explicit SpotTable(size_t expectedPlugs) { m_vFound.reserve(expectedPlugs); }
+    void Add(stConnectorPlug* plug)
+    {
+        const P3f& at = plug->GetPosition();
+        if (at.x == at.x && at.y == at.y && at.z == at.z)
+            m_vFound.push_back({plug, at});
+    }
+    // Files every added plug under its spot.
+    void Group()
+    {
+        const size_t plugs = m_vFound.size();
+        size_t capacity = 16;
+        while (capacity < plugs + plugs / 4)
+            capacity *= 2;
+        const size_t mask = capacity - 1;
+        std::vector<u32> slots(capacity, 0); // spot index + 1, 0 when free
+        std::vector<u32> spotOf(plugs);
+        m_vSpots.clear();
+        for (size_t i = 0; i < plugs; ++i)
+        {
+            const Key key = KeyOf(m_vFound[i].m_At);
+            size_t slot = Hash(key) & mask;
+            while (slots[slot] != 0 && !m_vSpots[slots[slot] - 1].m_Key.Is(key))
+                slot = (slot + 1) & mask;
+            if (slots[slot] == 0)
+            {
+                m_vSpots.push_back({m_vFound[i].m_At, key, 0, 0});
+                slots[slot] = (u32)m_vSpots.size();
+            }
+            spotOf[i] = slots[slot] - 1;
+            ++m_vSpots[spotOf[i]].m_uCount;
+        }
+        u32 first = 0;
+        for (Spot& spot : m_vSpots)
+        {
+            spot.m_uFirst = first;
+            first += spot.m_uCount;
+            spot.m_uCount = 0;
+        }
+        m_vpGrouped.resize(plugs);
+        for (size_t i = 0; i < plugs; ++i)
+        {
+            Spot& spot = m_vSpots[spotOf[i]];
+            stConnectorPlug** begin = m_vpGrouped.data() + spot.m_uFirst;
+            stConnectorPlug** end = begin + spot.m_uCount;
+            if (std::find(begin, end, m_vFound[i].m_pPlug) == end)
+            {
+                *end = m_vFound[i].m_pPlug;
+                ++spot.m_uCount;
+            }
+        }
+    }
+    u32 GetSpotCount() const { return (u32)m_vSpots.size(); }
+    const P3f& GetPosition(u32 spot) const { return m_vSpots[spot].m_Position; }
+    std::span<stConnectorPlug* const> GetPlugs(u32 spot) const
+    {
+        return {m_vpGrouped.data() + m_vSpots[spot].m_uFirst, m_vSpots[spot].m_uCount};
+    }
+
+private:
+    struct Found
+    {
+        stConnectorPlug* m_pPlug;
+        P3f m_At;
+    };
+    // The bits of the three coordinates, -0 as +0.
+    struct Key
+    {
+        u32 x, y, z;
+        bool Is(const Key& other) const { return x == other.x && y == other.y && z == other.z; }
+    };
+    struct Spot
+    {
+        P3f m_Position;
+        Key m_Key;
+        u32 m_uFirst;
+        u32 m_uCount;
+    };
+    static u32 Bits(f32 value) { return std::bit_cast<u32>(value == 0.0f ? 0.0f : value); }
+    static Key KeyOf(const P3f& at) { return {Bits(at.x), Bits(at.y), Bits(at.z)}; }
+    static size_t Hash(const Key& key)
+    {
+        u32 h = key.x * 0x9E3779B1u;
+        h = (h ^ (h >> 15) ^ key.y) * 0x85EBCA77u;
+        h = (h ^ (h >> 13) ^ key.z) * 0xC2B2AE3Du;
+        return h ^ (h >> 16);
+    }
+
+    std::vector<Found> m_vFound;
+    std::vector<Spot> m_vSpots;
+    std::vector<stConnectorPlug*> m_vpGrouped;
+};
+
+// One spot joined in one patch.
+struct PatchSpot
+{
+    u32 m_uPatch;
+    u32 m_uSpot;
+};
 
 // The patch index along one axis nearest to the coordinate (clamped).
 u32 NearestCell(f32 value, f32 half, u32 size, u32 count)
@@ -143,44 +228,52 @@ void strTrackManager::ReconnectPlugsByPatch(const sclCollisionManager& grid)
     const u32 size = grid.GetPatchSize();
     const f32 halfW = 0.5f * (f32)grid.GetSceneSize().x;
     const f32 halfH = 0.5f * (f32)grid.GetSceneSize().y;
-    // Every plug filed once per patch whose closed bounds hold it (a plug on
-    // a border is in both patches, as the scan finds it).
-    std::vector<PatchEntry> entries;
-    u32 order = 0;
-    stPlugReconnection::ForEachPlug(m_vpConnector, [&](stConnectorPlug* plug) {
-        const P3f at = plug->GetPosition();
+    // The bounds of each column and row of patches, the outer ones pushed out.
+    std::vector<f32> columns(2 * (size_t)count.x);
+    std::vector<f32> rows(2 * (size_t)count.y);
+    for (u32 x = 0; x < count.x; ++x)
+    {
+        f32 box[4];
+        PatchBounds(grid, x, 0, box);
+        columns[2 * x] = box[0];
+        columns[2 * x + 1] = box[2];
+    }
+    for (u32 y = 0; y < count.y; ++y)
+    {
+        f32 box[4];
+        PatchBounds(grid, 0, y, box);
+        rows[2 * y] = box[1];
+        rows[2 * y + 1] = box[3];
+    }
+    // Every plug in list order, grouped by spot: the plugs of one spot are
+    // the same in every patch that holds the spot.
+    SpotTable spots(2 * m_vpConnector.size());
+    stPlugReconnection::ForEachPlug(m_vpConnector, [&](stConnectorPlug* plug) { spots.Add(plug); });
+    spots.Group();
+    // Each spot once per patch whose closed bounds hold it (a spot on a
+    // border is in both patches, as the scan finds it), joined patch by patch
+    // and in point order within a patch.
+    std::vector<PatchSpot> visits;
+    visits.reserve(spots.GetSpotCount());
+    for (u32 spot = 0; spot < spots.GetSpotCount(); ++spot)
+    {
+        const P3f& at = spots.GetPosition(spot);
         const u32 cx = NearestCell(at.x, halfW, size, count.x);
         const u32 cy = NearestCell(at.y, halfH, size, count.y);
         for (u32 y = cy > 0 ? cy - 1 : 0; y <= cy + 1 && y < count.y; ++y)
-            for (u32 x = cx > 0 ? cx - 1 : 0; x <= cx + 1 && x < count.x; ++x)
-            {
-                f32 box[4];
-                PatchBounds(grid, x, y, box);
-                if (InBox(at, box))
-                    entries.push_back({y * count.x + x, order, plug, at});
-            }
-        ++order;
-    });
-    std::sort(entries.begin(), entries.end(), EntryLess);
-    // Patch by patch, spot by spot: the plugs at one spot are all the
-    // reconnection of that spot looks at.
-    oxVector<stConnectorPlug*> group;
-    oxVector<P3f> point(1);
-    for (size_t i = 0; i < entries.size();)
-    {
-        size_t end = i;
-        group.clear();
-        while (end < entries.size() && entries[end].m_uPatch == entries[i].m_uPatch &&
-               SamePoint(entries[end].m_Position, entries[i].m_Position))
-        {
-            if (std::find(group.begin(), group.end(), entries[end].m_pPlug) == group.end())
-                group.push_back(entries[end].m_pPlug);
-            ++end;
-        }
-        point[0] = entries[i].m_Position;
-        stPlugReconnection::ReconnectPlugs(group, point);
-        i = end;
+            if (at.y >= rows[2 * y] && at.y <= rows[2 * y + 1])
+                for (u32 x = cx > 0 ? cx - 1 : 0; x <= cx + 1 && x < count.x; ++x)
+                    if (at.x >= columns[2 * x] && at.x <= columns[2 * x + 1])
+                        visits.push_back({y * count.x + x, spot});
     }
+    std::sort(visits.begin(), visits.end(), [&](const PatchSpot& a, const PatchSpot& b) {
+        if (a.m_uPatch != b.m_uPatch)
+            return a.m_uPatch < b.m_uPatch;
+        return stPlugReconnection::PointLess(spots.GetPosition(a.m_uSpot), spots.GetPosition(b.m_uSpot));
+    });
+    stPlugReconnection::SpotScratch scratch;
+    for (const PatchSpot& visit : visits)
+        stPlugReconnection::ReconnectPlugsAt(spots.GetPlugs(visit.m_uSpot), spots.GetPosition(visit.m_uSpot), scratch);
 }
 
 void strTrackManager::RunLoadFixUp(cbSave* save)

@@ -21,7 +21,7 @@ void stPlugReconnection::CollectPlugsInBox(const oxVector<stConnectorBase*>& con
     });
 }
 
-void stPlugReconnection::CollectPlugsAtPoint(const oxVector<stConnectorPlug*>& plugs, const P3f& point,
+void stPlugReconnection::CollectPlugsAtPoint(std::span<stConnectorPlug* const> plugs, const P3f& point,
                                              oxVector<stConnectorPlug*>& out)
 {
     for (stConnectorPlug* plug : plugs)
@@ -45,51 +45,60 @@ bool stPlugReconnection::PointLess(const P3f& a, const P3f& b)
 
 void stPlugReconnection::ReconnectPlugs(const oxVector<stConnectorPlug*>& plugs, const oxVector<P3f>& points)
 {
-    oxVector<stConnectorPlug*> here;
-    oxVector<stConnectorPlug*> buildings;
-    oxVector<stConnectorPlug*> lines;
+    SpotScratch scratch;
     for (const P3f& point : points)
+        ReconnectPlugsAt(plugs, point, scratch);
+}
+
+void stPlugReconnection::ReconnectPlugsAt(std::span<stConnectorPlug* const> plugs, const P3f& point,
+                                          SpotScratch& scratch)
+{
+    oxVector<stConnectorPlug*>& here = scratch.m_vpHere;
+    oxVector<stConnectorPlug*>& buildings = scratch.m_vpBuildings;
+    oxVector<stConnectorPlug*>& lines = scratch.m_vpLines;
+    here.clear();
+    buildings.clear();
+    lines.clear();
+    CollectPlugsAtPoint(plugs, point, here);
+    stConnectorJunction* junction = nullptr;
+    for (stConnectorPlug* plug : here)
     {
-        here.clear();
-        buildings.clear();
-        lines.clear();
-        CollectPlugsAtPoint(plugs, point, here);
-        stConnectorJunction* junction = nullptr;
-        for (stConnectorPlug* plug : here)
-        {
-            stConnectorBase* owner = plug->GetOwner();
-            if (!owner)
-                continue;
-            if (owner->IsKindOf(stEConnectorKind_JUNCTION))
-                junction = static_cast<stConnectorJunction*>(owner);
-            else if (owner->IsKindOf(stEConnectorKind_BUILDING))
-                buildings.push_back(plug);
-            else if (owner->IsKindOf(stEConnectorKind_LINE))
-                lines.push_back(plug);
-        }
-        if (!lines.empty() && !buildings.empty())
-        {
-            stConnectorPlug* entrance = buildings[0];
-            if (lines.size() == 1 && entrance->GetPsPlug() && entrance->GetPsPlug()->GetIsAttach())
-            {
-                lines[0]->Disconnect();
-                static_cast<stConnectorBuilding*>(entrance->GetOwner())->AttachPlugTo(lines[0], entrance);
-            }
+        stConnectorBase* owner = plug->GetOwner();
+        if (!owner)
             continue;
-        }
-        if (lines.size() < 2 || !junction)
-            continue;
-        for (stConnectorPlug* plug : lines)
+        if (owner->IsKindOf(stEConnectorKind_JUNCTION))
+            junction = static_cast<stConnectorJunction*>(owner);
+        else if (owner->IsKindOf(stEConnectorKind_BUILDING))
+            buildings.push_back(plug);
+        else if (owner->IsKindOf(stEConnectorKind_LINE))
+            lines.push_back(plug);
+    }
+    if (!lines.empty() && !buildings.empty())
+    {
+        stConnectorPlug* entrance = buildings[0];
+        if (lines.size() == 1 && entrance->GetPsPlug() && entrance->GetPsPlug()->GetIsAttach())
         {
-            auto* line = static_cast<stConnectorLine*>(plug->GetOwner());
-            stConnectorPlug* other = plug == line->GetEndPlug(0) ? line->GetEndPlug(1) : line->GetEndPlug(0);
+            lines[0]->Disconnect();
+            static_cast<stConnectorBuilding*>(entrance->GetOwner())->AttachPlugTo(lines[0], entrance);
+        }
+        return;
+    }
+    if (lines.size() < 2 || !junction)
+        return;
+    for (stConnectorPlug* plug : lines)
+    {
+        auto* line = static_cast<stConnectorLine*>(plug->GetOwner());
+        stConnectorPlug* other = plug == line->GetEndPlug(0) ? line->GetEndPlug(1) : line->GetEndPlug(0);
+        // A one-piece loop lying in the junction keeps its ends as they are
+        // (the line's sections are looked up only for an end whose other end
+        // is in this junction).
+        if (other && other->GetLinkedConnector() == junction)
+        {
             const auto* component = dynamic_cast<const stCoTransportLine*>(line->GetOwner());
-            const u32 sections = component ? component->GetSectionCount(true) : 0;
-            // A one-piece loop lying in the junction keeps its ends as they are.
-            if (other && other->GetLinkedConnector() == junction && sections < 2)
+            if ((component ? component->GetSectionCount(true) : 0) < 2)
                 continue;
-            plug->Disconnect();
-            junction->AttachPlugTo(plug, junction->GetCentralPlug());
         }
+        plug->Disconnect();
+        junction->AttachPlugTo(plug, junction->GetCentralPlug());
     }
 }

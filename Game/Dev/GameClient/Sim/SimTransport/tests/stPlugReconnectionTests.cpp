@@ -171,8 +171,9 @@ TEST_F(TransportNetworkReconnection, PlugsMeetOnlyAtTheExactPoint)
         const f32 box[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
         stPlugReconnection::CollectPlugsInBox({road.GetLineConnector()}, plugs, points, box);
         EXPECT_EQ(c.inBox ? 1u : 0u, plugs.size()) << c.at.x << " " << c.at.y << " " << c.at.z;
+        const oxVector<stConnectorPlug*> candidates = {end};
         oxVector<stConnectorPlug*> here;
-        stPlugReconnection::CollectPlugsAtPoint({end}, P3f(0, 0, 0), here);
+        stPlugReconnection::CollectPlugsAtPoint(candidates, P3f(0, 0, 0), here);
         EXPECT_EQ(c.atPoint ? 1u : 0u, here.size()) << c.at.x << " " << c.at.y << " " << c.at.z;
     }
     EXPECT_TRUE(stPlugReconnection::PointLess(P3f(0, 5, 5), P3f(1, 0, 0)));

@@ -189,4 +189,23 @@ TEST_F(TransportNetworkRepair, PlugsJoinPatchByPatchAsTheScanJoinsThem)
     m_oTracks.ReconnectPlugsByPatch(m_oGrid);
     EXPECT_EQ(rescanned, AttachedLists());
 }
+
+TEST_F(TransportNetworkRepair, SpotsApartOnlyInHeightOrInTheSignOfZeroJoinAsTheScanJoinsThem)
+{
+    m_oGrid.CanSave(0); // 4 x 4 patches of 512: the origin is a corner of four
+    // Two junctions stacked at the origin, 8 apart in height, each with two
+    // ends; one end of the lower junction lies at (-0, -0, -0).
+    BuildChain({P3f(0.0f, 0.0f, 0.0f), P3f(300.0f, 0.0f, 0.0f), P3f(0.0f, 0.0f, 8.0f), P3f(-300.0f, 0.0f, 8.0f)});
+    // Plugging in moves the end to the junction's +0.
+    stConnectorPlug* minusZero = m_vpLines.back()->GetLineConnector()->GetEndPlug(1);
+    minusZero->SetPosition(P3f(-0.0f, -0.0f, -0.0f));
+    m_oTracks.ReconnectPlugsByPatchScan(m_oGrid);
+    const std::vector<std::vector<stConnectorPlug*>> scanned = AttachedLists();
+    for (const std::vector<stConnectorPlug*>& plugs : scanned)
+        EXPECT_EQ(2u, plugs.size());
+    UnplugAll();
+    minusZero->SetPosition(P3f(-0.0f, -0.0f, -0.0f));
+    m_oTracks.ReconnectPlugsByPatch(m_oGrid);
+    EXPECT_EQ(scanned, AttachedLists());
+}
 } // namespace
