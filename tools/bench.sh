@@ -166,7 +166,8 @@ live_traffic_bench counter TrafficFrameInTurn/10000 allocations max 0
 live_traffic_bench counter TrafficFloorInTurn/2000 ratio - -
 live_traffic_bench counter TrafficFloorInTurn/10000 ratio - -
 live_pedestrian_bench counter PedestrianLaneInTurn ratio max 0.5
-lnd_height_bench cpu LandscapeGetHeight PlainBilinear max 1.5
+lnd_height_bench counter LandscapeAndPlainInTurn ratio max 1.5
+lnd_height_bench cpu LandscapeGetHeight PlainBilinear - -
 lnd_terrain_pass_bench cpu TerrainPassRenderer PlainIndexedDraws max 1.3
 motion_bench counter MotionAndFlatInTurn ratio max 2
 motion_bench cpu MotionChannels FlatKeyArrays - -

@@ -40,6 +40,8 @@ public:
     void Destroy();
     // The spacing of the finest mesh vertices in metres; cached until the next Clear.
     f32 GetGranularity() { return m_fSpacing >= 0.0f ? m_fSpacing : ComputeGranularity(); }
+    // The spacing as GetGranularity last computed it; negative until then and after a Clear.
+    f32 GetKeptGranularity() const { return m_fSpacing; }
     void SetVisible(bool visible);
     bool IsVisible() const { return m_pRoot && m_pRoot->IsVisible(); }
 
@@ -67,7 +69,7 @@ public:
     lndHeightMap* GetHeightMap() const { return m_pHeightMap.Get(); }
 
 private:
-    f32 ComputeGranularity();
+    [[gnu::cold]] f32 ComputeGranularity();
 
     oxRefPtr<sgNode> m_pGameSceneRoot;
     lndRootPtr m_pRoot;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "lndBufferManager.h"
 #include "lndDraft.h"
@@ -120,19 +121,29 @@ f32 lndLandscape::GetMinimumHeight() const { return m_pWorkingMap ? m_pWorkingMa
 
 f32 lndLandscape::GetMaximumHeight() const { return m_pWorkingMap ? m_pWorkingMap->GetMaxCorner().z : 0.0f; }
 
-const lndLandscape::HeightFrame& lndLandscape::RefreshHeightFrame(const P2f& size, f32 spacing, u32 W, u32 H) const
+const lndLandscape::HeightFrame& lndLandscape::RefreshHeightFrame(const lndHeightMap& map,
+                                                                  const lndFloatMap& samples) const
 {
     HeightFrame& f = m_HeightFrame;
-    f.m_fWidth = size.x;
-    f.m_fDepth = size.y;
-    f.m_fSpacing = spacing;
-    f.m_uWidth = W;
-    f.m_uHeight = H;
+    f32 spacing = m_pGeometryManager ? m_pGeometryManager->GetGranularity() : 0.0f;
+    if (spacing == 0.0f)
+        spacing = 1.0f;
+    const P2f size = map.GetSize();
+    const u32 W = samples.GetWidth(), H = samples.GetHeight();
+    f.m_uSizeBits = HeightFrameSizeBits(map);
+    f.m_uSampleCounts = HeightFrameSampleCounts(samples);
+    // A spacing the manager could not compute is asked for again at the next query.
+    const bool kept = !m_pGeometryManager || m_pGeometryManager->GetKeptGranularity() >= 0.0f;
+    f.m_uSpacingBits = kept ? HeightFrameSpacingBits() : 0xFFFFFFFFu;
     f.m_fInvWidth = 1.0f / size.x;
     f.m_fInvDepth = 1.0f / size.y;
     const f32 cell = size.x / (f32)W;
     f.m_fSamplesPerStep = spacing / cell;
     f.m_fStepsPerSample = cell / spacing;
+    f.m_fWidthSamples = (f32)W;
+    f.m_fDepthSamples = (f32)H;
+    f.m_iLastX = (s32)W - 1;
+    f.m_iLastY = (s32)H - 1;
     const f32 whole = std::floor(f.m_fSamplesPerStep);
     f.m_iSamplesPerStep = whole == f.m_fSamplesPerStep && whole >= 1.0f && whole <= 65536.0f ? (s32)whole : 0;
     return f;

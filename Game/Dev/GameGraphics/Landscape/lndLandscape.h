@@ -4,6 +4,7 @@
 // frame: how high it is under a point, and where a ray meets it.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <boost/signals2/connection.hpp>
 #include <functional>
 
@@ -129,19 +130,25 @@ private:
     bool SerializeTextureBlock(oxStreamIO& stream);
     bool WriteRecord(oxStreamIO& stream);
 
-    // What the height query derives from the map's size and the mesh spacing, kept while
-    // they stay (main thread only, as every landscape query).
+    // What the height query derives from the map's size, its sample counts and the mesh spacing,
+    // kept while they stay (main thread only, as every landscape query). The key is the bits
+    // of the three as they lie in their objects (the spacing as the geometry manager keeps it),
+    // so that the check is three integer comparisons.
     struct HeightFrame
     {
-        f32 m_fWidth = 0.0f;
-        f32 m_fDepth = 0.0f;
-        f32 m_fSpacing = 0.0f;
-        u32 m_uWidth = 0;
-        u32 m_uHeight = 0;
+        u64 m_uSizeBits = 0;
+        u64 m_uSampleCounts = 0;
+        // No kept spacing has these bits (a spacing not computed yet is never the key).
+        u32 m_uSpacingBits = 0xFFFFFFFFu;
         f32 m_fInvWidth = 0.0f;
         f32 m_fInvDepth = 0.0f;
         f32 m_fSamplesPerStep = 1.0f;
         f32 m_fStepsPerSample = 1.0f;
+        // The sample counts as floats and the last column and row.
+        f32 m_fWidthSamples = 0.0f;
+        f32 m_fDepthSamples = 0.0f;
+        s32 m_iLastX = -1;
+        s32 m_iLastY = -1;
         // m_fSamplesPerStep when it is a whole number up to 2^16, else 0.
         s32 m_iSamplesPerStep = 0;
     };
@@ -172,33 +179,61 @@ private:
     bool m_bMapRefused = false;
     mutable HeightFrame m_HeightFrame;
 
-    // The divisions of the height query made again for the map and mesh as they now are.
-    const HeightFrame& RefreshHeightFrame(const P2f& size, f32 spacing, u32 W, u32 H) const;
+    // The height frame for the map and mesh as they now are: the kept one while nothing it
+    // derives from changed, else made again (cold: only when the map or the mesh changes).
+    const HeightFrame& CurrentHeightFrame(const lndHeightMap& map, const lndFloatMap& samples) const;
+    [[gnu::cold]] const HeightFrame& RefreshHeightFrame(const lndHeightMap& map, const lndFloatMap& samples) const;
+    // The frame's key for the map and the spacing the geometry manager keeps now.
+    static u64 HeightFrameSizeBits(const lndHeightMap& map);
+    static u64 HeightFrameSampleCounts(const lndFloatMap& samples);
+    u32 HeightFrameSpacingBits() const;
     f32* m_pDistanceOffset = nullptr;
 };
 typedef oxRefPtr<lndLandscape> lndLandscapePtr;
 
+inline u64 lndLandscape::HeightFrameSizeBits(const lndHeightMap& map)
+{
+    const P2f size = map.GetSize();
+    u64 bits;
+    std::memcpy(&bits, &size, sizeof(bits));
+    return bits;
+}
+
+inline u64 lndLandscape::HeightFrameSampleCounts(const lndFloatMap& samples)
+{
+    return (u64)samples.GetWidth() | ((u64)samples.GetHeight() << 32);
+}
+
+inline u32 lndLandscape::HeightFrameSpacingBits() const
+{
+    const f32 kept = m_pGeometryManager ? m_pGeometryManager->GetKeptGranularity() : 0.0f;
+    u32 bits;
+    std::memcpy(&bits, &kept, sizeof(bits));
+    return bits;
+}
+
+[[gnu::always_inline]] inline const lndLandscape::HeightFrame& lndLandscape::CurrentHeightFrame(
+    const lndHeightMap& map, const lndFloatMap& samples) const
+{
+    const HeightFrame& f = m_HeightFrame;
+    if (((HeightFrameSizeBits(map) ^ f.m_uSizeBits) | (HeightFrameSampleCounts(samples) ^ f.m_uSampleCounts) |
+         (HeightFrameSpacingBits() ^ f.m_uSpacingBits)) != 0) [[unlikely]]
+        return RefreshHeightFrame(map, samples);
+    return f;
+}
+
 [[gnu::always_inline]] inline f32 lndLandscape::GetHeight(f32 x, f32 y) const
 {
-    if (!m_pWorkingMap)
+    if (!m_pWorkingMap) [[unlikely]]
         return 0.0f;
     const lndHeightMap& map = *m_pWorkingMap;
     const lndFloatMap& samples = map.GetFloatMap();
-    f32 spacing = m_pGeometryManager ? m_pGeometryManager->GetGranularity() : 0.0f;
-    if (spacing == 0.0f)
-        spacing = 1.0f;
-    const P2f size = map.GetSize();
-    const u32 W = samples.GetWidth(), H = samples.GetHeight();
-    const HeightFrame& f = size.x == m_HeightFrame.m_fWidth && size.y == m_HeightFrame.m_fDepth &&
-                                   spacing == m_HeightFrame.m_fSpacing && W == m_HeightFrame.m_uWidth &&
-                                   H == m_HeightFrame.m_uHeight
-                               ? m_HeightFrame
-                               : RefreshHeightFrame(size, spacing, W, H);
+    const HeightFrame& f = CurrentHeightFrame(map, samples);
     const f32 S = f.m_fSamplesPerStep;
     // The grid position as lndHeightMap::WorldToGrid gives it, limited to the map: never
     // negative, so truncation is floor and no index falls below 0.
-    const f32 gx = std::min(std::max(x * f.m_fInvWidth + 0.5f, 0.0f), 1.0f) * (f32)W;
-    const f32 gy = std::min(std::max(y * f.m_fInvDepth + 0.5f, 0.0f), 1.0f) * (f32)H;
+    const f32 gx = std::min(std::max(x * f.m_fInvWidth + 0.5f, 0.0f), 1.0f) * f.m_fWidthSamples;
+    const f32 gy = std::min(std::max(y * f.m_fInvDepth + 0.5f, 0.0f), 1.0f) * f.m_fDepthSamples;
     const f32 u = gx * f.m_fStepsPerSample, v = gy * f.m_fStepsPerSample;
     // Not below 0 even for a point that is not a number (whose height is then not one).
     const s32 iu = std::max((s32)u, 0), iv = std::max((s32)v, 0);
@@ -207,9 +242,10 @@ typedef oxRefPtr<lndLandscape> lndLandscapePtr;
     // The reads are clamped to the last column and row, as the map's own reads clamp them.
     // A whole number of samples a step (the usual case) steps in integers, which gives the
     // same indices as the products.
-    const s32 lastX = (s32)W - 1, lastY = (s32)H - 1;
+    const s32 lastX = f.m_iLastX, lastY = f.m_iLastY;
+    const u32 W = (u32)(f.m_uSampleCounts & 0xFFFFFFFFu);
     s32 x0, x1, y0, y1;
-    if (const s32 n = f.m_iSamplesPerStep)
+    if (const s32 n = f.m_iSamplesPerStep) [[likely]]
     {
         x0 = iu * n;
         y0 = iv * n;

@@ -1,6 +1,6 @@
 // 1M ground heights asked of the landscape on a 1024-sample map along walkers' paths against a
 // plain bilinear interpolation over the same float array at the same points (both read four
-// samples a point).
+// samples a point), the two timed apart and in turn.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -56,51 +56,72 @@ Scene& TheScene()
     return scene;
 }
 
-void LandscapeGetHeight(benchmark::State& state)
+// The 1M heights asked of the landscape once.
+void AskLandscape(const Scene& scene)
 {
-    Scene& scene = TheScene();
     const lndLandscape& landscape = *scene.m_pLandscape;
-    for (auto _ : state)
-    {
-        f32 sum = 0.0f;
-        for (size_t i = 0; i < k_Points; ++i)
-            sum += landscape.GetHeight(scene.m_vPoints[2 * i], scene.m_vPoints[2 * i + 1]);
-        benchmark::DoNotOptimize(sum);
-    }
+    f32 sum = 0.0f;
+    for (size_t i = 0; i < k_Points; ++i)
+        sum += landscape.GetHeight(scene.m_vPoints[2 * i], scene.m_vPoints[2 * i + 1]);
+    benchmark::DoNotOptimize(sum);
 }
 
-void PlainBilinear(benchmark::State& state)
+// The same points interpolated from the float array once.
+void AskPlainBilinear(const Scene& scene)
 {
-    Scene& scene = TheScene();
     const lndHeightMap& map = *scene.m_pLandscape->GetHeightMap();
     const f32* data = map.GetFloatMap().GetData();
     const f32 scale = map.GetScale(), cell = k_Width / (f32)k_Samples, half = k_Width * 0.5f;
     const s32 last = (s32)k_Samples - 1;
-    for (auto _ : state)
+    f32 sum = 0.0f;
+    for (size_t i = 0; i < k_Points; ++i)
     {
-        f32 sum = 0.0f;
-        for (size_t i = 0; i < k_Points; ++i)
-        {
-            const f32 gx = (scene.m_vPoints[2 * i] + half) / cell, gy = (scene.m_vPoints[2 * i + 1] + half) / cell;
-            const f32 fx = std::floor(gx), fy = std::floor(gy);
-            const s32 x0 = std::min(std::max((s32)fx, 0), last), y0 = std::min(std::max((s32)fy, 0), last);
-            const s32 x1 = std::min(x0 + 1, last), y1 = std::min(y0 + 1, last);
-            const f32 a = gx - fx, b = gy - fy;
-            const f32 h00 = data[x0 + y0 * k_Samples], h10 = data[x1 + y0 * k_Samples];
-            const f32 h01 = data[x0 + y1 * k_Samples], h11 = data[x1 + y1 * k_Samples];
-            const f32 low = h00 + a * (h10 - h00), high = h01 + a * (h11 - h01);
-            sum += (low + b * (high - low)) * scale;
-        }
-        benchmark::DoNotOptimize(sum);
+        const f32 gx = (scene.m_vPoints[2 * i] + half) / cell, gy = (scene.m_vPoints[2 * i + 1] + half) / cell;
+        const f32 fx = std::floor(gx), fy = std::floor(gy);
+        const s32 x0 = std::min(std::max((s32)fx, 0), last), y0 = std::min(std::max((s32)fy, 0), last);
+        const s32 x1 = std::min(x0 + 1, last), y1 = std::min(y0 + 1, last);
+        const f32 a = gx - fx, b = gy - fy;
+        const f32 h00 = data[x0 + y0 * k_Samples], h10 = data[x1 + y0 * k_Samples];
+        const f32 h01 = data[x0 + y1 * k_Samples], h11 = data[x1 + y1 * k_Samples];
+        const f32 low = h00 + a * (h10 - h00), high = h01 + a * (h11 - h01);
+        sum += (low + b * (high - low)) * scale;
     }
+    benchmark::DoNotOptimize(sum);
+}
+
+void LandscapeGetHeight(benchmark::State& state)
+{
+    const Scene& scene = TheScene();
+    for (auto _ : state)
+        AskLandscape(scene);
+}
+
+void PlainBilinear(benchmark::State& state)
+{
+    const Scene& scene = TheScene();
+    for (auto _ : state)
+        AskPlainBilinear(scene);
+}
+
+// Both sides in turn, the order swapped every iteration, so that a change of load on the machine
+// hits both alike. Counter "ratio" is the landscape's time over the plain interpolation's.
+void LandscapeAndPlainInTurn(benchmark::State& state)
+{
+    const Scene& scene = TheScene();
+    tfBenchSidesInTurn(
+        state, [&] { return tfTimeThreadCPU([&] { AskLandscape(scene); }); },
+        [&] { return tfTimeThreadCPU([&] { AskPlainBilinear(scene); }); });
 }
 } // namespace
 
 BENCHMARK(LandscapeGetHeight)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(LandscapeAndPlainInTurn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return tfRunBenchmarksWithRatio(argc, argv, "LandscapeGetHeight", "PlainBilinear",
-                                    "1M landscape heights over a plain bilinear interpolation (at most 1.5)");
+    return tfRunBenchmarksWithRatio(
+        argc, argv, "LandscapeGetHeight", "PlainBilinear",
+        "1M landscape heights over a plain bilinear interpolation, timed apart (the target of "
+        "at most 1.5 is on the in-turn row)");
 }

@@ -49,11 +49,19 @@ bool motKeyTrack<T>::Evaluate(T& out, f32 frame) const
     const f32* times = m_vTimes.data();
     u32 lo = 0;
     u32 hi = count - 1;
+    // Each step is a jump, not a conditional move: the channels of a motion are evaluated at
+    // one frame over like key times, so the jump is predicted and the next probe's load starts
+    // before this one's arrives, where a conditional move would wait for every probe in turn
+    // (the key times of a motion seldom lie in the cache). The empty asm keeps the compiler
+    // from turning the jump into a move.
     while (hi - lo > 1)
     {
         const u32 mid = lo + (hi - lo) / 2;
         if (times[mid] < x)
+        {
             lo = mid;
+            asm("" : "+r"(lo));
+        }
         else
             hi = mid;
     }

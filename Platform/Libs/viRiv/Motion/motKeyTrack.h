@@ -2,10 +2,11 @@
 // A track of keys {time in ticks, value}, interpolated at a frame (160 ticks a frame): linear
 // for floats and points, spherical along the shorter arc for rotations.
 #include <cfloat>
+#include <vector>
 
 #include "mmPnt.h"
 #include "mmQuat.h"
-#include "oxVector.h"
+#include "oxSTLAllocator.h"
 
 class oxStreamIO;
 
@@ -23,11 +24,10 @@ public:
     typedef motKey<T> Key;
 
     motKeyTrack() = default;
-    virtual ~motKeyTrack() = default;
 
     // Leaves out untouched and answers false when the track has no key.
-    virtual bool Evaluate(T& out, f32 frame) const;
-    virtual void Interpolate(T& out, const T& a, const T& b, f32 t) const;
+    bool Evaluate(T& out, f32 frame) const;
+    void Interpolate(T& out, const T& a, const T& b, f32 t) const;
 
     // Appends the key and widens the first and last key times.
     void AddKey(const Key& key);
@@ -53,9 +53,11 @@ public:
     f32 GetEndFrame() const { return m_fLastKeyTime / m_fTicksPerFrame; }
 
 private:
-    // Times apart from the values: the search reads only the times.
-    oxVector<f32> m_vTimes;
-    oxVector<T> m_vValues;
+    // Times apart from the values: the search reads only the times. Plain vectors on the
+    // engine's container allocator and no virtual functions: a transform channel's three
+    // tracks take 192 bytes, so that evaluating it touches fewer cache lines.
+    std::vector<f32, oxSTLAllocator<f32>> m_vTimes;
+    std::vector<T, oxSTLAllocator<T>> m_vValues;
     f32 m_fFirstKeyTime = FLT_MAX;
     f32 m_fLastKeyTime = -FLT_MAX;
     f32 m_fTicksPerFrame = 160.f;

@@ -8,6 +8,7 @@
 #include "mmTransform.h"
 #include "motKeyTrack.h"
 #include "oxString.h"
+#include "oxVector.h"
 
 class motMotion;
 typedef boost::shared_ptr<motMotion> motMotionPtr;

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
 #include "lndIndexBufferManager.h"
@@ -16,20 +18,26 @@
 
 namespace
 {
+// The landscape's working map: samples x samples over width metres, heights from f, scale 1.
+template <class F>
+void FillMap(lndLandscape& landscape, u32 samples, f32 width, F f)
+{
+    lndHeightMap& map = *landscape.GetHeightMap();
+    map.GetFloatMap().Resize(samples, samples);
+    for (u32 j = 0; j < samples; ++j)
+        for (u32 i = 0; i < samples; ++i)
+            map.SetRawHeight((s32)i, (s32)j, f(i, j));
+    map.SetSize(width, width);
+    map.SetScale(1.0f);
+}
+
 class LndLandscape : public testing::Test, protected lndTestLandscape
 {
 protected:
-    // The working map: samples x samples over width metres, heights from f, scale 1.
     template <class F>
     void SetMap(u32 samples, f32 width, F f)
     {
-        lndHeightMap& map = *m_pLandscape->GetHeightMap();
-        map.GetFloatMap().Resize(samples, samples);
-        for (u32 j = 0; j < samples; ++j)
-            for (u32 i = 0; i < samples; ++i)
-                map.SetRawHeight((s32)i, (s32)j, f(i, j));
-        map.SetSize(width, width);
-        map.SetScale(1.0f);
+        FillMap(*m_pLandscape, samples, width, f);
     }
     // The world point of the grid position (gx, gy) on the working map.
     P2f World(f32 gx, f32 gy) const
@@ -170,6 +178,60 @@ TEST_F(LndLandscape, CoarserSpacingReadsEverySecondSample)
     EXPECT_FLOAT_EQ(8.0f, m_pLandscape->GetGeometryManager()->GetGranularity());
     EXPECT_FLOAT_EQ(0.0f, HeightAt(11.0f, 4.0f));
     EXPECT_FLOAT_EQ(0.0f, HeightAt(10.5f, 4.0f));
+}
+
+TEST_F(LndLandscape, HeightsFollowEveryChangeOfTheMapOrTheMeshBetweenQueries)
+{
+    // The query keeps what it derives from the map's size, its sample counts and the mesh
+    // spacing: after each change below (made one after another) this landscape, asked before
+    // and after it, answers as a landscape asked for the first time after the same changes
+    // (a size changed without a Clear keeps the old spacing, so that steps are no whole
+    // number of samples).
+    using Change = void (*)(lndLandscape&);
+    const Change changes[] = {
+        [](lndLandscape&) {},
+        [](lndLandscape& l) {
+            l.GetGeometryManager()->SetGranularitySetting(2);
+            l.GetGeometryManager()->Clear();
+        },
+        [](lndLandscape& l) { l.GetHeightMap()->SetSize(1500.0f, 1700.0f); },
+        [](lndLandscape& l) {
+            lndHeightMap& map = *l.GetHeightMap();
+            map.GetFloatMap().Resize(600, 440);
+            for (u32 j = 0; j < 440; ++j)
+                for (u32 i = 0; i < 600; ++i)
+                    map.SetRawHeight((s32)i, (s32)j, Hill(j, i));
+        },
+        [](lndLandscape& l) { l.GetGeometryManager()->Clear(); },
+        [](lndLandscape& l) { l.GetHeightMap()->SetScale(3.0f); },
+        [](lndLandscape& l) { l.GetHeightMap()->SetSize(1700.0f, 1500.0f); },
+    };
+    const P2f points[] = {{0.0f, 0.0f}, {13.3f, -41.7f}, {-700.2f, 655.9f}, {401.0f, 399.5f}, {5000.0f, -9.0f}};
+    SetMap(512, 2048.0f, Hill);
+    const auto heights = [&points](const lndLandscape& landscape) {
+        std::vector<f32> out;
+        for (const P2f& p : points)
+            out.push_back(landscape.GetHeight(p.x, p.y));
+        return out;
+    };
+    heights(*m_pLandscape);
+    for (size_t k = 0; k < std::size(changes); ++k)
+    {
+        changes[k](*m_pLandscape);
+        // The mesh spacing is the geometry manager's, kept from its first use until a Clear:
+        // the fresh landscape's is taken at the same steps as this one's.
+        lndTestLandscape fresh;
+        FillMap(*fresh.m_pLandscape, 512, 2048.0f, Hill);
+        fresh.m_pLandscape->GetGeometryManager()->GetGranularity();
+        for (size_t c = 0; c <= k; ++c)
+        {
+            changes[c](*fresh.m_pLandscape);
+            fresh.m_pLandscape->GetGeometryManager()->GetGranularity();
+        }
+        const std::vector<f32> expected = heights(*fresh.m_pLandscape), got = heights(*m_pLandscape);
+        for (size_t p = 0; p < expected.size(); ++p)
+            EXPECT_EQ(expected[p], got[p]) << "after change " << k << ", point " << p;
+    }
 }
 
 TEST_F(LndLandscape, WithoutAWorkingMapEverythingIsZero)
