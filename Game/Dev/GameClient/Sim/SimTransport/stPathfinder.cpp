@@ -480,29 +480,30 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     // Read again after every call out of this loop: a callback may rebuild
     // records and grow the array.
     const stPFCompactEdge* edges = s_vCompactEdges.data() + begin;
-    for (u32 k = 0; k < count; ++k)
-        __builtin_prefetch(edges[k].m_pTarget);
     // Each offer reads its far junction's owner; a label observer reads the
     // junction, each offer's metatrack and far junction too: the records name
-    // them, so they are asked for at once.
+    // them, so they are asked for at once. A junction without an owner is
+    // taken to lie among junctions without one: its far slots are not read
+    // ahead for owners, which on such a graph only costs.
     const bool observed = params && params->m_OnLabel;
     if (observed)
         __builtin_prefetch(node.m_pJunction);
-    for (u32 k = 0; k < count; ++k)
-    {
-        const stPFCompactEdge& edge = edges[k];
-        if (!edge.m_bCompact)
-            continue;
-        if (const stConnectorBase* owner = edge.m_pTarget->m_pOwner)
-            owner->PrefetchSearchStamp();
-        if (observed)
+    if (slot.m_pOwner || observed)
+        for (u32 k = 0; k < count; ++k)
         {
-            __builtin_prefetch(edge.m_pTarget->m_pJunction);
-            // Asked for one pop ahead: the metatrack's owner, one level down.
-            if (const stConnectorBase* owner = edge.m_pTrack->GetOwner())
-                __builtin_prefetch(owner);
+            const stPFCompactEdge& edge = edges[k];
+            if (!edge.m_bCompact)
+                continue;
+            if (const stConnectorBase* owner = edge.m_pTarget->m_pOwner)
+                owner->PrefetchSearchStamp();
+            if (observed)
+            {
+                __builtin_prefetch(edge.m_pTarget->m_pJunction);
+                // Asked for one pop ahead: the metatrack's owner, one level down.
+                if (const stConnectorBase* owner = edge.m_pTrack->GetOwner())
+                    __builtin_prefetch(owner);
+            }
         }
-    }
     for (u32 k = 0; k < count; ++k)
     {
         const stPFCompactEdge& edge = edges[k];
@@ -751,17 +752,13 @@ bool stPathfinder::PopLive(stPFMetaNode& node)
         const stPFMetaValue* label = smtMetaJunction::GetLabel(slot, node.m_uIndex);
         if (label && slot.m_uStamp == m_uStamp && label->m_fCost == node.m_fCost)
         {
-            // The top entries are the next expanded (unless a cheaper one is
-            // pushed first), each asked for one level deeper per pop it
-            // climbs: the slots of the top six, the junctions of the two
-            // below the top, the compact records (or else the lane list) of
-            // the top.
+            // The top entry is the next expanded (unless a cheaper one is
+            // pushed first): its compact records (or else its lane list) are
+            // asked for. The slots themselves are not: the band of slots a
+            // search works in stays in the caches, and asking for them
+            // ahead cost more than it saved.
             const stPFOpenEntry* open = m_vOpen.data();
             const size_t count = m_vOpen.size();
-            for (size_t i = 1; i < 7 && i < count; ++i)
-                __builtin_prefetch(open[i].m_pSlot);
-            for (size_t i = 1; i < 3 && i < count; ++i)
-                __builtin_prefetch(open[i].m_pSlot->m_pJunction);
             if (count > 0)
             {
                 const smtJunctionSlot& next = *open[0].m_pSlot;
