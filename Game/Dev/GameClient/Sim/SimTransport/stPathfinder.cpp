@@ -482,28 +482,25 @@ void stPathfinder::ExpandCompact(const stPFMetaNode& node)
     const stPFCompactEdge* edges = s_vCompactEdges.data() + begin;
     // Each offer reads its far junction's owner; a label observer reads the
     // junction, each offer's metatrack and far junction too: the records name
-    // them, so they are asked for at once. A junction without an owner is
-    // taken to lie among junctions without one: its far slots are not read
-    // ahead for owners, which on such a graph only costs.
+    // them, so they are asked for at once.
     const bool observed = params && params->m_OnLabel;
     if (observed)
         __builtin_prefetch(node.m_pJunction);
-    if (slot.m_pOwner || observed)
-        for (u32 k = 0; k < count; ++k)
+    for (u32 k = 0; k < count; ++k)
+    {
+        const stPFCompactEdge& edge = edges[k];
+        if (!edge.m_bCompact)
+            continue;
+        if (const stConnectorBase* owner = edge.m_pTarget->m_pOwner)
+            owner->PrefetchSearchStamp();
+        if (observed)
         {
-            const stPFCompactEdge& edge = edges[k];
-            if (!edge.m_bCompact)
-                continue;
-            if (const stConnectorBase* owner = edge.m_pTarget->m_pOwner)
-                owner->PrefetchSearchStamp();
-            if (observed)
-            {
-                __builtin_prefetch(edge.m_pTarget->m_pJunction);
-                // Asked for one pop ahead: the metatrack's owner, one level down.
-                if (const stConnectorBase* owner = edge.m_pTrack->GetOwner())
-                    __builtin_prefetch(owner);
-            }
+            __builtin_prefetch(edge.m_pTarget->m_pJunction);
+            // Asked for one pop ahead: the metatrack's owner, one level down.
+            if (const stConnectorBase* owner = edge.m_pTrack->GetOwner())
+                __builtin_prefetch(owner);
         }
+    }
     for (u32 k = 0; k < count; ++k)
     {
         const stPFCompactEdge& edge = edges[k];
