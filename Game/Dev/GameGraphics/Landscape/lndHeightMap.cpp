@@ -100,6 +100,21 @@ bool lndHeightMap::ApplyDifference(const lndFloatMap& differences, const lndFloa
     return true;
 }
 
+namespace
+{
+// A map's extent read from a record: the width and depth must be positive and finite
+// and the scale finite, or every height query would index outside the samples or
+// answer NaN.
+bool ExtentReads(const char* reader, f32 width, f32 depth, f32 scale)
+{
+    if (std::isfinite(width) && std::isfinite(depth) && width > 0.0f && depth > 0.0f && std::isfinite(scale))
+        return true;
+    OX_ERROR("LANDSCAPE", "lndHeightMap::%s: a map of %g x %g m with the scale %g cannot be used", reader, (f64)width,
+             (f64)depth, (f64)scale);
+    return false;
+}
+} // namespace
+
 bool lndHeightMap::ReadRaw(oxStreamIO& stream, bool keepSamples)
 {
     oxRefPtr<lndFloatMap> map(OX_NEW(2) lndFloatMap());
@@ -115,6 +130,8 @@ bool lndHeightMap::ReadRaw(oxStreamIO& stream, bool keepSamples)
         OX_ERROR("LANDSCAPE", "lndHeightMap::SerializeRaw: the record ends before the width, depth and scale");
         return false;
     }
+    if (!ExtentReads("SerializeRaw", width, depth, scale))
+        return false;
     m_pMap = map;
     m_fWidth = width;
     m_fDepth = depth;
@@ -162,6 +179,8 @@ bool lndHeightMap::ReadDifference(oxStreamIO& stream, lndFloatMap& differences)
         OX_ERROR("LANDSCAPE", "lndHeightMap::ReadDifference: the record ends before the width, depth and scale");
         return false;
     }
+    if (!ExtentReads("ReadDifference", width, depth, scale))
+        return false;
     // Read apart first: nothing is taken unless the whole record reads.
     lndFloatMap extremes, read;
     if (!extremes.ReadDifference(stream, read) || !section.EndsHere())

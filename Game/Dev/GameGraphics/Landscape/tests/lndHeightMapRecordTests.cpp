@@ -3,7 +3,9 @@
 // read takes anything, and whose values come back through ApplyDifference.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "TestSupport/tfRecordingLog.h"
@@ -320,4 +322,49 @@ TEST(LndHeightMap, RecordsOnAStreamOfUnknownLengthStopAtTheirData)
         EXPECT_EQ(4u, kept->GetGridSize().x);
         EXPECT_EQ(32u, differences.GetWidth());
     }
+}
+
+TEST(LndHeightMap, RecordsWhoseExtentCannotBeUsedAreRefused)
+{
+    // A width or depth that is not positive and finite, or a scale that is not finite, would
+    // send every height query outside the samples or to NaN: both record forms refuse it.
+    oxRefPtr<lndHeightMap> reference = WavyMap(96, 3, 2.0f, 0.0f);
+    oxRefPtr<lndHeightMap> map = WavyMap(96, 3, 2.0f, 1.0f);
+    const std::string raw = lndWritten([&](oxStreamIO& s) { return map->SerializeRaw(s); });
+    const std::string difference = lndWritten([&](oxStreamIO& s) { return map->WriteDifference(s, *reference); });
+    const size_t rawWidth = raw.size() - 12, differenceWidth = 6;
+    const u32 negative = std::bit_cast<u32>(-1500.0f), nan = std::bit_cast<u32>(std::nanf("")),
+              infinite = std::bit_cast<u32>(INFINITY);
+    const struct
+    {
+        const char* label;
+        size_t offset; // from the width: 0 width, 4 depth, 8 scale
+        u32 value;
+        const char* error;
+    } cases[] = {
+        {"a negative width", 0, negative, "a map of -1500 x 6 m with the scale 2 cannot be used"},
+        {"no depth", 4, 0, "a map of 192 x 0 m with the scale 2 cannot be used"},
+        {"a width that is no number", 0, nan, "a map of nan x 6 m with the scale 2 cannot be used"},
+        {"an infinite scale", 8, infinite, "a map of 192 x 6 m with the scale inf cannot be used"},
+    };
+    for (const auto& c : cases)
+        for (const bool asDifference : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.label) + (asDifference ? ", difference record" : ", raw record"));
+            const std::string bytes = asDifference ? lndWithWord(difference, differenceWidth + c.offset, c.value)
+                                                   : lndWithWord(raw, rawWidth + c.offset, c.value);
+            tfRecordingLog log;
+            oxRefPtr<lndHeightMap> kept = WavyMap(96, 3, 2.0f, 3.0f);
+            const f32 height = kept->GetRawHeight(5, 1);
+            lndReadStream in(bytes);
+            lndFloatMap differences;
+            EXPECT_FALSE(asDifference ? kept->ReadDifference(in, differences) : kept->SerializeRaw(in));
+            const tfRecordingLog::Record* last = log.Last(oxLogType_ERROR);
+            EXPECT_TRUE(log.Find(oxLogType_ERROR, std::string("lndHeightMap::") +
+                                                      (asDifference ? "ReadDifference: " : "SerializeRaw: ") + c.error))
+                << (last ? last->m_sText : std::string("no Error"));
+            EXPECT_EQ(192.0f, kept->GetSize().x);
+            EXPECT_EQ(6.0f, kept->GetSize().y);
+            EXPECT_EQ(height, kept->GetRawHeight(5, 1));
+        }
 }
