@@ -8,6 +8,7 @@
 #include "oxLog.h"
 #include "sgAction.h"
 #include "sgMesh.h"
+#include "sgNode.h"
 
 namespace
 {
@@ -165,6 +166,7 @@ void ggTraversalPriorityDepthFirst::Empty(Bucket& bucket)
 void ggTraversalPriorityDepthFirst::Clear()
 {
     sgTraversalList::Clear();
+    m_vBorrowed.clear();
     for (oxVector<sgNodePtr>& list : m_avLists)
         list.clear();
     Empty(m_MainBucket);
@@ -176,9 +178,24 @@ void ggTraversalPriorityDepthFirst::Clear()
     m_uVisits = 0;
 }
 
+void ggTraversalPriorityDepthFirst::IterateBorrowed(sgAction& action, u32 direction)
+{
+    // The lent slots lie in the lender's array, their nodes apart in memory: the node a few
+    // places on is asked for while this one is visited.
+    constexpr size_t k_uAhead = 8;
+    const size_t count = m_vBorrowed.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i + k_uAhead < count)
+            sgPrefetchNode(m_vBorrowed[direction == 0 ? i + k_uAhead : count - 1 - i - k_uAhead]->Get());
+        action.Visit(*m_vBorrowed[direction == 0 ? i : count - 1 - i]);
+    }
+}
+
 void ggTraversalPriorityDepthFirst::Iterate(sgAction& action, u32 direction)
 {
     sgTraversalList::Iterate(action, direction);
+    IterateBorrowed(action, direction);
     for (auto& [key, items] : m_MainBucket)
         for (const Item& item : items)
             action.Visit(item.m_pNode);
@@ -187,10 +204,14 @@ void ggTraversalPriorityDepthFirst::Iterate(sgAction& action, u32 direction)
 void ggTraversalPriorityDepthFirst::IteratePass(sgAction& action, u32 direction, u32 passMask)
 {
     sgTraversalList::Iterate(action, direction);
+    IterateBorrowed(action, direction);
     for (auto& [key, items] : m_MainBucket)
         for (const Item& item : items)
             if (!(item.m_uGroupPasses & passMask))
                 action.Visit(item.m_pNode);
 }
 
-u32 ggTraversalPriorityDepthFirst::GetCount() const { return sgTraversalList::GetCount() + m_uBucketed; }
+u32 ggTraversalPriorityDepthFirst::GetCount() const
+{
+    return sgTraversalList::GetCount() + (u32)m_vBorrowed.size() + m_uBucketed;
+}

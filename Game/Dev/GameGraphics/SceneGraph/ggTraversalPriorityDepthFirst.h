@@ -150,10 +150,22 @@ public:
     void RenderMainGroups(sgRenderContext& context);
     void RenderShadowGroups(sgRenderContext& context);
     void RenderExtraGroups(sgRenderContext& context);
-    // Empties the object list (the base list the visit fills) and nothing else.
+    // Empties the object list (the base list the visit fills) and the borrowed list, nothing else.
     void ClearObjectList();
-    // Puts the node into the object list only (the shadow slices fill theirs this way).
+    // Puts the node into the object list only.
     void AddObject(const sgNodePtr& node);
+    // Puts the slot of a counted reference that another list keeps into the borrowed list, with
+    // no count of its own: the shadow slices borrow the frame's scene list, which holds every
+    // caster while the slices are drawn. The borrowed list is walked right after the object list,
+    // in the same direction; it is emptied (ClearBorrowed, ClearObjectList or Clear) before the
+    // lending list lets its references go.
+    void AddBorrowed(const sgNodePtr& node)
+    {
+        if (node)
+            m_vBorrowed.push_back(&node);
+    }
+    void ClearBorrowed() { m_vBorrowed.clear(); }
+    u32 GetBorrowedCount() const { return (u32)m_vBorrowed.size(); }
     // Files the entry into the main groups under the key.
     void AddToMainGroups(const ggTechniqueEntry& key, const ggTechniqueGroupEntry& entry);
     const TechniqueGroups& GetMainGroups() const { return m_MainGroups; }
@@ -186,6 +198,10 @@ private:
 
     static void Add(Bucket& bucket, const Key& key, const Item& item);
     static void Empty(Bucket& bucket);
+
+    // The lent slots of AddBorrowed, in filing order.
+    oxVector<const sgNodePtr*> m_vBorrowed;
+    void IterateBorrowed(sgAction& action, u32 direction);
 
     Bucket m_MainBucket;
     Bucket m_ShadowBucket;

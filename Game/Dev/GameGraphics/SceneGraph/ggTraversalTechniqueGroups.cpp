@@ -130,7 +130,11 @@ void ggTraversalPriorityDepthFirst::ClearGroups()
     m_Drawers.clear();
 }
 
-void ggTraversalPriorityDepthFirst::ClearObjectList() { sgTraversalList::Clear(); }
+void ggTraversalPriorityDepthFirst::ClearObjectList()
+{
+    sgTraversalList::Clear();
+    m_vBorrowed.clear();
+}
 
 void ggTraversalPriorityDepthFirst::AddObject(const sgNodePtr& node)
 {

@@ -373,7 +373,7 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
         if (graphic->IsClassCompatible(ggEClassID_FOREST))
         {
             for (ggTraversalPriorityDepthFirst& slice : m_aSlices)
-                slice.AddObject(entry.m_pNode);
+                slice.AddBorrowed(entry.m_pNode);
             continue;
         }
         // The sphere's reach along the view, stretched by the light: [near, far] against each slice.
@@ -384,7 +384,7 @@ void ggShadowManager::AssignCasters(ggTraversalPriorityDepthFirst& scene, const 
         for (u32 i = 0; i < k_uSlices; ++i)
             if (m_afSplits[i] < reachFar && reachNear < m_afSplits[i + 1])
             {
-                m_aSlices[i].AddObject(entry.m_pNode);
+                m_aSlices[i].AddBorrowed(entry.m_pNode);
                 ++m_auCasters[i];
             }
     }
@@ -466,6 +466,9 @@ void ggShadowManager::RenderSlices(sgRenderContext& context, const P3f& light)
         m_aSlices[i].RenderMainGroups(context);
         m_pScene->RenderPasses(context, m_vPasses, &m_aSlices[i], sgNodePtr());
         m_pShadowMap->End();
+        // The slice borrowed its casters from the frame's scene list, which lets them go with the
+        // next cull: drawn, they leave the slice.
+        m_aSlices[i].ClearBorrowed();
     }
 }
 

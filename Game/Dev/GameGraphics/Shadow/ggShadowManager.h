@@ -110,6 +110,9 @@ public:
     ggShadowMap* GetShadowMap() const { return m_pShadowMap.get(); }
     const f32 (&GetSplits() const)[5] { return m_afSplits; }
     u32 GetCasterCount(u32 slice) const { return slice < k_uSlices ? m_auCasters[slice] : 0; }
+    // A slice's list: the render files its casters there as slots borrowed from the frame's
+    // scene list (no counted reference each) and empties them once the slice is drawn; the main
+    // groups filed from the scene's shadow groups stay until the next render.
     ggTraversalPriorityDepthFirst& GetSliceList(u32 slice) { return m_aSlices[slice % k_uSlices]; }
     u32 GetCurrentSlice() const { return m_uCurrentSlice; }
     const mgCamera& GetLightCamera() const { return m_LightCamera; }

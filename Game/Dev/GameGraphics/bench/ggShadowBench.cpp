@@ -83,6 +83,7 @@ struct ggShadowBenchWorld
             node->SetShadowCast(true);
             node->SetVisible(true);
             m_vNodes.push_back(node);
+            m_vSceneNodes.push_back(sgNodePtr(node.Get()));
             m_vX.push_back(centre.x);
             m_vY.push_back(centre.y);
             m_vZ.push_back(centre.z);
@@ -98,6 +99,7 @@ struct ggShadowBenchWorld
     ~ggShadowBenchWorld()
     {
         m_Scene.Clear();
+        m_vSceneNodes.clear();
         m_vNodes.clear();
         m_pManager = nullptr;
         m_pGraph = nullptr;
@@ -158,7 +160,8 @@ struct ggShadowBenchWorld
     }
     // The floor of drawing through the scene graph: the same plain loop and the same binding,
     // viewports and matrices, each filed building handed to the scene graph's render action in
-    // the shadow pass, as the manager must draw them.
+    // the shadow pass, as the manager must draw them, through a reference held for the whole run
+    // (the manager's slices borrow the scene list's references and count none).
     u32 SceneGraphDraws()
     {
         ggShadowMap& map = *m_pManager->GetShadowMap();
@@ -171,7 +174,7 @@ struct ggShadowBenchWorld
         {
             BeginSlice(slice);
             for (u32 index : m_vSlice)
-                render.Visit(sgNodePtr(m_vNodes[index].Get()));
+                render.Visit(m_vSceneNodes[index]);
             drawn += (u32)m_vSlice.size();
             map.End();
         }
@@ -187,6 +190,8 @@ struct ggShadowBenchWorld
     ggShadowManagerPtr m_pManager;
     mgCamera m_Camera;
     std::vector<oxRefPtr<BenchBuilding>> m_vNodes;
+    // The same buildings as scene nodes, for the floor's visits.
+    std::vector<sgNodePtr> m_vSceneNodes;
     std::vector<f32> m_vX, m_vY, m_vZ, m_vR;
     std::vector<u32> m_vSlice;
     mmMatrix44 m_aMatrices[4];

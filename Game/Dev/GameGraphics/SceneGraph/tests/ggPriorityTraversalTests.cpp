@@ -375,4 +375,42 @@ technique11 tShadowMap { pass p0 { VS_COMPILE_COMMAND VS(); PS_COMPILE_COMMAND P
         draws += std::string(call.m_pCall) == "DrawIndexed" && call.m_uVertexBuffer0 == buffer ? 1u : 0u;
     EXPECT_EQ(1u, draws);
 }
+
+TEST_F(PriorityTraversal, BorrowedSlotsAreWalkedAfterTheListInItsDirectionWithoutACountOfTheirOwn)
+{
+    // The lender: a list of counted references, as the frame's scene list holds them.
+    std::vector<sgNodePtr> lender;
+    for (u32 i = 0; i < 12; ++i)
+        lender.push_back(sgNodePtr(OX_NEW(0) sgMesh()));
+    const oxRefPtr<sgMesh> own(OX_NEW(0) sgMesh());
+    ggTraversalPriorityDepthFirst traversal;
+    traversal.AddObject(sgNodePtr(own.Get()));
+    std::vector<const sgNode*> borrowed;
+    for (u32 i = 0; i < lender.size(); i += 2)
+    {
+        traversal.AddBorrowed(lender[i]);
+        borrowed.push_back(lender[i].Get());
+    }
+    traversal.AddBorrowed(sgNodePtr());
+    for (const sgNodePtr& node : lender)
+        EXPECT_EQ(1, node->GetRefCount());
+    EXPECT_EQ(borrowed.size(), traversal.GetBorrowedCount());
+    EXPECT_EQ(1u + borrowed.size(), traversal.GetCount());
+    std::vector<const sgNode*> forwards{own.Get()};
+    forwards.insert(forwards.end(), borrowed.begin(), borrowed.end());
+    EXPECT_EQ(forwards, Visited(traversal));
+    std::vector<const sgNode*> backwards{own.Get()};
+    backwards.insert(backwards.end(), borrowed.rbegin(), borrowed.rend());
+    dgVisitRecorder recorder;
+    traversal.IteratePass(recorder, 1, 8);
+    EXPECT_EQ(backwards, recorder.m_vNodes);
+    traversal.ClearBorrowed();
+    EXPECT_EQ(std::vector<const sgNode*>{own.Get()}, Visited(traversal));
+    traversal.AddBorrowed(lender[1]);
+    traversal.ClearObjectList();
+    EXPECT_EQ(0u, traversal.GetCount());
+    traversal.AddBorrowed(lender[1]);
+    traversal.Clear();
+    EXPECT_TRUE(Visited(traversal).empty());
+}
 } // namespace

@@ -369,6 +369,44 @@ TEST_F(ShadowManager, ASphereStraddlingASplitIsDrawnIntoBothSlicesAndCountedTwic
         EXPECT_EQ(stretched[i], m_pManager->GetCasterCount(i)) << i;
 }
 
+TEST_F(ShadowManager, TheSlicesDrawTheCastersOfTheSceneListAndHoldNoneOnceDrawn)
+{
+    // One in the second slice, one across the second split, one in the last slice.
+    Caster(P3f(38.f, 0.f, 0.f), 2.f);
+    CasterMesh& straddling = Caster(P3f(33.f, 0.f, 0.f), 2.f);
+    Caster(P3f(200.f, 0.f, 0.f), 2.f);
+    // Held by the scene list and by the test.
+    for (const oxRefPtr<CasterMesh>& caster : m_vCasters)
+        ASSERT_EQ(2, caster->GetRefCount());
+    for (u32 round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Render();
+        EXPECT_EQ(2u * (1u + round), straddling.m_uShadowDraws);
+        u32 filed = 0;
+        for (u32 i = 0; i < 4; ++i)
+        {
+            filed += m_pManager->GetCasterCount(i);
+            EXPECT_EQ(0u, m_pManager->GetSliceList(i).GetCount()) << i;
+        }
+        u32 drawn = 0;
+        for (const oxRefPtr<CasterMesh>& caster : m_vCasters)
+        {
+            EXPECT_LE(1u + round, caster->m_uShadowDraws);
+            drawn += caster->m_uShadowDraws;
+        }
+        EXPECT_EQ(4u, filed);
+        EXPECT_EQ(filed * (1u + round), drawn);
+        // The slices took no counted reference of their own, nor kept one past the render.
+        for (const oxRefPtr<CasterMesh>& caster : m_vCasters)
+            EXPECT_EQ(2, caster->GetRefCount());
+    }
+    // The scene list may go once the render is over: the slices point at none of its slots.
+    m_pScene->Clear();
+    for (const oxRefPtr<CasterMesh>& caster : m_vCasters)
+        EXPECT_EQ(1, caster->GetRefCount());
+}
+
 TEST_F(ShadowManager, UseShadowSwitchesTheDefineOnceAndClearsTheMap)
 {
     shdFXMacroMap& macros = *m_pEngine->GetFXMacroMap();
