@@ -240,7 +240,8 @@ roadmap_zone_bench counter BM_RoadmapZonePassInTurn ratio max 4
 roadmap_zone_bench cpu BM_RoadmapZonePass BM_RoadmapGeneration max 4
 route_update_bench counter BM_RouteUpdateInTurn ratio max 2
 route_update_bench cpu BM_RouteUpdate BM_RouteUpdatePeer max 2
-scenegraph_actor_bench cpu ActorUpdate FlatTransforms max 2
+scenegraph_actor_bench counter ActorAndFlatInTurn ratio max 2
+scenegraph_actor_bench cpu ActorUpdate FlatTransforms - -
 scenegraph_bench cpu CullAndRenderList FlatSphereFrustum max 3
 scenegraph_bench counter WorldMatricesInTurn ratio max 2
 scenegraph_bench cpu MovedRootsWorldMatrices ParentIndexProducts max 2

@@ -98,21 +98,46 @@ ActorBenchData& BenchData()
 // Times between keys, inside the motions (about 0.97 s long).
 constexpr f32 kBenchTimes[] = {0.21f, 0.43f, 0.67f, 0.81f};
 
+// Every actor updated at the time; the sum of their bounding radii.
+f32 UpdateActors(ActorBenchData& data, f32 time)
+{
+    f32 sum = 0.f;
+    for (const sgActorPtr& actor : data.actors)
+    {
+        actor->Update(time);
+        sum += actor->GetBoundingSphere().radius;
+    }
+    return sum;
+}
+
+// Every motion's channels evaluated at the time into flat transforms, multiplied down the
+// parent array; the sum of the last bones' x.
+f32 FlattenMotions(ActorBenchData& data, f32 time)
+{
+    f32 sum = 0.f;
+    for (const sgActorMotionPtr& motion : data.motions)
+    {
+        const f32 frame = motion->TimeToFrame(time);
+        for (u32 b = 0; b < kBones; ++b)
+        {
+            const motMotionPtr& channel = motion->GetChannel(b);
+            channel->Evaluate(frame);
+            static_cast<const motTransformMotion&>(*channel).GetTransform().GetMatrix(data.locals[b]);
+        }
+        data.worlds[0] = data.locals[0];
+        for (u32 b = 1; b < kBones; ++b)
+            mmMatrix44::Multiply(data.worlds[b], data.worlds[data.parents[b]], data.locals[b]);
+        sum += data.worlds[kBones - 1].m[12];
+    }
+    return sum;
+}
+
 void ActorUpdate(benchmark::State& state)
 {
     ActorBenchData& data = BenchData();
     u32 step = 0;
     for (auto _ : state)
-    {
-        const f32 time = kBenchTimes[step++ % 4];
-        f32 sum = 0.f;
-        for (const sgActorPtr& actor : data.actors)
-        {
-            actor->Update(time);
-            sum += actor->GetBoundingSphere().radius;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+        benchmark::DoNotOptimize(UpdateActors(data, kBenchTimes[step++ % 4]));
 }
 BENCHMARK(ActorUpdate);
 
@@ -121,32 +146,31 @@ void FlatTransforms(benchmark::State& state)
     ActorBenchData& data = BenchData();
     u32 step = 0;
     for (auto _ : state)
-    {
-        const f32 time = kBenchTimes[step++ % 4];
-        f32 sum = 0.f;
-        for (const sgActorMotionPtr& motion : data.motions)
-        {
-            const f32 frame = motion->TimeToFrame(time);
-            for (u32 b = 0; b < kBones; ++b)
-            {
-                const motMotionPtr& channel = motion->GetChannel(b);
-                channel->Evaluate(frame);
-                static_cast<const motTransformMotion&>(*channel).GetTransform().GetMatrix(data.locals[b]);
-            }
-            data.worlds[0] = data.locals[0];
-            for (u32 b = 1; b < kBones; ++b)
-                mmMatrix44::Multiply(data.worlds[b], data.worlds[data.parents[b]], data.locals[b]);
-            sum += data.worlds[kBones - 1].m[12];
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+        benchmark::DoNotOptimize(FlattenMotions(data, kBenchTimes[step++ % 4]));
 }
 BENCHMARK(FlatTransforms);
+
+// Both sides in turn at the same time of the motions, the order swapped every iteration, so that
+// a change of load hits both alike. Counter "ratio" is the actors' time over the flat loop's.
+void ActorAndFlatInTurn(benchmark::State& state)
+{
+    ActorBenchData& data = BenchData();
+    u32 step = 0;
+    f32 time = kBenchTimes[0];
+    tfBenchSidesInTurn(
+        state,
+        [&] {
+            time = kBenchTimes[step++ % 4];
+            return tfTimeThreadCPU([&] { benchmark::DoNotOptimize(UpdateActors(data, time)); });
+        },
+        [&] { return tfTimeThreadCPU([&] { benchmark::DoNotOptimize(FlattenMotions(data, time)); }); });
+}
+BENCHMARK(ActorAndFlatInTurn);
 } // namespace
 
 int main(int argc, char** argv)
 {
     return tfRunBenchmarksWithRatio(argc, argv, "ActorUpdate", "FlatTransforms",
-                                    "updating 500 actors of 60 bones against flat transforms and parent products "
-                                    "(target at most 2)");
+                                    "updating 500 actors of 60 bones against flat transforms and parent products, "
+                                    "timed apart (the target of at most 2 is on the in-turn row)");
 }
